@@ -1,0 +1,219 @@
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+
+#include "platform/core/App.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace qd {
+
+Scene::Scene(App& app, std::string name)
+    : app_(app), name_(std::move(name)), sequences_(app.GetTime()), physics_(std::make_unique<PhysicsWorld>(*this)) {}
+
+Scene::~Scene() {
+    tearingDown_ = true;
+    sequences_.StopEverything();
+    for (GameObject* root : Roots()) DestroyNow(*root);
+    objects_.clear();
+}
+
+GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& object = *objects_.back();
+    if (parent) object.GetTransform().SetParent(parent, false);
+    NoteCreated(object);
+    return object;
+}
+
+void Scene::NoteCreated(GameObject& object) {
+    if (Constructing()) scopes_.back().emplace_back(object);
+}
+
+GameObject* Scene::Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
+    const auto* builder = app_.FindTemplate(templateName);
+    if (!builder) {
+        app_.GetLog().Error("unknown template: " + std::string(templateName));
+        return nullptr;
+    }
+    GameObject* root = nullptr;
+    {
+        ConstructionScope scope(*this);
+        root = &(*builder)(*this);
+        if (parent) root->GetTransform().SetParent(parent, false);
+        root->GetTransform().SetPositionAndRotation(position, rotation);
+    }
+    return root;
+}
+
+Scene::ConstructionScope::ConstructionScope(Scene& scene) : scene_(scene) { scene_.scopes_.emplace_back(); }
+
+Scene::ConstructionScope::~ConstructionScope() {
+    std::vector<Ref<GameObject>> created = std::move(scene_.scopes_.back());
+    scene_.scopes_.pop_back();
+    for (auto& ref : created) {
+        if (GameObject* o = ref.Get()) scene_.AwakenTree(*o);
+    }
+}
+
+void Scene::Register(Component& component) {
+    components_.push_back(&component);
+    GameObject& owner = component.GetGameObject();
+    if (Constructing()) {
+        scopes_.back().emplace_back(owner);
+    } else if (owner.IsActiveInHierarchy()) {
+        Awaken(component);
+    }
+}
+
+void Scene::AwakenTree(GameObject& object) {
+    if (!object.IsActiveInHierarchy() || object.IsDestroyed()) return;
+    for (std::size_t i = 0; i < object.components_.size(); ++i) Awaken(*object.components_[i]);
+    const std::vector<Transform*> children = object.GetTransform().Children();
+    for (Transform* child : children) AwakenTree(child->GetGameObject());
+}
+
+void Scene::Awaken(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    if (c.enabled_ && !c.enableCalled_ && c.GetGameObject().IsActiveInHierarchy()) {
+        c.enableCalled_ = true;
+        c.OnEnable();
+    }
+}
+
+void Scene::Disable(Component& c) {
+    if (!c.enableCalled_) return;
+    c.enableCalled_ = false;
+    c.OnDisable();
+}
+
+void Scene::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    MarkDestroyed(object);
+    pendingObjects_.emplace_back(object);
+}
+
+void Scene::MarkDestroyed(GameObject& object) {
+    object.destroyed_ = true;
+    for (Transform* child : object.GetTransform().Children()) MarkDestroyed(child->GetGameObject());
+}
+
+void Scene::Destroy(Component& component) {
+    if (component.destroyed_) return;
+    component.destroyed_ = true;
+    pendingComponents_.emplace_back(component);
+}
+
+void Scene::DestroyComponentNow(Component& c) {
+    sequences_.StopAll(c);
+    Disable(c);
+    if (c.awoken_) c.OnDestroy();
+    c.destroyed_ = true;
+    std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+}
+
+void Scene::DestroyNow(GameObject& object) {
+    object.destroyed_ = true;
+    // Children go first so that a parent's OnDestroy still finds its object intact above them.
+    const std::vector<Transform*> children = object.GetTransform().Children();
+    for (Transform* child : children) DestroyNow(child->GetGameObject());
+    for (auto& c : object.components_) DestroyComponentNow(*c);
+    object.GetTransform().DetachFromParent();
+    auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it != objects_.end()) objects_.erase(it);
+}
+
+GameObject* Scene::Find(std::string_view name) const {
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && o->GetName() == name) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && o->CompareTag(tag)) out.push_back(o.get());
+    }
+    return out;
+}
+
+std::vector<GameObject*> Scene::Roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_) {
+        if (!o->GetTransform().GetParent()) out.push_back(o.get());
+    }
+    return out;
+}
+
+namespace {
+bool Runs(const Component* c) { return c && c->IsStartedAndActive(); }
+}  // namespace
+
+void Scene::RunStarts() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && !c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::RunFixedStep() {
+    Time& time = app_.GetTime();
+    time.BeginFixedStep();
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Component* c = components_[i]; Runs(c)) c->FixedUpdate();
+    }
+    physics_->Step(time.FixedDeltaTime());
+    physics_->DispatchNotifications();
+    sequences_.AfterFixedStep();
+    time.EndFixedStep();
+}
+
+void Scene::RunUpdate() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Component* c = components_[i]; Runs(c)) c->Update();
+    }
+    sequences_.AfterUpdate();
+}
+
+void Scene::RunLateUpdate() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Component* c = components_[i]; Runs(c)) c->LateUpdate();
+    }
+}
+
+void Scene::FinishFrame() {
+    // Destruction can request more destruction (OnDestroy handlers); drain until quiet.
+    while (!pendingComponents_.empty() || !pendingObjects_.empty()) {
+        auto components = std::move(pendingComponents_);
+        pendingComponents_.clear();
+        for (auto& ref : components) {
+            if (Component* c = ref.Get()) {
+                GameObject& owner = c->GetGameObject();
+                DestroyComponentNow(*c);
+                auto& list = owner.components_;
+                list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == c; }),
+                           list.end());
+            }
+        }
+        auto objects = std::move(pendingObjects_);
+        pendingObjects_.clear();
+        for (auto& ref : objects) {
+            if (GameObject* o = ref.Get()) DestroyNow(*o);
+        }
+    }
+    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+}
+
+}  // namespace qd

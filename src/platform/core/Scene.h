@@ -1,0 +1,105 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/SequenceRunner.h"
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace qd {
+
+class App;
+class PhysicsWorld;
+
+// One loaded level: its objects, its physics world and its timed sequences.
+class Scene {
+public:
+    Scene(App& app, std::string name);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    App& GetApp() const { return app_; }
+    const std::string& GetName() const { return name_; }
+    PhysicsWorld& GetPhysics() { return *physics_; }
+    SequenceRunner& GetSequences() { return sequences_; }
+
+    // A new empty object, active. Outside a construction scope its components wake up as they
+    // are added; inside one they wake up together when the scope closes.
+    GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // Builds a copy of the application's template `templateName` at the given pose. Its
+    // components' Awake and OnEnable run before this returns. Null for an unknown template.
+    GameObject* Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+
+    // Deferred to the end of the frame; handles read absent from then on.
+    void Destroy(GameObject& object);
+    void Destroy(Component& component);
+
+    // Searches every object of the scene, active or not, that is not being destroyed.
+    GameObject* Find(std::string_view name) const;
+    std::vector<GameObject*> FindWithTag(std::string_view tag) const;
+    template <class T>
+    T* FindComponent() const {
+        for (Component* c : components_) {
+            if (c && !c->IsDestroyed())
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        }
+        return nullptr;
+    }
+    std::vector<GameObject*> Roots() const;
+    std::size_t ObjectCount() const { return objects_.size(); }
+
+    // Everything created while a scope is open wakes up (Awake, OnEnable) when it closes,
+    // depth first. Scopes nest: creation from inside a creation call gets its own.
+    class ConstructionScope {
+    public:
+        explicit ConstructionScope(Scene& scene);
+        ConstructionScope(const ConstructionScope&) = delete;
+        ConstructionScope& operator=(const ConstructionScope&) = delete;
+        ~ConstructionScope();
+
+    private:
+        Scene& scene_;
+    };
+
+    // Frame phases, called by the application's loop.
+    void RunStarts();
+    void RunFixedStep();
+    void RunUpdate();
+    void RunLateUpdate();
+    void FinishFrame();
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component& component);
+    bool Constructing() const { return !scopes_.empty(); }
+    void NoteCreated(GameObject& object);
+    void AwakenTree(GameObject& object);
+    void Awaken(Component& component);
+    void Disable(Component& component);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void MarkDestroyed(GameObject& object);
+
+    App& app_;
+    std::string name_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // in creation order; null where one was destroyed
+    std::vector<std::vector<Ref<GameObject>>> scopes_;
+    std::vector<Ref<GameObject>> pendingObjects_;
+    std::vector<Ref<Component>> pendingComponents_;
+    SequenceRunner sequences_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    bool tearingDown_ = false;
+};
+
+}  // namespace qd

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Quaternion.h"
+#include "platform/math/Vector3.h"
+
+namespace qd {
+
+class GameObject;
+
+// Position, rotation and scale of a game object, relative to its parent. World values are
+// cached and recomputed lazily after a change anywhere above.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& GetGameObject() const { return owner_; }
+
+    Vector3 GetPosition() const;
+    void SetPosition(Vector3 world);
+    Quaternion GetRotation() const;
+    void SetRotation(Quaternion world);
+    void SetPositionAndRotation(Vector3 world, Quaternion worldRotation);
+    // Degrees, each in [0, 360).
+    Vector3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
+    void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
+    Vector3 GetLossyScale() const;
+
+    Vector3 GetLocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 local);
+    Quaternion GetLocalRotation() const { return localRotation_; }
+    void SetLocalRotation(Quaternion local);
+    Vector3 GetLocalEulerAngles() const { return localRotation_.EulerAngles(); }
+    void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
+    Vector3 GetLocalScale() const { return localScale_; }
+    void SetLocalScale(Vector3 scale);
+
+    Vector3 GetForward() const { return GetRotation() * Vector3::Forward(); }
+    Vector3 GetRight() const { return GetRotation() * Vector3::Right(); }
+    Vector3 GetUp() const { return GetRotation() * Vector3::Up(); }
+
+    Vector3 TransformPoint(Vector3 local) const;
+    Vector3 InverseTransformPoint(Vector3 world) const;
+    Vector3 TransformDirection(Vector3 local) const { return GetRotation() * local; }
+    Vector3 InverseTransformDirection(Vector3 world) const;
+    void Translate(Vector3 delta, bool inOwnAxes = true);
+
+    Transform* GetParent() const { return parent_; }
+    // Keeps the world pose by default.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    std::size_t ChildCount() const { return children_.size(); }
+    Transform& GetChild(std::size_t index) const { return *children_[index]; }
+    const std::vector<Transform*>& Children() const { return children_; }
+    // A direct child by name, or a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& ancestor) const;
+    Transform& Root();
+
+    // Grows whenever the world pose of this transform may have changed (own or a parent's
+    // change); the physics world compares it to know what code has moved.
+    std::uint64_t PoseVersion() const { return poseVersion_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void Invalidate();
+    void UpdateWorld() const;
+    void DetachFromParent();
+
+    GameObject& owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+
+    Vector3 localPosition_;
+    Quaternion localRotation_;
+    Vector3 localScale_ = Vector3::One();
+
+    mutable bool dirty_ = false;
+    mutable Vector3 worldPosition_;
+    mutable Quaternion worldRotation_;
+    mutable Vector3 worldScale_ = Vector3::One();
+    std::uint64_t poseVersion_ = 1;
+};
+
+}  // namespace qd

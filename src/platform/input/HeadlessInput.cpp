@@ -1,0 +1,41 @@
+#include "platform/input/HeadlessInput.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace qd {
+
+namespace {
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+    return out;
+}
+}  // namespace
+
+float HeadlessInput::GetAxis(std::string_view name) const {
+    auto it = axes_.find(name);
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+bool HeadlessInput::GetKey(std::string_view key) const { return keys_.find(Lower(key)) != keys_.end(); }
+
+void HeadlessInput::SetAxis(std::string_view name, float value) {
+    value = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);
+    axes_.insert_or_assign(std::string(name), value);
+}
+
+void HeadlessInput::SetKey(std::string_view key, bool held) {
+    if (held) {
+        keys_.insert(Lower(key));
+    } else {
+        keys_.erase(Lower(key));
+    }
+}
+
+void HeadlessInput::Clear() {
+    axes_.clear();
+    keys_.clear();
+}
+
+}  // namespace qd

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+namespace qd {
+
+// Where named axes ("Joystick 1" ... "Joystick 28" are the raw axes of the connected gamepad)
+// and held keys come from: a real device behind a window, or a scripted one when headless.
+class InputDevice {
+public:
+    virtual ~InputDevice() = default;
+    // -1..1; an unknown name reads 0.
+    virtual float GetAxis(std::string_view name) const = 0;
+    // Key names are lower case: "b", "escape", "space", "left shift"...
+    virtual bool GetKey(std::string_view key) const = 0;
+    // Called once at the start of every frame.
+    virtual void Poll() {}
+};
+
+}  // namespace qd
