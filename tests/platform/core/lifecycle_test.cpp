@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/App.h"
+#include "platform/core/Scene.h"
+
+using namespace qd;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes every engine call it receives into a shared journal.
+class Probe : public Component {
+public:
+    Probe(std::shared_ptr<Journal> journal, std::string label) : journal_(std::move(journal)), label_(std::move(label)) {}
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+    void Note(const std::string& what) { journal_->push_back(label_ + "." + what); }
+
+private:
+    std::shared_ptr<Journal> journal_;
+    std::string label_;
+};
+
+class SceneTest : public testing::Test {
+protected:
+    void Load(SceneBuilder builder) {
+        app.RegisterScene("test", std::move(builder));
+        ASSERT_TRUE(app.LoadScene("test"));
+    }
+    Scene& scene() { return *app.GetActiveScene(); }
+    Journal Take() { return std::exchange(*journal, {}); }
+
+    App app;
+    std::shared_ptr<Journal> journal = std::make_shared<Journal>();
+};
+
+Sequence EveryFixedStep(std::shared_ptr<Journal> journal) {
+    for (;;) {
+        co_await WaitForFixedStep{};
+        journal->push_back("seq.fixed");
+    }
+}
+
+Sequence EveryFrame(std::shared_ptr<Journal> journal) {
+    for (;;) {
+        co_await WaitForNextFrame{};
+        journal->push_back("seq.frame");
+    }
+}
+
+}  // namespace
+
+TEST_F(SceneTest, FrameOrderWithZeroOneAndThreePhysicsSteps) {
+    Probe* probe = nullptr;
+    Load([&](Scene& s) { probe = &s.CreateObject("a").AddComponent<Probe>(journal, "a"); });
+    EXPECT_EQ(Take(), (Journal{"a.Awake", "a.OnEnable"}));
+    probe->StartSequence(EveryFixedStep(journal));
+    probe->StartSequence(EveryFrame(journal));
+
+    app.RunFrame(0.01f);  // not yet a whole physics step
+    EXPECT_EQ(Take(), (Journal{"a.Start", "a.Update", "seq.frame", "a.LateUpdate"}));
+
+    app.RunFrame(0.01f);  // 0.02 s in all: one step
+    EXPECT_EQ(Take(), (Journal{"a.FixedUpdate", "seq.fixed", "a.Update", "seq.frame", "a.LateUpdate"}));
+
+    app.RunFrame(0.06f);
+    EXPECT_EQ(Take(), (Journal{"a.FixedUpdate", "seq.fixed", "a.FixedUpdate", "seq.fixed", "a.FixedUpdate", "seq.fixed",
+                               "a.Update", "seq.frame", "a.LateUpdate"}));
+}
+
+TEST_F(SceneTest, FixedStepsKeepPaceWithGameTimeAndAreCapped) {
+    Load([](Scene&) {});
+    for (int i = 0; i < 60; ++i) app.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(app.GetTime().FixedStepCount(), 50u);
+
+    // A long stall is cut to the maximum frame time instead of a burst of steps.
+    app.RunFrame(5.0f);
+    EXPECT_LE(app.GetTime().FixedStepCount(), 50u + 17u);
+}
+
+TEST_F(SceneTest, CreationInsideACreationCallNests) {
+    app.RegisterTemplate("child", [this](Scene& s) -> GameObject& {
+        GameObject& o = s.CreateObject("child");
+        o.AddComponent<Probe>(journal, "child");
+        return o;
+    });
+    class Spawner : public Probe {
+    public:
+        using Probe::Probe;
+        void Awake() override {
+            Note("Awake");
+            GameObject* made = GetScene().Instantiate("child", {1, 2, 3}, Quaternion::Identity());
+            Note(made && made->GetTransform().GetPosition() == Vector3{1, 2, 3} ? "spawned" : "missing");
+        }
+    };
+    Load([&](Scene& s) {
+        s.CreateObject("first").AddComponent<Spawner>(journal, "first");
+        s.CreateObject("second").AddComponent<Probe>(journal, "second");
+    });
+    EXPECT_EQ(Take(), (Journal{"first.Awake", "child.Awake", "child.OnEnable", "first.spawned", "first.OnEnable",
+                               "second.Awake", "second.OnEnable"}));
+}
+
+TEST_F(SceneTest, TemplatesWakeUpDepthFirstAfterTheWholeObjectIsBuilt) {
+    app.RegisterTemplate("rig", [this](Scene& s) -> GameObject& {
+        GameObject& root = s.CreateObject("rig");
+        root.AddComponent<Probe>(journal, "root");
+        GameObject& arm = s.CreateObject("arm", &root.GetTransform());
+        arm.AddComponent<Probe>(journal, "arm");
+        s.CreateObject("tip", &arm.GetTransform()).AddComponent<Probe>(journal, "tip");
+        s.CreateObject("leg", &root.GetTransform()).AddComponent<Probe>(journal, "leg");
+        journal->push_back("built");
+        return root;
+    });
+    Load([](Scene&) {});
+    ASSERT_NE(scene().Instantiate("rig", {}, Quaternion::Identity()), nullptr);
+    EXPECT_EQ(Take(), (Journal{"built", "root.Awake", "root.OnEnable", "arm.Awake", "arm.OnEnable", "tip.Awake",
+                               "tip.OnEnable", "leg.Awake", "leg.OnEnable"}));
+    EXPECT_EQ(scene().Instantiate("nothing", {}, Quaternion::Identity()), nullptr);
+}
+
+TEST_F(SceneTest, InactiveObjectsWakeUpWhenFirstActivated) {
+    GameObject* hidden = nullptr;
+    Load([&](Scene& s) {
+        hidden = &s.CreateObject("hidden");
+        hidden->AddComponent<Probe>(journal, "h");
+        hidden->SetActive(false);
+    });
+    app.RunFrame(0.02f);
+    EXPECT_TRUE(Take().empty());
+    hidden->SetActive(true);
+    EXPECT_EQ(Take(), (Journal{"h.Awake", "h.OnEnable"}));
+    app.RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Journal{"h.Start", "h.FixedUpdate", "h.Update", "h.LateUpdate"}));
+}
+
+TEST_F(SceneTest, DeactivatingStopsUpdatesAndSequencesDisablingOnlyUpdates) {
+    GameObject* parent = nullptr;
+    Probe* probe = nullptr;
+    Load([&](Scene& s) {
+        parent = &s.CreateObject("parent");
+        probe = &s.CreateObject("child", &parent->GetTransform()).AddComponent<Probe>(journal, "c");
+    });
+    app.RunFrame(0.02f);
+    probe->StartSequence(EveryFrame(journal), "frames");
+    Take();
+
+    probe->SetEnabled(false);
+    EXPECT_EQ(Take(), (Journal{"c.OnDisable"}));
+    app.RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Journal{"seq.frame"}));  // a disabled component keeps its sequences
+    probe->SetEnabled(true);
+    Take();
+
+    parent->SetActive(false);  // the parent takes the child with it
+    EXPECT_EQ(Take(), (Journal{"c.OnDisable"}));
+    EXPECT_FALSE(probe->GetGameObject().IsActiveInHierarchy());
+    app.RunFrame(0.02f);
+    EXPECT_TRUE(Take().empty());
+    parent->SetActive(true);
+    app.RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Journal{"c.OnEnable", "c.FixedUpdate", "c.Update", "c.LateUpdate"}));
+}
+
+TEST_F(SceneTest, DestructionIsDeferredToTheEndOfTheFrame) {
+    GameObject* parent = nullptr;
+    Load([&](Scene& s) {
+        parent = &s.CreateObject("parent");
+        parent->AddComponent<Probe>(journal, "p");
+        s.CreateObject("child", &parent->GetTransform()).AddComponent<Probe>(journal, "c");
+    });
+    app.RunFrame(0.02f);
+    Take();
+    Ref<GameObject> handle(parent);
+    Ref<Probe> childProbe(scene().Find("child")->GetComponent<Probe>());
+    scene().Destroy(*parent);
+    EXPECT_TRUE(handle);  // still there until the frame ends
+    EXPECT_EQ(scene().Find("parent"), nullptr);
+    app.RunFrame(0.02f);
+    Journal j = Take();
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.Update"), 1);
+    EXPECT_EQ(std::vector<std::string>(j.end() - 4, j.end()),
+              (Journal{"c.OnDisable", "c.OnDestroy", "p.OnDisable", "p.OnDestroy"}));
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(childProbe);
+    EXPECT_EQ(scene().ObjectCount(), 0u);
+}
+
+TEST_F(SceneTest, SceneLoadReplacesTheSceneAtTheEndOfTheFrame) {
+    app.RegisterScene("next", [this](Scene& s) { s.CreateObject("n").AddComponent<Probe>(journal, "n"); });
+    Load([&](Scene& s) { s.CreateObject("old").AddComponent<Probe>(journal, "old"); });
+    app.RunFrame(0.02f);
+    Take();
+    EXPECT_FALSE(app.LoadScene("missing"));
+    EXPECT_TRUE(app.LoadScene("next"));
+    EXPECT_EQ(scene().GetName(), "test");
+    app.RunFrame(0.02f);
+    Journal j = Take();
+    EXPECT_EQ(std::vector<std::string>(j.end() - 4, j.end()),
+              (Journal{"old.OnDisable", "old.OnDestroy", "n.Awake", "n.OnEnable"}));
+    EXPECT_EQ(scene().GetName(), "next");
+    EXPECT_NEAR(app.GetTime().TimeSinceSceneLoad(), 0.0, 1e-9);
+}
+
+TEST_F(SceneTest, FindSearchesByNameAndTag) {
+    Load([](Scene& s) {
+        GameObject& canvas = s.CreateObject("Canvas");
+        GameObject& water = s.CreateObject("Pond", &canvas.GetTransform());
+        water.SetTag("Water");
+        water.SetActive(false);
+    });
+    ASSERT_NE(scene().Find("Canvas"), nullptr);
+    ASSERT_NE(scene().Find("Pond"), nullptr);  // inactive objects are found too
+    EXPECT_EQ(scene().FindWithTag("Water").size(), 1u);
+    EXPECT_EQ(scene().Find("Canvas")->GetTransform().Find("Pond"), &scene().Find("Pond")->GetTransform());
+}
