@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+
+namespace qd {
+
+// A sound played from its object. No device plays it yet: this is what the game asks for, which
+// a sound backend will follow. Without clip lengths a one-shot sound counts as playing until it
+// is stopped.
+class AudioSource : public Component {
+public:
+    float pitch = 1.0f;
+    float volume = 1.0f;
+    // 0 is flat (2D), 1 fully positional.
+    float spatialBlend = 0.0f;
+    bool loop = false;
+    // Starts playing whenever the source is enabled.
+    bool playOnAwake = false;
+    std::string clip;
+
+    void Play();
+    void Stop() { playing_ = false; }
+    bool IsPlaying() const { return playing_; }
+    // How often Play was called (or playOnAwake fired).
+    int PlayCount() const { return playCount_; }
+
+    void OnEnable() override;
+    void OnDisable() override { Stop(); }
+
+private:
+    bool playing_ = false;
+    int playCount_ = 0;
+};
+
+}  // namespace qd

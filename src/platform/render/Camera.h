@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/ui/Rect.h"
+
+namespace qd {
+
+// A view into the scene from its object: looking along +z, up along +y.
+class Camera : public Component {
+public:
+    // Vertical, degrees.
+    float fieldOfView = 60.0f;
+    float nearClipPlane = 0.1f;
+    float farClipPlane = 2000.0f;
+    // Part of the screen drawn into, normalised (0..1).
+    Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
+    // Cameras draw in ascending depth.
+    float depth = 0.0f;
+
+    // The enabled, shown camera whose object is tagged "MainCamera", else the first enabled,
+    // shown one; null when there is none.
+    static Camera* Main(Scene& scene);
+};
+
+}  // namespace qd

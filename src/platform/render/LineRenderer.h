@@ -1,0 +1,25 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/math/Color.h"
+#include "platform/math/Vector3.h"
+
+namespace qd {
+
+// A polyline through world points.
+class LineRenderer : public Component {
+public:
+    float width = 0.1f;
+    Color color;
+
+    void SetPositions(std::vector<Vector3> positions) { positions_ = std::move(positions); }
+    const std::vector<Vector3>& GetPositions() const { return positions_; }
+    int PositionCount() const { return static_cast<int>(positions_.size()); }
+
+private:
+    std::vector<Vector3> positions_;
+};
+
+}  // namespace qd

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace qd {
+
+enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+}  // namespace qd

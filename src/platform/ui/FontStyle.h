@@ -1,0 +1,7 @@
+#pragma once
+
+namespace qd {
+
+enum class FontStyle { Normal, Bold, Italic, BoldAndItalic };
+
+}  // namespace qd

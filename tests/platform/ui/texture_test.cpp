@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/ui/Texture.h"
+
+using namespace qd;
+
+namespace {
+
+Color At(int x, int y) { return {x / 8.0f, y / 4.0f, 0.5f, (x + y) % 2 ? 1.0f : 0.0f}; }
+
+TEST(TextureTest, PixelsRoundTripRowsFromTheBottom) {
+    Texture texture(8, 4);
+    EXPECT_EQ(texture.GetPixel(3, 2), Color::Clear());
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) texture.SetPixel(x, y, At(x, y));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(texture.GetPixel(x, y), At(x, y)) << x << "," << y;
+
+    const std::vector<Color> pixels = texture.GetPixels();
+    ASSERT_EQ(pixels.size(), 32u);
+    EXPECT_EQ(pixels[0], At(0, 0));
+    EXPECT_EQ(pixels[8], At(0, 1));  // the second row up
+
+    Texture copy(8, 4);
+    copy.SetPixels(pixels);
+    EXPECT_EQ(copy.GetPixels(), pixels);
+    copy.SetPixels(std::vector<Color>(5, Color::Red()));  // wrong length: ignored
+    EXPECT_EQ(copy.GetPixels(), pixels);
+}
+
+TEST(TextureTest, WritesOutsideAreIgnoredAndReadsClampToTheEdge) {
+    Texture texture(3, 3);
+    texture.SetPixel(2, 2, Color::Green());
+    const std::vector<Color> before = texture.GetPixels();
+    for (auto [x, y] : {std::pair{-1, 0}, {0, -1}, {3, 0}, {0, 3}, {99, 99}}) texture.SetPixel(x, y, Color::Red());
+    EXPECT_EQ(texture.GetPixels(), before);
+    EXPECT_EQ(texture.GetPixel(5, 7), Color::Green());
+}
+
+TEST(TextureTest, ApplyBumpsTheVersion) {
+    Texture texture(2, 2);
+    const auto v0 = texture.Version();
+    texture.SetPixel(0, 0, Color::Blue());
+    EXPECT_EQ(texture.Version(), v0);
+    texture.Apply();
+    EXPECT_GT(texture.Version(), v0);
+}
+
+class PngTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("qd-texture-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path dir;
+};
+
+TEST_F(PngTest, SavedPictureLoadsBackTheRightWayUp) {
+    Texture texture(8, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) texture.SetPixel(x, y, At(x, y));
+    ASSERT_TRUE(texture.SavePng(dir / "p.png"));
+
+    std::string error;
+    auto loaded = Texture::LoadPng(dir / "p.png", &error);
+    ASSERT_TRUE(loaded) << error;
+    ASSERT_EQ(loaded->Width(), 8);
+    ASSERT_EQ(loaded->Height(), 4);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const Color a = loaded->GetPixel(x, y), b = At(x, y);
+            EXPECT_NEAR(a.r, b.r, 1 / 255.0f) << x << "," << y;
+            EXPECT_NEAR(a.g, b.g, 1 / 255.0f) << x << "," << y;
+            EXPECT_NEAR(a.b, b.b, 1 / 255.0f) << x << "," << y;
+            EXPECT_NEAR(a.a, b.a, 1 / 255.0f) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(PngTest, UnreadableFileGivesNullAndAReason) {
+    std::ofstream(dir / "bad.png") << "not a picture";
+    for (const char* name : {"missing.png", "bad.png"}) {
+        std::string error;
+        EXPECT_EQ(Texture::LoadPng(dir / name, &error), nullptr) << name;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+}
+
+}  // namespace
