@@ -1,0 +1,299 @@
+#include "content/map/MapBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/math/Mathf.h"
+#include "platform/math/Quaternion.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/HeightfieldCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/services/RaceCourse.h"
+#include "platform/services/RaceGate.h"
+
+namespace qd {
+
+namespace {
+
+// A launch pad: the drone is put on the pad object's position, a hand's width above the pad,
+// so that it settles rather than starting inside the pad.
+constexpr float kPadSide = 1.2f;
+constexpr float kPadThickness = 0.08f;
+constexpr float kPadClearance = 0.05f;
+const Color kPadBase{0.22f, 0.22f, 0.24f};
+// Team colours of the pads: a battle gives a player the team of its place's parity.
+const Color kTeamColours[2] = {{0.15f, 0.45f, 0.95f}, {0.95f, 0.25f, 0.2f}};
+
+// Deep enough that a drone at racing speed cannot step over the opening between two physics
+// steps (at 50 steps a second, 1 m plus the drone holds up to about 55 m/s).
+constexpr float kGateDepth = 1.0f;
+constexpr float kFrameThickness = 0.12f;
+constexpr int kRingSegments = 12;
+const Color kFrameColour{0.15f, 0.15f, 0.15f};
+
+const char* KindName(MapObstacle::Kind kind) {
+    switch (kind) {
+        case MapObstacle::Kind::Tree: return "tree";
+        case MapObstacle::Kind::Rock: return "rock";
+        case MapObstacle::Kind::Building: return "building";
+        case MapObstacle::Kind::Pole: return "pole";
+    }
+    return "obstacle";
+}
+
+std::string Capitalised(std::string s) {
+    if (!s.empty()) s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
+MeshRenderer& AddRenderer(GameObject& object, std::string mesh, Color colour, std::string material) {
+    auto& renderer = object.AddComponent<MeshRenderer>();
+    renderer.mesh = std::move(mesh);
+    renderer.materials = {Material{colour, std::move(material)}};
+    return renderer;
+}
+
+class Builder {
+public:
+    Builder(Scene& scene, const MapData& map) : scene_(scene), map_(map) {}
+
+    MapObjects Build() {
+        MapObjects out;
+        GameObject& root = scene_.CreateObject("Map");
+        out.root = &root;
+        root_ = &root.GetTransform();
+        BuildTerrain();
+        BuildWater();
+        BuildObstacles();
+        BuildLaunchPads(out);
+        BuildCourses(out);
+        BuildCameras(out);
+        GameObject& centre = scene_.CreateObject("Range Centre", root_);
+        centre.GetTransform().SetPosition(Ground(map_.rangeCentre.x, map_.rangeCentre.y));
+        out.rangeCentre = &centre.GetTransform();
+        out.rangeRadius = map_.rangeRadius;
+        out.battles = map_.battles;
+        out.maxPlayers = map_.maxPlayers;
+        return out;
+    }
+
+private:
+    // The ground the physics collides with, so that what stands on it neither floats nor sinks.
+    Vector3 Ground(float x, float z) const { return {x, terrain_ ? terrain_->SampleHeight(x, z) : 0.0f, z}; }
+    Vector3 Place(Vector3 p, bool onGround) const {
+        return onGround ? Ground(p.x, p.z) + Vector3{0.0f, p.y, 0.0f} : p;
+    }
+
+    Transform& Group(const char* name) { return scene_.CreateObject(name, root_).GetTransform(); }
+
+    void BuildTerrain() {
+        const MapTerrain& t = map_.terrain;
+        GameObject& terrain = scene_.CreateObject("Terrain", root_);
+        terrain.GetTransform().SetPosition(t.Corner());
+        auto& field = terrain.AddComponent<HeightfieldCollider>();
+        field.SetHeights(t.CountX(), t.CountZ(), t.SizeX(), t.SizeZ(), t.Heights());
+        terrain_ = &field;
+        // "terrain" is drawn from the object's heightfield.
+        AddRenderer(terrain, "terrain", map_.terrainColour, "grass");
+    }
+
+    void BuildWater() {
+        if (map_.water.empty()) return;
+        Transform& group = Group("Water");
+        for (const MapWater& w : map_.water) {
+            GameObject& water = scene_.CreateObject(w.name, &group);
+            water.SetTag("Water");
+            water.GetTransform().SetPositionAndRotation({w.centre.x, w.surface, w.centre.y},
+                                                        Quaternion::Euler(0.0f, w.yaw, 0.0f));
+            // "water" is drawn as the tops of the object's trigger volumes.
+            AddRenderer(water, "water", w.colour, "water");
+            const Vector3 centre{0.0f, -w.depth * 0.5f, 0.0f};
+            if (w.shape == MapWater::Shape::Box) {
+                auto& box = water.AddComponent<BoxCollider>();
+                box.SetSize({w.size.x, w.depth, w.size.y});
+                box.SetCenter(centre);
+                box.SetIsTrigger(true);
+                continue;
+            }
+            // A round pond as squares turned against each other: their union is a 16-sided
+            // figure that holds the circle and overshoots it by under 2 %.
+            const float side = 2.0f * w.radius;
+            for (int k = 0; k < 4; ++k) {
+                GameObject& part = scene_.CreateObject(w.name + " " + std::to_string(k), &water.GetTransform());
+                part.SetTag("Water");
+                part.GetTransform().SetLocalRotation(Quaternion::Euler(0.0f, 22.5f * static_cast<float>(k), 0.0f));
+                auto& box = part.AddComponent<BoxCollider>();
+                box.SetSize({side, w.depth, side});
+                box.SetCenter(centre);
+                box.SetIsTrigger(true);
+            }
+        }
+    }
+
+    void BuildObstacles() {
+        if (map_.obstacles.empty()) return;
+        Transform& group = Group("Obstacles");
+        int counts[4] = {0, 0, 0, 0};
+        for (const MapObstacle& o : map_.obstacles) {
+            const std::string kind = KindName(o.kind);
+            const int number = counts[static_cast<int>(o.kind)]++;
+            GameObject& obstacle = scene_.CreateObject(Capitalised(kind) + " " + std::to_string(number), &group);
+            Transform& t = obstacle.GetTransform();
+            t.SetPositionAndRotation(Place(o.position, o.onGround), Quaternion::Euler(o.rotation));
+            // The models are unit-sized with their origin at the foot; the object's scale gives
+            // the size, and the colliders are laid out in the same unit space.
+            const Vector3 footToCentre{0.0f, 0.5f, 0.0f};
+            switch (o.shape) {
+                case MapObstacle::Shape::Capsule: {
+                    t.SetLocalScale({2.0f * o.radius, o.height, 2.0f * o.radius});
+                    auto& capsule = obstacle.AddComponent<CapsuleCollider>();
+                    capsule.SetRadius(0.5f);
+                    capsule.SetHeight(1.0f);
+                    capsule.SetDirection(1);
+                    capsule.SetCenter(footToCentre);
+                    break;
+                }
+                case MapObstacle::Shape::Sphere: {
+                    t.SetLocalScale(Vector3::One() * (2.0f * o.radius));
+                    auto& sphere = obstacle.AddComponent<SphereCollider>();
+                    sphere.SetRadius(0.5f);
+                    sphere.SetCenter(footToCentre);
+                    break;
+                }
+                case MapObstacle::Shape::Box: {
+                    t.SetLocalScale(o.size);
+                    auto& box = obstacle.AddComponent<BoxCollider>();
+                    box.SetSize(Vector3::One());
+                    box.SetCenter(footToCentre);
+                    break;
+                }
+            }
+            AddRenderer(obstacle, kind, o.colour, kind);
+        }
+    }
+
+    void BuildLaunchPads(MapObjects& out) {
+        Transform& group = Group("Launch Pads");
+        for (std::size_t i = 0; i < map_.launchPads.size(); ++i) {
+            const MapLaunchPad& p = map_.launchPads[i];
+            GameObject& pad = scene_.CreateObject("Launch Pad " + std::to_string(i), &group);
+            const Vector3 top = Place(p.position, p.onGround) + Vector3{0.0f, kPadThickness, 0.0f};
+            pad.GetTransform().SetPositionAndRotation(top + Vector3{0.0f, kPadClearance, 0.0f},
+                                                      Quaternion::Euler(0.0f, p.yaw, 0.0f));
+            // "pad" is the standard pad, its top kPadClearance below the object's origin.
+            auto& renderer = pad.AddComponent<MeshRenderer>();
+            renderer.mesh = "pad";
+            renderer.materials = {Material{kPadBase, "base"}, Material{kTeamColours[i % 2], "team"}};
+            auto& box = pad.AddComponent<BoxCollider>();
+            box.SetSize({kPadSide, kPadThickness, kPadSide});
+            box.SetCenter({0.0f, -kPadClearance - kPadThickness * 0.5f, 0.0f});
+            out.launchPads.push_back(&pad.GetTransform());
+        }
+    }
+
+    void BuildCourses(MapObjects& out) {
+        if (map_.courses.empty()) return;
+        Transform& group = Group("Courses");
+        for (const MapCourse& c : map_.courses) {
+            GameObject& course = scene_.CreateObject(c.name, &group);
+            course.AddComponent<RaceCourse>();
+            for (std::size_t i = 0; i < c.gates.size(); ++i) BuildGate(c.gates[i], course.GetTransform(), i);
+            // Closed until the scene controller opens it.
+            course.SetActive(false);
+            out.courses.push_back(&course);
+        }
+    }
+
+    void BuildGate(const MapGate& g, Transform& course, std::size_t index) {
+        GameObject& gate = scene_.CreateObject("Gate " + std::to_string(index), &course);
+        gate.SetTag("Ring");
+        Transform& t = gate.GetTransform();
+        const Vector3 centre = Place(g.position, g.onGround);
+        t.SetPositionAndRotation(centre, Quaternion::Euler(0.0f, g.yaw, 0.0f));
+        const float width = g.round ? 2.0f * g.radius : g.width;
+        const float height = g.round ? 2.0f * g.radius : g.height;
+        // The "gate" model is the unit panel of the opening about the origin, scaled to the
+        // gate's; its colour tells a lit gate from a dark one.
+        t.SetLocalScale({width, height, 1.0f});
+        auto& opening = gate.AddComponent<BoxCollider>();
+        opening.SetSize({1.0f, 1.0f, kGateDepth});
+        opening.SetIsTrigger(true);
+        AddRenderer(gate, g.round ? "gate_round" : "gate", Color{0.38f, 0.38f, 0.4f}, "gate");
+        gate.AddComponent<RaceGate>();
+        if (!g.frame) return;
+
+        // The frame lives on a child of its own, so that touching it is not flying through the
+        // opening; the child undoes the gate's scale so that its pieces are laid out in metres.
+        GameObject& frame = scene_.CreateObject("Frame", &t);
+        Transform& ft = frame.GetTransform();
+        ft.SetLocalPosition(Vector3::Zero());
+        ft.SetLocalScale({1.0f / width, 1.0f / height, 1.0f});
+        const float k = kFrameThickness;
+        const float groundBelow = centre.y - Ground(centre.x, centre.z).y;
+        const auto piece = [&](Vector3 at, Vector3 size, float roll) {
+            GameObject& p = scene_.CreateObject("Frame " + std::to_string(ft.ChildCount()), &ft);
+            p.GetTransform().SetLocalPosition(at);
+            p.GetTransform().SetLocalRotation(Quaternion::Euler(0.0f, 0.0f, roll));
+            p.GetTransform().SetLocalScale(size);
+            p.AddComponent<BoxCollider>();
+            AddRenderer(p, "cube", kFrameColour, "frame");
+        };
+        if (g.round) {
+            const float r = g.radius + k * 0.5f;
+            const float length = 2.0f * r * std::tan(Mathf::Pi / kRingSegments) + k;
+            for (int s = 0; s < kRingSegments; ++s) {
+                const float angle = 360.0f * static_cast<float>(s) / kRingSegments;
+                const float a = angle * Mathf::Deg2Rad;
+                // Roll turns +x towards +y, so a segment at `angle` lies along the tangent.
+                piece({r * std::cos(a), r * std::sin(a), 0.0f}, {k, length, k}, angle);
+            }
+            const float legTop = -(g.radius + k);
+            if (groundBelow + legTop > 0.0f) piece({0.0f, legTop - (groundBelow + legTop) * 0.5f, 0.0f},
+                                                   {k, groundBelow + legTop, k}, 0.0f);
+        } else {
+            const float hw = g.width * 0.5f;
+            const float hh = g.height * 0.5f;
+            piece({-(hw + k * 0.5f), 0.0f, 0.0f}, {k, g.height + 2.0f * k, k}, 0.0f);
+            piece({hw + k * 0.5f, 0.0f, 0.0f}, {k, g.height + 2.0f * k, k}, 0.0f);
+            piece({0.0f, hh + k * 0.5f, 0.0f}, {g.width, k, k}, 0.0f);
+            piece({0.0f, -(hh + k * 0.5f), 0.0f}, {g.width, k, k}, 0.0f);
+            const float legTop = -(hh + k);
+            const float leg = groundBelow + legTop;
+            if (leg > 0.0f) {
+                piece({-(hw + k * 0.5f), legTop - leg * 0.5f, 0.0f}, {k, leg, k}, 0.0f);
+                piece({hw + k * 0.5f, legTop - leg * 0.5f, 0.0f}, {k, leg, k}, 0.0f);
+            }
+        }
+    }
+
+    void BuildCameras(MapObjects& out) {
+        Transform& group = Group("Cameras");
+        for (const MapCamera& c : map_.cameras) {
+            GameObject& placement = scene_.CreateObject(c.name, &group);
+            const Vector3 at = Place(c.position, c.onGround);
+            Quaternion rotation;
+            if (c.lookAt) rotation = Quaternion::LookRotation(Place(*c.lookAt, c.onGround) - at);
+            placement.GetTransform().SetPositionAndRotation(at, rotation);
+            out.cameraPlacements.push_back(&placement.GetTransform());
+        }
+    }
+
+    Scene& scene_;
+    const MapData& map_;
+    Transform* root_ = nullptr;
+    const HeightfieldCollider* terrain_ = nullptr;
+};
+
+}  // namespace
+
+MapObjects BuildMap(Scene& scene, const MapData& map) {
+    Scene::ConstructionScope scope(scene);
+    return Builder(scene, map).Build();
+}
+
+}  // namespace qd
