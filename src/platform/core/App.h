@@ -31,6 +31,13 @@ struct AppConfig {
     // disk, which is what tests want.
     std::filesystem::path profileDir;
     std::uint64_t seed = 1;
+    // Developer conveniences that would be a trap for players (the key that clears every
+    // preference among them).
+    bool developerMode = false;
+    // Web address of the store whose details page the rate prompt opens.
+    std::string storeAddress = "https://play.quadrift.org";
+    // Identifier the advert service is initialised with.
+    std::string advertId = "quadrift-desktop";
 };
 
 using SceneBuilder = std::function<void(Scene&)>;

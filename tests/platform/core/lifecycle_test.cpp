@@ -6,6 +6,9 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 
 using namespace qd;
 
@@ -224,4 +227,36 @@ TEST_F(SceneTest, FindSearchesByNameAndTag) {
     ASSERT_NE(scene().Find("Pond"), nullptr);  // inactive objects are found too
     EXPECT_EQ(scene().FindWithTag("Water").size(), 1u);
     EXPECT_EQ(scene().Find("Canvas")->GetTransform().Find("Pond"), &scene().Find("Pond")->GetTransform());
+}
+
+namespace {
+
+class TriggerProbe : public Probe {
+public:
+    using Probe::Probe;
+    void OnTriggerEnter(Collider&) override { Note("OnTriggerEnter"); }
+};
+
+}  // namespace
+
+TEST_F(SceneTest, NotificationsComeAfterThePhysicsStepAndBeforeItsSequences) {
+    TriggerProbe* probe = nullptr;
+    Load([&](Scene& s) {
+        GameObject& zone = s.CreateObject("zone");
+        auto& box = zone.AddComponent<BoxCollider>();
+        box.SetSize({4, 4, 4});
+        box.SetIsTrigger(true);
+        GameObject& ball = s.CreateObject("ball");
+        ball.GetTransform().SetPosition({0, 0, 0});
+        ball.AddComponent<Rigidbody>().SetUseGravity(false);
+        ball.AddComponent<SphereCollider>().SetRadius(0.5f);
+        probe = &ball.AddComponent<TriggerProbe>(journal, "ball");
+    });
+    probe->StartSequence(EveryFixedStep(journal));
+    Take();
+    app.RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Journal{"ball.Start", "ball.FixedUpdate", "ball.OnTriggerEnter", "seq.fixed", "ball.Update",
+                               "ball.LateUpdate"}));
+    app.RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Journal{"ball.FixedUpdate", "seq.fixed", "ball.Update", "ball.LateUpdate"}));
 }

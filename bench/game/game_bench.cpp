@@ -1,0 +1,78 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "content/GameContent.h"
+#include "content/runner/ScriptedFingers.h"
+#include "flight/DroneController.h"
+#include "platform/core/App.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "scene/Game.h"
+
+namespace {
+
+qd::DroneController& Drone(qd::App& app) {
+    qd::Game& game = *app.GetActiveScene()->Find("Canvas")->GetComponent<qd::Game>();
+    return *game.Drone->GetComponent<qd::DroneController>();
+}
+
+// A scripted flight on Field, the whole game loop at 60 frames and 50 physics steps per game
+// second: climb, then fly forward and turn, through the touch sticks.
+void BM_HeadlessFlightOnField(benchmark::State& state) {
+    qd::App app;
+    qd::RegisterGame(app, std::string(QD_SOURCE_DIR) + "/content");
+    app.LoadScene("Field");
+    qd::ScriptedFingers fingers;
+    app.RunFrame(1.0f / 60.0f);
+    long long frames = 0;
+    for (auto _ : state) {
+        const double t = app.GetTime().TimeSinceStart();
+        const double phase = std::fmod(t, 20.0);
+        const qd::Vector4 sticks = phase < 3.0 ? qd::Vector4{0, 0, 0.6f, 0} : qd::Vector4{0.4f, 0.0f, 0.05f, 0.3f};
+        fingers.Hold(*app.GetActiveScene(), sticks);
+        app.RunFrame(1.0f / 60.0f);
+        ++frames;
+    }
+    state.counters["game_seconds_per_second"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["drone_enabled"] = Drone(app).IsEnabled() ? 1 : 0;
+}
+BENCHMARK(BM_HeadlessFlightOnField)->Unit(benchmark::kMicrosecond);
+
+// The flight model's step and the physics step of Field, beside the physics step alone.
+void FlightStep(benchmark::State& state, bool withFlightModel) {
+    qd::App app;
+    qd::RegisterGame(app, std::string(QD_SOURCE_DIR) + "/content");
+    app.LoadScene("Field");
+    for (int i = 0; i < 5; ++i) app.RunFrame(1.0f / 60.0f);
+    qd::Scene& scene = *app.GetActiveScene();
+    qd::DroneController& dc = Drone(app);
+    qd::Game& game = *scene.Find("Canvas")->GetComponent<qd::Game>();
+    game.permissionToFly = true;
+    dc.Vertical_IK = 0.0f;
+    dc.Vertical_WS = 0.3f;
+    dc.Horizontal_JL = 0.2f;
+    qd::Rigidbody& body = *dc.ourDrone;
+    body.GetTransform().SetPosition(body.GetTransform().GetPosition() + qd::Vector3{0, 20, 0});
+    if (!withFlightModel) body.SetUseGravity(false);  // keep the bare body airborne as well
+    for (auto _ : state) {
+        if (withFlightModel) dc.FixedUpdate();
+        scene.GetPhysics().Step(0.02f);
+        scene.GetPhysics().DispatchNotifications();
+        // Keep both drones in the air, far from anything, whatever they do.
+        if (body.GetTransform().GetPosition().y < 5.0f || body.GetTransform().GetPosition().y > 200.0f) {
+            body.GetTransform().SetPosition({0, 30, 0});
+            body.SetVelocity({});
+        }
+    }
+    state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FlightModelAndPhysicsStep(benchmark::State& state) { FlightStep(state, true); }
+void BM_PhysicsStepOnly(benchmark::State& state) { FlightStep(state, false); }
+BENCHMARK(BM_FlightModelAndPhysicsStep);
+BENCHMARK(BM_PhysicsStepOnly);
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "content/StringTables.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+#include "content/ContentError.h"
+
+namespace qd {
+
+namespace {
+
+std::vector<std::string> LoadTable(const std::filesystem::path& file, const char* language) {
+    std::ifstream in(file);
+    if (!in) throw ContentError(file.string() + ": cannot be read");
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw ContentError(file.string() + ": not valid JSON (" + e.what() + ")");
+    }
+    if (!root.is_object()) throw ContentError(file.string() + ": expected an object");
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (it.key() != "language" && it.key() != "strings") throw ContentError(file.string() + ": " + it.key() + ": unknown key");
+    }
+    if (!root.contains("language") || root["language"] != language)
+        throw ContentError(file.string() + ": language: expected \"" + language + "\"");
+    if (!root.contains("strings") || !root["strings"].is_array()) throw ContentError(file.string() + ": strings: expected an array of texts");
+    std::vector<std::string> table;
+    for (std::size_t i = 0; i < root["strings"].size(); ++i) {
+        const auto& entry = root["strings"][i];
+        if (!entry.is_string()) throw ContentError(file.string() + ": strings[" + std::to_string(i) + "]: expected a text");
+        table.push_back(entry.get<std::string>());
+    }
+    if (table.size() < 30) throw ContentError(file.string() + ": strings: expected at least 30 entries, found " + std::to_string(table.size()));
+    return table;
+}
+
+}  // namespace
+
+StringTables LoadStringTables(const std::filesystem::path& folder) {
+    StringTables t;
+    t.English = LoadTable(folder / "en.json", "English");
+    t.Indonesian = LoadTable(folder / "id.json", "Indonesian");
+    t.Portuguese = LoadTable(folder / "pt.json", "Portuguese");
+    t.Russian = LoadTable(folder / "ru.json", "Russian");
+    const auto n = t.English.size();
+    const std::pair<const std::vector<std::string>*, const char*> others[] = {
+        {&t.Indonesian, "id.json"}, {&t.Portuguese, "pt.json"}, {&t.Russian, "ru.json"}};
+    for (const auto& [table, name] : others) {
+        if (table->size() != n)
+            throw ContentError((folder / name).string() + ": strings: has " + std::to_string(table->size()) +
+                               " entries where en.json has " + std::to_string(n));
+    }
+    return t;
+}
+
+}  // namespace qd

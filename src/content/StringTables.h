@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qd {
+
+// The game's texts in its four languages: entry n of each table is the same message.
+struct StringTables {
+    std::vector<std::string> English, Indonesian, Portuguese, Russian;
+};
+
+// Entries of the tables the code asks for by number.
+enum class Str {
+    Camera = 0, Race, CancelRace, Settings, JoinBattle, ZeroThrottle, NoSignal, RateQuestion, Rate, Later,
+    ChooseCourse, SelectModeTitle, SelectModeBody, Ok, NextLayout, Height, Speed, OutOfRangeHint, Respawning,
+    Lap, Best, Stable, Acro, ScreenSticks, Gamepad, Presets, Default, Beginner, Amateur,
+    ControlPrefix = 29,
+};
+
+// Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same
+// number of entries, at least 30. Throws ContentError naming the file and the fault.
+StringTables LoadStringTables(const std::filesystem::path& folder);
+
+}  // namespace qd

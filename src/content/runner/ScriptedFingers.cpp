@@ -1,0 +1,64 @@
+#include "content/runner/ScriptedFingers.h"
+
+#include <string_view>
+
+#include "platform/core/Scene.h"
+#include "platform/ui/EventSystem.h"
+#include "scene/Game.h"
+#include "settings/Joystick.h"
+
+namespace qd {
+
+namespace {
+
+float Command(std::string_view axis, Vector4 sticks) {
+    if (axis == "ForwardBackward") return sticks.x;
+    if (axis == "TiltLeftRight") return sticks.y;
+    if (axis == "IK") return sticks.z;
+    if (axis == "RotateLeftRight") return sticks.w;
+    return 0.0f;
+}
+
+Joystick* Stick(Scene& scene, int index) {
+    GameObject* canvas = scene.Find("Canvas");
+    Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
+    if (!game) return nullptr;
+    return index == 0 ? game->LeftScreenJoystick.Get() : game->RightScreenJoystick.Get();
+}
+
+}  // namespace
+
+void ScriptedFingers::Hold(Scene& scene, Vector4 sticks) {
+    auto* events = scene.FindComponent<EventSystem>();
+    if (!events) return;
+    for (int i = 0; i < 2; ++i) {
+        Joystick* stick = Stick(scene, i);
+        if (!stick || !stick->GetGameObject().IsActiveInHierarchy()) continue;
+        const int pointer = i == 0 ? kLeftPointer : kRightPointer;
+        if (!down_[i]) {
+            const Vector3 knob = stick->GetTransform().GetPosition();
+            events->PointerDown(pointer, {knob.x, knob.y});
+            down_[i] = true;
+        }
+        const Vector3 rest = stick->RestPosition();
+        const float travel = stick->TravelPixels();
+        const float h = Command(stick->horizontalAxisName, sticks);
+        const float v = Command(stick->verticalAxisName, sticks);
+        events->PointerMove(pointer, {rest.x + h * travel, rest.y + v * travel});
+    }
+}
+
+void ScriptedFingers::Release(Scene& scene) {
+    auto* events = scene.FindComponent<EventSystem>();
+    for (int i = 0; i < 2; ++i) {
+        if (!down_[i]) continue;
+        Joystick* stick = Stick(scene, i);
+        if (events && stick) {
+            const Vector3 knob = stick->GetTransform().GetPosition();
+            events->PointerUp(i == 0 ? kLeftPointer : kRightPointer, {knob.x, knob.y});
+        }
+        down_[i] = false;
+    }
+}
+
+}  // namespace qd

@@ -1,0 +1,56 @@
+#include "content/runner/Telemetry.h"
+
+#include "content/ContentError.h"
+#include "flight/DroneController.h"
+#include "platform/core/App.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
+#include "scene/Game.h"
+
+namespace qd {
+
+Telemetry::Telemetry(const std::filesystem::path& file) : path_(file.string()) {
+    file_ = std::fopen(path_.c_str(), "w");
+    if (!file_) throw ContentError(path_ + ": cannot be written");
+    std::fprintf(file_, "%s\n", kHeader);
+}
+
+Telemetry::~Telemetry() {
+    if (file_) std::fclose(file_);
+}
+
+std::string Telemetry::Field(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string Telemetry::Row(Scene& scene) {
+    GameObject* canvas = scene.Find("Canvas");
+    Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
+    GameObject* drone = game ? game->Drone.Get() : nullptr;
+    auto* dc = drone ? drone->GetComponent<DroneController>() : nullptr;
+    Rigidbody* body = dc ? dc->ourDrone.Get() : nullptr;
+    const Vector3 p = drone ? drone->GetTransform().GetPosition() : Vector3{};
+    const Vector3 v = body ? body->GetVelocity() : Vector3{};
+    const Vector3 e = drone ? drone->GetTransform().GetEulerAngles() : Vector3{};
+    auto label = [](const Ref<Text>& t) { return t ? Field(t->GetText()) : std::string(); };
+    char numbers[320];
+    std::snprintf(numbers, sizeof numbers, "%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.3f,%.3f,%.4f,%d,%d,",
+                  scene.GetApp().GetTime().TimeSinceStart(), p.x, p.y, p.z, v.x, v.y, v.z, e.x, e.y, e.z, dc ? dc->Ft : 0.0f,
+                  game && game->permissionToFly ? 1 : 0, dc && dc->IsEnabled() ? 1 : 0);
+    std::string row = numbers;
+    if (game) row += label(game->HeightText) + "," + label(game->SpeedText) + "," + label(game->getBackInRangeText);
+    else row += ",,";
+    return row;
+}
+
+void Telemetry::Record(Scene& scene) { std::fprintf(file_, "%s\n", Row(scene).c_str()); }
+
+}  // namespace qd

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qd {
+
+class Scene;
+
+// One CSV row per drawn frame of what the player's drone does and what the labels say.
+class Telemetry {
+public:
+    static constexpr const char* kHeader = "t,x,y,z,vx,vy,vz,ex,ey,ez,thrust,fly,enabled,height,speed,range";
+
+    // Throws ContentError when the file cannot be written.
+    explicit Telemetry(const std::filesystem::path& file);
+    Telemetry(const Telemetry&) = delete;
+    Telemetry& operator=(const Telemetry&) = delete;
+    ~Telemetry();
+
+    void Record(Scene& scene);
+    // The row Record would write, without the line end.
+    static std::string Row(Scene& scene);
+    // A CSV field, quoted when it holds a comma, a quote or a line break.
+    static std::string Field(std::string_view text);
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+}  // namespace qd

@@ -1,0 +1,73 @@
+#include "flight/DroneCommandInput.h"
+
+#include "flight/DroneController.h"
+#include "platform/core/App.h"
+#include "platform/math/Mathf.h"
+#include "platform/store/Preferences.h"
+#include "scene/Game.h"
+#include "settings/PrefKeys.h"
+
+namespace qd {
+
+void DroneCommandInput::Update() {
+    Vector4 data;
+    GetRawData(data);
+    ApplyCurveToData(data);
+    SendCommandToTheDrone(data);
+}
+
+Vector4 DroneCommandInput::GetData() {
+    Vector4 data;
+    GetRawData(data);
+    ApplyCurveToData(data);
+    return data;
+}
+
+void DroneCommandInput::GetRawData(Vector4& data) {
+    App& app = GetApp();
+    if (joystick_turned_on) {
+        const InputDevice& input = app.GetInput();
+        const Preferences& prefs = app.GetPreferences();
+        data.x = input.GetAxis(Joystick_Vertical_Right) * static_cast<float>(prefs.GetInt(PrefKeys::VerticalRightInverted));
+        data.y = input.GetAxis(Joystick_Horizontal_Right) * static_cast<float>(prefs.GetInt(PrefKeys::HorizontalRightInverted));
+        data.z = input.GetAxis(Joystick_Vertical_Left) * static_cast<float>(prefs.GetInt(PrefKeys::VerticalLeftInverted));
+        data.w = input.GetAxis(Joystick_Horizontal_Left) * static_cast<float>(prefs.GetInt(PrefKeys::HorizontalLeftInverted));
+    } else {
+        const VirtualAxisRegistry& axes = app.GetVirtualAxes();
+        data.x = axes.GetValue("ForwardBackward");
+        data.y = axes.GetValue("TiltLeftRight");
+        data.z = axes.GetValue("IK");
+        data.w = axes.GetValue("RotateLeftRight");
+    }
+}
+
+void DroneCommandInput::ApplyCurveToData(Vector4& data) {
+    data.x = applyCurveToTheFloat(data.x);
+    data.y = applyCurveToTheFloat(data.y);
+    data.z = applyCurveToTheFloat(data.z);
+    data.w = applyCurveToTheFloat(data.w);
+}
+
+float DroneCommandInput::applyCurveToTheFloat(float f) const {
+    // The curve shapes the magnitude only, and can neither reverse nor amplify a stick.
+    const float sign = f >= 0.0f ? 1.0f : -1.0f;
+    return sign * Mathf::Clamp(AC.Evaluate(f >= 0.0f ? f : -f), 0.0f, 1.0f);
+}
+
+void DroneCommandInput::ConnectToDrone() {
+    droneController = nullptr;
+    if (Game* game = Controller.Get())
+        if (GameObject* drone = game->Drone.Get()) droneController = drone->GetComponent<DroneController>();
+}
+
+void DroneCommandInput::SendCommandToTheDrone(Vector4 data) {
+    if (!droneController || droneController->GetGameObject().IsDestroyed()) ConnectToDrone();
+    DroneController* dc = droneController.Get();
+    if (!dc) return;
+    dc->Vertical_WS = data.x;
+    dc->Horizontal_AD = data.y;
+    dc->Vertical_IK = data.z;
+    dc->Horizontal_JL = data.w;
+}
+
+}  // namespace qd

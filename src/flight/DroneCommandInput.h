@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/AnimationCurve.h"
+#include "platform/math/Vector4.h"
+
+namespace qd {
+
+class DroneController;
+class Game;
+
+// Turns the pilot's sticks into one command per frame (pitch, roll, throttle, yaw) shaped by the
+// input curve, and writes it into the flight model of the player's drone.
+class DroneCommandInput : public Component {
+public:
+    bool joystick_turned_on = false;  // true: the gamepad; false: the on-screen sticks
+    AnimationCurve AC{{{0, 0, 1, 1}, {1, 1, 1, 1}}};
+    Ref<Game> Controller;
+    std::string Joystick_Horizontal_Right = "Joystick 1";  // roll
+    std::string Joystick_Horizontal_Left = "Joystick 1";   // yaw
+    std::string Joystick_Vertical_Right = "Joystick 1";    // pitch
+    std::string Joystick_Vertical_Left = "Joystick 1";     // throttle
+
+    void Update() override;
+    // The raw-then-curve command, not sent.
+    Vector4 GetData();
+    void ConnectToDrone();
+
+private:
+    void GetRawData(Vector4& data);
+    void ApplyCurveToData(Vector4& data);
+    float applyCurveToTheFloat(float f) const;
+    void SendCommandToTheDrone(Vector4 data);
+
+    Ref<DroneController> droneController;
+};
+
+}  // namespace qd

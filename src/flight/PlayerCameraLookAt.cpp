@@ -1,0 +1,18 @@
+#include "flight/PlayerCameraLookAt.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/math/Quaternion.h"
+#include "scene/Game.h"
+
+namespace qd {
+
+void PlayerCameraLookAt::Update() {
+    CameraScript* chase = cs.Get();
+    Game* game = chase ? chase->Controller.Get() : nullptr;
+    GameObject* drone = game ? game->Drone.Get() : nullptr;
+    if (!drone) return;
+    const Vector3 towards = drone->GetTransform().GetPosition() - GetTransform().GetPosition();
+    if (towards.SqrMagnitude() > 0.0f) GetTransform().SetRotation(Quaternion::LookRotation(towards, Vector3::Up()));
+}
+
+}  // namespace qd

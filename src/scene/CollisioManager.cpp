@@ -1,0 +1,52 @@
+#include "scene/CollisioManager.h"
+
+#include "flight/CameraScript.h"
+#include "flight/DroneController.h"
+#include "platform/core/App.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/services/PropellerSpin.h"
+#include "platform/store/Preferences.h"
+#include "scene/Game.h"
+#include "settings/PrefKeys.h"
+
+namespace qd {
+
+void CollisioManager::Awake() {
+    Controller = FindGame(*this);
+    if (Game* game = Controller.Get()) Cam = game->camScr;
+}
+
+void CollisioManager::OnCollisionEnter(const Collision&) {
+    if (DroneController* dc = DC.Get(); dc && dc->velocity > 15.0f) Crashed();
+}
+
+void CollisioManager::StopFlying() {
+    if (DroneController* dc = DC.Get()) dc->SetEnabled(false);
+    if (auto* spin = GetGameObject().GetComponent<PropellerSpin>()) spin->SetEnabled(false);
+    Game* game = Controller.Get();
+    if (game) {
+        game->CrashResetTime = 3.0f;
+        game->StartSequence(game->CrashVoid(), "CrashVoid");
+    }
+    if (CameraScript* cam = Cam.Get()) cam->SetEnabled(false);
+}
+
+void CollisioManager::Crashed() { StopFlying(); }
+
+void CollisioManager::OnTriggerEnter(Collider& other) {
+    if (!other.GetGameObject().CompareTag("Water")) return;
+    DroneController* dc = DC.Get();
+    if (dc) dc->SetEnabled(false);
+    Game* game = Controller.Get();
+    if (game && GetApp().GetPreferences().GetInt(PrefKeys::Camera) > 1) {
+        if (GameObject* noSignal = game->NoSignal.Get()) noSignal->SetActive(true);
+    }
+    // The drone sinks slowly instead of dropping like a stone.
+    if (dc)
+        if (Rigidbody* body = dc->ourDrone.Get()) body->SetDrag(10.0f);
+    StopFlying();
+}
+
+}  // namespace qd

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace qd {
+
+class CameraScript;
+class DroneController;
+class Game;
+
+// The drone's crash detector: hard hits and water end the flight and start the countdown to
+// the respawn.
+class CollisioManager : public Component {
+public:
+    std::string sparks;  // template created where a propeller guard strikes something
+    Ref<DroneController> DC;
+
+    void Awake() override;
+    void OnCollisionEnter(const Collision& collision) override;
+    void OnTriggerEnter(Collider& other) override;
+
+    void Crashed();
+
+private:
+    void StopFlying();
+
+    Ref<CameraScript> Cam;
+    Ref<Game> Controller;
+};
+
+}  // namespace qd

@@ -1,0 +1,317 @@
+#include "scene/Game.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "battle/DroneNetwork.h"
+#include "flight/CameraScript.h"
+#include "flight/DroneCommandInput.h"
+#include "flight/DroneController.h"
+#include "platform/core/App.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/PropellerSpin.h"
+#include "platform/services/RaceCourse.h"
+#include "platform/store/Preferences.h"
+#include "platform/ui/Text.h"
+#include "scene/CollisioManager.h"
+#include "settings/Joystick.h"
+#include "settings/PrefKeys.h"
+#include "settings/SettingsController.h"
+#include "settings/TranslatorOffline.h"
+#include "ui/AdsManager.h"
+
+namespace qd {
+
+namespace {
+
+constexpr std::string_view kDroneTemplate = "Racing Drone";
+constexpr std::string_view kGhostTag = "Ghost drone";
+
+void Show(const Ref<GameObject>& object, bool shown) {
+    if (GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+void SetLabel(const Ref<Text>& label, std::string text) {
+    if (Text* t = label.Get()) t->SetText(std::move(text));
+}
+
+}  // namespace
+
+Game* FindGame(const Component& anyComponent) {
+    GameObject* canvas = anyComponent.GetScene().Find("Canvas");
+    return canvas ? canvas->GetComponent<Game>() : nullptr;
+}
+
+void Game::Awake() {
+    InstantiateDrone(false);
+    Preferences& prefs = GetApp().GetPreferences();
+    if (!prefs.HasKey(PrefKeys::SystemStarted)) StoreFirstRunDefaults();
+    if (HasTracks()) Show(Tracks, true);
+}
+
+void Game::StoreFirstRunDefaults() {
+    Preferences& prefs = GetApp().GetPreferences();
+    prefs.SetInt(PrefKeys::SystemStarted, 1);
+    prefs.SetInt(PrefKeys::LastRateDay, GetApp().GetDevice().DayOfMonth());
+    prefs.SetInt(PrefKeys::Control, 1);
+    Show(SelectMode, true);
+    if (HasTracks()) SelectTrack(0);
+    prefs.SetInt(PrefKeys::ToggleThrottleMapping, 1);
+    prefs.SetInt(PrefKeys::ToggleThrottleTiltStable, 1);
+    prefs.SetFloat(PrefKeys::SliderAngularDragAmount, 20.0f);
+    prefs.SetFloat(PrefKeys::SliderMass, 0.6f);
+    prefs.SetFloat(PrefKeys::SliderCurveKey1, 0.2f);
+    prefs.SetFloat(PrefKeys::SliderCurveKey2, 1.54f);
+    prefs.SetInt(PrefKeys::ToggleThrottleReturn, -1);
+}
+
+void Game::Start() {
+    AdsManager::Init(GetApp());
+    GetApp().GetPreferences().SetInt(PrefKeys::Camera, 2);
+    SetTrueCamera();
+    SettingPlayer();
+    Show(JoinTheBattle, SceneForBattle);
+}
+
+void Game::InstantiateDrone(bool online) {
+    Scene& scene = GetScene();
+    if (GameObject* old = scene.Find(kDroneTemplate); old && !old->CompareTag(kGhostTag)) scene.Destroy(*old);
+    playerId = 0;
+    if (online) {
+        // Online drones are created through the multiplayer service, which battles bring.
+        return;
+    }
+    GameObject* pad = DroneLaunchingPads.empty() ? nullptr : DroneLaunchingPads[0].Get();
+    const Vector3 position = pad ? pad->GetTransform().GetPosition() : Vector3{};
+    const Quaternion rotation = pad ? pad->GetTransform().GetRotation() : Quaternion::Identity();
+    GameObject* drone = scene.Instantiate(kDroneTemplate, position, rotation);
+    if (!drone) return;
+    drone->SetName(std::string(kDroneTemplate));
+    if (auto* network = drone->GetComponent<DroneNetwork>()) network->wasCreatedForOnline = false;
+    GetApp().GetLog().Debug("OFFLINE");
+    Drone = drone;
+    drone->SetActive(true);
+}
+
+void Game::SettingPlayer() {
+    StartSequence(WaitTillTheThrottleIsZero());
+    GameObject* drone = Drone.Get();
+    if (!drone) return;
+    const int padIndex = 0;  // in a battle room: the owner's actor number minus one
+    GameObject* pad = padIndex < static_cast<int>(DroneLaunchingPads.size()) ? DroneLaunchingPads[padIndex].Get() : nullptr;
+    auto* dc = drone->GetComponent<DroneController>();
+    if (pad) {
+        Transform& padTransform = pad->GetTransform();
+        drone->GetTransform().SetPosition(padTransform.GetPosition());
+        const Vector3 euler = padTransform.GetEulerAngles();
+        if (dc) {
+            dc->currentYRotation = euler.y;
+            dc->wantedYRotation = euler.y;
+        }
+        drone->GetTransform().SetEulerAngles(euler);
+    }
+    if (dc) dc->SetEnabled(true);
+    if (auto* spin = drone->GetComponent<PropellerSpin>()) spin->SetEnabled(true);
+    if (Rigidbody* body = dc ? dc->ourDrone.Get() : drone->GetComponent<Rigidbody>()) {
+        body->SetDrag(0.3f);
+        body->SetVelocity(Vector3::Zero());
+        body->SetAngularVelocity(Vector3::Zero());
+    }
+    if (SettingsController* settings = Settings.Get(); settings && dc) settings->SetValuesForDroneController(*dc);
+    ActivateCameraSet(GetApp().GetPreferences().GetInt(PrefKeys::Camera));
+    ControlVoid(0);
+}
+
+void Game::Update() {
+    // The ping label belongs to battle rooms, which single-player scenes never join.
+    if (GetApp().GetConfig().developerMode && GetApp().GetInput().GetKey("b")) {
+        GetApp().GetPreferences().DeleteAll();
+    }
+    RangeCheck();
+}
+
+void Game::RangeCheck() {
+    if (!Drone || CheckIfInRange()) {
+        SetLabel(getBackInRangeText, "");
+        getBackInRangeCounter = 5.0f;
+        return;
+    }
+    if (getBackInRangeCounter > 0.0f) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "Get back in range! %.1fs.", getBackInRangeCounter);
+        SetLabel(getBackInRangeText, buffer);
+        getBackInRangeCounter -= GetTime().DeltaTime();
+    } else {
+        SetLabel(getBackInRangeText, "");
+        if (auto* crash = Drone->GetComponent<CollisioManager>()) crash->Crashed();
+    }
+}
+
+bool Game::CheckIfInRange() const {
+    const GameObject* drone = Drone.Get();
+    const GameObject* centre = CenterOfTheMap.Get();
+    if (!drone || !centre) return true;
+    const float d2 = (drone->GetTransform().GetPosition() - centre->GetTransform().GetPosition()).SqrMagnitude();
+    return d2 < sqrRangeDistance * sqrRangeDistance;
+}
+
+void Game::ActivateCameraSet(int index) {
+    for (std::size_t i = 0; i < CamerasSet.size(); ++i) {
+        if (GameObject* set = CamerasSet[i].Get()) set->SetActive(static_cast<int>(i) == index);
+    }
+}
+
+void Game::SetTrueCamera() { ActivateCameraSet(GetApp().GetPreferences().GetInt(PrefKeys::Camera)); }
+
+void Game::ChangeCamera() {
+    Preferences& prefs = GetApp().GetPreferences();
+    int c = prefs.GetInt(PrefKeys::Camera) + 1;
+    if (c >= 4) c = 0;
+    prefs.SetInt(PrefKeys::Camera, c);
+    ActivateCameraSet(c);
+}
+
+void Game::ControlVoid(int index) {
+    Preferences& prefs = GetApp().GetPreferences();
+    int m = prefs.GetInt(PrefKeys::Control) + index;
+    if (m > 4) m = 1;
+    prefs.SetInt(PrefKeys::Control, m);
+    // Both sticks let go of their axes first: the left stick's new names may still be held by the
+    // right stick's old axes, and the registry keeps the first registration of a name.
+    if (Joystick* left = LeftScreenJoystick.Get()) left->ReleaseAxes();
+    if (Joystick* right = RightScreenJoystick.Get()) right->ReleaseAxes();
+    if (Joystick* left = LeftScreenJoystick.Get()) left->ChangeMode(m);
+    if (Joystick* right = RightScreenJoystick.Get()) right->ChangeMode(m);
+    const int n = m + 1 == 5 ? 1 : m + 1;
+    const std::string prefix = TO ? TO->RequestTranslation(29) : std::string();
+    SetLabel(ControlText, prefix + std::to_string(n));
+}
+
+void Game::LoadLevel(std::string_view level) {
+    GetApp().GetAnalytics().CustomEvent("maps_found");
+    GetApp().LoadScene(level);
+}
+
+bool Game::HasTracks() const { return !TracksArray.empty() && TracksArray[0]; }
+
+Sequence Game::CrashVoid() {
+    for (;;) {
+        if (CrashResetTime > 0.0f) {
+            CrashResetTime -= GetTime().FixedDeltaTime();
+            co_await WaitForFixedStep{};
+        } else {
+            ReturnToDrones();
+            co_return;
+        }
+    }
+}
+
+void Game::ReturnToDrones() {
+    StopSequence("CrashVoid");
+    Show(NoSignal, false);
+    if (CamerasSet.size() > 1 && CamerasSet[1]) {
+        if (auto* chase = CamerasSet[1]->GetComponentInChildren<CameraScript>(true)) chase->SetEnabled(true);
+    }
+    SetTrueCamera();
+    SettingPlayer();
+    Show(Gaming, true);
+    if (activeTrack != -1 && HasTracks() && activeTrack < static_cast<int>(TracksArray.size())) {
+        if (GameObject* track = TracksArray[activeTrack].Get()) {
+            if (auto* course = track->GetComponent<RaceCourse>()) {
+                course->RestartAtFirstGate();
+                course->StopAllSequences();
+            }
+        }
+        if (GameObject* raceTime = RaceTime.Get())
+            if (auto* label = raceTime->GetComponent<Text>()) label->SetText(" ");
+        GetApp().GetLog().Debug("reset tracks");
+    }
+    if (GetTime().TimeSinceStart() > 100.0) ShowRate();
+    AdsManager::Show(GetApp());
+}
+
+Sequence Game::WaitTillTheThrottleIsZero() {
+    for (;;) {
+        const float z = droneCommandInput ? droneCommandInput->GetData().z : 0.0f;
+        const int mapping = GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleMapping);
+        if ((z > -0.8f && mapping == -1) || (z > 0.1f && mapping == 1)) {
+            Show(ZeroTheTrottle, true);
+            permissionToFly = false;
+            co_await WaitForNextFrame{};
+        } else {
+            Show(ZeroTheTrottle, false);
+            permissionToFly = true;
+            co_return;
+        }
+    }
+}
+
+void Game::SelectTrack(int index) {
+    GetApp().GetAnalytics().CustomEvent("tracks_opened");
+    for (auto& track : TracksArray) Show(track, false);
+    activeTrack = index;
+    if (index < 0 || index >= static_cast<int>(TracksArray.size())) return;
+    GameObject* track = TracksArray[index].Get();
+    if (!track) return;
+    track->SetActive(true);
+    if (auto* course = track->GetComponent<RaceCourse>()) {
+        course->StopSequence("TrackLapTime");
+        course->RestartAtFirstGate();
+    }
+    Show(RaceTime, true);
+    if (GameObject* raceTime = RaceTime.Get())
+        if (auto* label = raceTime->GetComponent<Text>()) label->SetText(" ");
+    Show(CancelRace, true);
+    Show(ChooseTracks, false);
+    Show(JoinTheBattle, false);
+}
+
+void Game::StopRace() {
+    for (auto& track : TracksArray) Show(track, false);
+    activeTrack = -1;
+    Show(RaceTime, false);
+    if (GameObject* raceTime = RaceTime.Get())
+        if (auto* label = raceTime->GetComponent<Text>()) label->SetText(" ");
+    Show(CancelRace, false);
+    Show(JoinTheBattle, true);
+    ReturnToDrones();
+}
+
+void Game::ShowRate() {
+    Preferences& prefs = GetApp().GetPreferences();
+    if (prefs.HasKey(PrefKeys::Rated)) return;
+    const int today = GetApp().GetDevice().DayOfMonth();
+    if (prefs.GetInt(PrefKeys::LastRateDay) == today) return;
+    prefs.SetInt(PrefKeys::LastRateDay, today);
+    prefs.SetInt(PrefKeys::FirstRate, 1);
+    Show(RateObject, true);
+}
+
+void Game::Rate() {
+    Preferences& prefs = GetApp().GetPreferences();
+    prefs.SetInt(PrefKeys::Rated, 1);
+    prefs.SetInt(PrefKeys::FirstRate, 1);
+    GetApp().GetDevice().OpenUrl(StoreDetailsUrl(GetApp().GetConfig().storeAddress, GetApp().GetDevice().ApplicationId()));
+}
+
+std::string StoreDetailsUrl(std::string_view storeAddress, std::string_view applicationId) {
+    std::string url(storeAddress);
+    while (!url.empty() && url.back() == '/') url.pop_back();
+    url += "/store/apps/details?id=";
+    // The identifier is a setting: keep it from adding query parameters of its own.
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : applicationId) {
+        if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 15];
+        }
+    }
+    return url;
+}
+
+}  // namespace qd

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+
+namespace qd {
+
+class CameraScript;
+class DroneCommandInput;
+class Joystick;
+class RaceCourse;
+class SettingsController;
+class Text;
+class TranslatorOffline;
+
+// The scene controller of every flying scene, on the object "Canvas": first-run defaults, the
+// player's drone and its launch pad, camera sets, control mode, the flying range, crash and
+// respawn, racing courses and the rate prompt.
+//
+// Battles (connection, rooms, the online drone, the battle clock) hook in here later: the
+// multiplayer service's callbacks, `InstantiateDrone(true)`, the ping label and the pad taken
+// from the owner's actor number are theirs.
+class Game : public Component {
+public:
+    enum class BattleType { teamOnTeam = 0, pointDefence = 1, risk = 2, arena = 3 };
+
+    // Set when the scene is built.
+    Ref<SettingsController> Settings;
+    Ref<DroneCommandInput> droneCommandInput;
+    float SizeMultiplier = 1.0f;
+    Ref<GameObject> Drone;
+    std::vector<Ref<GameObject>> DroneLaunchingPads;
+    std::vector<Ref<GameObject>> CamerasSet;
+    Ref<CameraScript> camScr;
+    std::vector<Ref<GameObject>> TracksArray;
+    Ref<GameObject> CancelRace;
+    Ref<GameObject> Tracks;
+    Ref<GameObject> Gaming;
+    Ref<GameObject> SelectMode;
+    Ref<GameObject> NoSignal;
+    Ref<GameObject> RateObject;
+    Ref<GameObject> ChooseTracks;
+    Ref<Text> ControlText;
+    Ref<Text> SpeedText;
+    Ref<Text> HeightText;
+    Ref<Text> Ping;
+    Ref<GameObject> RaceTime;
+    Ref<GameObject> ZeroTheTrottle;
+    Ref<Text> getBackInRangeText;
+    float sqrRangeDistance = 200.0f;  // a plain distance, squared before comparing
+    Ref<Joystick> LeftScreenJoystick;
+    Ref<Joystick> RightScreenJoystick;
+    bool SceneForBattle = false;
+    int maxPlayers = 4;
+    BattleType battleType = BattleType::teamOnTeam;
+    Ref<GameObject> JoinTheBattle;
+    Ref<TranslatorOffline> TO;
+    Ref<GameObject> CenterOfTheMap;
+    float CrashResetTime = 3.0f;
+    bool permissionToFly = false;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+    void SettingPlayer();
+    void SetTrueCamera();
+    void ChangeCamera();
+    bool CheckIfInRange() const;
+    void ControlVoid(int index);
+    void LoadLevel(std::string_view level);
+
+    // Crash, respawn and racing courses.
+    Sequence CrashVoid();
+    void ReturnToDrones();
+    Sequence WaitTillTheThrottleIsZero();
+    void SelectTrack(int index);
+    void StopRace();
+    void ShowRate();
+    void Rate();
+
+    int ActiveTrack() const { return activeTrack; }
+    float RangeCounter() const { return getBackInRangeCounter; }
+
+private:
+    void InstantiateDrone(bool online);
+    void StoreFirstRunDefaults();
+    void ActivateCameraSet(int index);
+    bool HasTracks() const;
+    void RangeCheck();
+
+    float getBackInRangeCounter = 5.0f;
+    int activeTrack = -1;
+    int playerId = 0;
+};
+
+// The scene controller of the scene `anyComponent` lives in, found on "Canvas".
+Game* FindGame(const Component& anyComponent);
+
+// The store's details page of this application.
+std::string StoreDetailsUrl(std::string_view storeAddress, std::string_view applicationId);
+
+}  // namespace qd

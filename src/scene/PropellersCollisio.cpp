@@ -1,0 +1,24 @@
+#include "scene/PropellersCollisio.h"
+
+#include "flight/DroneController.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "scene/CollisioManager.h"
+
+namespace qd {
+
+void PropellersCollisio::OnTriggerEnter(Collider& other) {
+    const GameObject& hit = other.GetGameObject();
+    if (hit.CompareTag("Ring") || hit.CompareTag("Water")) return;
+    CollisioManager* manager = collisioManager.Get();
+    if (!manager) return;
+    DroneController* dc = manager->DC.Get();
+    if (!dc || dc->velocity <= 12.0f) return;
+    if (!manager->sparks.empty()) {
+        const Transform& t = GetTransform();
+        GetScene().Instantiate(manager->sparks, t.GetPosition(), t.GetRotation());
+    }
+    manager->Crashed();
+}
+
+}  // namespace qd

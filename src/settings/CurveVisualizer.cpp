@@ -1,0 +1,56 @@
+#include "settings/CurveVisualizer.h"
+
+#include "platform/core/App.h"
+#include "platform/core/GameObject.h"
+#include "platform/math/Mathf.h"
+#include "platform/store/Preferences.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Texture.h"
+#include "settings/PrefKeys.h"
+
+namespace qd {
+
+void CurveVisualizer::Start() { EditKeysAngle(); }
+
+void CurveVisualizer::EditKeysAngle() {
+    const Preferences& prefs = GetApp().GetPreferences();
+    const float k1 = prefs.GetFloat(PrefKeys::SliderCurveKey1);
+    const float k2 = prefs.GetFloat(PrefKeys::SliderCurveKey2);
+    c = AnimationCurve({{0.0f, 0.0f, k1, k1}, {1.0f, 1.0f, k2, k2}});
+    UpdateCurve();
+}
+
+void CurveVisualizer::UpdateCurve() {
+    if (!defaultImage) return;
+    auto texture = std::make_shared<Texture>(defaultImage->Width(), defaultImage->Height());
+    texture->SetPixels(defaultImage->GetPixels());
+    const Color green{0.0f, 1.0f, 0.0f, 1.0f};
+    auto paint = [&](int x, int y) {
+        texture->SetPixel(x, y, green);
+        texture->SetPixel(x, y - 1, green);
+        texture->SetPixel(x, y + 1, green);
+    };
+    for (int x = 125; x <= 243; ++x) {
+        const float t = static_cast<float>(x - 125) / 119.0f;
+        const int y = Mathf::Clamp(86 + Mathf::RoundToInt(81.0f * c.Evaluate(t)), 86, 167);
+        paint(Mathf::Clamp(x, 125, 244), y);
+    }
+    for (int x = 6; x <= 124; ++x) {
+        const float t = 1.0f - static_cast<float>(x - 6) / 119.0f;
+        const int y = Mathf::Clamp(85 - Mathf::RoundToInt(80.0f * c.Evaluate(t)), 5, 85);
+        paint(Mathf::Clamp(x, 6, 125), y);
+    }
+    texture->Apply();
+    picture = texture;
+    if (auto* image = GetGameObject().GetComponent<Image>()) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->name = "input curve";
+        sprite->texture = texture;
+        sprite->rect = {0.0f, 0.0f, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+        sprite->pivot = {0.5f, 0.5f};
+        image->sprite = sprite;
+    }
+}
+
+}  // namespace qd

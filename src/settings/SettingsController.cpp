@@ -1,0 +1,344 @@
+#include "settings/SettingsController.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "flight/DroneCommandInput.h"
+#include "flight/DroneController.h"
+#include "platform/core/App.h"
+#include "platform/core/Scene.h"
+#include "platform/math/AnimationCurve.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/store/Preferences.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "scene/Game.h"
+#include "settings/CurveVisualizer.h"
+#include "settings/Joystick.h"
+#include "settings/PrefKeys.h"
+
+namespace qd {
+
+namespace K = PrefKeys;
+
+// One column of the preset table; an empty value leaves its key as it is.
+struct SettingsController::Preset {
+    std::optional<int> stableAcro;
+    std::optional<int> screenJoystick;
+    float throttle;
+    float rotation;  // pitch, roll and yaw alike
+    float cameraTilt;
+    int throttleMapping;
+    int throttleTiltStable;
+    int throttleReturn;
+};
+
+namespace {
+
+void SetBold(Text* bold, Text* normal) {
+    if (bold) bold->fontStyle = FontStyle::Bold;
+    if (normal) normal->fontStyle = FontStyle::Normal;
+}
+
+std::string Fixed(float value, int decimals) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
+    return buffer;
+}
+
+}  // namespace
+
+void SettingsController::Start() { UpdateEverySetting(); }
+
+void SettingsController::SetValuesForDroneController(DroneController& dc) {
+    Preferences& prefs = GetApp().GetPreferences();
+    Game* game = Controller.Get();
+    DroneCommandInput* input = game ? game->droneCommandInput.Get() : nullptr;
+
+    dc.flightMode = prefs.GetInt(K::ToggleStableAcro) == 1 ? DroneController::FlightMode::Acro
+                                                           : DroneController::FlightMode::Stable;
+    if (input) input->joystick_turned_on = prefs.GetInt(K::ToggleScreenJoystick) == 1;
+    dc.throttle = prefs.GetFloat(K::SliderThrottle);
+    dc.maxPitchForce = prefs.GetFloat(K::SliderPitch);
+    dc.maxrotForce = prefs.GetFloat(K::SliderRoll);
+    dc.maxRotateForce = prefs.GetFloat(K::SliderYaw);
+    if (game && game->CamerasSet.size() > 2)
+        if (GameObject* onBoard = game->CamerasSet[2].Get())
+            onBoard->GetTransform().SetLocalEulerAngles({-prefs.GetFloat(K::SliderCameraTilt), 0.0f, 0.0f});
+    dc.clampXZRotation = prefs.GetFloat(K::SliderMaxDroneTilt);
+    if (game) {
+        if (Joystick* left = game->LeftScreenJoystick.Get()) left->ChangeMode(prefs.GetInt(K::Control));
+        if (Joystick* right = game->RightScreenJoystick.Get()) right->ChangeMode(prefs.GetInt(K::Control));
+    }
+    if (Rigidbody* body = dc.ourDrone.Get()) {
+        body->SetAngularDrag(prefs.GetFloat(K::SliderAngularDragAmount));
+        body->SetMass(prefs.GetFloat(K::SliderMass));
+    }
+    if (input) {
+        input->Joystick_Vertical_Left = prefs.GetString(K::VerticalLeft);
+        input->Joystick_Vertical_Right = prefs.GetString(K::VerticalRight);
+        input->Joystick_Horizontal_Left = prefs.GetString(K::HorizontalLeft);
+        input->Joystick_Horizontal_Right = prefs.GetString(K::HorizontalRight);
+        const float k1 = prefs.GetFloat(K::SliderCurveKey1);
+        const float k2 = prefs.GetFloat(K::SliderCurveKey2);
+        input->AC = AnimationCurve({{0.0f, 0.0f, k1, k1}, {1.0f, 1.0f, k2, k2}});
+    }
+}
+
+void SettingsController::ApplyPreset(const Preset& p) {
+    Preferences& prefs = GetApp().GetPreferences();
+    if (p.stableAcro) prefs.SetInt(K::ToggleStableAcro, *p.stableAcro);
+    if (p.screenJoystick) prefs.SetInt(K::ToggleScreenJoystick, *p.screenJoystick);
+    prefs.SetFloat(K::SliderThrottle, p.throttle);
+    prefs.SetFloat(K::SliderPitch, p.rotation);
+    prefs.SetFloat(K::SliderRoll, p.rotation);
+    prefs.SetFloat(K::SliderYaw, p.rotation);
+    prefs.SetFloat(K::SliderCameraTilt, p.cameraTilt);
+    prefs.SetFloat(K::SliderCurveKey1, -0.03f);
+    prefs.SetFloat(K::SliderCurveKey2, 1.819535f);
+    prefs.SetFloat(K::SliderMaxDroneTilt, 30.0f);
+    prefs.SetFloat(K::SliderAngularDragAmount, 23.0f);
+    prefs.SetFloat(K::SliderMass, 0.6f);
+    prefs.SetInt(K::HorizontalLeftInverted, 1);
+    prefs.SetInt(K::HorizontalRightInverted, 1);
+    prefs.SetInt(K::VerticalLeftInverted, 1);
+    prefs.SetInt(K::VerticalRightInverted, 1);
+    prefs.SetInt(K::ToggleThrottleMapping, p.throttleMapping);
+    prefs.SetInt(K::ToggleThrottleTiltStable, p.throttleTiltStable);
+    prefs.SetInt(K::ToggleThrottleReturn, p.throttleReturn);
+    UpdateEverySetting();
+}
+
+void SettingsController::DefaultValues() { ApplyPreset({-1, -1, 1.7f, 1.0f, 20.0f, 1, 1, -1}); }
+void SettingsController::BeginnerValues() { ApplyPreset({{}, {}, 1.7f, 1.0f, 10.0f, 1, 1, 1}); }
+void SettingsController::AmateurValues() { ApplyPreset({{}, {}, 3.0f, 1.5f, 30.0f, 1, -1, -1}); }
+void SettingsController::ProValues() { ApplyPreset({{}, {}, 4.8f, 2.0f, 35.0f, -1, -1, -1}); }
+
+void SettingsController::UpdateEverySetting() {
+    for (int slot = 0; slot <= 21; ++slot) UpdateSettingsWindow(slot);
+}
+
+void SettingsController::RefreshToggle(Toggle* toggle, std::string_view key, Text* onCaption, Text* offCaption) {
+    const bool on = GetApp().GetPreferences().GetInt(key) == 1;
+    if (toggle) toggle->SetIsOnWithoutNotify(on);
+    if (on) {
+        SetBold(onCaption, offCaption);
+    } else {
+        SetBold(offCaption, onCaption);
+    }
+}
+
+void SettingsController::RefreshSlider(Slider* slider, std::string_view key, Text* readOut, int decimals) {
+    if (!slider) return;
+    slider->SetValueWithoutNotify(GetApp().GetPreferences().GetFloat(key));
+    if (!readOut) return;
+    // The read-out shows the slider, so a stored value outside its range shows clamped.
+    const float value = slider->GetValue();
+    readOut->SetText(decimals < 0 ? std::to_string(static_cast<int>(std::trunc(value))) : Fixed(value, decimals));
+}
+
+void SettingsController::RefreshInputKind() {
+    Preferences& prefs = GetApp().GetPreferences();
+    const bool gamepad = prefs.GetInt(K::ToggleScreenJoystick) == 1;
+    if (Toggle* t = ToggleScreenJoystick.Get()) t->SetIsOnWithoutNotify(gamepad);
+    if (gamepad) {
+        SetBold(TextJoystick.Get(), TextScreen.Get());
+    } else {
+        SetBold(TextScreen.Get(), TextJoystick.Get());
+    }
+    if (Game* game = GetGameObject().GetComponent<Game>()) {
+        // The on-screen sticks are shown only while flying with them.
+        for (Joystick* stick : {game->RightScreenJoystick.Get(), game->LeftScreenJoystick.Get()}) {
+            if (stick && stick->GetTransform().GetParent())
+                stick->GetTransform().GetParent()->GetGameObject().SetActive(!gamepad);
+        }
+    }
+    const std::pair<Toggle*, std::string_view> inversions[] = {
+        {Horizontal_Left_Inverted.Get(), K::HorizontalLeftInverted},
+        {Horizontal_Right_Inverted.Get(), K::HorizontalRightInverted},
+        {Vertical_Left_Inverted.Get(), K::VerticalLeftInverted},
+        {Vertical_Right_Inverted.Get(), K::VerticalRightInverted},
+    };
+    for (const auto& [toggle, key] : inversions) {
+        if (toggle) toggle->SetIsOnWithoutNotify(prefs.GetInt(key) == -1);
+    }
+    if (!prefs.HasKey(K::HorizontalLeft) && !prefs.HasKey(K::HorizontalRight) && !prefs.HasKey(K::VerticalLeft) &&
+        !prefs.HasKey(K::VerticalRight)) {
+        for (std::string_view key : {K::HorizontalLeft, K::HorizontalRight, K::VerticalLeft, K::VerticalRight})
+            prefs.SetString(key, "Joystick 28");
+    }
+    if (!gamepad) {
+        if (GameObject* b = ControlButton.Get()) b->SetActive(true);
+        if (GameObject* b = CalibrateJoystickButton.Get()) b->SetActive(false);
+        return;
+    }
+    if (Game* game = Controller.Get())
+        if (DroneCommandInput* input = game->droneCommandInput.Get()) {
+            input->Joystick_Horizontal_Left = prefs.GetString(K::HorizontalLeft);
+            input->Joystick_Horizontal_Right = prefs.GetString(K::HorizontalRight);
+            input->Joystick_Vertical_Left = prefs.GetString(K::VerticalLeft);
+            input->Joystick_Vertical_Right = prefs.GetString(K::VerticalRight);
+        }
+    if (GameObject* b = ControlButton.Get()) b->SetActive(false);
+    if (GameObject* b = CalibrateJoystickButton.Get()) b->SetActive(true);
+}
+
+void SettingsController::UpdateSettingsWindow(int slot) {
+    Preferences& prefs = GetApp().GetPreferences();
+    switch (slot) {
+        case 0: RefreshToggle(ToggleStableAcro.Get(), K::ToggleStableAcro, TextAcro.Get(), TextStable.Get()); break;
+        case 1: RefreshInputKind(); break;
+        case 2: RefreshSlider(SliderThrottle.Get(), K::SliderThrottle, TextThrottle.Get(), 1); break;
+        case 3: RefreshSlider(SliderPitch.Get(), K::SliderPitch, TextPitch.Get(), 1); break;
+        case 4: RefreshSlider(SliderRoll.Get(), K::SliderRoll, TextRoll.Get(), 1); break;
+        case 5: RefreshSlider(SliderYaw.Get(), K::SliderYaw, TextYaw.Get(), 1); break;
+        case 6: RefreshSlider(SliderCameraTilt.Get(), K::SliderCameraTilt, TextCameraTilt.Get(), -1); break;
+        case 7:
+        case 8:
+            RefreshSlider(slot == 7 ? SliderCurveKey1.Get() : SliderCurveKey2.Get(),
+                          slot == 7 ? K::SliderCurveKey1 : K::SliderCurveKey2, nullptr, 0);
+            if (GameObject* image = ImageInputCurve.Get())
+                if (auto* curve = image->GetComponent<CurveVisualizer>()) curve->EditKeysAngle();
+            break;
+        case 9:
+            RefreshToggle(ToggleThrottleReturn.Get(), K::ToggleThrottleReturn, TextThrottleReturnOn.Get(),
+                          TextThrottleReturnOff.Get());
+            break;
+        case 13: RefreshSlider(SliderMaxDroneTilt.Get(), K::SliderMaxDroneTilt, TextMaxDroneTilt.Get(), -1); break;
+        case 14:
+            if (Toggle* t = Horizontal_Left_Inverted.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(K::HorizontalLeftInverted) != 1);
+            break;
+        case 15:
+            if (Toggle* t = Horizontal_Right_Inverted.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(K::HorizontalRightInverted) != 1);
+            break;
+        case 16:
+            if (Toggle* t = Vertical_Left_Inverted.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(K::VerticalLeftInverted) != 1);
+            break;
+        case 17:
+            if (Toggle* t = Vertical_Right_Inverted.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(K::VerticalRightInverted) != 1);
+            break;
+        case 18:
+            RefreshToggle(ToggleThrottleMapping.Get(), K::ToggleThrottleMapping, TextThrottleMappingOn.Get(),
+                          TextThrottleMappingOff.Get());
+            break;
+        case 19:
+            RefreshToggle(ToggleThrottleTiltStable.Get(), K::ToggleThrottleTiltStable, TextThrottleTiltStableOn.Get(),
+                          TextThrottleTiltStableOff.Get());
+            break;
+        case 20: RefreshSlider(SliderAngularDragAmount.Get(), K::SliderAngularDragAmount, TextAngularDragAmount.Get(), 1); break;
+        case 21: RefreshSlider(SliderMass.Get(), K::SliderMass, TextMass.Get(), 3); break;
+        default: break;  // 10 to 12 have no control
+    }
+}
+
+void SettingsController::SetSettingsWindow(int slot) {
+    Preferences& prefs = GetApp().GetPreferences();
+    auto onOff = [](const Ref<Toggle>& t) { return t && t->IsOn() ? 1 : -1; };
+    auto inverted = [](const Ref<Toggle>& t) { return t && t->IsOn() ? -1 : 1; };
+    auto store = [&](const Ref<Slider>& s, std::string_view key) {
+        if (s) prefs.SetFloat(key, s->GetValue());
+    };
+    switch (slot) {
+        case 0: prefs.SetInt(K::ToggleStableAcro, onOff(ToggleStableAcro)); break;
+        case 1: prefs.SetInt(K::ToggleScreenJoystick, onOff(ToggleScreenJoystick)); break;
+        case 2: store(SliderThrottle, K::SliderThrottle); break;
+        case 3: store(SliderPitch, K::SliderPitch); break;
+        case 4: store(SliderRoll, K::SliderRoll); break;
+        case 5: store(SliderYaw, K::SliderYaw); break;
+        case 6: store(SliderCameraTilt, K::SliderCameraTilt); break;
+        case 7: store(SliderCurveKey1, K::SliderCurveKey1); break;
+        case 8: store(SliderCurveKey2, K::SliderCurveKey2); break;
+        case 9:
+            // A springing throttle only makes sense with the centred throttle.
+            if (prefs.GetInt(K::ToggleThrottleMapping) == 1) prefs.SetInt(K::ToggleThrottleReturn, onOff(ToggleThrottleReturn));
+            break;
+        case 13: store(SliderMaxDroneTilt, K::SliderMaxDroneTilt); break;
+        case 14: prefs.SetInt(K::HorizontalLeftInverted, inverted(Horizontal_Left_Inverted)); break;
+        case 15: prefs.SetInt(K::HorizontalRightInverted, inverted(Horizontal_Right_Inverted)); break;
+        case 16: prefs.SetInt(K::VerticalLeftInverted, inverted(Vertical_Left_Inverted)); break;
+        case 17: prefs.SetInt(K::VerticalRightInverted, inverted(Vertical_Right_Inverted)); break;
+        case 18:
+            prefs.SetInt(K::ToggleThrottleMapping, onOff(ToggleThrottleMapping));
+            if (onOff(ToggleThrottleMapping) == -1) prefs.SetInt(K::ToggleThrottleReturn, -1);
+            UpdateSettingsWindow(9);
+            break;
+        case 19: prefs.SetInt(K::ToggleThrottleTiltStable, onOff(ToggleThrottleTiltStable)); break;
+        case 20: store(SliderAngularDragAmount, K::SliderAngularDragAmount); break;
+        case 21: store(SliderMass, K::SliderMass); break;
+        default: return;
+    }
+    UpdateSettingsWindow(slot);
+}
+
+void SettingsController::GetActiveJoystickAxis(std::string_view goal) {
+    const InputDevice& input = GetApp().GetInput();
+    float best = 0.0f;
+    int chosen = 1;
+    for (int i = 1; i <= 28; ++i) {
+        const float d = std::fabs(input.GetAxis("Joystick " + std::to_string(i)) - startJoystikAxisValues[i - 1]);
+        if (d > best) {
+            best = d;
+            chosen = i;
+        }
+    }
+    if (goal == "Centered") {
+        for (int i = 1; i <= 28; ++i) startJoystikAxisValues[i - 1] = input.GetAxis("Joystick " + std::to_string(i));
+    }
+    const std::string name = "Joystick " + std::to_string(chosen);
+    Game* game = Controller.Get();
+    DroneCommandInput* pipeline = game ? game->droneCommandInput.Get() : nullptr;
+    Preferences& prefs = GetApp().GetPreferences();
+    struct Assignment {
+        std::string_view goal;
+        std::string DroneCommandInput::*field;
+    };
+    static constexpr Assignment kAssignments[] = {
+        {K::HorizontalLeft, &DroneCommandInput::Joystick_Horizontal_Left},
+        {K::HorizontalRight, &DroneCommandInput::Joystick_Horizontal_Right},
+        {K::VerticalLeft, &DroneCommandInput::Joystick_Vertical_Left},
+        {K::VerticalRight, &DroneCommandInput::Joystick_Vertical_Right},
+    };
+    for (const Assignment& a : kAssignments) {
+        if (goal != a.goal) continue;
+        if (pipeline) pipeline->*(a.field) = name;
+        prefs.SetString(a.goal, name);
+    }
+}
+
+void SettingsController::isTestingJoysticks(bool b) {
+    isTestingJoysticksBool = b;
+    if (b) {
+        if (GameObject* l = TestJoystickLeft.Get()) startPosTestJoystickLeft = l->GetTransform().GetPosition();
+        if (GameObject* r = TestJoystickRight.Get()) startPosTestJoystickRight = r->GetTransform().GetPosition();
+        StartSequence(JoystickTesting(), "JoystickTesting");
+    } else {
+        if (GameObject* l = TestJoystickLeft.Get()) l->GetTransform().SetPosition(startPosTestJoystickLeft);
+        if (GameObject* r = TestJoystickRight.Get()) r->GetTransform().SetPosition(startPosTestJoystickRight);
+    }
+}
+
+Sequence SettingsController::JoystickTesting() {
+    while (isTestingJoysticksBool) {
+        const InputDevice& input = GetApp().GetInput();
+        const Preferences& prefs = GetApp().GetPreferences();
+        auto axis = [&](std::string_view nameKey, std::string_view invertKey) {
+            return input.GetAxis(prefs.GetString(nameKey)) * static_cast<float>(prefs.GetInt(invertKey));
+        };
+        const float anchorX = TestJoystickAnchorLeft ? TestJoystickAnchorLeft->GetTransform().GetPosition().x : 0.0f;
+        const float r = std::fabs(startPosTestJoystickLeft.x - anchorX);
+        if (GameObject* l = TestJoystickLeft.Get()) {
+            l->GetTransform().SetPosition({startPosTestJoystickLeft.x + r * axis(K::HorizontalLeft, K::HorizontalLeftInverted),
+                                           startPosTestJoystickLeft.y + r * axis(K::VerticalLeft, K::VerticalLeftInverted), 0.0f});
+        }
+        if (GameObject* rt = TestJoystickRight.Get()) {
+            rt->GetTransform().SetPosition({startPosTestJoystickRight.x + r * axis(K::HorizontalRight, K::HorizontalRightInverted),
+                                            startPosTestJoystickRight.y + r * axis(K::VerticalRight, K::VerticalRightInverted), 0.0f});
+        }
+        co_await WaitForNextFrame{};
+    }
+}
+
+}  // namespace qd

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Vector3.h"
+
+namespace qd {
+
+class DroneController;
+class Game;
+class Slider;
+class Text;
+class Toggle;
+
+// The settings window, on "Canvas" beside the scene controller. Every control writes straight
+// into the stored preferences and then shows the stored value again; the drone takes the values
+// at its next spawn through SetValuesForDroneController.
+class SettingsController : public Component {
+public:
+    Ref<Text> TextStable, TextAcro;
+    Ref<Text> TextScreen, TextJoystick;
+    Ref<Text> TextThrottleMappingOn, TextThrottleMappingOff;
+    Ref<Text> TextThrottleTiltStableOn, TextThrottleTiltStableOff;
+    Ref<Text> TextThrottleReturnOn, TextThrottleReturnOff;
+    Ref<Text> TextThrottle, TextPitch, TextRoll, TextYaw, TextCameraTilt, TextMaxDroneTilt, TextAngularDragAmount, TextMass;
+    Ref<Slider> SliderThrottle, SliderPitch, SliderRoll, SliderYaw, SliderCameraTilt, SliderMaxDroneTilt,
+        SliderAngularDragAmount, SliderMass, SliderCurveKey1, SliderCurveKey2;
+    Ref<Toggle> ToggleStableAcro, ToggleScreenJoystick, ToggleThrottleMapping, ToggleThrottleTiltStable, ToggleThrottleReturn;
+    Ref<GameObject> ImageInputCurve;
+    Ref<Game> Controller;
+    Ref<GameObject> ControlButton;
+    Ref<GameObject> CalibrateJoystickButton;
+    Ref<GameObject> TestJoystickLeft, TestJoystickRight, TestJoystickAnchorLeft, TestJoystickAnchorRight;
+    Ref<Toggle> Vertical_Left_Inverted, Vertical_Right_Inverted, Horizontal_Left_Inverted, Horizontal_Right_Inverted;
+
+    void Start() override;
+
+    // Stored settings into a freshly placed drone, its body, the input pipeline, the on-board
+    // camera and the on-screen sticks.
+    void SetValuesForDroneController(DroneController& dc);
+
+    void UpdateEverySetting();
+    void DefaultValues();
+    void BeginnerValues();
+    void AmateurValues();
+    void ProValues();
+    void SetSettingsWindow(int slot);
+    void UpdateSettingsWindow(int slot);
+
+    // Gamepad calibration and stick test.
+    void GetActiveJoystickAxis(std::string_view goal);
+    void isTestingJoysticks(bool b);
+
+private:
+    struct Preset;
+    void ApplyPreset(const Preset& preset);
+    void RefreshToggle(Toggle* toggle, std::string_view key, Text* onCaption, Text* offCaption);
+    void RefreshSlider(Slider* slider, std::string_view key, Text* readOut, int decimals);
+    void RefreshInputKind();
+    Sequence JoystickTesting();
+
+    std::array<float, 28> startJoystikAxisValues{};
+    bool isTestingJoysticksBool = false;
+    Vector3 startPosTestJoystickLeft;
+    Vector3 startPosTestJoystickRight;
+};
+
+}  // namespace qd

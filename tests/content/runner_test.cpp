@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/runner/InputScript.h"
+#include "content/runner/Telemetry.h"
+#include "content/ContentError.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int code = -1;
+    std::string out;
+};
+
+// Runs the game binary as a user would, with the output of both streams.
+RunResult Quadrift(const std::string& arguments) {
+    const std::string command = std::string(QD_BINARY_DIR) + "/quadrift " + arguments + " 2>&1";
+    RunResult run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.out += buffer.data();
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+class Runner : public testing::Test {
+protected:
+    Runner() : dir(fs::temp_directory_path() / ("quadrift-runner-" + std::to_string(::getpid()) + "-" +
+                                                testing::UnitTest::GetInstance()->current_test_info()->name())) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~Runner() override { fs::remove_all(dir); }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+        return (dir / name).string();
+    }
+    std::vector<std::vector<std::string>> Csv(const fs::path& file) {
+        std::ifstream in(file);
+        std::vector<std::vector<std::string>> rows;
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::string field;
+            bool quoted = false;
+            for (char c : line) {
+                if (c == '"') quoted = !quoted;
+                else if (c == ',' && !quoted) fields.push_back(std::exchange(field, {}));
+                else field += c;
+            }
+            fields.push_back(field);
+            rows.push_back(fields);
+        }
+        return rows;
+    }
+    std::string Profile() const { return "--profile " + (dir / "profile").string(); }
+    fs::path dir;
+};
+
+}  // namespace
+
+TEST_F(Runner, AScriptedTakeOffShowsInTheTelemetry) {
+    const std::string input = Write("climb.csv", "t,pitch,roll,throttle,yaw\n0.5,0,0,0.6,0\n2.5,0,0,0,0\n");
+    const RunResult run = Quadrift("--headless --seconds 4 " + Profile() + " --input " + input + " --telemetry " +
+                             (dir / "t.csv").string());
+    ASSERT_EQ(run.code, 0) << run.out;
+    const auto rows = Csv(dir / "t.csv");
+    ASSERT_EQ(rows.size(), 1u + 240u);
+    EXPECT_EQ(rows[0].size(), 16u);
+    std::string header;
+    for (const auto& f : rows[0]) header += (header.empty() ? "" : ",") + f;
+    EXPECT_EQ(header, qd::Telemetry::kHeader);
+    const double y0 = std::stod(rows[1][2]);
+    const double yClimb = std::stod(rows[150][2]);
+    const double yEnd = std::stod(rows.back()[2]);
+    EXPECT_GT(yClimb, y0 + 1.0);
+    EXPECT_GT(yEnd, y0 + 1.0);  // holding height at centre stick
+    EXPECT_EQ(rows.back()[11], "1");
+    EXPECT_EQ(rows.back()[12], "1");
+    EXPECT_NE(rows.back()[13].find(" m."), std::string::npos);
+    EXPECT_NE(rows.back()[14].find(" mph"), std::string::npos);
+    EXPECT_NEAR(std::stod(rows.back()[0]), 4.0, 1e-3);
+
+    // The profile keeps the first run's settings.
+    const RunResult list = Quadrift("prefs " + Profile() + " list");
+    ASSERT_EQ(list.code, 0) << list.out;
+    EXPECT_NE(list.out.find("SystemStarted\tint\t2\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("SliderCurveKey2\tfloat\t1.819535\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("Vertical_Left\ttext\tJoystick 28\n"), std::string::npos) << list.out;
+}
+
+TEST_F(Runner, PrefsCommandsRoundTripAndRefuseBadValues) {
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " set Pilot text Ana").code, 0);
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " set SliderMass float 0.75").code, 0);
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " set Control int 3").code, 0);
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " get SliderMass").out, "0.75\n");
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " list").out, "Control\tint\t3\nPilot\ttext\tAna\nSliderMass\tfloat\t0.75\n");
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " get Missing").code, 1);
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " set Control int 3.5").code, 2);
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " set Control number 3").code, 2);
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " frobnicate").code, 2);
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " clear").code, 0);
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " list").out, "");
+}
+
+TEST_F(Runner, BadOptionsAndFilesGiveOneLineAndExitCodeTwo) {
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const std::string badRow = Write("bad.csv", "t,pitch,roll,throttle,yaw\n0,0,0,0,0\n1,0,2,0,0\n");
+    const std::string badHeader = Write("header.csv", "time,pitch\n");
+    const std::string backwards = Write("back.csv", "t,pitch,roll,throttle,yaw\n2,0,0,0,0\n1,0,0,0,0\n");
+    const Case cases[] = {
+        {"--headless --fps 0", "--fps"},
+        {"--headless --bogus", "--bogus"},
+        {"--headless --map Nowhere", "Field"},
+        {"--headless --input " + badRow, "bad.csv:3: stick deflections run from -1 to 1"},
+        {"--headless --input " + badHeader, "header.csv:1: expected the header t,pitch,roll,throttle,yaw"},
+        {"--headless --input " + backwards, "back.csv:3: t must be greater"},
+        {"--headless --input " + (dir / "absent.csv").string(), "absent.csv: cannot be read"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = Quadrift(c.arguments + " " + Profile());
+        EXPECT_EQ(run.code, 2) << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.out.find(c.message), std::string::npos) << c.arguments << "\n" << run.out;
+        EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+    }
+}
+
+TEST_F(Runner, ListMapsAndRunFieldByDefault) {
+    const RunResult maps = Quadrift("--list-maps " + Profile());
+    ASSERT_EQ(maps.code, 0);
+    EXPECT_NE(maps.out.find("Field\n"), std::string::npos);
+    EXPECT_EQ(Quadrift("--headless --seconds 1 --fps 30 " + Profile()).code, 0);
+}
+
+TEST(InputScript, RowsHoldFromTheirTimeOn) {
+    const auto script = qd::InputScript::Parse("t,pitch,roll,throttle,yaw\n1,0.5,0,0,0\n\n3,0,0,-1,0.25\n", "s.csv");
+    EXPECT_EQ(script.At(0.5), nullptr);
+    ASSERT_NE(script.At(1.0), nullptr);
+    EXPECT_FLOAT_EQ(script.At(2.9)->sticks.x, 0.5f);
+    EXPECT_FLOAT_EQ(script.At(10)->sticks.w, 0.25f);
+    EXPECT_THROW(qd::InputScript::Parse("t,pitch,roll,throttle,yaw\n1,0,0,0\n", "s.csv"), qd::ContentError);
+    EXPECT_THROW(qd::InputScript::Parse("t,pitch,roll,throttle,yaw\n1,0,0,0,x\n", "s.csv"), qd::ContentError);
+    EXPECT_THROW(qd::InputScript::Parse("", "s.csv"), qd::ContentError);
+}
+
+TEST(Telemetry, FieldsAreQuotedOnlyWhenCsvNeedsIt) {
+    EXPECT_EQ(qd::Telemetry::Field("12.5 m."), "12.5 m.");
+    EXPECT_EQ(qd::Telemetry::Field("a,b"), "\"a,b\"");
+    EXPECT_EQ(qd::Telemetry::Field("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(qd::Telemetry::Field(""), "");
+}

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <map>
+#include <sstream>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/services/MemoryAnalytics.h"
+#include "platform/services/RaceCourse.h"
+#include "platform/services/StandInAdvertService.h"
+#include "scene/CollisioManager.h"
+#include "scene/PropellersCollisio.h"
+#include "settings/Joystick.h"
+#include "settings/PrefKeys.h"
+#include "settings/TranslatorOffline.h"
+#include "support/GameFixture.h"
+
+using namespace qd;
+using qd::testing::GameFixture;
+namespace K = qd::PrefKeys;
+
+namespace {
+
+class SceneFlow : public GameFixture {
+protected:
+    Vector3 PadPosition() { return game().DroneLaunchingPads[0]->GetTransform().GetPosition(); }
+    bool OnPad() { return Vector3::Distance(drone().GetTransform().GetPosition(), PadPosition()) < 0.3f; }
+    CollisioManager& crash() { return *drone().GetComponent<CollisioManager>(); }
+    void Away(Vector3 offset = {3, 2, 3}) {
+        drone().GetTransform().SetPosition(PadPosition() + offset);
+        body().SetVelocity({});
+    }
+};
+
+}  // namespace
+
+TEST_F(SceneFlow, FirstRunLeavesTheDocumentedStore) {
+    Start();
+    Frames(1);
+    const std::map<std::string, std::string> expected = {
+        {"SystemStarted", "i2"}, {"LastRateDay", "i15"}, {"Control", "i1"}, {"Camera", "i2"},
+        {"SliderThrottle", "f1.7"}, {"SliderPitch", "f1"}, {"SliderRoll", "f1"}, {"SliderYaw", "f1"},
+        {"SliderCameraTilt", "f10"}, {"SliderCurveKey1", "f-0.03"}, {"SliderCurveKey2", "f1.819535"},
+        {"SliderMaxDroneTilt", "f30"}, {"SliderAngularDragAmount", "f23"}, {"SliderMass", "f0.6"},
+        {"Horizontal_Left_Inverted", "i1"}, {"Horizontal_Right_Inverted", "i1"}, {"Vertical_Left_Inverted", "i1"},
+        {"Vertical_Right_Inverted", "i1"}, {"ToggleThrottleMapping", "i1"}, {"ToggleThrottleTiltStable", "i1"},
+        {"ToggleThrottleReturn", "i1"}, {"Horizontal_Left", "tJoystick 28"}, {"Horizontal_Right", "tJoystick 28"},
+        {"Vertical_Left", "tJoystick 28"}, {"Vertical_Right", "tJoystick 28"},
+    };
+    std::map<std::string, std::string> actual;
+    for (const auto& e : prefs().Entries()) {
+        std::ostringstream v;
+        switch (e.kind) {
+            case Preferences::Kind::Int: v << 'i' << e.intValue; break;
+            case Preferences::Kind::Float: {
+                char buffer[32];
+                v << 'f' << std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, e.floatValue).ptr);
+                break;
+            }
+            case Preferences::Kind::Text: v << 't' << e.textValue; break;
+        }
+        actual[e.key] = v.str();
+    }
+    EXPECT_EQ(actual, expected);
+    EXPECT_TRUE(Shown(game().SelectMode));
+    EXPECT_EQ(game().ActiveTrack(), 0);  // course 0 opens on the first run
+    EXPECT_TRUE(Shown(game().Tracks));
+    EXPECT_EQ(dc().flightMode, DroneController::FlightMode::Stable);
+    EXPECT_FLOAT_EQ(dc().throttle, 1.7f);
+    EXPECT_FLOAT_EQ(body().GetMass(), 0.6f);
+    EXPECT_TRUE(log->Contains("OFFLINE"));
+    EXPECT_TRUE(log->Contains("(Racing Drone) Initialized as master"));
+}
+
+TEST_F(SceneFlow, SecondRunWritesNoDefaultsAndForcesCameraTwo) {
+    prefs().SetInt(K::SystemStarted, 2);
+    prefs().SetInt(K::Camera, 0);
+    prefs().SetInt(K::Control, 3);
+    prefs().SetFloat(K::SliderThrottle, 3.0f);
+    Start();
+    Frames(1);
+    EXPECT_FALSE(prefs().HasKey(K::LastRateDay));
+    EXPECT_EQ(prefs().GetInt(K::Camera), 2);
+    EXPECT_EQ(prefs().GetInt(K::Control), 3);
+    EXPECT_FALSE(Shown(game().SelectMode));
+    EXPECT_TRUE(Shown(game().Tracks));
+    EXPECT_EQ(game().ActiveTrack(), -1);
+    EXPECT_FLOAT_EQ(dc().throttle, 3.0f);
+    EXPECT_TRUE(Shown(game().CamerasSet[2]));
+    EXPECT_FALSE(Shown(game().CamerasSet[1]));
+}
+
+TEST_F(SceneFlow, CameraAndControlCycling) {
+    Start();
+    Frames(1);
+    struct Camera {
+        int stored, next;
+    };
+    for (const Camera c : {Camera{3, 0}, Camera{0, 1}, Camera{2, 3}}) {
+        prefs().SetInt(K::Camera, c.stored);
+        game().ChangeCamera();
+        EXPECT_EQ(prefs().GetInt(K::Camera), c.next);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(game().CamerasSet[i]), i == c.next) << i;
+    }
+    struct Control {
+        int stored, index, mode;
+        char label;
+    };
+    const std::string prefix = game().TO->RequestTranslation(29);
+    for (const Control c : {Control{4, 1, 1, '2'}, Control{3, 1, 4, '1'}, Control{1, 0, 1, '2'}, Control{0, 0, 0, '1'}}) {
+        prefs().SetInt(K::Control, c.stored);
+        game().ControlVoid(c.index);
+        EXPECT_EQ(prefs().GetInt(K::Control), c.mode);
+        EXPECT_EQ(TextOf(game().ControlText), prefix + c.label);
+    }
+}
+
+TEST_F(SceneFlow, LeavingTheRangeCountsDownThenCrashes) {
+    Start();
+    Frames(1);
+    game().CenterOfTheMap->GetTransform().SetPosition(PadPosition());
+    game().sqrRangeDistance = 50.0f;
+    Away({60, 5, 0});
+    dc().SetEnabled(false);  // it drops and stays out there
+    Frames(1);
+    EXPECT_EQ(TextOf(game().getBackInRangeText), "Get back in range! 5.0s.");
+    Frames(6);
+    EXPECT_EQ(TextOf(game().getBackInRangeText), "Get back in range! 4.9s.");
+    // Back in range during the countdown: cleared and restored.
+    Away({10, 5, 0});
+    Frames(1);
+    EXPECT_EQ(TextOf(game().getBackInRangeText), "");
+    EXPECT_FLOAT_EQ(game().RangeCounter(), 5.0f);
+    Away({60, 5, 0});
+    Seconds(5.1f);
+    EXPECT_EQ(TextOf(game().getBackInRangeText), "");
+    EXPECT_GT(scene().GetSequences().Running(game(), "CrashVoid"), 0u);
+    // Every frame out of range crashes again, so the countdowns pile up and end sooner.
+    Seconds(3.0f);
+    EXPECT_TRUE(OnPad());
+    EXPECT_TRUE(dc().IsEnabled());
+}
+
+TEST_F(SceneFlow, CrashThresholdsOfTheBodyAndThePropellerGuards) {
+    Start();
+    Frames(1);
+    struct Case {
+        float speed;
+        bool crashes;
+    };
+    for (const Case c : {Case{15.0f, false}, Case{15.1f, true}}) {
+        game().ReturnToDrones();
+        dc().velocity = c.speed;
+        crash().OnCollisionEnter(Collision{});
+        EXPECT_EQ(!dc().IsEnabled(), c.crashes) << c.speed;
+    }
+    GameObject* guard = &drone().GetTransform().Find("Guard 0")->GetGameObject();
+    Collider& ground = *scene().Find("Terrain")->GetComponent<Collider>();
+    for (const Case c : {Case{12.0f, false}, Case{12.1f, true}}) {
+        game().ReturnToDrones();
+        Frames(1);
+        dc().velocity = c.speed;
+        guard->GetComponent<PropellersCollisio>()->OnTriggerEnter(ground);
+        EXPECT_EQ(!dc().IsEnabled(), c.crashes) << c.speed;
+        EXPECT_EQ(scene().Find("Sparks") != nullptr, c.crashes);
+    }
+    // Gates and water never crash through a guard.
+    game().ReturnToDrones();
+    dc().velocity = 30.0f;
+    for (GameObject* tagged : {scene().FindWithTag("Ring").front(), scene().FindWithTag("Water").front()}) {
+        guard->GetComponent<PropellersCollisio>()->OnTriggerEnter(*tagged->GetComponent<Collider>());
+        EXPECT_TRUE(dc().IsEnabled()) << tagged->GetName();
+    }
+}
+
+TEST_F(SceneFlow, ARealHardHitCrashesAndTheDroneReturnsThreeSecondsLater) {
+    Start();
+    Frames(1);
+    Away({0, 12, 0});
+    dc().SetEnabled(false);
+    body().SetVelocity({0, -25, 0});
+    for (int i = 0; i < 60 && dc().velocity == 0.0f; ++i) Frames(1);
+    dc().SetEnabled(true);
+    game().permissionToFly = false;
+    Seconds(1.0f);
+    ASSERT_FALSE(dc().IsEnabled()) << "the impact should have crashed the drone";
+    const auto stepAtCrash = app.GetTime().FixedStepCount();
+    while (!dc().IsEnabled() && app.GetTime().FixedStepCount() < stepAtCrash + 400) Frames(1);
+    EXPECT_TRUE(OnPad());
+    EXPECT_EQ(body().GetVelocity(), Vector3{});
+    EXPECT_FLOAT_EQ(body().GetDrag(), 0.3f);
+    EXPECT_FALSE(game().permissionToFly == false && TextOf(game().getBackInRangeText) != "");
+}
+
+TEST_F(SceneFlow, RepeatedCrashesShareOneCountdown) {
+    Start();
+    Frames(1);
+    Away();
+    crash().Crashed();
+    Seconds(1.0f);
+    crash().Crashed();  // back to 3 s, and now two sequences count it down
+    EXPECT_EQ(scene().GetSequences().Running(game(), "CrashVoid"), 2u);
+    Seconds(1.4f);
+    EXPECT_FALSE(OnPad());
+    Seconds(0.3f);
+    EXPECT_TRUE(OnPad());
+    EXPECT_EQ(scene().GetSequences().Running(game(), "CrashVoid"), 0u);
+}
+
+TEST_F(SceneFlow, WaterSinksTheDroneAndCutsTheOnBoardPicture) {
+    struct Case {
+        int camera;
+        bool noSignal;
+    };
+    prefs().SetInt(K::SystemStarted, 2);
+    Start();
+    Frames(1);
+    for (const Case c : {Case{2, true}, Case{3, true}, Case{0, false}, Case{1, false}}) {
+        prefs().SetInt(K::Camera, c.camera);
+        GameObject& pond = *scene().FindWithTag("Water").front();
+        drone().GetTransform().SetPosition(pond.GetTransform().GetPosition());
+        Frames(3);
+        EXPECT_FALSE(dc().IsEnabled());
+        EXPECT_FLOAT_EQ(body().GetDrag(), 10.0f);
+        EXPECT_EQ(Shown(game().NoSignal), c.noSignal) << c.camera;
+        Seconds(3.2f);
+        EXPECT_FALSE(Shown(game().NoSignal));
+        EXPECT_TRUE(OnPad());
+        EXPECT_FLOAT_EQ(body().GetDrag(), 0.3f);
+    }
+}
+
+TEST_F(SceneFlow, ThrottleHoldUnderBothMappings) {
+    prefs().SetInt(K::SystemStarted, 2);
+    prefs().SetInt(K::Control, 1);
+    prefs().SetFloat(K::SliderCurveKey1, 1.0f);  // identity curve: sticks read as they are
+    prefs().SetFloat(K::SliderCurveKey2, 1.0f);
+    struct Case {
+        int mapping;
+        float stick;
+        bool released;
+    };
+    const Case cases[] = {{1, 0.5f, false}, {1, 0.1f, true}, {1, -1.0f, true},
+                          {-1, -0.5f, false}, {-1, -0.8f, true}, {-1, -1.0f, true}, {0, 1.0f, true}};
+    Start();
+    Frames(1);
+    for (const Case& c : cases) {
+        prefs().SetInt(K::ToggleThrottleMapping, c.mapping);
+        prefs().SetInt(K::ToggleThrottleReturn, 1);
+        game().ReturnToDrones();
+        // Hold the left (throttle) stick of mode 1 at the deflection.
+        Joystick& left = *game().LeftScreenJoystick;
+        PointerEventData drag;
+        drag.position = {left.RestPosition().x, left.RestPosition().y + c.stick * left.TravelPixels()};
+        left.OnDrag(drag);
+        Frames(2);
+        EXPECT_EQ(game().permissionToFly, c.released) << c.mapping << " " << c.stick;
+        EXPECT_EQ(Shown(game().ZeroTheTrottle), !c.released);
+    }
+}
+
+TEST_F(SceneFlow, RacingCoursesOpenCloseAndRestartOnRespawn) {
+    Start();
+    Frames(1);
+    auto* analytics = dynamic_cast<MemoryAnalytics*>(&app.GetAnalytics());
+    ASSERT_NE(analytics, nullptr);
+    analytics->Clear();
+    game().SelectTrack(0);
+    EXPECT_EQ(analytics->Count("tracks_opened"), 1);
+    EXPECT_TRUE(Shown(game().TracksArray[0]));
+    EXPECT_TRUE(Shown(game().CancelRace));
+    EXPECT_TRUE(Shown(game().RaceTime));
+    auto& course = *game().TracksArray[0]->GetComponent<RaceCourse>();
+    EXPECT_EQ(course.NextGate(), 0);
+    game().RaceTime->GetComponent<Text>()->SetText("Lap 1  0:03.00");
+    game().ReturnToDrones();
+    EXPECT_EQ(game().RaceTime->GetComponent<Text>()->GetText(), " ");
+    EXPECT_TRUE(log->Contains("reset tracks"));
+    game().StopRace();
+    EXPECT_EQ(game().ActiveTrack(), -1);
+    EXPECT_FALSE(Shown(game().TracksArray[0]));
+    EXPECT_FALSE(Shown(game().RaceTime));
+    EXPECT_FALSE(Shown(game().CancelRace));
+}
+
+TEST_F(SceneFlow, RatePromptAtMostOnceADayAndNeverAfterRating) {
+    Start();
+    Frames(1);
+    std::vector<std::string> opened;
+    app.GetDevice().SetUrlOpener([&](std::string_view url) {
+        opened.emplace_back(url);
+        return true;
+    });
+    app.GetDevice().SetToday(15);  // the first run's day
+    game().ShowRate();
+    EXPECT_FALSE(Shown(game().RateObject));
+    app.GetDevice().SetToday(16);
+    game().ShowRate();
+    EXPECT_TRUE(Shown(game().RateObject));
+    EXPECT_EQ(prefs().GetInt(K::LastRateDay), 16);
+    game().RateObject->SetActive(false);
+    game().ShowRate();
+    EXPECT_FALSE(Shown(game().RateObject));
+    game().Rate();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], "https://play.quadrift.org/store/apps/details?id=org.quadrift.game");
+    app.GetDevice().SetToday(20);
+    game().ShowRate();
+    EXPECT_FALSE(Shown(game().RateObject));
+    // Respawns in the first 100 s never ask.
+    prefs().DeleteAll();
+    prefs().SetInt(K::LastRateDay, 1);
+    game().ReturnToDrones();
+    EXPECT_FALSE(Shown(game().RateObject));
+}
+
+TEST_F(SceneFlow, StoreAddressAndIdentifierAreEscapedIntoTheLink) {
+    EXPECT_EQ(StoreDetailsUrl("https://s.example/", "a b&c=d"), "https://s.example/store/apps/details?id=a%20b%26c%3Dd");
+}
+
+TEST_F(SceneFlow, HoldingBClearsPreferencesOnlyInDeveloperMode) {
+    Start();
+    Frames(1);
+    input->SetKey("b", true);
+    Frames(2);
+    EXPECT_TRUE(prefs().HasKey(K::SystemStarted));
+}
+
+class DeveloperSceneFlow : public GameFixture {
+protected:
+    DeveloperSceneFlow() : GameFixture(AppConfig{{}, 1, true}) {}
+};
+
+TEST_F(DeveloperSceneFlow, HoldingBClearsEveryFrameAndTheNextStartIsAFirstRun) {
+    Start();
+    Frames(1);
+    input->SetKey("b", true);
+    Frames(1);
+    EXPECT_TRUE(prefs().Entries().empty());
+    prefs().SetInt("written while held", 1);
+    Frames(1);
+    EXPECT_FALSE(prefs().HasKey("written while held"));
+    input->SetKey("b", false);
+    app.LoadScene("Field");
+    Frames(1);
+    EXPECT_EQ(prefs().GetInt(K::SystemStarted), 2);
+}
+
+TEST_F(SceneFlow, AdvertsArePacedInSlotsOfThreeMinutes) {
+    auto adverts = std::make_unique<StandInAdvertService>(app.GetLog());
+    StandInAdvertService* stand = adverts.get();
+    app.SetAdverts(std::move(adverts));
+    Start();
+    Frames(1);
+    EXPECT_TRUE(stand->Initialized());
+    auto respawnAt = [&](double seconds) {
+        while (app.GetTime().UnscaledTimeSinceStart() < seconds) app.RunFrame(0.25f);
+        game().ReturnToDrones();
+    };
+    respawnAt(100);
+    respawnAt(170);
+    EXPECT_EQ(stand->ShownCount(), 0);
+    stand->SetReady(false);
+    respawnAt(200);
+    EXPECT_EQ(stand->ShownCount(), 0);
+    stand->SetReady(true);
+    respawnAt(205);
+    EXPECT_EQ(stand->ShownCount(), 1);
+    respawnAt(300);
+    EXPECT_EQ(stand->ShownCount(), 1);
+    respawnAt(361);
+    EXPECT_EQ(stand->ShownCount(), 2);
+}

@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/Toggle.h"
+#include "settings/Joystick.h"
+#include "settings/JoystickTransmitter.h"
+#include "settings/PrefKeys.h"
+#include "settings/SettingsController.h"
+#include "settings/Translator.h"
+#include "settings/TranslatorOffline.h"
+#include "support/GameFixture.h"
+
+using namespace qd;
+using qd::testing::GameFixture;
+namespace K = qd::PrefKeys;
+
+namespace {
+
+class Settings : public GameFixture {
+protected:
+    void SetUp() override {
+        Start();
+        Frames(1);
+    }
+    SettingsController& settings() { return *game().Settings; }
+    Joystick& left() { return *game().LeftScreenJoystick; }
+    Joystick& right() { return *game().RightScreenJoystick; }
+    VirtualAxisRegistry& axes() { return app.GetVirtualAxes(); }
+    void Drag(Joystick& stick, float h, float v) {
+        PointerEventData e;
+        e.position = {stick.RestPosition().x + h * stick.TravelPixels(), stick.RestPosition().y + v * stick.TravelPixels()};
+        stick.OnDrag(e);
+    }
+    void Release(Joystick& stick) {
+        PointerEventData e;
+        const Vector3 at = stick.GetTransform().GetPosition();
+        e.position = {at.x, at.y};
+        stick.OnPointerUp(e);
+    }
+};
+
+}  // namespace
+
+TEST_F(Settings, PresetColumnsAndWhatTheyLeaveAlone) {
+    prefs().SetInt(K::ToggleStableAcro, 1);
+    prefs().SetInt(K::ToggleScreenJoystick, 1);
+    settings().ProValues();
+    settings().BeginnerValues();
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), 1.7f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderCameraTilt), 10.0f);
+    EXPECT_EQ(prefs().GetInt(K::ToggleThrottleMapping), 1);
+    EXPECT_EQ(prefs().GetInt(K::ToggleThrottleReturn), 1);
+    EXPECT_EQ(prefs().GetInt(K::ToggleStableAcro), 1);  // Beginner leaves the flight mode
+    EXPECT_EQ(prefs().GetInt(K::ToggleScreenJoystick), 1);
+    settings().DefaultValues();
+    EXPECT_EQ(prefs().GetInt(K::ToggleStableAcro), -1);
+    EXPECT_EQ(prefs().GetInt(K::ToggleScreenJoystick), -1);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderCameraTilt), 20.0f);
+
+    struct Column {
+        void (SettingsController::*apply)();
+        float throttle, rotation, tilt;
+        int mapping, tiltStable, ret;
+    };
+    const Column columns[] = {{&SettingsController::DefaultValues, 1.7f, 1, 20, 1, 1, -1},
+                              {&SettingsController::BeginnerValues, 1.7f, 1, 10, 1, 1, 1},
+                              {&SettingsController::AmateurValues, 3, 1.5f, 30, 1, -1, -1},
+                              {&SettingsController::ProValues, 4.8f, 2, 35, -1, -1, -1}};
+    for (const Column& c : columns) {
+        (settings().*c.apply)();
+        EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), c.throttle);
+        for (auto key : {K::SliderPitch, K::SliderRoll, K::SliderYaw}) EXPECT_FLOAT_EQ(prefs().GetFloat(key), c.rotation);
+        EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderCameraTilt), c.tilt);
+        EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderCurveKey1), -0.03f);
+        EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderCurveKey2), 1.819535f);
+        EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderAngularDragAmount), 23.0f);
+        EXPECT_EQ(prefs().GetInt(K::ToggleThrottleMapping), c.mapping);
+        EXPECT_EQ(prefs().GetInt(K::ToggleThrottleTiltStable), c.tiltStable);
+        EXPECT_EQ(prefs().GetInt(K::ToggleThrottleReturn), c.ret);
+        for (auto key : {K::HorizontalLeftInverted, K::HorizontalRightInverted, K::VerticalLeftInverted, K::VerticalRightInverted})
+            EXPECT_EQ(prefs().GetInt(key), 1);
+    }
+}
+
+TEST_F(Settings, SettingsReachTheDroneAtTheNextSpawn) {
+    prefs().SetInt(K::ToggleStableAcro, 1);
+    prefs().SetFloat(K::SliderCameraTilt, 35.0f);
+    prefs().SetFloat(K::SliderThrottle, 4.8f);
+    prefs().SetString(K::VerticalLeft, "Joystick 3");
+    EXPECT_EQ(dc().flightMode, DroneController::FlightMode::Stable);  // not before the respawn
+    game().CamerasSet[2]->GetTransform().SetLocalEulerAngles({5, 6, 7});
+    game().ReturnToDrones();
+    EXPECT_EQ(dc().flightMode, DroneController::FlightMode::Acro);
+    EXPECT_FLOAT_EQ(dc().throttle, 4.8f);
+    EXPECT_EQ(game().droneCommandInput->Joystick_Vertical_Left, "Joystick 3");
+    const Vector3 e = game().CamerasSet[2]->GetTransform().GetLocalEulerAngles();
+    EXPECT_NEAR(e.x, 325.0f, 1e-3f);
+    EXPECT_NEAR(e.y, 0.0f, 1e-3f);
+    EXPECT_NEAR(e.z, 0.0f, 1e-3f);
+    // Only exactly 1 selects acro.
+    prefs().SetInt(K::ToggleStableAcro, -1);
+    game().ReturnToDrones();
+    EXPECT_EQ(dc().flightMode, DroneController::FlightMode::Stable);
+}
+
+TEST_F(Settings, TheInputCurveShapesEveryStickAndKeepsItsSign) {
+    struct Case {
+        float k1, k2, raw, shaped;
+    };
+    const Case cases[] = {{1, 1, 0.5f, 0.5f}, {1, 1, -0.5f, -0.5f}, {1, 1, 0.0f, 0.0f},
+                          {0.2f, 1.54f, 0.5f, 0.3325f}, {0.2f, 1.54f, 1.0f, 1.0f},
+                          {-0.03f, 1.819535f, 0.02f, 0.0f}, {-0.03f, 1.819535f, -0.5f, -0.2688f}};
+    for (const Case& c : cases) {
+        prefs().SetFloat(K::SliderCurveKey1, c.k1);
+        prefs().SetFloat(K::SliderCurveKey2, c.k2);
+        game().ReturnToDrones();
+        Drag(right(), c.raw, 0.0f);  // mode 1: right stick horizontal is roll
+        Frames(1);
+        EXPECT_NEAR(dc().Horizontal_AD, c.shaped, 1e-3f) << c.k1 << " " << c.raw;
+    }
+}
+
+TEST_F(Settings, GamepadAxesWithTheirInversion) {
+    prefs().SetInt(K::ToggleScreenJoystick, 1);
+    prefs().SetString(K::VerticalRight, "Joystick 2");
+    prefs().SetInt(K::VerticalRightInverted, -1);
+    prefs().SetFloat(K::SliderCurveKey1, 1.0f);
+    prefs().SetFloat(K::SliderCurveKey2, 1.0f);
+    game().ReturnToDrones();
+    input->SetAxis("Joystick 2", 0.5f);
+    Frames(1);
+    EXPECT_NEAR(dc().Vertical_WS, -0.5f, 1e-5f);
+    // An absent inversion key silences its axis.
+    prefs().DeleteAll();
+    prefs().SetString(K::VerticalRight, "Joystick 2");
+    Frames(1);
+    EXPECT_EQ(dc().Vertical_WS, 0.0f);
+}
+
+TEST_F(Settings, FourControlModesPutTheCommandsOnTheirSticks) {
+    prefs().SetInt(K::ToggleThrottleReturn, 1);
+    prefs().SetFloat(K::SliderCurveKey1, 1.0f);
+    prefs().SetFloat(K::SliderCurveKey2, 1.0f);
+    struct Mode {
+        int mode;
+        const char *leftH, *leftV, *rightH, *rightV;
+    };
+    const Mode modes[] = {{1, "RotateLeftRight", "IK", "TiltLeftRight", "ForwardBackward"},
+                          {2, "TiltLeftRight", "ForwardBackward", "RotateLeftRight", "IK"},
+                          {3, "TiltLeftRight", "IK", "RotateLeftRight", "ForwardBackward"},
+                          {4, "RotateLeftRight", "ForwardBackward", "TiltLeftRight", "IK"}};
+    for (const Mode& m : modes) {
+        // Step through the modes with the button, as a player does mid-flight.
+        prefs().SetInt(K::Control, m.mode == 1 ? 4 : m.mode - 1);
+        game().ControlVoid(1);
+        ASSERT_EQ(prefs().GetInt(K::Control), m.mode);
+        EXPECT_EQ(left().horizontalAxisName, m.leftH);
+        EXPECT_EQ(left().verticalAxisName, m.leftV);
+        EXPECT_EQ(right().horizontalAxisName, m.rightH);
+        EXPECT_EQ(right().verticalAxisName, m.rightV);
+        Drag(left(), 0.5f, 0.25f);
+        Drag(right(), -0.75f, 1.0f);
+        EXPECT_FLOAT_EQ(axes().GetValue(m.leftH), 0.5f) << m.mode;
+        EXPECT_FLOAT_EQ(axes().GetValue(m.leftV), 0.25f) << m.mode;
+        EXPECT_FLOAT_EQ(axes().GetValue(m.rightH), -0.75f) << m.mode;
+        EXPECT_FLOAT_EQ(axes().GetValue(m.rightV), 1.0f) << m.mode;
+        Release(left());
+        Release(right());
+    }
+}
+
+TEST_F(Settings, TheRegistryKeepsTheFirstRegistrationOfAName) {
+    auto first = std::make_shared<VirtualAxis>("IK");
+    auto second = std::make_shared<VirtualAxis>("IK");
+    VirtualAxisRegistry registry;
+    EXPECT_TRUE(registry.Register(first));
+    EXPECT_FALSE(registry.Register(second));
+    second->Update(1.0f);
+    EXPECT_EQ(registry.GetValue("IK"), 0.0f);
+    registry.Unregister("IK");
+    EXPECT_EQ(registry.GetValue("IK"), 0.0f);
+    EXPECT_FALSE(registry.Exists("IK"));
+
+    // A new scene's sticks find their names held by the last scene's axes; the spawn's second
+    // mode change clears them.
+    app.LoadScene("Field");
+    Frames(2);
+    Drag(right(), 0.4f, 0.0f);
+    EXPECT_FLOAT_EQ(axes().GetValue("TiltLeftRight"), 0.4f);
+}
+
+TEST_F(Settings, ThrottleStickRestsAtTheBottomWithoutReturn) {
+    prefs().SetInt(K::ToggleThrottleReturn, -1);
+    prefs().SetInt(K::Control, 2);
+    game().ControlVoid(0);
+    EXPECT_FLOAT_EQ(axes().GetValue("IK"), -1.0f);
+    EXPECT_FLOAT_EQ(right().GetTransform().GetPosition().y, right().RestPosition().y - right().TravelPixels());
+    Drag(right(), 0.5f, 0.3f);
+    Release(right());
+    EXPECT_FLOAT_EQ(axes().GetValue("IK"), 0.3f);
+    EXPECT_FLOAT_EQ(axes().GetValue("RotateLeftRight"), 0.0f);
+    // With return on, the throttle springs back to the centre.
+    prefs().SetInt(K::ToggleThrottleReturn, 1);
+    prefs().SetInt(K::Control, 1);
+    game().ControlVoid(0);
+    Drag(left(), 0.0f, 0.8f);
+    Release(left());
+    EXPECT_FLOAT_EQ(axes().GetValue("IK"), 0.0f);
+}
+
+TEST_F(Settings, KnobTravelIsASquareScaledWithTheScreenWidth) {
+    app.GetDevice().SetScreenSize(1080, 1920);
+    app.LoadScene("Field");
+    Frames(2);
+    EXPECT_FLOAT_EQ(left().TravelPixels(), 150.0f);
+    PointerEventData e;
+    e.position = {left().RestPosition().x + 300.0f, left().RestPosition().y + 75.0f};
+    left().OnDrag(e);
+    EXPECT_FLOAT_EQ(axes().GetValue(left().horizontalAxisName), 1.0f);
+    EXPECT_FLOAT_EQ(axes().GetValue(left().verticalAxisName), 0.5f);
+    EXPECT_FLOAT_EQ(left().GetTransform().GetPosition().x, left().RestPosition().x + 150.0f);
+}
+
+TEST_F(Settings, TheTouchAreaMovesTheKnobAsFarAsTheFinger) {
+    Joystick& stick = right();
+    auto* area = stick.GetTransform().GetParent()->GetGameObject().GetComponent<JoystickTransmitter>();
+    ASSERT_NE(area, nullptr);
+    const Vector3 rest = stick.RestPosition();
+    PointerEventData e;
+    e.position = {rest.x + 60.0f, rest.y - 70.0f};  // away from the knob
+    area->OnPointerDown(e);
+    EXPECT_FLOAT_EQ(stick.GetTransform().GetPosition().y, rest.y);
+    e.position = {rest.x + 60.0f, rest.y - 30.0f};  // 40 pixels up
+    area->OnDrag(e);
+    EXPECT_FLOAT_EQ(stick.GetTransform().GetPosition().y, rest.y + 40.0f);
+    EXPECT_FLOAT_EQ(stick.GetTransform().GetPosition().x, rest.x);
+}
+
+TEST_F(Settings, LanguagesPickTheirTablesAndCaptions) {
+    struct Case {
+        SystemLanguage language;
+        int column;
+        std::string prefix;
+    };
+    const TranslatorOffline& table = *game().TO;
+    const Case cases[] = {{SystemLanguage::English, 0, table.English[29]}, {SystemLanguage::Russian, 1, table.Russian[29]},
+                          {SystemLanguage::Indonesian, 2, table.Indonesian[29]}, {SystemLanguage::Portuguese, 3, table.Portuguese[29]},
+                          {SystemLanguage::French, 0, table.English[29]}, {SystemLanguage::German, 0, table.English[29]}};
+    for (const Case& c : cases) {
+        app.GetDevice().SetLanguage(c.language);
+        app.LoadScene("Field");
+        Frames(2);
+        prefs().SetInt(K::Control, 1);
+        game().ControlVoid(0);
+        EXPECT_EQ(TextOf(game().ControlText), c.prefix + "2");
+        EXPECT_EQ(left().LangIndex, c.column);
+        ASSERT_TRUE(left().JText && left().JText->sprite);
+        EXPECT_NE(left().JText->sprite->name.find(c.column == 0 ? "_en" : c.column == 1 ? "_ru" : c.column == 2 ? "_id" : "_pt"),
+                  std::string::npos);
+    }
+    // Fixed labels translate themselves once, line breaks included.
+    app.GetDevice().SetLanguage(SystemLanguage::English);
+    GameObject& label = scene().CreateObject("Two lines");
+    label.AddComponent<Text>();
+    auto& t = label.AddComponent<Translator>();
+    t.English = "Line one<br>Line two";
+    Frames(1);
+    EXPECT_EQ(label.GetComponent<Text>()->GetText(), "Line one\nLine two");
+}
+
+TEST_F(Settings, WindowSlotsShowTheStoreAndFollowTheThrottleRules) {
+    scene().Find("Settings Window")->SetActive(true);  // the player opens it
+    settings().DefaultValues();
+    EXPECT_EQ(TextOf(settings().TextMass), "0.600");
+    EXPECT_EQ(TextOf(settings().TextThrottle), "1.7");
+    EXPECT_EQ(TextOf(settings().TextAngularDragAmount), "23.0");
+    prefs().SetFloat(K::SliderCameraTilt, 12.9f);
+    settings().UpdateSettingsWindow(6);
+    EXPECT_EQ(TextOf(settings().TextCameraTilt), "12");
+    // Bold marks the caption of the current state, one of each pair.
+    EXPECT_EQ(settings().TextStable->fontStyle, FontStyle::Bold);
+    EXPECT_EQ(settings().TextAcro->fontStyle, FontStyle::Normal);
+
+    // Turning the mapping off forces the return off.
+    prefs().SetInt(K::ToggleThrottleReturn, 1);
+    settings().ToggleThrottleMapping->SetIsOnWithoutNotify(false);
+    settings().SetSettingsWindow(18);
+    EXPECT_EQ(prefs().GetInt(K::ToggleThrottleMapping), -1);
+    EXPECT_EQ(prefs().GetInt(K::ToggleThrottleReturn), -1);
+    EXPECT_FALSE(settings().ToggleThrottleReturn->IsOn());
+    // While the mapping is off, the return toggle springs back.
+    settings().ToggleThrottleReturn->PlayerSet(true);
+    EXPECT_EQ(prefs().GetInt(K::ToggleThrottleReturn), -1);
+    EXPECT_FALSE(settings().ToggleThrottleReturn->IsOn());
+
+    // A slider moved by the player stores its value; one outside the range shows clamped.
+    settings().SliderThrottle->PlayerSet(3.25f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), 3.25f);
+    prefs().SetFloat(K::SliderThrottle, 99.0f);
+    settings().UpdateSettingsWindow(2);
+    EXPECT_EQ(TextOf(settings().TextThrottle), "6.0");
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), 99.0f);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/GameContent.h"
+#include "flight/DroneCommandInput.h"
+#include "flight/DroneController.h"
+#include "platform/core/App.h"
+#include "platform/core/CapturingLogSink.h"
+#include "platform/core/Scene.h"
+#include "platform/input/HeadlessInput.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/store/Preferences.h"
+#include "platform/ui/Text.h"
+#include "scene/Game.h"
+
+namespace qd::testing {
+
+// A flying scene of the real game on a map, with an in-memory profile, driven frame by frame
+// at 60 frames per game second.
+class GameFixture : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    explicit GameFixture(AppConfig config = {}) : app(std::move(config)) {
+        log = std::make_shared<CapturingLogSink>();
+        app.GetLog().AddSink(log);
+        app.GetDevice().SetToday(15);
+        auto headless = std::make_unique<HeadlessInput>();
+        input = headless.get();
+        app.SetInput(std::move(headless));
+        RegisterGame(app, std::string(QD_SOURCE_DIR) + "/content");
+    }
+
+    // Stored preferences to start from, then the scene.
+    void Start(const std::string& map = "Field") { ASSERT_TRUE(app.LoadScene(map)); }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) app.RunFrame(kFrame);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+
+    Scene& scene() { return *app.GetActiveScene(); }
+    Preferences& prefs() { return app.GetPreferences(); }
+    Game& game() { return *scene().Find("Canvas")->GetComponent<Game>(); }
+    GameObject& drone() { return *game().Drone; }
+    DroneController& dc() { return *drone().GetComponent<DroneController>(); }
+    Rigidbody& body() { return *dc().ourDrone; }
+    static std::string TextOf(const Ref<Text>& t) { return t ? t->GetText() : std::string("<no label>"); }
+    static bool Shown(const Ref<GameObject>& o) { return o && o->IsActiveInHierarchy(); }
+
+    App app;
+    HeadlessInput* input = nullptr;
+    std::shared_ptr<CapturingLogSink> log;
+};
+
+}  // namespace qd::testing
