@@ -1,0 +1,48 @@
+#pragma once
+
+// Private to the physics backend: a collider's Bullet shape with everything it reads from.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+
+namespace qd {
+
+struct BuiltShape {
+    std::unique_ptr<btCollisionShape> shape;  // null when the collider has nothing to collide yet
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::vector<float> heights;
+    // Where the shape sits in its collider object's frame (the centre, and for a heightfield the
+    // move from its corner to the middle of its bounds, where Bullet puts a heightfield's origin).
+    btTransform offset = btTransform::getIdentity();
+    float volume = 0.0f;  // m³; shares a body's mass out between its shapes
+
+    ColliderShape kind = ColliderShape::Box;
+    btVector3 halfExtents{0, 0, 0};
+    float radius = 0.0f;
+    float halfSegment = 0.0f;  // capsule: half the straight part between the two caps
+    int axis = 1;
+    // Heightfield grid, for the surface normal under a point.
+    int countX = 0;
+    int countZ = 0;
+    float cellX = 0.0f;
+    float cellZ = 0.0f;
+
+    bool HasVolume() const {
+        return shape && (kind == ColliderShape::Box || kind == ColliderShape::Sphere || kind == ColliderShape::Capsule);
+    }
+    // `point` in the shape's own frame.
+    bool Contains(const btVector3& point) const;
+    // Heightfield: unit upward normal of the triangle below `point` (shape frame).
+    btVector3 SurfaceNormal(const btVector3& point) const;
+};
+
+// Builds the shape for the collider's current dimensions and its object's lossy scale.
+BuiltShape BuildShape(const Collider& collider, Vector3 lossyScale);
+
+}  // namespace qd

@@ -1,0 +1,41 @@
+#pragma once
+
+// Private to the physics backend: what the world keeps for one registered collider.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/physics/BuiltShape.h"
+#include "platform/physics/ObjectTag.h"
+
+namespace qd {
+
+class GameObject;
+class Transform;
+struct BodyState;
+
+struct ColliderState {
+    enum class Mode {
+        Detached,  // not in the Bullet world (just registered, or its body went away)
+        Child,     // a child shape of its body's compound
+        Own        // its own collision object: a static collider, or a trigger riding on a body
+    };
+
+    Collider* component = nullptr;
+    GameObject* gameObject = nullptr;
+    Transform* transform = nullptr;
+    std::uint32_t id = 0;  // never reused, so contact pairs never mix up old and new colliders
+    Mode mode = Mode::Detached;
+    BodyState* body = nullptr;
+    ObjectTag tag;
+    BuiltShape built;
+    Vector3 builtScale;
+    bool shapeDirty = true;
+    bool pending = false;  // waits in the world's list of colliders to place
+    std::unique_ptr<btCollisionObject> collisionObject;  // Mode::Own only
+    // Pose of the shape in the body object's frame (attached colliders).
+    btTransform local = btTransform::getIdentity();
+    std::uint64_t poseVersion = 0;
+};
+
+}  // namespace qd

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/physics/Collider.h"
+
+namespace qd {
+
+// Terrain as a regular grid of heights. The object's position is the grid's corner (x = 0,
+// z = 0); the grid spans sizeX along the object's x and sizeZ along its z, and each height is an
+// offset in metres along its y. The object's scale does not apply.
+class HeightfieldCollider : public Collider {
+public:
+    // `heights` row by row, x fastest: heights[z * countX + x]. At least 2 × 2 samples.
+    void SetHeights(int countX, int countZ, float sizeX, float sizeZ, std::vector<float> heights);
+    int GetCountX() const { return countX_; }
+    int GetCountZ() const { return countZ_; }
+    float GetSizeX() const { return sizeX_; }
+    float GetSizeZ() const { return sizeZ_; }
+    const std::vector<float>& GetHeights() const { return heights_; }
+
+    // World height of the surface above (worldX, worldZ), on the same triangles the physics
+    // collides; points outside the grid take its nearest edge. For an upright heightfield.
+    float SampleHeight(float worldX, float worldZ) const;
+
+    ColliderShape GetShape() const override { return ColliderShape::Heightfield; }
+
+private:
+    int countX_ = 0;
+    int countZ_ = 0;
+    float sizeX_ = 0.0f;
+    float sizeZ_ = 0.0f;
+    std::vector<float> heights_;
+};
+
+}  // namespace qd

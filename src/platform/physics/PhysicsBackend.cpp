@@ -1,0 +1,645 @@
+#include "platform/physics/PhysicsBackend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/NearestRayCallback.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/DynamicsWorld.h"
+
+namespace qd {
+
+namespace {
+
+// Our own pair filter decides who meets whom; Bullet's group bits only have to let all through.
+constexpr int kGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kMask = btBroadphaseProxy::AllFilter;
+// Rays "to infinity" stop here: far beyond any map, short enough for float hit fractions.
+constexpr float kMaxRayLength = 2e4f;
+// A body without solid colliders turns like a ball half a metre across.
+constexpr btScalar kDefaultInertiaPerKg = 0.1f;
+constexpr btScalar kMinInertiaPerKg = 1e-6f;
+
+// Reading the world pose clears the transform's dirty flags, so that the next change anywhere
+// above it is sure to raise its version again.
+std::uint64_t CleanVersion(const Transform& t) {
+    (void)t.GetPosition();
+    return t.PoseVersion();
+}
+
+btTransform WorldPose(const Transform& t) { return ToBullet(t.GetPosition(), t.GetRotation()); }
+
+bool Attachable(const Collider& c) {
+    return c.GetShape() != ColliderShape::Heightfield && c.GetShape() != ColliderShape::Mesh;
+}
+
+bool SameScale(Vector3 a, Vector3 b) {
+    const Vector3 d = a - b;
+    const float tolerance = 1e-6f * std::max(1.0f, b.Magnitude());
+    return std::fabs(d.x) <= tolerance && std::fabs(d.y) <= tolerance && std::fabs(d.z) <= tolerance;
+}
+
+// Loose enough for the rounding of recomputing a child's pose from its parent's.
+bool SamePose(const btTransform& a, const btTransform& b) {
+    if ((a.getOrigin() - b.getOrigin()).length2() > btScalar(1e-8)) return false;
+    btQuaternion qa = a.getRotation();
+    const btQuaternion qb = b.getRotation();
+    if (qa.dot(qb) < 0) qa = -qa;
+    return std::fabs(qa.x() - qb.x()) < 5e-5f && std::fabs(qa.y() - qb.y()) < 5e-5f &&
+           std::fabs(qa.z() - qb.z()) < 5e-5f && std::fabs(qa.w() - qb.w()) < 5e-5f;
+}
+
+template <class T>
+void EraseValue(std::vector<T>& list, const T& value) {
+    list.erase(std::remove(list.begin(), list.end(), value), list.end());
+}
+
+bool Live(const Collider* c) {
+    return c && !c->IsDestroyed() && c->IsActiveAndEnabled() && !c->GetGameObject().IsDestroyed();
+}
+
+}  // namespace
+
+PhysicsBackend::PhysicsBackend() {
+    collides_.fill(~0u);
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // A convex shape meets a terrain triangle in one point per step by default; a thin body
+    // landing on a corner then rocks and can slip under the triangle. Several points at once
+    // hold it flat.
+    configuration_->setConvexConvexMultipointIterations(3, 3);
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       configuration_.get());
+    filter_ = std::make_unique<PairFilter>(collides_);
+    broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+    world_->setGravity(ToBullet(gravity_));
+    // Statics sleep and are re-boxed only when code moves them; Bullet would otherwise re-box
+    // every collider of the map on every step.
+    world_->setForceUpdateAllAabbs(false);
+}
+
+PhysicsBackend::~PhysicsBackend() {
+    // The scene takes its components down first; this only matters for a world dropped early.
+    for (auto& c : colliders_) {
+        if (c->collisionObject && c->collisionObject->getBroadphaseHandle()) world_->removeCollisionObject(c->collisionObject.get());
+        c->component->state_ = nullptr;
+    }
+    for (auto& b : bodies_) {
+        if (b->inWorld) world_->removeRigidBody(b->body.get());
+        b->component->state_ = nullptr;
+    }
+    colliders_.clear();
+    bodies_.clear();
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+void PhysicsBackend::AddBody(Rigidbody& rigidbody) {
+    if (rigidbody.state_) return;
+    auto owned = std::make_unique<BodyState>();
+    BodyState& b = *owned;
+    b.component = &rigidbody;
+    b.gameObject = &rigidbody.GetGameObject();
+    b.id = nextId_++;
+    b.tag.body = &b;
+    b.tag.layer = b.gameObject->GetLayer();
+    b.tag.dynamic = !rigidbody.kinematic_;
+    b.compound = std::make_unique<btCompoundShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass_, nullptr, b.compound.get(),
+                                                  b.inertiaPerKg * rigidbody.mass_);
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b.tag);
+    b.body->setLinearVelocity(ToBullet(rigidbody.velocity_));
+    b.body->setAngularVelocity(ToBullet(rigidbody.angularVelocity_));
+    rigidbody.state_ = &b;
+    bodies_.push_back(std::move(owned));
+    // Colliders on this object and below may belong to it now instead of a body further up.
+    for (Collider* c : b.gameObject->GetComponentsInChildren<Collider>(true)) {
+        if (c->state_) MarkPending(*c->state_);
+    }
+    b.shapeDirty = true;
+    structureDirty_ = true;
+}
+
+void PhysicsBackend::RemoveBody(Rigidbody& rigidbody) {
+    BodyState* b = rigidbody.state_;
+    if (!b) return;
+    rigidbody.velocity_ = FromBullet(b->body->getLinearVelocity());
+    rigidbody.angularVelocity_ = FromBullet(b->body->getAngularVelocity());
+    rigidbody.ClearAccumulated();
+    if (b->inWorld) world_->removeRigidBody(b->body.get());
+    b->inWorld = false;
+    // Its colliders stay where they are: static, or part of a body further up.
+    const std::vector<ColliderState*> attached = b->colliders;
+    for (ColliderState* c : attached) {
+        Detach(*c);
+        MarkPending(*c);
+    }
+    rigidbody.state_ = nullptr;
+    bodies_.erase(std::find_if(bodies_.begin(), bodies_.end(), [&](const auto& p) { return p.get() == b; }));
+    structureDirty_ = true;
+}
+
+void PhysicsBackend::AddCollider(Collider& collider) {
+    if (collider.state_) return;
+    auto owned = std::make_unique<ColliderState>();
+    ColliderState& c = *owned;
+    c.component = &collider;
+    c.gameObject = &collider.GetGameObject();
+    c.transform = &c.gameObject->GetTransform();
+    c.id = nextId_++;
+    c.tag.collider = &c;
+    c.tag.layer = c.gameObject->GetLayer();
+    c.tag.trigger = collider.GetIsTrigger();
+    collider.state_ = &c;
+    colliders_.push_back(std::move(owned));
+    MarkPending(c);
+}
+
+void PhysicsBackend::RemoveCollider(Collider& collider) {
+    ColliderState* c = collider.state_;
+    if (!c) return;
+    Detach(*c);
+    if (c->pending) EraseValue(pending_, c);
+    collider.state_ = nullptr;
+    colliders_.erase(std::find_if(colliders_.begin(), colliders_.end(), [&](const auto& p) { return p.get() == c; }));
+}
+
+void PhysicsBackend::ColliderChanged(Collider& collider) {
+    if (!collider.state_) return;
+    collider.state_->shapeDirty = true;
+    MarkPending(*collider.state_);
+}
+
+void PhysicsBackend::BodyChanged(Rigidbody& rigidbody) {
+    if (!rigidbody.state_) return;
+    rigidbody.state_->shapeDirty = true;
+    structureDirty_ = true;
+}
+
+void PhysicsBackend::MarkPending(ColliderState& c) {
+    structureDirty_ = true;
+    if (c.pending) return;
+    c.pending = true;
+    pending_.push_back(&c);
+}
+
+BodyState* PhysicsBackend::FindBody(const GameObject& object) {
+    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
+        for (const auto& component : t->GetGameObject().Components()) {
+            if (auto* rigidbody = dynamic_cast<Rigidbody*>(component.get()); rigidbody && rigidbody->state_)
+                return rigidbody->state_;
+        }
+    }
+    return nullptr;
+}
+
+Rigidbody* PhysicsBackend::AttachedRigidbody(const Collider& collider) {
+    if (!Attachable(collider)) return nullptr;
+    BodyState* b = FindBody(collider.GetGameObject());
+    return b ? b->component : nullptr;
+}
+
+// ---- structure ----------------------------------------------------------------------------
+
+void PhysicsBackend::EnsureStructure() {
+    if (structureDirty_) ResolveStructure();
+}
+
+void PhysicsBackend::Detach(ColliderState& c) {
+    if (c.mode == ColliderState::Mode::Child && c.body) {
+        // The compound must not keep pointing at a shape that may be rebuilt or freed.
+        if (c.built.shape) c.body->compound->removeChildShape(c.built.shape.get());
+        c.body->shapeDirty = true;
+        structureDirty_ = true;
+    }
+    if (c.mode == ColliderState::Mode::Own) {
+        if (c.collisionObject && c.collisionObject->getBroadphaseHandle()) world_->removeCollisionObject(c.collisionObject.get());
+        if (!c.body) EraseValue(statics_, &c);
+    }
+    if (c.body) {
+        EraseValue(c.body->colliders, &c);
+        EraseValue(c.body->solids, &c);
+    }
+    c.body = nullptr;
+    c.mode = ColliderState::Mode::Detached;
+    c.tag.body = nullptr;
+    c.tag.dynamic = false;
+}
+
+void PhysicsBackend::PlaceOwnObject(ColliderState& c) {
+    if (!c.built.shape) return;
+    if (!c.collisionObject) {
+        c.collisionObject = std::make_unique<btCollisionObject>();
+        c.collisionObject->setCollisionShape(c.built.shape.get());
+        c.collisionObject->setUserPointer(&c.tag);
+    }
+    btCollisionObject& object = *c.collisionObject;
+    if (object.getBroadphaseHandle()) world_->removeCollisionObject(&object);
+    int flags = c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c.tag.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    object.setCollisionFlags(flags);
+    const btTransform pose = WorldPose(*c.transform) * c.built.offset;
+    object.setWorldTransform(pose);
+    object.setInterpolationWorldTransform(pose);
+    // Riding triggers move every step; statics sleep so that Bullet leaves their boxes alone.
+    object.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    world_->addCollisionObject(&object, kGroup, kMask);
+}
+
+void PhysicsBackend::ResolveStructure() {
+    std::vector<ColliderState*> work;
+    work.swap(pending_);
+    std::sort(work.begin(), work.end(), [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; });
+    for (ColliderState* cp : work) {
+        ColliderState& c = *cp;
+        c.pending = false;
+        const Collider& collider = *c.component;
+        BodyState* body = Attachable(collider) ? FindBody(*c.gameObject) : nullptr;
+        const auto mode = body && !collider.GetIsTrigger() ? ColliderState::Mode::Child : ColliderState::Mode::Own;
+        const Vector3 scale = c.transform->GetLossyScale();
+        const bool rebuild = c.shapeDirty || !SameScale(scale, c.builtScale);
+        if (!rebuild && body == c.body && mode == c.mode) continue;
+
+        Detach(c);
+        if (rebuild) {
+            c.collisionObject.reset();
+            c.built = BuildShape(collider, scale);
+            c.builtScale = scale;
+            c.shapeDirty = false;
+        }
+        c.tag.trigger = collider.GetIsTrigger();
+        c.tag.layer = c.gameObject->GetLayer();
+        c.body = body;
+        c.mode = mode;
+        c.tag.body = body;
+        c.tag.dynamic = body && body->tag.dynamic;
+        if (body) {
+            body->colliders.push_back(&c);
+            body->shapeDirty = true;
+        }
+        if (mode == ColliderState::Mode::Own) {
+            PlaceOwnObject(c);
+            if (!body) statics_.push_back(&c);
+        }
+        c.poseVersion = CleanVersion(*c.transform);
+    }
+    for (auto& b : bodies_) {
+        if (b->shapeDirty) RebuildBody(*b);
+    }
+    structureDirty_ = false;
+}
+
+void PhysicsBackend::RebuildBody(BodyState& b) {
+    Rigidbody& rigidbody = *b.component;
+    btRigidBody& body = *b.body;
+    // A kinematic body's velocity only says how code moved it; it starts falling from rest.
+    const bool released = body.isKinematicObject() && !rigidbody.kinematic_;
+    const btVector3 velocity = released ? btVector3(0, 0, 0) : body.getLinearVelocity();
+    const btVector3 spin = released ? btVector3(0, 0, 0) : body.getAngularVelocity();
+    if (b.inWorld) world_->removeRigidBody(&body);
+    b.inWorld = false;
+
+    // Registration order, whatever order the colliders happened to attach in.
+    std::sort(b.colliders.begin(), b.colliders.end(), [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; });
+    const btTransform objectPose = WorldPose(b.gameObject->GetTransform());
+    const btTransform toObject = objectPose.inverse();
+    auto compound = std::make_unique<btCompoundShape>(true, int(b.colliders.size()));
+    b.solids.clear();
+    btScalar totalVolume = 0;
+    for (ColliderState* c : b.colliders) {
+        c->local = toObject * WorldPose(*c->transform) * c->built.offset;
+        if (c->mode == ColliderState::Mode::Child && c->built.shape) {
+            b.solids.push_back(c);
+            compound->addChildShape(c->local, c->built.shape.get());
+            totalVolume += c->built.volume;
+        }
+    }
+
+    btTransform principal = btTransform::getIdentity();
+    btVector3 inertia(kDefaultInertiaPerKg, kDefaultInertiaPerKg, kDefaultInertiaPerKg);
+    if (!b.solids.empty()) {
+        // Mass shares by volume, summing to one: the inertia comes out per kilogram.
+        std::vector<btScalar> shares(b.solids.size());
+        for (std::size_t i = 0; i < shares.size(); ++i) {
+            shares[i] = totalVolume > 0 ? b.solids[i]->built.volume / totalVolume : btScalar(1) / btScalar(shares.size());
+        }
+        compound->calculatePrincipalAxisTransform(shares.data(), principal, inertia);
+    }
+    b.inertiaPerKg = inertia.absolute();
+    b.inertiaPerKg.setMax(btVector3(kMinInertiaPerKg, kMinInertiaPerKg, kMinInertiaPerKg));
+    b.offset = principal;
+    if (rigidbody.centerOfMassSet_) b.offset.setOrigin(ToBullet(rigidbody.centerOfMass_));
+    b.offsetInverse = b.offset.inverse();
+    for (std::size_t i = 0; i < b.solids.size(); ++i) {
+        compound->updateChildTransform(int(i), b.offsetInverse * b.solids[i]->local, i + 1 == b.solids.size());
+    }
+
+    body.setCollisionShape(compound.get());
+    b.compound = std::move(compound);
+    b.tag.dynamic = !rigidbody.kinematic_;
+    b.tag.layer = b.gameObject->GetLayer();
+    ApplyMass(b);
+    const btTransform pose = objectPose * b.offset;
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.setLinearVelocity(velocity);
+    body.setAngularVelocity(spin);
+    body.setInterpolationLinearVelocity(velocity);
+    body.setInterpolationAngularVelocity(spin);
+    body.setDamping(0, 0);  // drag is ours, applied after each step
+    body.setSleepingThresholds(0, 0);
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    if (!b.solids.empty() && !rigidbody.kinematic_) {
+        // Sweep bodies that move more than half their thinnest size in one step, so that a
+        // fast drone cannot pass through a thin wall between two steps.
+        btVector3 low, high;
+        b.compound->getAabb(btTransform::getIdentity(), low, high);
+        const btVector3 extent = high - low;
+        const btScalar half = 0.5f * extent[extent.minAxis()];
+        body.setCcdMotionThreshold(half);
+        body.setCcdSweptSphereRadius(0.8f * half);
+    } else {
+        body.setCcdMotionThreshold(0);
+        body.setCcdSweptSphereRadius(0);
+    }
+    world_->addRigidBody(&body, kGroup, kMask);
+    ApplyGravity(b);
+    body.updateInertiaTensor();
+    b.inWorld = true;
+    b.shapeDirty = false;
+    b.poseVersion = CleanVersion(b.gameObject->GetTransform());
+
+    for (ColliderState* c : b.colliders) {
+        c->tag.dynamic = b.tag.dynamic;
+        // Re-adding makes the pair filter judge the trigger again with its body's new flags.
+        if (c->mode == ColliderState::Mode::Own) PlaceOwnObject(*c);
+        c->poseVersion = CleanVersion(*c->transform);
+    }
+}
+
+void PhysicsBackend::ApplyMass(BodyState& b) {
+    btRigidBody& body = *b.body;
+    const Rigidbody& rigidbody = *b.component;
+    if (rigidbody.kinematic_) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+    } else {
+        body.setMassProps(rigidbody.mass_, b.inertiaPerKg * rigidbody.mass_);
+    }
+    // setMassProps marks a zero mass static; ours are kinematic or dynamic, never static.
+    body.setCollisionFlags(rigidbody.kinematic_ ? btCollisionObject::CF_KINEMATIC_OBJECT : 0);
+    body.updateInertiaTensor();
+    if (b.inWorld) ApplyGravity(b);
+}
+
+void PhysicsBackend::ApplyGravity(BodyState& b) {
+    btRigidBody& body = *b.body;
+    const Rigidbody& rigidbody = *b.component;
+    const bool falls = rigidbody.useGravity_ && !rigidbody.kinematic_;
+    int flags = body.getFlags();
+    flags = falls ? (flags & ~BT_DISABLE_WORLD_GRAVITY) : (flags | BT_DISABLE_WORLD_GRAVITY);
+    body.setFlags(flags);
+    body.setGravity(falls ? ToBullet(gravity_) : btVector3(0, 0, 0));
+}
+
+void PhysicsBackend::SetGravity(Vector3 gravity) {
+    gravity_ = gravity;
+    world_->setGravity(ToBullet(gravity));
+    for (auto& b : bodies_) ApplyGravity(*b);
+}
+
+// ---- poses --------------------------------------------------------------------------------
+
+void PhysicsBackend::Teleport(BodyState& b) {
+    btRigidBody& body = *b.body;
+    const btTransform objectPose = WorldPose(b.gameObject->GetTransform());
+    const btTransform pose = objectPose * b.offset;
+    body.setWorldTransform(pose);
+    // A kinematic body keeps its old interpolation pose: Bullet derives its velocity from the move.
+    if (!b.component->kinematic_) body.setInterpolationWorldTransform(pose);
+    body.updateInertiaTensor();
+    if (b.inWorld) world_->updateSingleAabb(&body);
+    for (ColliderState* c : b.colliders) {
+        if (c->mode == ColliderState::Mode::Own && c->collisionObject) {
+            c->collisionObject->setWorldTransform(objectPose * c->local);
+            if (c->collisionObject->getBroadphaseHandle()) world_->updateSingleAabb(c->collisionObject.get());
+        }
+    }
+    b.poseVersion = CleanVersion(b.gameObject->GetTransform());
+}
+
+void PhysicsBackend::CheckAttached(BodyState& b, ColliderState& c) {
+    if (FindBody(*c.gameObject) != &b || !SameScale(c.transform->GetLossyScale(), c.builtScale)) {
+        MarkPending(c);
+        return;
+    }
+    const btTransform objectPose = WorldPose(b.gameObject->GetTransform());
+    const btTransform local = objectPose.inverse() * WorldPose(*c.transform) * c.built.offset;
+    if (!SamePose(local, c.local)) {
+        if (c.mode == ColliderState::Mode::Child) {
+            // The mass centre may have moved with it.
+            b.shapeDirty = true;
+            structureDirty_ = true;
+            return;
+        }
+        c.local = local;
+        if (c.collisionObject) {
+            c.collisionObject->setWorldTransform(objectPose * local);
+            if (c.collisionObject->getBroadphaseHandle()) world_->updateSingleAabb(c.collisionObject.get());
+        }
+    }
+    c.poseVersion = CleanVersion(*c.transform);
+}
+
+void PhysicsBackend::MoveStatic(ColliderState& c) {
+    if ((Attachable(*c.component) && FindBody(*c.gameObject)) || !SameScale(c.transform->GetLossyScale(), c.builtScale)) {
+        MarkPending(c);
+        return;
+    }
+    if (c.collisionObject) {
+        c.collisionObject->setWorldTransform(WorldPose(*c.transform) * c.built.offset);
+        world_->updateSingleAabb(c.collisionObject.get());
+    }
+    c.poseVersion = CleanVersion(*c.transform);
+}
+
+void PhysicsBackend::CheckLayer(ColliderState& c) {
+    const int layer = c.gameObject->GetLayer();
+    if (layer == c.tag.layer) return;
+    c.tag.layer = layer;
+    if (c.collisionObject && c.collisionObject->getBroadphaseHandle()) world_->refreshBroadphaseProxy(c.collisionObject.get());
+}
+
+void PhysicsBackend::SyncPoses() {
+    for (auto& owned : bodies_) {
+        BodyState& b = *owned;
+        if (b.gameObject->GetTransform().PoseVersion() != b.poseVersion) Teleport(b);
+        const int layer = b.gameObject->GetLayer();
+        if (layer != b.tag.layer) {
+            b.tag.layer = layer;
+            if (b.inWorld) world_->refreshBroadphaseProxy(b.body.get());
+        }
+        for (ColliderState* c : b.colliders) {
+            if (c->transform->PoseVersion() != c->poseVersion) CheckAttached(b, *c);
+            if (c->mode == ColliderState::Mode::Own) CheckLayer(*c);
+        }
+    }
+    for (ColliderState* c : statics_) {
+        if (c->transform->PoseVersion() != c->poseVersion) MoveStatic(*c);
+        CheckLayer(*c);
+    }
+}
+
+void PhysicsBackend::RefreshFilters() {
+    filtersDirty_ = false;
+    // New proxies are matched against everything through the filter at once; statics never pair
+    // with each other, so refreshing the moving side is enough.
+    for (auto& b : bodies_) {
+        if (b->inWorld) world_->refreshBroadphaseProxy(b->body.get());
+        for (ColliderState* c : b->colliders) {
+            if (c->collisionObject && c->collisionObject->getBroadphaseHandle()) world_->refreshBroadphaseProxy(c->collisionObject.get());
+        }
+    }
+}
+
+void PhysicsBackend::Prepare() {
+    if (structureDirty_) ResolveStructure();
+    SyncPoses();
+    // Syncing can find colliders that changed body or scale.
+    if (structureDirty_) ResolveStructure();
+    if (filtersDirty_) RefreshFilters();
+}
+
+void PhysicsBackend::WritePose(BodyState& b) {
+    const btTransform objectPose = b.ObjectPose();
+    Transform& t = b.gameObject->GetTransform();
+    t.SetPositionAndRotation(FromBullet(objectPose.getOrigin()), FromBullet(objectPose.getRotation()));
+    b.poseVersion = CleanVersion(t);
+    for (ColliderState* c : b.colliders) {
+        if (c->mode == ColliderState::Mode::Own && c->collisionObject) c->collisionObject->setWorldTransform(objectPose * c->local);
+        c->poseVersion = CleanVersion(*c->transform);
+    }
+}
+
+// ---- stepping -----------------------------------------------------------------------------
+
+void PhysicsBackend::Step(float dt) {
+    Prepare();
+    for (auto& owned : bodies_) {
+        BodyState& b = *owned;
+        Rigidbody& rigidbody = *b.component;
+        btRigidBody& body = *b.body;
+        if (b.tag.dynamic) {
+            const Vector3 zero;
+            if (rigidbody.force_ != zero) body.applyCentralForce(ToBullet(rigidbody.force_));
+            if (rigidbody.torque_ != zero) body.applyTorque(ToBullet(rigidbody.torque_));
+            if (rigidbody.impulse_ != zero) body.applyCentralImpulse(ToBullet(rigidbody.impulse_));
+            if (rigidbody.angularImpulse_ != zero) body.applyTorqueImpulse(ToBullet(rigidbody.angularImpulse_));
+        }
+        rigidbody.ClearAccumulated();
+        b.velocityBefore = body.getLinearVelocity();
+    }
+
+    world_->stepSimulation(dt, 0, dt);
+
+    for (auto& owned : bodies_) {
+        BodyState& b = *owned;
+        if (!b.tag.dynamic) continue;
+        const Rigidbody& rigidbody = *b.component;
+        btRigidBody& body = *b.body;
+        const float keep = std::max(0.0f, 1.0f - rigidbody.drag_ * dt);
+        const float keepSpin = std::max(0.0f, 1.0f - rigidbody.angularDrag_ * dt);
+        if (keep != 1.0f) body.setLinearVelocity(body.getLinearVelocity() * keep);
+        if (keepSpin != 1.0f) body.setAngularVelocity(body.getAngularVelocity() * keepSpin);
+        WritePose(b);
+    }
+    contacts_.Collect(*dispatcher_, notes_);
+    ++stepCount_;
+}
+
+void PhysicsBackend::Dispatch() {
+    if (notes_.empty()) return;
+    delivering_.swap(notes_);
+    for (const ContactTracker::Note& note : delivering_) {
+        Collider* a = note.a.Get();
+        Collider* b = note.b.Get();
+        // An earlier handler may have switched off or destroyed either side.
+        if (!Live(a) || !Live(b)) continue;
+        auto deliver = [&](Collider& self, GameObject* bodyObject, Collider& other, Vector3 normal, Vector3 relative) {
+            GameObject* recipients[2] = {&self.GetGameObject(), bodyObject != &self.GetGameObject() ? bodyObject : nullptr};
+            for (GameObject* recipient : recipients) {
+                if (!recipient) continue;
+                // Handlers may add components: index, and read the list afresh every time.
+                for (std::size_t i = 0; i < recipient->Components().size(); ++i) {
+                    if (!Live(&self) || !Live(&other)) return;
+                    Component& component = *recipient->Components()[i];
+                    if (component.IsDestroyed() || !component.IsActiveAndEnabled()) continue;
+                    if (note.trigger) {
+                        component.OnTriggerEnter(other);
+                    } else {
+                        const Collision collision{&other, relative, note.point, normal};
+                        component.OnCollisionEnter(collision);
+                    }
+                }
+            }
+        };
+        deliver(*a, note.bodyObjectA.Get(), *b, note.normalOnA, note.relativeVelocity);
+        if (Live(a) && Live(b)) deliver(*b, note.bodyObjectB.Get(), *a, -note.normalOnA, -note.relativeVelocity);
+    }
+    delivering_.clear();
+}
+
+// ---- queries and settings -----------------------------------------------------------------
+
+bool PhysicsBackend::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask) {
+    hit = RaycastHit{};
+    const float length = direction.Magnitude();
+    if (!(length > 0.0f) || !std::isfinite(length) || !(maxDistance > 0.0f)) return false;
+    // Code may have moved things since the last step.
+    Prepare();
+    const Vector3 unit = direction / length;
+    const float reach = std::min(maxDistance, kMaxRayLength);
+    const btVector3 from = ToBullet(origin);
+    const btVector3 to = ToBullet(origin + unit * reach);
+    NearestRayCallback callback(from, layerMask);
+    world_->rayTest(from, to, callback);
+    ColliderState* c = callback.Hit();
+    if (!c) return false;
+    hit.distance = callback.m_closestHitFraction * reach;
+    hit.point = origin + unit * hit.distance;
+    hit.normal = FromBullet(callback.Normal());
+    hit.collider = c->component;
+    hit.rigidbody = c->body ? c->body->component : nullptr;
+    return true;
+}
+
+void PhysicsBackend::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;
+    if (GetIgnoreLayerCollision(layerA, layerB) == ignore) return;
+    auto set = [&](int a, int b) {
+        if (ignore) {
+            collides_[std::size_t(a)] &= ~(1u << b);
+        } else {
+            collides_[std::size_t(a)] |= 1u << b;
+        }
+    };
+    set(layerA, layerB);
+    set(layerB, layerA);
+    filtersDirty_ = true;
+}
+
+bool PhysicsBackend::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return false;
+    return ((collides_[std::size_t(layerA)] >> layerB) & 1u) == 0;
+}
+
+}  // namespace qd

@@ -1,0 +1,101 @@
+#pragma once
+
+// Private to the physics folder: the Bullet world behind a PhysicsWorld, and the bookkeeping
+// that keeps it in step with the scene's objects.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/math/Vector3.h"
+#include "platform/physics/BodyState.h"
+#include "platform/physics/ColliderState.h"
+#include "platform/physics/ContactTracker.h"
+#include "platform/physics/PairFilter.h"
+
+namespace qd {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+class Scene;
+struct RaycastHit;
+
+class PhysicsBackend {
+public:
+    PhysicsBackend();
+    ~PhysicsBackend();
+    PhysicsBackend(const PhysicsBackend&) = delete;
+    PhysicsBackend& operator=(const PhysicsBackend&) = delete;
+
+    // From the components' enable, disable and setter calls.
+    void AddBody(Rigidbody& rigidbody);
+    void RemoveBody(Rigidbody& rigidbody);
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void ColliderChanged(Collider& collider);
+    // The kinematic flag or the centre of mass changed: the body is rebuilt before its next use.
+    void BodyChanged(Rigidbody& rigidbody);
+    void ApplyMass(BodyState& body);
+    void ApplyGravity(BodyState& body);
+    // Puts the body where its object now is, keeping its velocities.
+    void Teleport(BodyState& body);
+    // Brings shapes and bodies up to date with the colliders and bodies registered.
+    void EnsureStructure();
+    // The nearest registered body on the object or above it.
+    static BodyState* FindBody(const GameObject& object);
+    static Rigidbody* AttachedRigidbody(const Collider& collider);
+
+    Vector3 GetGravity() const { return gravity_; }
+    void SetGravity(Vector3 gravity);
+    bool Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask);
+    void IgnoreLayerCollision(int layerA, int layerB, bool ignore);
+    bool GetIgnoreLayerCollision(int layerA, int layerB) const;
+    std::uint64_t StepCount() const { return stepCount_; }
+
+    void Step(float dt);
+    void Dispatch();
+
+    btDiscreteDynamicsWorld& World() { return *world_; }
+
+private:
+    void Prepare();
+    void ResolveStructure();
+    void MarkPending(ColliderState& collider);
+    void Detach(ColliderState& collider);
+    void PlaceOwnObject(ColliderState& collider);
+    void RebuildBody(BodyState& body);
+    void SyncPoses();
+    void CheckAttached(BodyState& body, ColliderState& collider);
+    void MoveStatic(ColliderState& collider);
+    void CheckLayer(ColliderState& collider);
+    void WritePose(BodyState& body);
+    void RefreshFilters();
+
+    Vector3 gravity_{0.0f, -9.81f, 0.0f};
+    std::array<std::uint32_t, 32> collides_{};
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<btDbvtBroadphase> broadphase_;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<PairFilter> filter_;
+
+    std::vector<std::unique_ptr<BodyState>> bodies_;          // registration order
+    std::vector<std::unique_ptr<ColliderState>> colliders_;   // registration order
+    std::vector<ColliderState*> statics_;
+    std::vector<ColliderState*> pending_;  // to be (re)placed before the next use
+    bool structureDirty_ = false;
+    bool filtersDirty_ = false;
+    std::uint32_t nextId_ = 1;
+    std::uint64_t stepCount_ = 0;
+
+    ContactTracker contacts_;
+    std::vector<ContactTracker::Note> notes_;
+    std::vector<ContactTracker::Note> delivering_;
+};
+
+}  // namespace qd
