@@ -6,9 +6,9 @@
 
 namespace qd {
 
-// A sound played from its object. No device plays it yet: this is what the game asks for, which
-// a sound backend will follow. Without clip lengths a one-shot sound counts as playing until it
-// is stopped.
+// A sound played from its object: what the game asks for. Once a window runner has started the
+// AudioSystem, it follows these fields every frame; headless runs keep them as plain data. Either
+// way a one-shot sound counts as playing until it is stopped, even after its clip has ended.
 class AudioSource : public Component {
 public:
     float pitch = 1.0f;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/audio/AudioOptions.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Ref.h"
+
+namespace qd {
+
+class App;
+class Log;
+class Scene;
+
+// Plays what the scene's sound sources ask for. Until a window runner starts it, nothing is
+// opened and sound sources stay plain data, which is what headless runs and tests get.
+//
+//   qd::AudioSystem& sound = qd::AudioSystem::Start(app);   // before the first frame
+//   ... each frame, after the late updates:  sound.Update(*app.GetActiveScene());
+class AudioSystem {
+public:
+    // A positional sound is at full volume within this distance (m) of the listener and falls off
+    // as reference / distance beyond it.
+    static constexpr float kReferenceDistance = 2.0f;
+
+    AudioSystem(Log& log, std::unique_ptr<AudioBackend> backend);
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    // Turns sound on for `app`: opens the output the options ask for (a silent one where there is
+    // no device) and keeps it with the app. A second call returns the running system unchanged.
+    static AudioSystem& Start(App& app, const AudioOptions& options = {});
+    // The same with an output of the caller's.
+    static AudioSystem& Start(App& app, std::unique_ptr<AudioBackend> backend);
+    // The running system of `app`; null before Start.
+    static AudioSystem* Find(App& app);
+    // Closes the output; sound sources are plain data again.
+    static void Shutdown(App& app);
+
+    // Once per frame, after the late updates: moves the listener to the main camera and follows
+    // every shown, enabled sound source of the scene. Voices of sources that are gone, hidden or
+    // disabled are released.
+    void Update(Scene& scene);
+
+    // 0..1, over everything.
+    void SetMasterVolume(float volume);
+    float GetMasterVolume() const { return masterVolume_; }
+    // No device: Update does nothing.
+    bool IsSilent() const { return backend_->IsSilent(); }
+    AudioBackend& GetBackend() { return *backend_; }
+    // Sound sources that hold voices right now.
+    std::size_t VoicedSourceCount() const;
+
+private:
+    struct Slot;
+    // What has been sent for one sound source.
+    struct Track {
+        Ref<AudioSource> source;
+        AudioBackend::VoiceId flat = 0;
+        AudioBackend::VoiceId positional = 0;
+        AudioBackend::BufferId buffer = 0;
+        std::string clip;
+        int playCount = 0;
+        bool playing = false;
+        std::uint64_t seenFrame = 0;
+    };
+
+    void Follow(AudioSource& source);
+    void FollowCamera(Scene& scene);
+    bool CreateVoices(Track& track);
+    void Release(Track& track);
+    AudioBackend::BufferId BufferFor(const std::string& clip);
+
+    Log& log_;
+    std::unique_ptr<AudioBackend> backend_;
+    float masterVolume_ = 1.0f;
+    std::uint64_t frame_ = 0;
+    bool toldOutOfVoices_ = false;
+    std::unordered_map<const AudioSource*, Track> tracks_;
+    // 0 for a name no clip has: those stay silent, reported once.
+    std::map<std::string, AudioBackend::BufferId, std::less<>> buffers_;
+};
+
+}  // namespace qd
