@@ -5,6 +5,11 @@
 // Argument 0: the drone hovers along a circle 4 m above the ground, inside the terrain's bounds
 // but clear of everything (a thrust force each step holds it up and bends its path).
 // Argument 1: the drone rests on the ground (a standing contact for the solver every step).
+//
+// The bare world gets what makes it the same scene: the drone's thin-box margin and our default
+// angular drag as Bullet damping. Without the drag a thin box resting on these slopes rocks and,
+// in the bare world, soon slips through the terrain. The counter altitude_m shows both worlds
+// ending in the same state.
 
 #include <benchmark/benchmark.h>
 
@@ -224,6 +229,8 @@ void BM_BareBulletStep(benchmark::State& state) {
     hull->setMargin(0.0125f);  // what our shape builder gives so thin a box
     btRigidBody& drone = bare.Add(std::move(hull), btVector3(start.x, start.y, start.z), kDroneMass);
     drone.forceActivationState(DISABLE_DEACTIVATION);
+    // Our body's default angular drag (0.05 per second), in Bullet's damping terms.
+    drone.setDamping(0.0f, 1.0f - std::pow(1.0f - 0.05f * kDt, 1.0f / kDt));
     if (!resting) drone.setLinearVelocity(btVector3(0, 0, kOrbitSpeed));
 
     auto push = [&] {

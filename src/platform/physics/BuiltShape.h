@@ -32,14 +32,19 @@ struct BuiltShape {
     int countZ = 0;
     float cellX = 0.0f;
     float cellZ = 0.0f;
+    float inverseCellX = 0.0f;
+    float inverseCellZ = 0.0f;
+    float heightOrigin = 0.0f;  // the data height at the shape frame's y = 0
 
     bool HasVolume() const {
         return shape && (kind == ColliderShape::Box || kind == ColliderShape::Sphere || kind == ColliderShape::Capsule);
     }
     // `point` in the shape's own frame.
     bool Contains(const btVector3& point) const;
-    // Heightfield: unit upward normal of the triangle below `point` (shape frame).
-    btVector3 SurfaceNormal(const btVector3& point) const;
+    // Heightfield: the surface height above (x, z) of the shape frame, on the shape's own
+    // triangles, and the triangle's upward normal, not normalised (its y is always
+    // cellX · cellZ). False outside the grid.
+    bool SurfaceAt(btScalar x, btScalar z, btScalar& height, btVector3& normal) const;
 };
 
 // Builds the shape for the collider's current dimensions and its object's lossy scale.

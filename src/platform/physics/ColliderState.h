@@ -21,13 +21,15 @@ struct ColliderState {
         Own        // its own collision object: a static collider, or a trigger riding on a body
     };
 
-    Collider* component = nullptr;
-    GameObject* gameObject = nullptr;
+    // What the per-step scan of the statics reads comes first, in one cache line.
     Transform* transform = nullptr;
+    GameObject* gameObject = nullptr;
+    std::uint64_t poseVersion = 0;
+    ObjectTag tag;
+    Collider* component = nullptr;
     std::uint32_t id = 0;  // never reused, so contact pairs never mix up old and new colliders
     Mode mode = Mode::Detached;
     BodyState* body = nullptr;
-    ObjectTag tag;
     BuiltShape built;
     Vector3 builtScale;
     bool shapeDirty = true;
@@ -35,7 +37,6 @@ struct ColliderState {
     std::unique_ptr<btCollisionObject> collisionObject;  // Mode::Own only
     // Pose of the shape in the body object's frame (attached colliders).
     btTransform local = btTransform::getIdentity();
-    std::uint64_t poseVersion = 0;
 };
 
 }  // namespace qd

@@ -1,7 +1,5 @@
 #include "platform/physics/DynamicsWorld.h"
 
-#include "platform/physics/ColliderState.h"
-
 namespace qd {
 
 namespace {
@@ -40,36 +38,7 @@ private:
     btScalar closing_;  // least motion into a surface, per step, that the sweep acts on
 };
 
-const BuiltShape* TerrainOf(const btCollisionObject* object) {
-    const auto* tag = static_cast<const ObjectTag*>(object->getUserPointer());
-    if (!tag || !tag->collider || tag->collider->built.kind != ColliderShape::Heightfield) return nullptr;
-    return &tag->collider->built;
-}
-
 }  // namespace
-
-void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
-    const int manifolds = m_dispatcher1->getNumManifolds();
-    for (int m = 0; m < manifolds; ++m) {
-        btPersistentManifold* manifold = m_dispatcher1->getManifoldByIndexInternal(m);
-        if (manifold->getNumContacts() == 0) continue;
-        const BuiltShape* terrain = TerrainOf(manifold->getBody1());
-        const bool terrainIsB = terrain != nullptr;
-        if (!terrain) terrain = TerrainOf(manifold->getBody0());
-        if (!terrain) continue;
-        const btTransform& pose = (terrainIsB ? manifold->getBody1() : manifold->getBody0())->getWorldTransform();
-        for (int p = 0; p < manifold->getNumContacts(); ++p) {
-            btManifoldPoint& point = manifold->getContactPoint(p);
-            const btVector3& onTerrain = terrainIsB ? point.m_positionWorldOnB : point.m_positionWorldOnA;
-            const btVector3& onBody = terrainIsB ? point.m_positionWorldOnA : point.m_positionWorldOnB;
-            const btVector3 up = pose.getBasis() * terrain->SurfaceNormal(pose.invXform(onTerrain));
-            // A point on the wrong side now reads as apart, and the solver leaves it be.
-            point.m_normalWorldOnB = terrainIsB ? up : -up;
-            point.m_distance1 = (onBody - onTerrain).dot(up);
-        }
-    }
-    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
-}
 
 void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     starts_.clear();
@@ -81,6 +50,22 @@ void DynamicsWorld::integrateTransforms(btScalar timeStep) {
     }
     btDiscreteDynamicsWorld::integrateTransforms(timeStep);
     for (auto& [body, start] : starts_) Sweep(*body, start);
+}
+
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isActive()) updateSingleAabb(body);
+    }
+}
+
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    // Our bodies never change between kinematic and dynamic while in the world (they are taken
+    // out and put back), so the bodies list is complete.
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(timeStep);
+    }
 }
 
 void DynamicsWorld::Sweep(btRigidBody& body, const btTransform& start) {

@@ -1,14 +1,13 @@
 #pragma once
 
-// Private to the physics backend: Bullet's world with two corrections a small, thin, fast drone
-// needs.
-// - Bullet only sweeps bodies whose shape is convex, and every body of ours is a compound (so
-//   that its colliders can sit anywhere on it). This world sweeps a sphere along the path of
-//   each fast body itself and stops the body where the sphere first meets something solid, so
-//   that a drone at racing speed cannot skip through a thin obstacle between two steps.
-// - A heightfield's triangles have no thickness, and a thin body that lands on an edge can end
-//   up with contacts that push it down through them. Terrain only has an upper side, so every
-//   terrain contact is turned to the surface normal under it before the solver runs.
+// Private to the physics backend: Bullet's world with a correction a small, fast drone needs.
+// Bullet only sweeps bodies whose shape is convex, and every body of ours is a compound (so
+// that its colliders can sit anywhere on it). This world sweeps a sphere along the path of
+// each fast body itself and stops the body where the sphere first meets something solid, so
+// that a drone at racing speed cannot skip through a thin obstacle between two steps.
+// Terrain contacts have their own algorithm (TerrainContactAlgorithm).
+// It also walks only the moving bodies where Bullet walks every object of the map each step:
+// statics sleep and are re-boxed by whoever moves them, and so are the triggers riding a body.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -22,8 +21,9 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
 protected:
-    void solveConstraints(btContactSolverInfo& solverInfo) override;
     void integrateTransforms(btScalar timeStep) override;
+    void updateAabbs() override;
+    void saveKinematicState(btScalar timeStep) override;
 
 private:
     void Sweep(btRigidBody& body, const btTransform& start);

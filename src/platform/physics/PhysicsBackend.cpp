@@ -70,15 +70,19 @@ bool Live(const Collider* c) {
 PhysicsBackend::PhysicsBackend() {
     collides_.fill(~0u);
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
-    // A convex shape meets a terrain triangle in one point per step by default; a thin body
-    // landing on a corner then rocks and can slip under the triangle. Several points at once
-    // hold it flat.
+    // Bullet finds one point per step between two convex shapes (or a convex shape and a mesh
+    // triangle) by default; a thin body landing on a corner then rocks, and on a mesh it can slip
+    // under a triangle. Several points at once hold it flat. Terrain has its own contacts.
     configuration_->setConvexConvexMultipointIterations(3, 3);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
+    terrainContactsSwapped_.m_swapped = true;
+    for (int shape : {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE}) {
+        dispatcher_->registerCollisionCreateFunc(shape, TERRAIN_SHAPE_PROXYTYPE, &terrainContacts_);
+        dispatcher_->registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, shape, &terrainContactsSwapped_);
+    }
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), configuration_.get());
     filter_ = std::make_unique<PairFilter>(collides_);
     broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
     world_->setGravity(ToBullet(gravity_));
@@ -224,7 +228,10 @@ void PhysicsBackend::Detach(ColliderState& c) {
     }
     if (c.mode == ColliderState::Mode::Own) {
         if (c.collisionObject && c.collisionObject->getBroadphaseHandle()) world_->removeCollisionObject(c.collisionObject.get());
-        if (!c.body) EraseValue(statics_, &c);
+        if (!c.body) {
+            statics_.erase(std::remove_if(statics_.begin(), statics_.end(), [&](const StaticEntry& e) { return e.collider == &c; }),
+                           statics_.end());
+        }
     }
     if (c.body) {
         EraseValue(c.body->colliders, &c);
@@ -287,11 +294,9 @@ void PhysicsBackend::ResolveStructure() {
             body->colliders.push_back(&c);
             body->shapeDirty = true;
         }
-        if (mode == ColliderState::Mode::Own) {
-            PlaceOwnObject(c);
-            if (!body) statics_.push_back(&c);
-        }
+        if (mode == ColliderState::Mode::Own) PlaceOwnObject(c);
         c.poseVersion = CleanVersion(*c.transform);
+        if (mode == ColliderState::Mode::Own && !body) statics_.push_back({c.transform, c.gameObject, c.poseVersion, c.tag.layer, &c});
     }
     for (auto& b : bodies_) {
         if (b->shapeDirty) RebuildBody(*b);
@@ -493,9 +498,16 @@ void PhysicsBackend::SyncPoses() {
             if (c->mode == ColliderState::Mode::Own) CheckLayer(*c);
         }
     }
-    for (ColliderState* c : statics_) {
-        if (c->transform->PoseVersion() != c->poseVersion) MoveStatic(*c);
-        CheckLayer(*c);
+    // Every static of the map, every step: kept to two compares each.
+    for (StaticEntry& e : statics_) {
+        if (e.transform->PoseVersion() != e.poseVersion) {
+            MoveStatic(*e.collider);
+            e.poseVersion = e.collider->poseVersion;
+        }
+        if (e.object->GetLayer() != e.layer) {
+            CheckLayer(*e.collider);
+            e.layer = e.collider->tag.layer;
+        }
     }
 }
 
@@ -525,7 +537,10 @@ void PhysicsBackend::WritePose(BodyState& b) {
     t.SetPositionAndRotation(FromBullet(objectPose.getOrigin()), FromBullet(objectPose.getRotation()));
     b.poseVersion = CleanVersion(t);
     for (ColliderState* c : b.colliders) {
-        if (c->mode == ColliderState::Mode::Own && c->collisionObject) c->collisionObject->setWorldTransform(objectPose * c->local);
+        if (c->mode == ColliderState::Mode::Own && c->collisionObject) {
+            c->collisionObject->setWorldTransform(objectPose * c->local);
+            if (c->collisionObject->getBroadphaseHandle()) world_->updateSingleAabb(c->collisionObject.get());
+        }
         c->poseVersion = CleanVersion(*c->transform);
     }
 }

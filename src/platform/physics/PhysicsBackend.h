@@ -15,6 +15,7 @@
 #include "platform/physics/ColliderState.h"
 #include "platform/physics/ContactTracker.h"
 #include "platform/physics/PairFilter.h"
+#include "platform/physics/TerrainContactAlgorithm.h"
 
 namespace qd {
 
@@ -22,6 +23,7 @@ class Collider;
 class GameObject;
 class Rigidbody;
 class Scene;
+class Transform;
 struct RaycastHit;
 
 class PhysicsBackend {
@@ -79,14 +81,25 @@ private:
     std::array<std::uint32_t, 32> collides_{};
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    TerrainContactAlgorithm::CreateFunc terrainContacts_;
+    TerrainContactAlgorithm::CreateFunc terrainContactsSwapped_;
+    std::unique_ptr<PairFilter> filter_;  // outlives the broadphase that calls it
     std::unique_ptr<btDbvtBroadphase> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
-    std::unique_ptr<PairFilter> filter_;
 
     std::vector<std::unique_ptr<BodyState>> bodies_;          // registration order
     std::vector<std::unique_ptr<ColliderState>> colliders_;   // registration order
-    std::vector<ColliderState*> statics_;
+    // The statics, flat: the per-step check for code moves and layer changes then reads each
+    // object's transform and layer straight from here, all loads independent of each other.
+    struct StaticEntry {
+        const Transform* transform;
+        const GameObject* object;
+        std::uint64_t poseVersion;  // as recorded in the collider's state
+        int layer;
+        ColliderState* collider;
+    };
+    std::vector<StaticEntry> statics_;
     std::vector<ColliderState*> pending_;  // to be (re)placed before the next use
     bool structureDirty_ = false;
     bool filtersDirty_ = false;

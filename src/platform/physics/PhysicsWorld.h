@@ -15,6 +15,13 @@ class Scene;
 // The physics world of one scene: its bodies and colliders, gravity, the layer collision matrix
 // and ray casts. The scene steps it once per fixed step, then has it deliver the collision-start
 // and trigger-enter notifications the step produced.
+//
+// A pair of colliders reports once when it starts touching, and again only after it has come
+// apart. Each side hears it: the enabled components of its collider's object and, when the
+// collider belongs to a body on another object, of the body's object, each told the other
+// side's collider. A trigger reports against anything but its own body; a solid collider of a
+// body reports collision starts with any solid; two statics never report. A pair whose side was
+// switched off or destroyed by an earlier handler of the same step is not delivered.
 class PhysicsWorld {
 public:
     static constexpr int kAllLayers = ~0;

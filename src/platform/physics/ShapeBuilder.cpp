@@ -72,6 +72,9 @@ void BuildHeightfield(const HeightfieldCollider& field, BuiltShape& out) {
     out.countZ = countZ;
     out.cellX = field.GetSizeX() / float(countX - 1);
     out.cellZ = field.GetSizeZ() / float(countZ - 1);
+    out.inverseCellX = 1.0f / out.cellX;
+    out.inverseCellZ = 1.0f / out.cellZ;
+    out.heightOrigin = 0.5f * (minHeight + maxHeight);
     shape->setLocalScaling(btVector3(out.cellX, 1.0f, out.cellZ));
     out.shape = std::move(shape);
     // Bullet centres a heightfield on the middle of its bounds; ours starts at the object's corner.
@@ -117,22 +120,28 @@ bool BuiltShape::Contains(const btVector3& p) const {
     return false;
 }
 
-btVector3 BuiltShape::SurfaceNormal(const btVector3& point) const {
-    if (countX < 2 || countZ < 2) return {0, 1, 0};
+bool BuiltShape::SurfaceAt(btScalar x, btScalar z, btScalar& height, btVector3& normal) const {
+    if (countX < 2 || countZ < 2) return false;
     // The shape frame has its origin in the middle of the grid.
-    const float gx = std::clamp(point.x() / cellX + 0.5f * float(countX - 1), 0.0f, float(countX - 1));
-    const float gz = std::clamp(point.z() / cellZ + 0.5f * float(countZ - 1), 0.0f, float(countZ - 1));
+    const float gx = x * inverseCellX + 0.5f * float(countX - 1);
+    const float gz = z * inverseCellZ + 0.5f * float(countZ - 1);
+    if (!(gx >= 0.0f && gx <= float(countX - 1) && gz >= 0.0f && gz <= float(countZ - 1))) return false;
     const int i = std::min(int(gx), countX - 2);
     const int j = std::min(int(gz), countZ - 2);
-    auto at = [&](int x, int z) { return heights[std::size_t(z) * std::size_t(countX) + std::size_t(x)]; };
+    const float u = gx - float(i);
+    const float v = gz - float(j);
+    auto at = [&](int cx, int cz) { return heights[std::size_t(cz) * std::size_t(countX) + std::size_t(cx)]; };
+    const float h00 = at(i, j), h10 = at(i + 1, j), h01 = at(i, j + 1), h11 = at(i + 1, j + 1);
     // The same split of the cell as the shape's triangles (and HeightfieldCollider::SampleHeight).
-    btVector3 n;
-    if ((gx - float(i)) + (gz - float(j)) <= 1.0f) {
-        n = btVector3(-cellZ * (at(i + 1, j) - at(i, j)), cellX * cellZ, -cellX * (at(i, j + 1) - at(i, j)));
+    if (u + v <= 1.0f) {
+        height = h00 + u * (h10 - h00) + v * (h01 - h00);
+        normal = btVector3(-cellZ * (h10 - h00), cellX * cellZ, -cellX * (h01 - h00));
     } else {
-        n = btVector3(-cellZ * (at(i + 1, j + 1) - at(i, j + 1)), cellX * cellZ, -cellX * (at(i + 1, j + 1) - at(i + 1, j)));
+        height = h11 + (1.0f - u) * (h01 - h11) + (1.0f - v) * (h10 - h11);
+        normal = btVector3(-cellZ * (h11 - h01), cellX * cellZ, -cellX * (h11 - h10));
     }
-    return n.normalized();
+    height -= heightOrigin;
+    return true;
 }
 
 BuiltShape BuildShape(const Collider& collider, Vector3 lossyScale) {
