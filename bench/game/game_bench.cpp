@@ -56,9 +56,14 @@ void FlightStep(benchmark::State& state, bool withFlightModel) {
     dc.Horizontal_JL = 0.2f;
     qd::Rigidbody& body = *dc.ourDrone;
     body.GetTransform().SetPosition(body.GetTransform().GetPosition() + qd::Vector3{0, 20, 0});
-    if (!withFlightModel) body.SetUseGravity(false);  // keep the bare body airborne as well
+    // The bare step moves the same body through the same world at flying speed, without a pilot.
+    if (!withFlightModel) body.SetUseGravity(false);
     for (auto _ : state) {
-        if (withFlightModel) dc.FixedUpdate();
+        if (withFlightModel) {
+            dc.FixedUpdate();
+        } else {
+            body.SetVelocity({6.0f, 0.0f, 8.0f});
+        }
         scene.GetPhysics().Step(0.02f);
         scene.GetPhysics().DispatchNotifications();
         // Keep both drones in the air, far from anything, whatever they do.

@@ -154,29 +154,37 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
     ui.Panel(window, kPanel);
     Ref<SettingsController> controller(settings);
     float y = -40.0f;
-    for (const ToggleSpec& spec : kToggles) {
-        GameObject& row = ui.Element(spec.name, window, {0, 1}, {1, 1}, {0, y}, {-40, 30}, {0.5f, 1});
-        GameObject& off = ui.Element(std::string(spec.name) + " Off", row, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0});
-        GameObject& toggleObject = ui.Element(std::string(spec.name) + " Toggle", row, {0.35f, 0}, {0.45f, 1}, {0, 0}, {0, 0});
-        GameObject& on = ui.Element(std::string(spec.name) + " On", row, {0.5f, 0}, {0.8f, 1}, {0, 0}, {0, 0});
-        settings.*(spec.offCaption) = ui.Label(off, std::string(spec.name) + ": off", 18, TextAnchor::MiddleRight);
-        settings.*(spec.onCaption) = ui.Label(on, "on", 18, TextAnchor::MiddleLeft);
-        ui.Panel(toggleObject, {0.3f, 0.3f, 0.3f, 1});
-        auto& toggle = toggleObject.AddComponent<Toggle>();
-        const int slot = spec.slot;
+    auto row = [&](const char* name) -> GameObject& {
+        GameObject& r = ui.Element(name, window, {0, 1}, {1, 1}, {0, y}, {-40, 30}, {0.5f, 1});
+        y -= 34.0f;
+        return r;
+    };
+    auto control = [&](GameObject& r, const char* name, const char* part, Vector2 from, Vector2 to) -> GameObject& {
+        GameObject& o = ui.Element(std::string(name) + " " + part, r, from, to, {0, 0}, {0, 0});
+        ui.Panel(o, {0.3f, 0.3f, 0.3f, 1});
+        return o;
+    };
+    // Every control stores itself through its slot when the player changes it.
+    auto toggleIn = [&](GameObject& r, const char* name, int slot) -> Toggle& {
+        auto& toggle = control(r, name, "Toggle", {0.35f, 0}, {0.45f, 1}).AddComponent<Toggle>();
         toggle.onValueChanged = [controller, slot](bool) {
             if (controller) controller->SetSettingsWindow(slot);
         };
-        settings.*(spec.toggle) = toggle;
-        y -= 34.0f;
+        return toggle;
+    };
+    for (const ToggleSpec& spec : kToggles) {
+        GameObject& r = row(spec.name);
+        GameObject& off = ui.Element(std::string(spec.name) + " Off", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0});
+        GameObject& on = ui.Element(std::string(spec.name) + " On", r, {0.5f, 0}, {0.8f, 1}, {0, 0}, {0, 0});
+        settings.*(spec.offCaption) = ui.Label(off, std::string(spec.name) + ": off", 18, TextAnchor::MiddleRight);
+        settings.*(spec.onCaption) = ui.Label(on, "on", 18, TextAnchor::MiddleLeft);
+        settings.*(spec.toggle) = toggleIn(r, spec.name, spec.slot);
     }
     for (const SliderSpec& spec : kSliders) {
-        GameObject& row = ui.Element(spec.name, window, {0, 1}, {1, 1}, {0, y}, {-40, 30}, {0.5f, 1});
-        GameObject& caption = ui.Element(std::string(spec.name) + " Caption", row, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0});
-        ui.Label(caption, spec.name, 18, TextAnchor::MiddleRight);
-        GameObject& sliderObject = ui.Element(std::string(spec.name) + " Slider", row, {0.35f, 0.2f}, {0.8f, 0.8f}, {0, 0}, {0, 0});
-        ui.Panel(sliderObject, {0.3f, 0.3f, 0.3f, 1});
-        auto& slider = sliderObject.AddComponent<Slider>();
+        GameObject& r = row(spec.name);
+        ui.Label(ui.Element(std::string(spec.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), spec.name, 18,
+                 TextAnchor::MiddleRight);
+        auto& slider = control(r, spec.name, "Slider", {0.35f, 0.2f}, {0.8f, 0.8f}).AddComponent<Slider>();
         slider.minValue = spec.min;
         slider.maxValue = spec.max;
         const int slot = spec.slot;
@@ -185,24 +193,15 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
         };
         settings.*(spec.slider) = slider;
         if (spec.readOut) {
-            GameObject& readOut = ui.Element(std::string(spec.name) + " Value", row, {0.82f, 0}, {1, 1}, {0, 0}, {0, 0});
+            GameObject& readOut = ui.Element(std::string(spec.name) + " Value", r, {0.82f, 0}, {1, 1}, {0, 0}, {0, 0});
             settings.*(spec.readOut) = ui.Label(readOut, "", 18, TextAnchor::MiddleLeft);
         }
-        y -= 34.0f;
     }
     for (const InversionSpec& spec : kInversions) {
-        GameObject& row = ui.Element(spec.name, window, {0, 1}, {1, 1}, {0, y}, {-40, 30}, {0.5f, 1});
-        GameObject& caption = ui.Element(std::string(spec.name) + " Caption", row, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0});
-        ui.Label(caption, spec.name, 18, TextAnchor::MiddleRight);
-        GameObject& toggleObject = ui.Element(std::string(spec.name) + " Toggle", row, {0.35f, 0}, {0.45f, 1}, {0, 0}, {0, 0});
-        ui.Panel(toggleObject, {0.3f, 0.3f, 0.3f, 1});
-        auto& toggle = toggleObject.AddComponent<Toggle>();
-        const int slot = spec.slot;
-        toggle.onValueChanged = [controller, slot](bool) {
-            if (controller) controller->SetSettingsWindow(slot);
-        };
-        settings.*(spec.toggle) = toggle;
-        y -= 34.0f;
+        GameObject& r = row(spec.name);
+        ui.Label(ui.Element(std::string(spec.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), spec.name, 18,
+                 TextAnchor::MiddleRight);
+        settings.*(spec.toggle) = toggleIn(r, spec.name, spec.slot);
     }
     struct PresetButton {
         Str caption;

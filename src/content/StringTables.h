@@ -17,6 +17,7 @@ enum class Str {
     ChooseCourse, SelectModeTitle, SelectModeBody, Ok, NextLayout, Height, Speed, OutOfRangeHint, Respawning,
     Lap, Best, Stable, Acro, ScreenSticks, Gamepad, Presets, Default, Beginner, Amateur,
     ControlPrefix = 29,
+    Throttle, Yaw, Pitch, Roll,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same

@@ -111,13 +111,17 @@ TEST_F(FullFlight, TakeOffHoverFlyTheCourseCrashAndRespawn) {
     EXPECT_GT(maxSpeed, 15.0f);
 
     // Back on the pad three seconds later; the motors wait for a low throttle.
-    fingers.Hold(scene(), {0, 0, 0.8f, 0});
-    Seconds(3.3f);
+    for (int i = 0; i < 200; ++i) {
+        fingers.Hold(scene(), {0, 0, 0.8f, 0});
+        app.RunFrame(kFrame);
+    }
     EXPECT_TRUE(dc().IsEnabled());
     EXPECT_LT(Vector3::Distance(drone().GetTransform().GetPosition(), pad), 0.3f);
     EXPECT_FALSE(game().permissionToFly);
-    fingers.Hold(scene(), {0, 0, 0, 0});
-    Frames(2);
+    for (int i = 0; i < 2; ++i) {
+        fingers.Hold(scene(), {0, 0, 0, 0});
+        app.RunFrame(kFrame);
+    }
     EXPECT_TRUE(game().permissionToFly);
     // The course restarted with the respawn.
     EXPECT_EQ(course.NextGate(), 0);

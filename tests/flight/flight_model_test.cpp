@@ -144,7 +144,9 @@ TEST_F(FlightModel, LabelsShowHeightAndSpeedOnAlternateQuarterSeconds) {
     for (const Case c : {Case{2.5f, "2 mph"}, Case{3.5f, "4 mph"}, Case{0.0f, "0 mph"}}) {
         dc().velocity = c.speed;
         dc().Update();
-        if (static_cast<long long>(app.GetTime().TimeSinceStart() * 4) % 2 == 0) EXPECT_EQ(TextOf(game().SpeedText), c.label);
+        if (static_cast<long long>(app.GetTime().TimeSinceStart() * 4) % 2 == 0) {
+            EXPECT_EQ(TextOf(game().SpeedText), c.label);
+        }
     }
     // Sitting on the pad: a short way down to the ground.
     Seconds(0.5f);

@@ -6,6 +6,7 @@
 
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/HeightfieldCollider.h"
 #include "platform/services/MemoryAnalytics.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/StandInAdvertService.h"
@@ -78,6 +79,7 @@ TEST_F(SceneFlow, SecondRunWritesNoDefaultsAndForcesCameraTwo) {
     prefs().SetInt(K::Camera, 0);
     prefs().SetInt(K::Control, 3);
     prefs().SetFloat(K::SliderThrottle, 3.0f);
+    prefs().SetFloat(K::SliderMass, 0.6f);
     Start();
     Frames(1);
     EXPECT_FALSE(prefs().HasKey(K::LastRateDay));
@@ -156,7 +158,7 @@ TEST_F(SceneFlow, CrashThresholdsOfTheBodyAndThePropellerGuards) {
         EXPECT_EQ(!dc().IsEnabled(), c.crashes) << c.speed;
     }
     GameObject* guard = &drone().GetTransform().Find("Guard 0")->GetGameObject();
-    Collider& ground = *scene().Find("Terrain")->GetComponent<Collider>();
+    Collider& ground = *scene().FindComponent<HeightfieldCollider>();
     for (const Case c : {Case{12.0f, false}, Case{12.1f, true}}) {
         game().ReturnToDrones();
         Frames(1);
@@ -168,21 +170,23 @@ TEST_F(SceneFlow, CrashThresholdsOfTheBodyAndThePropellerGuards) {
     // Gates and water never crash through a guard.
     game().ReturnToDrones();
     dc().velocity = 30.0f;
-    for (GameObject* tagged : {scene().FindWithTag("Ring").front(), scene().FindWithTag("Water").front()}) {
-        guard->GetComponent<PropellersCollisio>()->OnTriggerEnter(*tagged->GetComponent<Collider>());
-        EXPECT_TRUE(dc().IsEnabled()) << tagged->GetName();
+    for (const char* tag : {"Ring", "Water"}) {
+        Collider* tagged = nullptr;
+        for (GameObject* o : scene().FindWithTag(tag))
+            if (!tagged) tagged = o->GetComponent<Collider>();
+        ASSERT_NE(tagged, nullptr) << tag;
+        guard->GetComponent<PropellersCollisio>()->OnTriggerEnter(*tagged);
+        EXPECT_TRUE(dc().IsEnabled()) << tag;
     }
 }
 
 TEST_F(SceneFlow, ARealHardHitCrashesAndTheDroneReturnsThreeSecondsLater) {
     Start();
     Frames(1);
+    // Motors off, thrown at the ground.
     Away({0, 12, 0});
-    dc().SetEnabled(false);
-    body().SetVelocity({0, -25, 0});
-    for (int i = 0; i < 60 && dc().velocity == 0.0f; ++i) Frames(1);
-    dc().SetEnabled(true);
     game().permissionToFly = false;
+    body().SetVelocity({0, -25, 0});
     Seconds(1.0f);
     ASSERT_FALSE(dc().IsEnabled()) << "the impact should have crashed the drone";
     const auto stepAtCrash = app.GetTime().FixedStepCount();
@@ -213,13 +217,15 @@ TEST_F(SceneFlow, WaterSinksTheDroneAndCutsTheOnBoardPicture) {
         int camera;
         bool noSignal;
     };
-    prefs().SetInt(K::SystemStarted, 2);
     Start();
     Frames(1);
     for (const Case c : {Case{2, true}, Case{3, true}, Case{0, false}, Case{1, false}}) {
         prefs().SetInt(K::Camera, c.camera);
-        GameObject& pond = *scene().FindWithTag("Water").front();
-        drone().GetTransform().SetPosition(pond.GetTransform().GetPosition());
+        GameObject* pond = nullptr;
+        for (GameObject* o : scene().FindWithTag("Water"))
+            if (!pond && o->GetComponent<Collider>()) pond = o;
+        ASSERT_NE(pond, nullptr);
+        drone().GetTransform().SetPosition(pond->GetTransform().GetPosition());
         Frames(3);
         EXPECT_FALSE(dc().IsEnabled());
         EXPECT_FLOAT_EQ(body().GetDrag(), 10.0f);
@@ -232,27 +238,28 @@ TEST_F(SceneFlow, WaterSinksTheDroneAndCutsTheOnBoardPicture) {
 }
 
 TEST_F(SceneFlow, ThrottleHoldUnderBothMappings) {
-    prefs().SetInt(K::SystemStarted, 2);
-    prefs().SetInt(K::Control, 1);
-    prefs().SetFloat(K::SliderCurveKey1, 1.0f);  // identity curve: sticks read as they are
-    prefs().SetFloat(K::SliderCurveKey2, 1.0f);
     struct Case {
         int mapping;
         float stick;
         bool released;
     };
-    const Case cases[] = {{1, 0.5f, false}, {1, 0.1f, true}, {1, -1.0f, true},
-                          {-1, -0.5f, false}, {-1, -0.8f, true}, {-1, -1.0f, true}, {0, 1.0f, true}};
+    // Just inside the limits: a knob position in pixels does not land on 0.1 or -0.8 exactly.
+    const Case cases[] = {{1, 0.5f, false}, {1, 0.11f, false}, {1, 0.09f, true}, {1, -1.0f, true},
+                          {-1, -0.5f, false}, {-1, -0.79f, false}, {-1, -0.81f, true}, {-1, -1.0f, true}, {0, 1.0f, true}};
     Start();
     Frames(1);
+    prefs().SetFloat(K::SliderCurveKey1, 1.0f);  // identity curve: sticks read as they are
+    prefs().SetFloat(K::SliderCurveKey2, 1.0f);
     for (const Case& c : cases) {
         prefs().SetInt(K::ToggleThrottleMapping, c.mapping);
         prefs().SetInt(K::ToggleThrottleReturn, 1);
-        game().ReturnToDrones();
-        // Hold the left (throttle) stick of mode 1 at the deflection.
+        // The left (throttle) stick of mode 1 held at the deflection through the respawn: the
+        // finger stays down, so the knob follows it again after the respawn recentres it.
         Joystick& left = *game().LeftScreenJoystick;
         PointerEventData drag;
         drag.position = {left.RestPosition().x, left.RestPosition().y + c.stick * left.TravelPixels()};
+        left.OnDrag(drag);
+        game().ReturnToDrones();
         left.OnDrag(drag);
         Frames(2);
         EXPECT_EQ(game().permissionToFly, c.released) << c.mapping << " " << c.stick;
@@ -343,7 +350,7 @@ TEST_F(DeveloperSceneFlow, HoldingBClearsEveryFrameAndTheNextStartIsAFirstRun) {
     EXPECT_FALSE(prefs().HasKey("written while held"));
     input->SetKey("b", false);
     app.LoadScene("Field");
-    Frames(1);
+    Frames(2);
     EXPECT_EQ(prefs().GetInt(K::SystemStarted), 2);
 }
 

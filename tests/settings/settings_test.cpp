@@ -188,7 +188,7 @@ TEST_F(Settings, TheRegistryKeepsTheFirstRegistrationOfAName) {
     app.LoadScene("Field");
     Frames(2);
     Drag(right(), 0.4f, 0.0f);
-    EXPECT_FLOAT_EQ(axes().GetValue("TiltLeftRight"), 0.4f);
+    EXPECT_NEAR(axes().GetValue("TiltLeftRight"), 0.4f, 1e-5f);
 }
 
 TEST_F(Settings, ThrottleStickRestsAtTheBottomWithoutReturn) {

@@ -19,20 +19,25 @@ float Command(std::string_view axis, Vector4 sticks) {
     return 0.0f;
 }
 
-Joystick* Stick(Scene& scene, int index) {
-    GameObject* canvas = scene.Find("Canvas");
-    Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
-    if (!game) return nullptr;
-    return index == 0 ? game->LeftScreenJoystick.Get() : game->RightScreenJoystick.Get();
-}
-
 }  // namespace
 
+void ScriptedFingers::Find(Scene& scene) {
+    if (scene_ == &scene && events_ && sticks_[0] && sticks_[1]) return;
+    scene_ = &scene;
+    down_[0] = down_[1] = false;
+    events_ = scene.FindComponent<EventSystem>();
+    GameObject* canvas = scene.Find("Canvas");
+    Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
+    sticks_[0] = game ? game->LeftScreenJoystick : Ref<Joystick>();
+    sticks_[1] = game ? game->RightScreenJoystick : Ref<Joystick>();
+}
+
 void ScriptedFingers::Hold(Scene& scene, Vector4 sticks) {
-    auto* events = scene.FindComponent<EventSystem>();
+    Find(scene);
+    EventSystem* events = events_.Get();
     if (!events) return;
     for (int i = 0; i < 2; ++i) {
-        Joystick* stick = Stick(scene, i);
+        Joystick* stick = sticks_[i].Get();
         if (!stick || !stick->GetGameObject().IsActiveInHierarchy()) continue;
         const int pointer = i == 0 ? kLeftPointer : kRightPointer;
         if (!down_[i]) {
@@ -49,10 +54,11 @@ void ScriptedFingers::Hold(Scene& scene, Vector4 sticks) {
 }
 
 void ScriptedFingers::Release(Scene& scene) {
-    auto* events = scene.FindComponent<EventSystem>();
+    Find(scene);
+    EventSystem* events = events_.Get();
     for (int i = 0; i < 2; ++i) {
         if (!down_[i]) continue;
-        Joystick* stick = Stick(scene, i);
+        Joystick* stick = sticks_[i].Get();
         if (events && stick) {
             const Vector3 knob = stick->GetTransform().GetPosition();
             events->PointerUp(i == 0 ? kLeftPointer : kRightPointer, {knob.x, knob.y});

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/core/Ref.h"
 #include "platform/math/Vector4.h"
 
 namespace qd {
 
+class EventSystem;
+class Joystick;
 class Scene;
 
 // Two scripted fingers, one per on-screen stick, that hold the sticks at given deflections the
@@ -19,6 +22,12 @@ public:
     void Release(Scene& scene);
 
 private:
+    // Looked up once per scene: searching the scene every frame would cost more than the frame.
+    void Find(Scene& scene);
+
+    const Scene* scene_ = nullptr;
+    Ref<EventSystem> events_;
+    Ref<Joystick> sticks_[2];
     bool down_[2] = {false, false};
 };
 

@@ -65,16 +65,19 @@ void Transform::SetPositionAndRotation(Vector3 world, Quaternion worldRotation) 
 
 void Transform::SetLocalPosition(Vector3 local) {
     localPosition_ = local;
+    ++localVersion_;
     Invalidate();
 }
 
 void Transform::SetLocalRotation(Quaternion local) {
     localRotation_ = local.Normalized();
+    ++localVersion_;
     Invalidate();
 }
 
 void Transform::SetLocalScale(Vector3 scale) {
     localScale_ = scale;
+    ++localVersion_;
     Invalidate();
 }
 
@@ -114,6 +117,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localRotation_ = parent_ ? (Quaternion::Inverse(parent_->GetRotation()) * rotation).Normalized() : rotation;
         localScale_ = parent_ ? SafeDivide(scale, parent_->GetLossyScale()) : scale;
     }
+    ++localVersion_;
     dirty_ = false;  // force the walk below even if it was already dirty
     Invalidate();
     owner_.OnParentChanged();

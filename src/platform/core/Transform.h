@@ -64,6 +64,9 @@ public:
     // Grows whenever the world pose of this transform may have changed (own or a parent's
     // change); the physics world compares it to know what code has moved.
     std::uint64_t PoseVersion() const { return poseVersion_; }
+    // Grows only when this transform's own local values or its parent change, not when a parent
+    // moves: the pose relative to the parent is the same while it stands still.
+    std::uint64_t LocalVersion() const { return localVersion_; }
 
 private:
     friend class GameObject;
@@ -85,6 +88,7 @@ private:
     mutable Quaternion worldRotation_;
     mutable Vector3 worldScale_ = Vector3::One();
     std::uint64_t poseVersion_ = 1;
+    std::uint64_t localVersion_ = 1;
 };
 
 }  // namespace qd

@@ -33,6 +33,8 @@ struct BodyState {
     btVector3 velocityBefore{0, 0, 0};      // at the start of the last step, for impact speeds
     std::uint64_t poseVersion = 0;
     bool shapeDirty = true;
+    // The trigger objects riding on the body were moved but their broadphase boxes not yet renewed.
+    bool riderBoxesStale = false;
     bool inWorld = false;
 
     btTransform ObjectPose() const { return body->getWorldTransform() * offsetInverse; }

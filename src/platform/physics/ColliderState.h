@@ -25,6 +25,9 @@ struct ColliderState {
     Transform* transform = nullptr;
     GameObject* gameObject = nullptr;
     std::uint64_t poseVersion = 0;
+    // Local versions along the chain from this collider up to its body's object when `local` was
+    // taken: while they stand, the body moving does not move the collider relative to it.
+    std::uint64_t chainVersion = 0;
     ObjectTag tag;
     Collider* component = nullptr;
     std::uint32_t id = 0;  // never reused, so contact pairs never mix up old and new colliders

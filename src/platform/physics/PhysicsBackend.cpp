@@ -323,6 +323,7 @@ void PhysicsBackend::RebuildBody(BodyState& b) {
     btScalar totalVolume = 0;
     for (ColliderState* c : b.colliders) {
         c->local = toObject * WorldPose(*c->transform) * c->built.offset;
+        c->chainVersion = ChainVersion(*c->transform, b.gameObject->GetTransform());
         if (c->mode == ColliderState::Mode::Child && c->built.shape) {
             b.solids.push_back(c);
             compound->addChildShape(c->local, c->built.shape.get());
@@ -432,17 +433,29 @@ void PhysicsBackend::Teleport(BodyState& b) {
     // A kinematic body keeps its old interpolation pose: Bullet derives its velocity from the move.
     if (!b.component->kinematic_) body.setInterpolationWorldTransform(pose);
     body.updateInertiaTensor();
-    if (b.inWorld) world_->updateSingleAabb(&body);
+    // The body's box is renewed by the step itself; only the trigger objects riding on it are not.
     for (ColliderState* c : b.colliders) {
-        if (c->mode == ColliderState::Mode::Own && c->collisionObject) {
-            c->collisionObject->setWorldTransform(objectPose * c->local);
-            if (c->collisionObject->getBroadphaseHandle()) world_->updateSingleAabb(c->collisionObject.get());
-        }
+        if (c->mode == ColliderState::Mode::Own && c->collisionObject) c->collisionObject->setWorldTransform(objectPose * c->local);
     }
+    b.riderBoxesStale = true;
     b.poseVersion = CleanVersion(b.gameObject->GetTransform());
 }
 
+std::uint64_t PhysicsBackend::ChainVersion(const Transform& collider, const Transform& bodyObject) {
+    std::uint64_t sum = 0;
+    for (const Transform* t = &collider; t && t != &bodyObject; t = t->GetParent()) sum += t->LocalVersion();
+    return sum;
+}
+
 void PhysicsBackend::CheckAttached(BodyState& b, ColliderState& c) {
+    // The usual case: the body moved and took its colliders along. Nothing between a collider and
+    // its body changed, so neither its body nor its place on the body did.
+    const std::uint64_t chain = ChainVersion(*c.transform, b.gameObject->GetTransform());
+    if (chain == c.chainVersion && SameScale(c.transform->GetLossyScale(), c.builtScale)) {
+        c.poseVersion = CleanVersion(*c.transform);
+        return;
+    }
+    c.chainVersion = chain;
     if (FindBody(*c.gameObject) != &b || !SameScale(c.transform->GetLossyScale(), c.builtScale)) {
         MarkPending(c);
         return;
@@ -529,6 +542,15 @@ void PhysicsBackend::Prepare() {
     // Syncing can find colliders that changed body or scale.
     if (structureDirty_) ResolveStructure();
     if (filtersDirty_) RefreshFilters();
+    for (auto& owned : bodies_) {
+        BodyState& b = *owned;
+        if (!b.riderBoxesStale) continue;
+        b.riderBoxesStale = false;
+        for (ColliderState* c : b.colliders) {
+            if (c->mode == ColliderState::Mode::Own && c->collisionObject && c->collisionObject->getBroadphaseHandle())
+                world_->updateSingleAabb(c->collisionObject.get());
+        }
+    }
 }
 
 void PhysicsBackend::WritePose(BodyState& b) {
@@ -537,12 +559,11 @@ void PhysicsBackend::WritePose(BodyState& b) {
     t.SetPositionAndRotation(FromBullet(objectPose.getOrigin()), FromBullet(objectPose.getRotation()));
     b.poseVersion = CleanVersion(t);
     for (ColliderState* c : b.colliders) {
-        if (c->mode == ColliderState::Mode::Own && c->collisionObject) {
-            c->collisionObject->setWorldTransform(objectPose * c->local);
-            if (c->collisionObject->getBroadphaseHandle()) world_->updateSingleAabb(c->collisionObject.get());
-        }
+        if (c->mode == ColliderState::Mode::Own && c->collisionObject) c->collisionObject->setWorldTransform(objectPose * c->local);
         c->poseVersion = CleanVersion(*c->transform);
     }
+    // Renewed before the next step, once, even when code also moves the body in between.
+    b.riderBoxesStale = true;
 }
 
 // ---- stepping -----------------------------------------------------------------------------

@@ -71,6 +71,7 @@ private:
     void PlaceOwnObject(ColliderState& collider);
     void RebuildBody(BodyState& body);
     void SyncPoses();
+    static std::uint64_t ChainVersion(const Transform& collider, const Transform& bodyObject);
     void CheckAttached(BodyState& body, ColliderState& collider);
     void MoveStatic(ColliderState& collider);
     void CheckLayer(ColliderState& collider);
