@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cmath>
 #include <map>
 #include <sstream>
 
@@ -378,4 +379,18 @@ TEST_F(SceneFlow, AdvertsArePacedInSlotsOfThreeMinutes) {
     EXPECT_EQ(stand->ShownCount(), 1);
     respawnAt(361);
     EXPECT_EQ(stand->ShownCount(), 2);
+}
+
+TEST_F(SceneFlow, AStoreEmptiedInFlightNeverLeavesANotANumberDrone) {
+    Start();
+    Frames(1);
+    drone().GetTransform().SetPosition(PadPosition() + Vector3{0, 3, 0});
+    body().SetVelocity({4, 0, 3});
+    prefs().DeleteAll();  // mass, throttle and drags all read 0 at the respawn
+    game().ReturnToDrones();
+    body().SetVelocity({4, -2, 3});
+    Seconds(2.0f);
+    const Vector3 p = drone().GetTransform().GetPosition();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << p.x << " " << p.y << " " << p.z;
+    EXPECT_TRUE(std::isfinite(body().GetVelocity().Magnitude()));
 }

@@ -35,6 +35,7 @@ struct BodyState {
     bool shapeDirty = true;
     // The trigger objects riding on the body were moved but their broadphase boxes not yet renewed.
     bool riderBoxesStale = false;
+    btTransform poseBefore = btTransform::getIdentity();  // where the body stood before this step
     bool inWorld = false;
 
     btTransform ObjectPose() const { return body->getWorldTransform() * offsetInverse; }

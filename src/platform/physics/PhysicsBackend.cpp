@@ -568,13 +568,20 @@ void PhysicsBackend::WritePose(BodyState& b) {
 
 // ---- stepping -----------------------------------------------------------------------------
 
+namespace {
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+}  // namespace
+
 void PhysicsBackend::Step(float dt) {
     Prepare();
     for (auto& owned : bodies_) {
         BodyState& b = *owned;
         Rigidbody& rigidbody = *b.component;
         btRigidBody& body = *b.body;
-        if (b.tag.dynamic) {
+        b.poseBefore = body.getWorldTransform();
+        if (b.tag.dynamic && Finite(rigidbody.force_) && Finite(rigidbody.torque_) && Finite(rigidbody.impulse_) &&
+            Finite(rigidbody.angularImpulse_)) {
             const Vector3 zero;
             if (rigidbody.force_ != zero) body.applyCentralForce(ToBullet(rigidbody.force_));
             if (rigidbody.torque_ != zero) body.applyTorque(ToBullet(rigidbody.torque_));
@@ -592,6 +599,17 @@ void PhysicsBackend::Step(float dt) {
         if (!b.tag.dynamic) continue;
         const Rigidbody& rigidbody = *b.component;
         btRigidBody& body = *b.body;
+        // Faster than 100 km/s is no motion a scene can mean.
+        constexpr btScalar kAbsurdSpeed2 = 1e10f;
+        if (!Finite(body.getWorldTransform().getOrigin()) || !Finite(body.getLinearVelocity()) || !Finite(body.getAngularVelocity()) ||
+            body.getLinearVelocity().length2() > kAbsurdSpeed2 || body.getAngularVelocity().length2() > kAbsurdSpeed2) {
+            // A body that blew up (a near-zero mass under large forces, say) is put back where it
+            // was, at rest, instead of spreading not-a-number through the scene.
+            body.setWorldTransform(b.poseBefore);
+            body.setInterpolationWorldTransform(b.poseBefore);
+            body.setLinearVelocity(btVector3(0, 0, 0));
+            body.setAngularVelocity(btVector3(0, 0, 0));
+        }
         const float keep = std::max(0.0f, 1.0f - rigidbody.drag_ * dt);
         const float keepSpin = std::max(0.0f, 1.0f - rigidbody.angularDrag_ * dt);
         if (keep != 1.0f) body.setLinearVelocity(body.getLinearVelocity() * keep);
