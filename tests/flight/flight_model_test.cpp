@@ -200,3 +200,14 @@ TEST_F(FlightModel, GimbalKeepsTheOnBoardViewLevelInStableFlightOnly) {
     e = fix->GetTransform().GetEulerAngles();
     EXPECT_NEAR(Mathf::DeltaAngle(e.x, 20), 0, 0.1f);
 }
+
+TEST_F(FlightModel, TheFixedCameraKeepsTheDroneInTheMiddleOfItsView) {
+    prefs().SetInt(PrefKeys::Camera, 0);
+    game().SetTrueCamera();
+    drone().GetTransform().SetPosition(drone().GetTransform().GetPosition() + Vector3{4, 6, 9});
+    Frames(1);
+    const Transform& camera = game().CamerasSet[0]->GetTransform();
+    const Vector3 towards = (drone().GetTransform().GetPosition() - camera.GetPosition()).Normalized();
+    EXPECT_NEAR(Vector3::Angle(camera.GetForward(), towards), 0.0f, 1.0f);
+    EXPECT_GT(camera.GetUp().y, 0.0f);  // upright, world up as the hint
+}
