@@ -1,7 +1,10 @@
 #include "content/FlyingScene.h"
 
+#include <map>
 #include <string>
+#include <string_view>
 
+#include "content/CurveBackground.h"
 #include "content/StringTables.h"
 #include "content/map/MapBuilder.h"
 #include "content/map/MapData.h"
@@ -20,11 +23,15 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextPicture.h"
 #include "platform/ui/Toggle.h"
 #include "scene/Game.h"
+#include "settings/CurveVisualizer.h"
 #include "settings/Joystick.h"
 #include "settings/JoystickTransmitter.h"
 #include "settings/SettingsController.h"
+#include "settings/StartSetup.h"
+#include "settings/Starter.h"
 #include "settings/Translator.h"
 #include "settings/TranslatorOffline.h"
 
@@ -154,8 +161,14 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
     ui.Panel(window, kPanel);
     Ref<SettingsController> controller(settings);
     float y = -40.0f;
+    // The input curve as the two curve sliders shape it, beside the rows.
+    GameObject& curve = ui.Element("ImageInputCurve", window, {1, 1}, {1, 1}, {-20, -40}, {250, 172}, {1, 1});
+    auto& curveImage = curve.AddComponent<Image>();
+    curveImage.raycastTarget = false;
+    curve.AddComponent<CurveVisualizer>().defaultImage = MakeCurveBackground();
+    settings.ImageInputCurve = curve;
     auto row = [&](const char* name) -> GameObject& {
-        GameObject& r = ui.Element(name, window, {0, 1}, {1, 1}, {0, y}, {-40, 30}, {0.5f, 1});
+        GameObject& r = ui.Element(name, window, {0, 1}, {0.66f, 1}, {0, y}, {-40, 30}, {0.5f, 1});
         y -= 34.0f;
         return r;
     };
@@ -234,8 +247,39 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
     ui.Label(ui.Element("Close Caption", close, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "X", 22);
 }
 
+// The string-table entry naming the command a virtual axis carries.
+std::size_t CommandName(std::string_view axis) {
+    if (axis == "IK") return static_cast<std::size_t>(Str::Throttle);
+    if (axis == "RotateLeftRight") return static_cast<std::size_t>(Str::Yaw);
+    if (axis == "ForwardBackward") return static_cast<std::size_t>(Str::Pitch);
+    return static_cast<std::size_t>(Str::Roll);
+}
+
+// Caption pictures, made once per application: every scene load would otherwise rasterise the
+// same sixteen texts again.
+class CaptionPictures {
+public:
+    std::shared_ptr<const Sprite> Get(const std::string& name, const std::string& text) {
+        auto& slot = sprites_[name + '\x1f' + text];
+        if (!slot) {
+            auto sprite = std::make_shared<Sprite>();
+            sprite->name = name;
+            sprite->texture = TextPicture::Render(text, 22, Color{1, 1, 1, 0.9f}, true);
+            if (sprite->texture) {
+                sprite->rect = {0, 0, static_cast<float>(sprite->texture->Width()), static_cast<float>(sprite->texture->Height())};
+            }
+            slot = sprite;
+        }
+        return slot;
+    }
+
+private:
+    std::map<std::string, std::shared_ptr<const Sprite>> sprites_;
+};
+
 // One stick: a touch area bottom left or right, its knob in the middle.
-Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocation side) {
+Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocation side, const StringTables& strings,
+                     CaptionPictures& captions) {
     const bool left = side == Joystick::JoystickLocation::Left;
     const Vector2 anchor{left ? 0.0f : 1.0f, 0.0f};
     GameObject& area = ui.Element(left ? "Left Stick" : "Right Stick", parent, anchor, anchor,
@@ -250,14 +294,18 @@ Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocati
     auto& captionImage = caption.AddComponent<Image>();
     captionImage.raycastTarget = false;
     stick.JText = captionImage;
-    // Caption pictures per mode and language column; the pictures themselves come with drawing.
-    const char* columns[] = {"en", "ru", "id", "pt"};
+    // Caption pictures per mode and language column (English, Russian, Indonesian, Portuguese):
+    // what the stick's up-down and left-right movements do in that mode.
+    const std::vector<std::string>* columns[] = {&strings.English, &strings.Russian, &strings.Indonesian, &strings.Portuguese};
+    const char* codes[] = {"en", "ru", "id", "pt"};
     Joystick::Captions* modes[] = {&stick.modeSprite1, &stick.modeSprite2, &stick.modeSprite3, &stick.modeSprite4};
-    for (int m = 0; m < 4; ++m) {
-        for (const char* column : columns) {
-            auto sprite = std::make_shared<Sprite>();
-            sprite->name = std::string("sticks/mode") + std::to_string(m + 1) + (left ? "_left_" : "_right_") + column;
-            modes[m]->push_back(sprite);
+    for (int m = 1; m <= 4; ++m) {
+        const Joystick::AxisNames axes = Joystick::AxesOf(m, side);
+        for (int column = 0; column < 4; ++column) {
+            const std::vector<std::string>& table = *columns[column];
+            const std::string text = table[CommandName(axes.vertical)] + "\n" + table[CommandName(axes.horizontal)];
+            const std::string name = std::string("sticks/mode") + std::to_string(m) + (left ? "_left_" : "_right_") + codes[column];
+            modes[m - 1]->push_back(captions.Get(name, text));
         }
     }
     return stick;
@@ -330,8 +378,9 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
 
         GameObject& gaming = ui.Screen("Gaming", canvasObject, true);
         hud.gaming = &gaming;
-        hud.left = &BuildStick(ui, gaming, Joystick::JoystickLocation::Left);
-        hud.right = &BuildStick(ui, gaming, Joystick::JoystickLocation::Right);
+        auto& captions = app.Global<CaptionPictures>();
+        hud.left = &BuildStick(ui, gaming, Joystick::JoystickLocation::Left, strings, captions);
+        hud.right = &BuildStick(ui, gaming, Joystick::JoystickLocation::Right, strings, captions);
 
         // Instruments top left, readable over sky and grass alike.
         GameObject& instruments = ui.Anchored("Instruments", gaming, {0, 1}, {20, -20}, {260, 110});
@@ -375,7 +424,8 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
         hud.tracks->SetActive(false);
         hud.cancelRace = &sideButton("CancelRace", Str::CancelRace, onGame(&Game::StopRace));
         hud.cancelRace->SetActive(false);
-        GameObject& calibrate = sideButton("Calibrate Gamepad", Str::Gamepad, [] {});
+        GameObject& helpButton = sideButton("Help Button", Str::Help, [] {});
+        GameObject& calibrate = sideButton("Calibrate Gamepad", Str::Calibrate, [] {});
         calibrate.SetActive(false);
         settings.CalibrateJoystickButton = calibrate;
 
@@ -443,15 +493,177 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
         ui.Caption(next, Str::NextLayout, 24);
         Ref<GameObject> selectRef(selectMode);
         GameObject& ok = ui.Element("SelectMode OK", selectMode, {0.75f, 0}, {0.75f, 0}, {0, 24}, {200, 60}, {0.5f, 0});
-        ui.ButtonWith(ok, [selectRef] {
+        ui.ButtonWith(ok, [selectRef, canvasRef] {
             if (selectRef) selectRef->SetActive(false);
+            // A new player then answers the wizard's few questions.
+            if (canvasRef)
+                if (Transform* w = canvasRef->GetTransform().Find("Setup Wizard")) w->GetGameObject().SetActive(true);
         });
         ui.Caption(ok, Str::Ok, 24);
         selectMode.SetActive(false);
         hud.selectMode = &selectMode;
 
-        GameObject& window = ui.Anchored("Settings Window", canvasObject, {0.5f, 0.5f}, {0, 0}, {760, 700});
+        // Gamepad calibration: centre the sticks, then move one and name its command; two knobs
+        // show what the drone will receive.
+        GameObject& calibration = ui.Anchored("Calibration Page", canvasObject, {0.5f, 0.5f}, {0, 0}, {900, 560});
+        ui.Panel(calibration, kPanel);
+        ui.Translated(ui.Element("Centre Help", calibration, {0, 1}, {1, 1}, {0, -16}, {-40, 40}, {0.5f, 1}), Str::CalibrateCentreHelp, 22);
+        Ref<SettingsController> settingsRef(settings);
+        auto goalButton = [&](const char* name, Str caption, std::string goal, Vector2 at) {
+            GameObject& b = ui.Element(name, calibration, {0.5f, 1}, {0.5f, 1}, at, {190, 50}, {0.5f, 1});
+            ui.ButtonWith(b, [settingsRef, goal] {
+                if (settingsRef) settingsRef->GetActiveJoystickAxis(goal);
+            });
+            ui.Caption(b, caption, 20);
+        };
+        goalButton("Centered Button", Str::Centered, "Centered", {0, -64});
+        ui.Translated(ui.Element("Move Help", calibration, {0, 1}, {1, 1}, {0, -124}, {-40, 40}, {0.5f, 1}), Str::CalibrateMoveHelp, 20);
+        goalButton("Assign Throttle", Str::Throttle, "Vertical_Left", {-300, -172});
+        goalButton("Assign Yaw", Str::Yaw, "Horizontal_Left", {-100, -172});
+        goalButton("Assign Pitch", Str::Pitch, "Vertical_Right", {100, -172});
+        goalButton("Assign Roll", Str::Roll, "Horizontal_Right", {300, -172});
+        for (int side = 0; side < 2; ++side) {
+            const float x = side == 0 ? -200.0f : 200.0f;
+            GameObject& area = ui.Element(side == 0 ? "Test Area Left" : "Test Area Right", calibration, {0.5f, 0}, {0.5f, 0},
+                                          {x, 150}, {200, 200});
+            ui.Panel(area, {1, 1, 1, 0.08f}).raycastTarget = false;
+            GameObject& knob = ui.Element(side == 0 ? "Test Knob Left" : "Test Knob Right", area, {0.5f, 0.5f}, {0.5f, 0.5f},
+                                          {0, 0}, {50, 50});
+            ui.Panel(knob, {1, 1, 1, 0.6f}).raycastTarget = false;
+            (side == 0 ? settings.TestJoystickLeft : settings.TestJoystickRight) = knob;
+            if (side == 0) {
+                // The knobs' travel: from the left knob's rest to this marker.
+                GameObject& marker = ui.Element("Test Anchor Left", area, {1, 0.5f}, {1, 0.5f}, {-25, 0}, {2, 2});
+                settings.TestJoystickAnchorLeft = marker;
+            } else {
+                settings.TestJoystickAnchorRight = ui.Element("Test Anchor Right", area, {1, 0.5f}, {1, 0.5f}, {-25, 0}, {2, 2});
+            }
+        }
+        Ref<GameObject> calibrationRef(calibration);
+        GameObject& closeCalibration = ui.Element("Close Calibration", calibration, {1, 1}, {1, 1}, {-10, -10}, {40, 40}, {1, 1});
+        ui.ButtonWith(closeCalibration, [calibrationRef, settingsRef] {
+            if (settingsRef) settingsRef->isTestingJoysticks(false);
+            if (calibrationRef) calibrationRef->SetActive(false);
+        });
+        ui.Label(ui.Element("Close Caption", closeCalibration, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "X", 22);
+        calibration.SetActive(false);
+        calibrate.GetComponent<Button>()->onClick = [calibrationRef, settingsRef] {
+            if (calibrationRef) calibrationRef->SetActive(true);
+            if (settingsRef) settingsRef->isTestingJoysticks(true);
+        };
+
+        // The first-run wizard: one question a page, opened after the stick layout is chosen.
+        GameObject& wizard = ui.Screen("Setup Wizard", canvasObject, false);
+        ui.Panel(wizard, {0, 0, 0, 0.35f});
+        auto& setup = wizard.AddComponent<StartSetup>();
+        Ref<GameObject> wizardRef(wizard);
+        Ref<StartSetup> setupRef(setup);
+        auto page = [&](int index, Str title, Str help) -> GameObject& {
+            GameObject& p = ui.Anchored("Wizard Page " + std::to_string(index), wizard, {0.5f, 0.5f}, {0, 0}, {720, 360});
+            ui.Panel(p, kPanel);
+            ui.Translated(ui.Element("Title", p, {0, 1}, {1, 1}, {0, -16}, {-40, 46}, {0.5f, 1}), title, 32);
+            ui.Translated(ui.Element("Help", p, {0, 1}, {1, 1}, {0, -70}, {-40, 80}, {0.5f, 1}), help, 20);
+            p.SetActive(index == 0);
+            setup.Screens.emplace_back(p);
+            return p;
+        };
+        auto nextButton = [&](GameObject& p, int to) {
+            GameObject& b = ui.Element("Next", p, {1, 0}, {1, 0}, {-20, 20}, {200, 56}, {1, 0});
+            Ref<GameObject> pageRef(p);
+            ui.ButtonWith(b, [pageRef, setupRef, to] {
+                if (pageRef) pageRef->SetActive(false);
+                if (setupRef) setupRef->Next(to);
+            });
+            ui.Caption(b, Str::Next, 24);
+        };
+        auto pair = [&](GameObject& p, Str offText, Str onText, Ref<Text>& offLabel, Ref<Text>& onLabel, void (StartSetup::*handler)()) -> Toggle& {
+            offLabel = ui.Translated(ui.Element("Off", p, {0.1f, 0.3f}, {0.42f, 0.5f}, {0, 0}, {0, 0}), offText, 24, TextAnchor::MiddleRight);
+            GameObject& t = ui.Element("Toggle", p, {0.45f, 0.3f}, {0.55f, 0.5f}, {0, 0}, {0, 0});
+            ui.Panel(t, {0.3f, 0.3f, 0.3f, 1});
+            onLabel = ui.Translated(ui.Element("On", p, {0.58f, 0.3f}, {0.9f, 0.5f}, {0, 0}, {0, 0}), onText, 24, TextAnchor::MiddleLeft);
+            auto& toggle = t.AddComponent<Toggle>();
+            toggle.onValueChanged = [setupRef, handler](bool) {
+                if (setupRef) ((*setupRef).*handler)();
+            };
+            return toggle;
+        };
+        auto slider = [&](GameObject& p, float low, float high, Ref<Text>& value, void (StartSetup::*handler)()) -> Slider& {
+            GameObject& o = ui.Element("Slider", p, {0.1f, 0.33f}, {0.75f, 0.45f}, {0, 0}, {0, 0});
+            ui.Panel(o, {0.3f, 0.3f, 0.3f, 1});
+            auto& control = o.AddComponent<Slider>();
+            control.minValue = low;
+            control.maxValue = high;
+            control.onValueChanged = [setupRef, handler](float) {
+                if (setupRef) ((*setupRef).*handler)();
+            };
+            value = ui.Label(ui.Element("Value", p, {0.78f, 0.3f}, {0.95f, 0.48f}, {0, 0}, {0, 0}), "", 26);
+            return control;
+        };
+        GameObject& mode = page(0, Str::FlightMode, Str::FlightModeHelp);
+        setup.ToggleStableAcro = pair(mode, Str::Stable, Str::Acro, setup.TextStableAcro_off, setup.TextStableAcro_on, &StartSetup::StableAcro);
+        nextButton(mode, 1);
+        GameObject& height = page(1, Str::HoldHeight, Str::HoldHeightHelp);
+        setup.ToggleKeepHeight = pair(height, Str::Off, Str::On, setup.TextKeepHeight_off, setup.TextKeepHeight_on, &StartSetup::KeepHeight);
+        nextButton(height, 2);
+        GameObject& thrust = page(2, Str::Thrust, Str::ThrustHelp);
+        setup.SliderThrust = slider(thrust, 0.5f, 6.0f, setup.TextThrustValue, &StartSetup::SetThrust);
+        nextButton(thrust, 3);
+        GameObject& rotation = page(3, Str::Rotation, Str::RotationHelp);
+        setup.SliderRotation = slider(rotation, 0.2f, 3.0f, setup.TextRotationValue, &StartSetup::SetRotation);
+        nextButton(rotation, 4);
+        GameObject& stick = page(4, Str::ThrottleStick, Str::ThrottleStick);
+        const Str choices[] = {Str::FullRange, Str::Centred, Str::CentredSpring};
+        for (int i = 0; i < 3; ++i) {
+            GameObject& b = ui.Element("Choice " + std::to_string(i), stick, {0.5f, 1}, {0.5f, 1},
+                                       {0, -140.0f - 62.0f * static_cast<float>(i)}, {640, 54}, {0.5f, 1});
+            // Choosing the stick ends the wizard; the drone takes the answers on the pad at once.
+            ui.ButtonWith(b, [setupRef, wizardRef, canvasRef, i] {
+                if (setupRef) setupRef->SetJoysticks(i);
+                if (wizardRef) wizardRef->SetActive(false);
+                if (canvasRef)
+                    if (Game* g = canvasRef->GetComponent<Game>()) g->ReturnToDrones();
+            });
+            ui.Caption(b, choices[i], 20);
+        }
+        // Reopening starts from the first page again.
+        auto openWizard = [wizardRef] {
+            GameObject* w = wizardRef.Get();
+            if (!w) return;
+            w->SetActive(false);
+            for (Transform* child : w->GetTransform().Children()) {
+                const std::string& name = child->GetGameObject().GetName();
+                if (name.rfind("Wizard Page ", 0) == 0) child->GetGameObject().SetActive(name == "Wizard Page 0");
+            }
+            w->SetActive(true);
+        };
+
+        // Guide pages, from the help button.
+        auto& starter = canvasObject.AddComponent<Starter>();
+        GameObject& guide = ui.Anchored("Guide 0", canvasObject, {0.5f, 0.5f}, {0, 0}, {760, 260});
+        ui.Panel(guide, kPanel);
+        ui.Translated(ui.Element("Guide Text", guide, {0, 0.3f}, {1, 1}, {0, 0}, {-40, 0}), Str::HowToFly, 22);
+        Ref<GameObject> guideRef(guide);
+        GameObject& closeGuide = ui.Element("Close Guide", guide, {0.5f, 0}, {0.5f, 0}, {0, 16}, {200, 54}, {0.5f, 0});
+        ui.ButtonWith(closeGuide, [guideRef] {
+            if (guideRef) guideRef->SetActive(false);
+        });
+        ui.Caption(closeGuide, Str::Close, 22);
+        guide.SetActive(false);
+        starter.Guides.emplace_back(guide);
+        Ref<Starter> starterRef(starter);
+        helpButton.GetComponent<Button>()->onClick = [starterRef] {
+            if (starterRef) starterRef->EnableGuide(0);
+        };
+
+        GameObject& window = ui.Anchored("Settings Window", canvasObject, {0.5f, 0.5f}, {0, 0}, {1060, 700});
         BuildSettingsWindow(ui, window, settings);
+        GameObject& reopen = ui.Element("Open Wizard", window, {1, 0}, {1, 0}, {-20, 20}, {180, 40}, {1, 0});
+        Ref<GameObject> settingsWindow(window);
+        ui.ButtonWith(reopen, [settingsWindow, openWizard] {
+            if (settingsWindow) settingsWindow->SetActive(false);
+            openWizard();
+        });
+        ui.Caption(reopen, Str::SetupWizard, 18);
         window.SetActive(false);
         hud.settingsWindow = &window;
         Ref<GameObject> windowRef(window);
@@ -495,7 +707,6 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
         if (auto* race = course->GetComponent<RaceCourse>())
             race->raceTime = hud.raceTime->GetComponent<Text>();
     }
-    (void)app;
 }
 
 }  // namespace qd

@@ -18,6 +18,9 @@ enum class Str {
     Lap, Best, Stable, Acro, ScreenSticks, Gamepad, Presets, Default, Beginner, Amateur,
     ControlPrefix = 29,
     Throttle, Yaw, Pitch, Roll,
+    FlightMode, FlightModeHelp, HoldHeight, HoldHeightHelp, Thrust, ThrustHelp, Rotation, RotationHelp, ThrottleStick,
+    FullRange, Centred, CentredSpring, Next, Done, Help, HowToFly, Close, SetupWizard, Calibrate, CalibrateCentreHelp,
+    Centered, CalibrateMoveHelp, TestSticks, Off, On,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same

@@ -12,13 +12,8 @@ namespace qd {
 
 namespace {
 
-struct AxisNames {
-    const char* horizontal;
-    const char* vertical;
-};
-
 // Left and right stick of each control mode.
-constexpr AxisNames kModes[4][2] = {
+constexpr Joystick::AxisNames kModes[4][2] = {
     {{"RotateLeftRight", "IK"}, {"TiltLeftRight", "ForwardBackward"}},
     {{"TiltLeftRight", "ForwardBackward"}, {"RotateLeftRight", "IK"}},
     {{"TiltLeftRight", "IK"}, {"RotateLeftRight", "ForwardBackward"}},
@@ -37,6 +32,11 @@ void Joystick::Awake() {
         default: LangIndex = 0; break;
     }
     modeSprites = {&modeSprite1, &modeSprite2, &modeSprite3, &modeSprite4};
+}
+
+Joystick::AxisNames Joystick::AxesOf(int mode, JoystickLocation location) {
+    const int layout = mode >= 1 && mode <= 4 ? mode : 1;
+    return kModes[layout - 1][static_cast<int>(location)];
 }
 
 bool Joystick::IsThrottleStick(int m) const {
@@ -68,7 +68,7 @@ void Joystick::ChangeMode(int m) {
         const Captions& pictures = *modeSprites[layout - 1];
         if (LangIndex >= 0 && LangIndex < static_cast<int>(pictures.size())) caption->sprite = pictures[LangIndex];
     }
-    const AxisNames& names = kModes[layout - 1][static_cast<int>(joystickLocation)];
+    const AxisNames names = AxesOf(layout, joystickLocation);
     horizontalAxisName = names.horizontal;
     verticalAxisName = names.vertical;
     m_HorizontalVirtualAxis = std::make_shared<VirtualAxis>(horizontalAxisName, true);

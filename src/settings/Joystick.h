@@ -50,6 +50,12 @@ public:
     bool ThrottleCentered() const { return throttleCentered; }
     // Which control-mode layout puts the throttle on this stick.
     bool IsThrottleStick(int m) const;
+    struct AxisNames {
+        const char* horizontal;
+        const char* vertical;
+    };
+    // The virtual axes a stick carries in a control mode (1 to 4).
+    static AxisNames AxesOf(int mode, JoystickLocation location);
 
 private:
     void UpdateVirtualAxes(Vector3 position);
