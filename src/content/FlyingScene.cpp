@@ -101,7 +101,7 @@ private:
 constexpr Color kPanel{0.05f, 0.07f, 0.1f, 0.85f};
 constexpr Color kWarning{1.0f, 0.35f, 0.2f, 1.0f};
 
-struct SliderSpec {
+struct SliderRow {
     const char* name;
     float min, max;
     int slot;
@@ -109,7 +109,7 @@ struct SliderSpec {
     Ref<Text> SettingsController::*readOut;
 };
 
-struct ToggleSpec {
+struct ToggleRow {
     const char* name;
     int slot;
     Ref<Toggle> SettingsController::*toggle;
@@ -118,7 +118,7 @@ struct ToggleSpec {
 };
 
 // Ranges hold every preset's value with room on both sides.
-constexpr SliderSpec kSliders[] = {
+constexpr SliderRow kSliders[] = {
     {"Throttle", 0.5f, 6.0f, 2, &SettingsController::SliderThrottle, &SettingsController::TextThrottle},
     {"Pitch", 0.2f, 3.0f, 3, &SettingsController::SliderPitch, &SettingsController::TextPitch},
     {"Roll", 0.2f, 3.0f, 4, &SettingsController::SliderRoll, &SettingsController::TextRoll},
@@ -131,7 +131,7 @@ constexpr SliderSpec kSliders[] = {
     {"Mass", 0.2f, 2.0f, 21, &SettingsController::SliderMass, &SettingsController::TextMass},
 };
 
-constexpr ToggleSpec kToggles[] = {
+constexpr ToggleRow kToggles[] = {
     {"Flight Mode", 0, &SettingsController::ToggleStableAcro, &SettingsController::TextAcro, &SettingsController::TextStable},
     {"Input", 1, &SettingsController::ToggleScreenJoystick, &SettingsController::TextJoystick, &SettingsController::TextScreen},
     {"Throttle Return", 9, &SettingsController::ToggleThrottleReturn, &SettingsController::TextThrottleReturnOn,
@@ -142,13 +142,13 @@ constexpr ToggleSpec kToggles[] = {
      &SettingsController::TextThrottleTiltStableOff},
 };
 
-struct InversionSpec {
+struct InversionRow {
     const char* name;
     int slot;
     Ref<Toggle> SettingsController::*toggle;
 };
 
-constexpr InversionSpec kInversions[] = {
+constexpr InversionRow kInversions[] = {
     {"Invert Yaw", 14, &SettingsController::Horizontal_Left_Inverted},
     {"Invert Roll", 15, &SettingsController::Horizontal_Right_Inverted},
     {"Invert Throttle", 16, &SettingsController::Vertical_Left_Inverted},
@@ -185,36 +185,36 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
         };
         return toggle;
     };
-    for (const ToggleSpec& spec : kToggles) {
-        GameObject& r = row(spec.name);
-        GameObject& off = ui.Element(std::string(spec.name) + " Off", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0});
-        GameObject& on = ui.Element(std::string(spec.name) + " On", r, {0.5f, 0}, {0.8f, 1}, {0, 0}, {0, 0});
-        settings.*(spec.offCaption) = ui.Label(off, std::string(spec.name) + ": off", 18, TextAnchor::MiddleRight);
-        settings.*(spec.onCaption) = ui.Label(on, "on", 18, TextAnchor::MiddleLeft);
-        settings.*(spec.toggle) = toggleIn(r, spec.name, spec.slot);
+    for (const ToggleRow& line : kToggles) {
+        GameObject& r = row(line.name);
+        GameObject& off = ui.Element(std::string(line.name) + " Off", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0});
+        GameObject& on = ui.Element(std::string(line.name) + " On", r, {0.5f, 0}, {0.8f, 1}, {0, 0}, {0, 0});
+        settings.*(line.offCaption) = ui.Label(off, std::string(line.name) + ": off", 18, TextAnchor::MiddleRight);
+        settings.*(line.onCaption) = ui.Label(on, "on", 18, TextAnchor::MiddleLeft);
+        settings.*(line.toggle) = toggleIn(r, line.name, line.slot);
     }
-    for (const SliderSpec& spec : kSliders) {
-        GameObject& r = row(spec.name);
-        ui.Label(ui.Element(std::string(spec.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), spec.name, 18,
+    for (const SliderRow& line : kSliders) {
+        GameObject& r = row(line.name);
+        ui.Label(ui.Element(std::string(line.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), line.name, 18,
                  TextAnchor::MiddleRight);
-        auto& slider = control(r, spec.name, "Slider", {0.35f, 0.2f}, {0.8f, 0.8f}).AddComponent<Slider>();
-        slider.minValue = spec.min;
-        slider.maxValue = spec.max;
-        const int slot = spec.slot;
+        auto& slider = control(r, line.name, "Slider", {0.35f, 0.2f}, {0.8f, 0.8f}).AddComponent<Slider>();
+        slider.minValue = line.min;
+        slider.maxValue = line.max;
+        const int slot = line.slot;
         slider.onValueChanged = [controller, slot](float) {
             if (controller) controller->SetSettingsWindow(slot);
         };
-        settings.*(spec.slider) = slider;
-        if (spec.readOut) {
-            GameObject& readOut = ui.Element(std::string(spec.name) + " Value", r, {0.82f, 0}, {1, 1}, {0, 0}, {0, 0});
-            settings.*(spec.readOut) = ui.Label(readOut, "", 18, TextAnchor::MiddleLeft);
+        settings.*(line.slider) = slider;
+        if (line.readOut) {
+            GameObject& readOut = ui.Element(std::string(line.name) + " Value", r, {0.82f, 0}, {1, 1}, {0, 0}, {0, 0});
+            settings.*(line.readOut) = ui.Label(readOut, "", 18, TextAnchor::MiddleLeft);
         }
     }
-    for (const InversionSpec& spec : kInversions) {
-        GameObject& r = row(spec.name);
-        ui.Label(ui.Element(std::string(spec.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), spec.name, 18,
+    for (const InversionRow& line : kInversions) {
+        GameObject& r = row(line.name);
+        ui.Label(ui.Element(std::string(line.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), line.name, 18,
                  TextAnchor::MiddleRight);
-        settings.*(spec.toggle) = toggleIn(r, spec.name, spec.slot);
+        settings.*(line.toggle) = toggleIn(r, line.name, line.slot);
     }
     struct PresetButton {
         Str caption;
