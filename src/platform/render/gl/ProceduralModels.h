@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/render/gl/MeshData.h"
+
+namespace qd {
+
+// The models the game draws by name, generated rather than loaded. Map obstacles are unit
+// sized with their origin at the foot and take their size from their object's scale; the pad
+// is in metres; the drone's parts are in the drone's model units.
+class ProceduralModels {
+public:
+    // Nothing for a name we have no model of.
+    static std::optional<MeshData> Build(std::string_view name);
+    // A 1 × 1 square about the origin facing up, for water surfaces.
+    static MeshData UnitSquare();
+    // Directions all round, with rings close together near the horizon where the sky's colour
+    // changes fastest.
+    static MeshData SkyDome();
+    // A square of directions about `towards`, `halfAngleDegrees` to each side, its corners'
+    // (-1..1) offsets in the normals.
+    static MeshData SkyPatch(Vector3 towards, float halfAngleDegrees);
+};
+
+}  // namespace qd
