@@ -179,7 +179,9 @@ void RegisterDroneTemplates(App& app, const DroneTemplateValues& v) {
         gimbal.t = root;
         gimbal.dc = dc;
         GameObject& fpv = scene.CreateObject("FPV", &fix.GetTransform());
-        fpv.AddComponent<Camera>().fieldOfView = v.fpvFieldOfView;
+        auto& fpvCamera = fpv.AddComponent<Camera>();
+        fpvCamera.fieldOfView = v.fpvFieldOfView;
+        fpvCamera.nearClipPlane = 0.02f;  // the lens sits a few centimetres above the pad
         GameObject& bfpv = scene.CreateObject("BFPV", &fix.GetTransform());
         bfpv.GetTransform().SetLocalPosition(v.chaseOffset * unit);
         bfpv.GetTransform().SetLocalEulerAngles({12.0f, 0.0f, 0.0f});
