@@ -1,12 +1,16 @@
-// The game's one binary: the headless runner and the preferences tool today, the window later.
+// The game's one binary: the game in a window, the headless runner and the preferences tool.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "content/ContentError.h"
@@ -15,12 +19,17 @@
 #include "content/runner/PrefsCommand.h"
 #include "content/runner/ScriptedFingers.h"
 #include "content/runner/Telemetry.h"
+#include "platform/audio/AudioOptions.h"
 #include "platform/core/App.h"
 #include "platform/core/Device.h"
 #include "platform/core/Scene.h"
 #include "platform/core/StreamLogSink.h"
 #include "platform/store/Preferences.h"
 #include "platform/store/StoreError.h"
+#include "platform/ui/Texture.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowConfig.h"
+#include "platform/window/WindowRunner.h"
 
 namespace {
 
@@ -41,7 +50,26 @@ struct Options {
     bool listMaps = false;
     std::uint64_t seed = 1;
     std::vector<std::string> prefsWords;
+    // The window only.
+    std::string window = "1280x720";
+    bool fullscreen = false;
+    std::string screenshot;
+    bool secondsGiven = false;
 };
+
+constexpr int kSmallestWindow = 64;
+constexpr int kLargestWindow = 16384;
+
+// "WxH" in window units, each side within what a window system accepts.
+std::optional<std::pair<int, int>> WindowSize(const std::string& text) {
+    static const std::regex pattern("([0-9]{1,5})x([0-9]{1,5})");
+    std::smatch m;
+    if (!std::regex_match(text, m, pattern)) return std::nullopt;
+    const int w = std::stoi(m[1].str());
+    const int h = std::stoi(m[2].str());
+    if (w < kSmallestWindow || h < kSmallestWindow || w > kLargestWindow || h > kLargestWindow) return std::nullopt;
+    return std::pair{w, h};
+}
 
 std::filesystem::path ProfileDir(const Options& o) {
     return o.profile.empty() ? qd::Preferences::DefaultFolder() : std::filesystem::path(o.profile);
@@ -51,6 +79,60 @@ std::optional<qd::SystemLanguage> LanguageOption(const std::string& text) {
     if (text.empty()) return std::nullopt;
     const qd::SystemLanguage language = qd::Device::LanguageFromLocale(text);
     return language;
+}
+
+int RunWindow(qd::App& app, const Options& options) {
+    qd::WindowConfig config;
+    std::tie(config.width, config.height) = *WindowSize(options.window);
+    config.fullscreen = options.fullscreen;
+    // A screenshot run goes as fast as it can; waiting for the display would only slow it.
+    config.vsync = options.screenshot.empty();
+    std::string error;
+    std::unique_ptr<qd::Window> window = qd::Window::Open(config, error);
+    if (!window) {
+        std::fprintf(stderr, "quadrift: %s\n", error.c_str());
+        return 1;
+    }
+    qd::WindowRunner runner(app, *window);
+    qd::AudioOptions sound;
+    // Nobody listens to a screenshot run.
+    if (!options.screenshot.empty()) sound.output = qd::AudioOptions::Output::Null;
+    if (!runner.Initialize(error, sound)) {
+        std::fprintf(stderr, "quadrift: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::optional<qd::InputScript> script;
+    if (!options.input.empty()) script = qd::InputScript::Load(options.input);
+    std::unique_ptr<qd::Telemetry> telemetry;
+    if (!options.telemetry.empty()) telemetry = std::make_unique<qd::Telemetry>(options.telemetry);
+
+    app.LoadScene(options.map);
+    qd::ScriptedFingers fingers;
+    if (script) {
+        runner.SetBeforeFrame([&](qd::Scene& scene) {
+            if (const qd::InputScript::Row* row = script->At(app.GetTime().TimeSinceStart())) fingers.Hold(scene, row->sticks);
+        });
+    }
+    if (telemetry) runner.SetAfterFrame([&](qd::Scene& scene) { telemetry->Record(scene); });
+
+    if (options.screenshot.empty()) {
+        runner.Run(options.secondsGiven ? options.seconds : 0.0);
+        return 0;
+    }
+    // Game time in fixed frames, so that the same options always give the same picture.
+    const float frame = static_cast<float>(1.0 / options.fps);
+    const auto frames = std::max(1LL, static_cast<long long>(options.seconds * options.fps + 0.5));
+    for (long long i = 1; i < frames; ++i) {
+        if (!runner.Step(frame)) return 0;
+    }
+    const std::shared_ptr<qd::Texture> picture = runner.StepAndCapture(frame);
+    if (!picture) return 0;
+    if (!picture->SavePng(options.screenshot, &error)) {
+        std::fprintf(stderr, "quadrift: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 int RunGame(const Options& options) {
@@ -74,10 +156,7 @@ int RunGame(const Options& options) {
         std::fprintf(stderr, "quadrift: no map named \"%s\"; the maps are: %s\n", options.map.c_str(), known.c_str());
         return kUsageError;
     }
-    if (!options.headless) {
-        std::fprintf(stderr, "quadrift: this build has no window yet; run with --headless\n");
-        return kUsageError;
-    }
+    if (!options.headless) return RunWindow(app, options);
 
     std::optional<qd::InputScript> script;
     if (!options.input.empty()) script = qd::InputScript::Load(options.input);
@@ -122,12 +201,24 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "Seed of the random source");
     cli.add_flag("--dev", options.dev, "Developer keys, among them B to clear every preference");
     cli.add_flag("--verbose", options.verbose, "Print the engine log to standard error");
+    CLI::Option* headless = cli.get_option("--headless");
+    cli.add_option("--window", options.window, "Size of the window, WxH (default 1280x720)")
+        ->check([](const std::string& text) {
+            return WindowSize(text) ? std::string() : "a size WxH with each side " + std::to_string(kSmallestWindow) + " to " +
+                                                          std::to_string(kLargestWindow) + ", not " + text;
+        })
+        ->excludes(headless);
+    cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen")->excludes(headless);
+    cli.add_option("--screenshot", options.screenshot,
+                   "Run --seconds of game time in fixed frames of 1/--fps s, save a PNG of the window, and exit")
+        ->excludes(headless);
     CLI::App* prefs = cli.add_subcommand("prefs", "Read or change stored preferences: list | get KEY | set KEY int|float|text VALUE | clear");
     prefs->add_option("--profile", options.profile, "Folder of the player profile");
     prefs->add_option("words", options.prefsWords, "list | get KEY | set KEY KIND VALUE | clear")->required();
     prefs->prefix_command(false);
     try {
         cli.parse(argc, argv);
+        options.secondsGiven = cli.count("--seconds") > 0;
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {

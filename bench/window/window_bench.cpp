@@ -1,0 +1,160 @@
+// Frame time of the game in a window, per map, at 1280 x 720 on a private X server with Mesa's
+// software rasteriser, split into the game's own work and the drawing; and start-up time.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/GameContent.h"
+#include "content/runner/ScriptedFingers.h"
+#include "platform/audio/AudioOptions.h"
+#include "platform/core/App.h"
+#include "platform/core/Scene.h"
+#include "platform/render/gl/GlRenderer.h"
+#include "platform/window/VirtualDisplay.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kContent = std::string(QD_SOURCE_DIR) + "/content";
+constexpr float kFrame = 1.0f / 60.0f;
+
+qd::VirtualDisplay* Display(std::string& error) {
+    static std::string reason;
+    static const std::unique_ptr<qd::VirtualDisplay> display = qd::VirtualDisplay::Start(1280, 720, reason);
+    error = reason;
+    return display.get();
+}
+
+// Everything a windowed game needs, opened in the order the game opens it.
+struct WindowedGame {
+    std::unique_ptr<qd::App> app = std::make_unique<qd::App>();
+    std::unique_ptr<qd::Window> window;
+    std::unique_ptr<qd::WindowRunner> runner;
+
+    bool Open(const std::string& map, std::string& error) {
+        qd::RegisterGame(*app, kContent);
+        qd::WindowConfig config;
+        config.vsync = false;
+        window = qd::Window::Open(config, error);
+        if (!window) return false;
+        runner = std::make_unique<qd::WindowRunner>(*app, *window);
+        qd::AudioOptions silent;
+        silent.output = qd::AudioOptions::Output::Null;
+        if (!runner->Initialize(error, silent)) return false;
+        return app->LoadScene(map);
+    }
+};
+
+void MapFrame(benchmark::State& state, const std::string& map) {
+    std::string error;
+    if (!Display(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    WindowedGame game;
+    if (!game.Open(map, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    // The drone in the air, drifting forward and turning, so the view keeps changing.
+    qd::ScriptedFingers fingers;
+    game.runner->SetBeforeFrame([&](qd::Scene& scene) { fingers.Hold(scene, {0.25f, 0.0f, 0.35f, 0.2f}); });
+    for (int i = 0; i < 120; ++i) game.runner->Step(kFrame);
+
+    double gameMs = 0, drawingMs = 0, interfaceMs = 0, totalMs = 0, worstMs = 0;
+    for (auto _ : state) {
+        game.runner->Step(kFrame);
+        const auto& t = game.runner->LastFrame();
+        gameMs += t.game;
+        drawingMs += t.drawing;
+        interfaceMs += t.interface;
+        totalMs += t.total;
+        worstMs = std::max(worstMs, t.total);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["game_ms"] = gameMs / n;
+    state.counters["drawing_ms"] = drawingMs / n;
+    state.counters["ui_ms"] = interfaceMs / n;
+    state.counters["frame_ms"] = totalMs / n;
+    state.counters["worst_ms"] = worstMs;
+    state.counters["fps"] = 1000.0 * n / totalMs;
+    const auto& render = game.runner->Renderer().LastStats();
+    state.counters["draw_calls"] = render.drawCalls;
+    state.counters["triangles"] = render.triangles;
+    state.counters["ui_vertices"] = game.runner->Ui().LastStats().vertices;
+}
+
+// From nothing to the first frame on screen inside one process: the window, drawing, the
+// content and the scene.
+void FirstFrameInProcess(benchmark::State& state) {
+    std::string error;
+    if (!Display(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        WindowedGame game;
+        if (!game.Open("Field", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        game.runner->Step(kFrame);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+}
+BENCHMARK(FirstFrameInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The game binary's own measure, from the process's launch to its first frame on screen.
+void StartupOfTheBinary(benchmark::State& state) {
+    std::string error;
+    if (!Display(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const fs::path game = fs::canonical("/proc/self/exe").parent_path().parent_path() / "quadrift";
+    const fs::path profile = fs::temp_directory_path() / ("quadrift-bench-" + std::to_string(::getpid()));
+    double sum = 0;
+    for (auto _ : state) {
+        fs::remove_all(profile);
+        const std::string command = game.string() + " --map Field --seconds 0.05 --verbose --profile " + profile.string() + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        double ms = -1;
+        std::array<char, 512> line{};
+        while (pipe && std::fgets(line.data(), line.size(), pipe)) {
+            if (std::sscanf(line.data(), "[debug] start-up: %lf ms", &ms) == 1) continue;
+        }
+        if (pipe) pclose(pipe);
+        if (ms < 0) {
+            state.SkipWithError("the game printed no start-up time");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        sum += ms;
+    }
+    fs::remove_all(profile);
+    state.counters["startup_ms"] = sum / static_cast<double>(state.iterations());
+}
+BENCHMARK(StartupOfTheBinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+const bool kMapsRegistered = [] {
+    qd::App probe;
+    for (const std::string& map : qd::RegisterGame(probe, kContent)) {
+        benchmark::RegisterBenchmark(("MapFrame/" + map).c_str(), MapFrame, map)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+    }
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "platform/window/SdlInput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace qd {
+
+namespace {
+
+constexpr std::string_view kAxisPrefix = "Joystick ";
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+bool HasUpper(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](unsigned char c) { return std::isupper(c) != 0; });
+}
+
+// "Joystick 7" -> 7; 0 for anything else.
+int AxisNumber(std::string_view name) {
+    if (name.size() <= kAxisPrefix.size() || name.substr(0, kAxisPrefix.size()) != kAxisPrefix) return 0;
+    const std::string_view digits = name.substr(kAxisPrefix.size());
+    int number = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (error != std::errc() || end != digits.data() + digits.size()) return 0;
+    return number;
+}
+
+}  // namespace
+
+SdlInput::SdlInput() {
+    // A transmitter keeps flying the drone while the pointer is over another window.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    OpenFirstJoystick();
+}
+
+SdlInput::~SdlInput() {
+    CloseJoystick();
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+float SdlInput::GetAxis(std::string_view name) const { return Axis(AxisNumber(name)); }
+
+float SdlInput::Axis(int number) const {
+    if (number < 1 || number > kAxes) return 0.0f;
+    return axes_[static_cast<std::size_t>(number - 1)];
+}
+
+bool SdlInput::GetKey(std::string_view key) const {
+    if (HasUpper(key)) return frame_.find(Lower(key)) != frame_.end();
+    return frame_.find(key) != frame_.end();
+}
+
+std::string SdlInput::JoystickName() const {
+    const char* name = joystick_ ? SDL_JoystickName(joystick_) : nullptr;
+    return name ? name : "";
+}
+
+void SdlInput::Poll() {
+    // Events can be missed (a device that came and went between two pumps), so the device list
+    // itself decides.
+    if (joystick_ && !SDL_JoystickGetAttached(joystick_)) CloseJoystick();
+    if (!joystick_) OpenFirstJoystick();
+    axes_.fill(0.0f);
+    if (joystick_) {
+        const int count = std::min(SDL_JoystickNumAxes(joystick_), kAxes);
+        for (int i = 0; i < count; ++i) {
+            const float v = static_cast<float>(SDL_JoystickGetAxis(joystick_, i)) / 32767.0f;
+            axes_[static_cast<std::size_t>(i)] = std::clamp(v, -1.0f, 1.0f);
+        }
+    }
+    frame_ = held_;
+    frame_.insert(tapped_.begin(), tapped_.end());
+    tapped_.clear();
+}
+
+void SdlInput::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN: {
+            if (event.key.repeat) break;
+            const char* name = SDL_GetKeyName(event.key.keysym.sym);
+            if (!name || !*name) break;
+            std::string key = Lower(name);
+            tapped_.insert(key);
+            held_.insert(std::move(key));
+            break;
+        }
+        case SDL_KEYUP: {
+            const char* name = SDL_GetKeyName(event.key.keysym.sym);
+            if (name && *name) held_.erase(Lower(name));
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            // The release of a key held while focus moves away never reaches us.
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) held_.clear();
+            break;
+        case SDL_JOYDEVICEADDED:
+            if (!joystick_) OpenFirstJoystick();
+            break;
+        case SDL_JOYDEVICEREMOVED:
+            if (joystick_ && event.jdevice.which == joystickId_) {
+                CloseJoystick();
+                OpenFirstJoystick();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::OpenFirstJoystick() {
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count && !joystick_; ++i) {
+        joystick_ = SDL_JoystickOpen(i);
+        if (joystick_) joystickId_ = SDL_JoystickInstanceID(joystick_);
+    }
+}
+
+void SdlInput::CloseJoystick() {
+    if (joystick_) SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    joystickId_ = -1;
+    axes_.fill(0.0f);
+}
+
+}  // namespace qd

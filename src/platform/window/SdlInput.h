@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "platform/input/InputDevice.h"
+#include "platform/input/TransparentHash.h"
+
+union SDL_Event;
+struct _SDL_Joystick;
+
+namespace qd {
+
+// Keys and the gamepad behind a window. Keys are held from their press to their release (a tap
+// shorter than a frame still reads held for that frame) and named by SDL's key names in lower
+// case. "Joystick 1".."Joystick 28" are the raw axes of the first gamepad or joystick
+// connected, -1..1; one plugged in or pulled out while the game runs is picked up or dropped
+// at the next frame.
+class SdlInput : public InputDevice {
+public:
+    static constexpr int kAxes = 28;
+
+    SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+    ~SdlInput() override;
+
+    float GetAxis(std::string_view name) const override;
+    bool GetKey(std::string_view key) const override;
+    void Poll() override;
+
+    // Fed every event of the window's queue.
+    void HandleEvent(const SDL_Event& event);
+
+    bool HasJoystick() const { return joystick_ != nullptr; }
+    // The connected device's name, empty without one.
+    std::string JoystickName() const;
+    // 1-based as in the axis names; 0 outside 1..28 or without a device.
+    float Axis(int number) const;
+
+private:
+    void OpenFirstJoystick();
+    void CloseJoystick();
+
+    _SDL_Joystick* joystick_ = nullptr;
+    std::int32_t joystickId_ = -1;
+    std::array<float, kAxes> axes_{};
+    std::unordered_set<std::string, TransparentHash, std::equal_to<>> held_;
+    std::unordered_set<std::string, TransparentHash, std::equal_to<>> tapped_;
+    std::unordered_set<std::string, TransparentHash, std::equal_to<>> frame_;
+};
+
+}  // namespace qd

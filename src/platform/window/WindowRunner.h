@@ -1,0 +1,108 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/audio/AudioOptions.h"
+#include "platform/ui/draw/UiDrawer.h"
+#include "platform/window/PointerRouter.h"
+
+namespace qd {
+
+class App;
+class GlRenderer;
+class Scene;
+class SdlInput;
+class Texture;
+class Window;
+
+// The game in a window: each frame the window's events (keys and gamepad to the app's input,
+// mouse and touches to the scene's event system, typing to the text field that has the
+// keyboard, resizes to the device's screen size), one
+// frame of the app, then the scene's cameras drawn with its user interface on top, then the
+// swap.
+// Escape or the window's close button ends it.
+//
+//   auto window = Window::Open(config, error);
+//   WindowRunner runner(app, *window);
+//   runner.Initialize(error);
+//   app.LoadScene("Field");
+//   runner.Run();
+class WindowRunner {
+public:
+    // Milliseconds spent on the last frame.
+    struct FrameTimes {
+        double game = 0.0;       // App::RunFrame, with the frame hooks and sound
+        double drawing = 0.0;    // the scene, the user interface and the swap
+        double interface = 0.0;  // the user interface alone
+        double total = 0.0;
+    };
+
+    // Gives the app this window's input device and screen size at once, so a scene loaded
+    // next is laid out for the window.
+    WindowRunner(App& app, Window& window);
+    WindowRunner(const WindowRunner&) = delete;
+    WindowRunner& operator=(const WindowRunner&) = delete;
+    ~WindowRunner();
+
+    // Starts drawing, and sound through `sound`. False with the reason when drawing cannot
+    // start; a missing sound device only makes the game silent.
+    bool Initialize(std::string& error, const AudioOptions& sound = {});
+
+    // One frame of `seconds` game time. False once the window has been asked to close (that
+    // frame is not run).
+    bool Step(float seconds);
+    // The same, and the picture of the drawn frame (null once closed).
+    std::shared_ptr<Texture> StepAndCapture(float seconds);
+    // Frames in real time, each as long as the last one took, until the window closes or, when
+    // `gameSeconds` is positive, that much game time has passed.
+    void Run(double gameSeconds = 0.0);
+    void RequestClose() { closeRequested_ = true; }
+    bool CloseRequested() const { return closeRequested_; }
+
+    // Called with the active scene before and after the game's frame: scripted fingers, a
+    // telemetry recorder.
+    void SetBeforeFrame(std::function<void(Scene&)> hook) { beforeFrame_ = std::move(hook); }
+    void SetAfterFrame(std::function<void(Scene&)> hook) { afterFrame_ = std::move(hook); }
+
+    SdlInput& Input() { return *input_; }
+    PointerRouter& Pointers() { return pointers_; }
+    UiDrawer& Ui() { return ui_; }
+    GlRenderer& Renderer() { return *renderer_; }
+    Window& GetWindow() { return window_; }
+    const FrameTimes& LastFrame() const { return last_; }
+    // Seconds from the process's launch to its first frame on screen; negative before that.
+    double StartupSeconds() const { return startup_; }
+
+private:
+    void PumpEvents();
+    // `typed` as InputField::PlayerType takes it, into the focused field of the scene.
+    void Type(Scene* scene, const std::string& typed, bool endEdit);
+    void ScreenChanged();
+    void Frame(float seconds, std::shared_ptr<Texture>* capture);
+    void NoteFrameTimes();
+
+    App& app_;
+    Window& window_;
+    SdlInput* input_ = nullptr;  // owned by the app
+    PointerRouter pointers_;
+    std::unique_ptr<GlRenderer> renderer_;
+    UiDrawer ui_;
+    std::function<void(Scene&)> beforeFrame_;
+    std::function<void(Scene&)> afterFrame_;
+    Scene* lastScene_ = nullptr;
+    bool closeRequested_ = false;
+    bool sound_ = false;
+    double startup_ = -1.0;
+    FrameTimes last_;
+    // Running sums between two lines of the frame-time log.
+    int loggedFrames_ = 0;
+    double loggedGame_ = 0.0;
+    double loggedDrawing_ = 0.0;
+    double loggedTotal_ = 0.0;
+    double loggedWorst_ = 0.0;
+    double loggedSince_ = 0.0;
+};
+
+}  // namespace qd
