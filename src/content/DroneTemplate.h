@@ -22,7 +22,7 @@ struct DroneTemplateValues {
     float motorHalfSpacing = 0.078f;
     float motorHeight = 0.018f;
     float guardRadius = 0.07f;
-    Vector3 cameraMount{0.0f, 0.022f, 0.06f};
+    Vector3 cameraMount{0.0f, 0.03f, 0.09f};
     float fpvFieldOfView = 110.0f;
     Vector3 chaseOffset{0.0f, 0.3f, -0.75f};
     float chaseFieldOfView = 80.0f;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "content/CurveBackground.h"
+#include "content/DiscPicture.h"
 #include "content/StringTables.h"
 #include "content/map/MapBuilder.h"
 #include "content/map/MapData.h"
@@ -255,6 +256,20 @@ std::size_t CommandName(std::string_view axis) {
     return static_cast<std::size_t>(Str::Roll);
 }
 
+// The round pictures of the sticks, made once per application.
+struct DiscPictures {
+    std::shared_ptr<const Sprite> disc = Picture("disc", MakeDiscPicture(128));
+    std::shared_ptr<const Sprite> ring = Picture("ring", MakeDiscPicture(256, 0.93f));
+
+    static std::shared_ptr<const Sprite> Picture(const char* name, std::shared_ptr<Texture> texture) {
+        auto sprite = std::make_shared<Sprite>();
+        sprite->name = name;
+        sprite->rect = {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+        sprite->texture = std::move(texture);
+        return sprite;
+    }
+};
+
 // Caption pictures, made once per application: every scene load would otherwise rasterise the
 // same sixteen texts again.
 class CaptionPictures {
@@ -264,7 +279,7 @@ public:
         if (!slot) {
             auto sprite = std::make_shared<Sprite>();
             sprite->name = name;
-            sprite->texture = TextPicture::Render(text, 22, Color{1, 1, 1, 0.9f}, true);
+            sprite->texture = TextPicture::Render(text, 40, Color{1, 1, 1, 0.95f}, true);
             if (sprite->texture) {
                 sprite->rect = {0, 0, static_cast<float>(sprite->texture->Width()), static_cast<float>(sprite->texture->Height())};
             }
@@ -282,17 +297,23 @@ Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocati
                      CaptionPictures& captions) {
     const bool left = side == Joystick::JoystickLocation::Left;
     const Vector2 anchor{left ? 0.0f : 1.0f, 0.0f};
+    auto& discs = parent.GetScene().GetApp().Global<DiscPictures>();
     GameObject& area = ui.Element(left ? "Left Stick" : "Right Stick", parent, anchor, anchor,
-                                  {left ? 200.0f : -200.0f, 190.0f}, {300, 300});
-    ui.Panel(area, {1, 1, 1, 0.08f});
-    GameObject& knob = ui.Element(left ? "Left Knob" : "Right Knob", area, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {90, 90});
-    ui.Panel(knob, {1, 1, 1, 0.55f});
+                                  {left ? 185.0f : -185.0f, 165.0f}, {270, 270});
+    Image& ring = ui.Panel(area, {1, 1, 1, 0.22f});
+    ring.sprite = discs.ring;
+    GameObject& knob = ui.Element(left ? "Left Knob" : "Right Knob", area, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96});
+    ui.Panel(knob, {1, 1, 1, 0.7f}).sprite = discs.disc;
     auto& stick = knob.AddComponent<Joystick>();
     stick.joystickLocation = side;
     area.AddComponent<JoystickTransmitter>().j = stick;
-    GameObject& caption = ui.Element(left ? "Left Caption" : "Right Caption", area, {0.5f, 1}, {0.5f, 1}, {0, 30}, {240, 48});
+    // What the stick does in the current mode, on a dark card so that it reads over a bright sky.
+    GameObject& card = ui.Element(left ? "Left Caption Card" : "Right Caption Card", area, {0.5f, 1}, {0.5f, 1}, {0, 34}, {220, 58});
+    ui.Panel(card, {0.05f, 0.07f, 0.1f, 0.6f}).raycastTarget = false;
+    GameObject& caption = ui.Element(left ? "Left Caption" : "Right Caption", card, {0, 0}, {1, 1}, {0, 0}, {-12, -8});
     auto& captionImage = caption.AddComponent<Image>();
     captionImage.raycastTarget = false;
+    captionImage.preserveAspect = true;
     stick.JText = captionImage;
     // Caption pictures per mode and language column (English, Russian, Indonesian, Portuguese):
     // what the stick's up-down and left-right movements do in that mode.
@@ -303,7 +324,8 @@ Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocati
         const Joystick::AxisNames axes = Joystick::AxesOf(m, side);
         for (int column = 0; column < 4; ++column) {
             const std::vector<std::string>& table = *columns[column];
-            const std::string text = table[CommandName(axes.vertical)] + "\n" + table[CommandName(axes.horizontal)];
+            // Up-down first, then left-right, as the pilot reads the stick.
+            const std::string text = table[CommandName(axes.vertical)] + " / " + table[CommandName(axes.horizontal)];
             const std::string name = std::string("sticks/mode") + std::to_string(m) + (left ? "_left_" : "_right_") + codes[column];
             modes[m - 1]->push_back(captions.Get(name, text));
         }
@@ -404,21 +426,21 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
         // Buttons down the right edge.
         float y = -20.0f;
         auto sideButton = [&](const char* name, Str caption, std::function<void()> action) -> GameObject& {
-            GameObject& b = ui.Anchored(name, gaming, {1, 1}, {-20, y}, {220, 56});
+            GameObject& b = ui.Anchored(name, gaming, {1, 1}, {-20, y}, {220, 46});
             ui.ButtonWith(b, std::move(action));
-            ui.Caption(b, caption);
-            y -= 66.0f;
+            ui.Caption(b, caption, 20);
+            y -= 54.0f;
             return b;
         };
         sideButton("Camera Button", Str::Camera, onGame(&Game::ChangeCamera));
-        GameObject& control = ui.Anchored("Control Button", gaming, {1, 1}, {-20, y}, {220, 56});
+        GameObject& control = ui.Anchored("Control Button", gaming, {1, 1}, {-20, y}, {220, 46});
         ui.ButtonWith(control, [canvasRef] {
             if (canvasRef)
                 if (Game* g = canvasRef->GetComponent<Game>()) g->ControlVoid(1);
         });
-        hud.controlText = &ui.Label(ui.Element("ControlText", control, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "", 22);
+        hud.controlText = &ui.Label(ui.Element("ControlText", control, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "", 20);
         settings.ControlButton = control;
-        y -= 66.0f;
+        y -= 54.0f;
         GameObject& settingsButton = sideButton("Settings Button", Str::Settings, [] {});
         hud.tracks = &sideButton("Tracks", Str::Race, {});
         hud.tracks->SetActive(false);

@@ -18,6 +18,9 @@ public:
     float fillAmount = 1.0f;
     bool fillClockwise = true;
     bool filled = false;
+    // Draw the picture at its own proportions, as large as fits and centred, instead of
+    // stretched over the whole rect.
+    bool preserveAspect = false;
 
     // The element's size (see RectTransform::SetSize); an image without a RectTransform keeps
     // it itself.

@@ -61,12 +61,13 @@ protected:
 
 using FieldLook = MapLook;
 
-TEST_F(FieldLook, OnBoardCameraSeesSkyAboveAndGrassBelow) {
+TEST_F(FieldLook, OnBoardCameraSeesSkyAboveAndThePadBelow) {
     Open("Field");
     UseCameraSet(2);
     const Picture p = Shot("field-onboard");
     EXPECT_GT(p.Share(0, 0, kWidth, kHeight / 5, qd::testing::IsSky), 0.8);
-    EXPECT_GT(p.Share(0, kHeight * 4 / 5, kWidth, kHeight, qd::testing::IsGreen), 0.5);
+    // Sitting on its pad, the drone looks out over the pad's slab and the grass beyond.
+    EXPECT_LT(p.Share(0, kHeight * 4 / 5, kWidth, kHeight, qd::testing::IsSky), 0.05);
 }
 
 TEST_F(FieldLook, ChaseCameraSeesSkyAboveAndGrassBelow) {

@@ -138,8 +138,9 @@ private:
         return {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     }
 
-    void PaintImage(const Image& image, const Rect& r, Color tint) {
+    void PaintImage(const Image& image, const Rect& area, Color tint) {
         const Color colour = Tinted(image.color, tint);
+        Rect r = area;
         if (colour.a <= 0.0f || r.width <= 0.0f || r.height <= 0.0f) return;
         ImTextureID texture = nullptr;
         UvMap uv{r};
@@ -155,6 +156,13 @@ private:
             const Rect part = sprite.rect.width > 0.0f && sprite.rect.height > 0.0f ? sprite.rect : Rect{0.0f, 0.0f, w, h};
             uv.uvMin = {part.x / w, part.y / h};
             uv.uvMax = {(part.x + part.width) / w, (part.y + part.height) / h};
+            if (image.preserveAspect && part.width > 0.0f && part.height > 0.0f) {
+                const float scale = std::min(r.width / part.width, r.height / part.height);
+                const float fw = part.width * scale;
+                const float fh = part.height * scale;
+                r = {r.x + (r.width - fw) * 0.5f, r.y + (r.height - fh) * 0.5f, fw, fh};
+                uv.screen = r;
+            }
         }
         const ImU32 packed = Packed(colour);
         ++elements_;

@@ -1,0 +1,27 @@
+#include "content/DiscPicture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Texture.h"
+
+namespace qd {
+
+std::shared_ptr<Texture> MakeDiscPicture(int diameter, float hole) {
+    auto texture = std::make_shared<Texture>(diameter, diameter);
+    const float r = 0.5f * static_cast<float>(diameter);
+    const float inner = hole * r;
+    for (int y = 0; y < diameter; ++y) {
+        for (int x = 0; x < diameter; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r);
+            // A pixel and a half of soft edge on each rim keeps the circle smooth at any size.
+            float a = std::clamp((r - d) / 1.5f, 0.0f, 1.0f);
+            if (inner > 0.0f) a = std::min(a, std::clamp((d - inner) / 1.5f, 0.0f, 1.0f));
+            texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, a});
+        }
+    }
+    texture->Apply();
+    return texture;
+}
+
+}  // namespace qd

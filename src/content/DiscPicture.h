@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+namespace qd {
+
+class Texture;
+
+// A white disc (or a ring, when `hole` is above 0: the inner radius as a share of the outer one)
+// with a softened edge, tinted by the image that shows it: the sticks' knobs and touch areas.
+std::shared_ptr<Texture> MakeDiscPicture(int diameter, float hole = 0.0f);
+
+}  // namespace qd
