@@ -16,7 +16,7 @@ build: setup $(BUILD)/build.ninja
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/quadrift $(if $(ARGS),$(ARGS),--headless --seconds 10)
+	$(BUILD)/quadrift $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
