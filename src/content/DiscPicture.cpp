@@ -25,3 +25,22 @@ std::shared_ptr<Texture> MakeDiscPicture(int diameter, float hole) {
 }
 
 }  // namespace qd
+
+namespace qd {
+
+std::shared_ptr<Texture> MakeLevelPicture(int width, int height) {
+    auto texture = std::make_shared<Texture>(width, height);
+    const int mid = height / 2;
+    const int thickness = std::max(2, height / 8);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool bar = std::abs(y - mid) < thickness && x > width / 12 && x < width - width / 12;
+            const bool mark = std::abs(x - width / 2) < thickness && y > mid;
+            texture->SetPixel(x, y, {1.0f, 1.0f, 1.0f, bar || mark ? 1.0f : 0.0f});
+        }
+    }
+    texture->Apply();
+    return texture;
+}
+
+}  // namespace qd

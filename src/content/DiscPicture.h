@@ -11,3 +11,10 @@ class Texture;
 std::shared_ptr<Texture> MakeDiscPicture(int diameter, float hole = 0.0f);
 
 }  // namespace qd
+
+namespace qd {
+
+// A level bar with a mark in its middle: the tilt instruments turn it with the drone.
+std::shared_ptr<Texture> MakeLevelPicture(int width, int height);
+
+}  // namespace qd

@@ -12,6 +12,8 @@
 #include "flight/CameraScript.h"
 #include "flight/DroneCommandInput.h"
 #include "flight/PlayerCameraLookAt.h"
+#include "flight/SpeedManager.h"
+#include "flight/TiltManager.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -270,6 +272,14 @@ struct DiscPictures {
     }
 };
 
+// The tilt instruments' picture, made once per application.
+std::shared_ptr<const Sprite>& LevelPicture(App& app) {
+    struct Level {
+        std::shared_ptr<const Sprite> sprite = DiscPictures::Picture("level", MakeLevelPicture(96, 32));
+    };
+    return app.Global<Level>().sprite;
+}
+
 // Caption pictures, made once per application: every scene load would otherwise rasterise the
 // same sixteen texts again.
 class CaptionPictures {
@@ -411,7 +421,31 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
                                TextAnchor::MiddleLeft);
         hud.speed = &ui.Label(ui.Element("SpeedText", instruments, {0, 0}, {1, 0.5f}, {12, 0}, {-24, 0}), "0 mph", 30,
                               TextAnchor::MiddleLeft);
-        hud.ping = &ui.Label(ui.Anchored("Ping", gaming, {0, 1}, {20, -140}, {200, 30}), "", 18, TextAnchor::MiddleLeft);
+        // Speed in km/h, climb rate and attitude: the numbers a pilot checks at a glance.
+        GameObject& attitude = ui.Anchored("Attitude", gaming, {0, 1}, {20, -140}, {260, 128});
+        ui.Panel(attitude, kPanel).raycastTarget = false;
+        auto& speedometer = attitude.AddComponent<SpeedManager>();
+        speedometer.description = "total and vertical speed, km/h";
+        speedometer.droneVelocity = ui.Label(ui.Element("Speed kmh", attitude, {0, 0.72f}, {0.5f, 1}, {12, 0}, {-12, 0}), "0.00", 22,
+                                             TextAnchor::MiddleLeft);
+        speedometer.droneYVelocity = ui.Label(ui.Element("Climb kmh", attitude, {0.5f, 0.72f}, {1, 1}, {0, 0}, {-12, 0}), "0.00", 22,
+                                              TextAnchor::MiddleRight);
+        auto& tilt = attitude.AddComponent<TiltManager>();
+        auto& level = LevelPicture(app);
+        for (int i = 0; i < 2; ++i) {
+            const float from = i == 0 ? 0.0f : 0.5f;
+            GameObject& picture = ui.Element(i == 0 ? "Pitch Picture" : "Roll Picture", attitude, {from, 0.28f}, {from + 0.5f, 0.72f},
+                                             {0, 0}, {-30, -6});
+            auto& image = picture.AddComponent<Image>();
+            image.sprite = level;
+            image.preserveAspect = true;
+            image.raycastTarget = false;
+            Text& number = ui.Label(ui.Element(i == 0 ? "Pitch Number" : "Roll Number", attitude, {from, 0}, {from + 0.5f, 0.28f},
+                                               {0, 0}, {0, 0}), "0", 18);
+            (i == 0 ? tilt.frontTilt_visual : tilt.sideTilt_visual) = image;
+            (i == 0 ? tilt.frontTilt : tilt.sideTilt) = number;
+        }
+        hud.ping = &ui.Label(ui.Anchored("Ping", gaming, {0, 1}, {20, -280}, {200, 30}), "", 18, TextAnchor::MiddleLeft);
 
         // The out-of-range warning in the middle of the screen, big and red.
         hud.range = &ui.Label(ui.Anchored("getBackInRangeText", gaming, {0.5f, 1}, {0, -120}, {900, 70}), "", 44);

@@ -12,8 +12,8 @@ namespace {
 float WrapDegrees(float d) {
     float r = std::fmod(d, 360.0f);
     if (r < 0.0f) r += 360.0f;
-    // fmod of a tiny negative can round up to exactly 360.
-    return r >= 360.0f ? 0.0f : r;
+    // fmod of a tiny negative can round up to exactly 360; adding zero turns -0 into 0.
+    return r >= 360.0f ? 0.0f : r + 0.0f;
 }
 
 Quaternion FromBasis(Vector3 xAxis, Vector3 yAxis, Vector3 zAxis) {

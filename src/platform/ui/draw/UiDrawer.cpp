@@ -79,6 +79,7 @@ public:
         : list_(list), height_(screenHeight), fonts_(fonts), textures_(textures), pictures_(pictures), time_(time) {}
 
     int Elements() const { return elements_; }
+    float spin_ = 0.0f;  // degrees, counter-clockwise on screen, of the image being painted
 
     void Walk(const GameObject& object, const Canvas& canvas) {
         if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
@@ -97,7 +98,10 @@ private:
         for (const auto& component : object.Components()) {
             if (component->IsDestroyed() || !component->IsEnabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+                // Images turn with their object about the screen axis (the tilt instruments).
+                spin_ = object.GetTransform().GetRotation().EulerAngles().z;
                 PaintImage(*image, r, tint);
+                spin_ = 0.0f;
             } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
                 PaintText(*text, r, scale, tint);
             }
@@ -125,7 +129,28 @@ private:
         const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
         list_.PrimReserve((n - 2) * 3, n);
         const auto base = static_cast<ImDrawIdx>(list_._VtxCurrentIdx);
-        for (const Vector2& p : points) list_.PrimWriteVtx(P(p), uv ? uv->At(p) : white, colour);
+        // Turned about the centre of the points' bounds; the picture turns with them.
+        Vector2 centre;
+        const bool turned = spin_ != 0.0f;
+        float c = 1.0f, s = 0.0f;
+        if (turned) {
+            Vector2 lo = points[0], hi = points[0];
+            for (const Vector2& p : points) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            centre = (lo + hi) * 0.5f;
+            c = std::cos(spin_ * kPi / 180.0f);
+            s = std::sin(spin_ * kPi / 180.0f);
+        }
+        for (const Vector2& p : points) {
+            Vector2 at = p;
+            if (turned) {
+                const Vector2 d = p - centre;
+                at = {centre.x + d.x * c - d.y * s, centre.y + d.x * s + d.y * c};
+            }
+            list_.PrimWriteVtx(P(at), uv ? uv->At(p) : white, colour);
+        }
         for (int i = 1; i + 1 < n; ++i) {
             list_.PrimWriteIdx(base);
             list_.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));

@@ -1,0 +1,38 @@
+#include "flight/SpeedManager.h"
+
+#include <cstdio>
+
+#include "flight/DroneController.h"
+#include "platform/core/GameObject.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
+#include "scene/Game.h"
+
+namespace qd {
+
+namespace {
+std::string TwoDecimals(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
+    return buffer;
+}
+}  // namespace
+
+void SpeedManager::LateUpdate() {
+    Rigidbody* body = trackingObject.Get();
+    if (!body) {
+        // The player's drone is made after the screen, and again for every battle.
+        if (Game* game = FindGame(*this))
+            if (GameObject* drone = game->Drone.Get())
+                if (auto* dc = drone->GetComponent<DroneController>()) body = dc->ourDrone.Get();
+    }
+    if (!body) return;
+    const Vector3 v = body->GetVelocity();
+    if (Text* total = droneVelocity.Get()) total->SetText(TwoDecimals(v.Magnitude() * 3.6f));
+    if (Text* vertical = droneYVelocity.Get()) {
+        vertical->SetText(TwoDecimals(v.y * 3.6f));
+        vertical->color = v.y > 0.0f ? positiveNumberColor : negativeNumberColor;
+    }
+}
+
+}  // namespace qd

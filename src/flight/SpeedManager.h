@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Color.h"
+
+namespace qd {
+
+class Rigidbody;
+class Text;
+
+// Total and vertical speed of a body in km/h, the vertical one coloured by its sign.
+class SpeedManager : public Component {
+public:
+    std::string description;
+    // The body whose speed is shown; when none is set, the player's drone.
+    Ref<Rigidbody> trackingObject;
+    Ref<Text> droneVelocity;
+    Ref<Text> droneYVelocity;
+    Color positiveNumberColor{0.3f, 1.0f, 0.4f, 1.0f};
+    Color negativeNumberColor{1.0f, 0.45f, 0.35f, 1.0f};
+
+    void LateUpdate() override;
+};
+
+}  // namespace qd

@@ -1,0 +1,35 @@
+#include "flight/TiltManager.h"
+
+#include <cstdio>
+
+#include "platform/core/GameObject.h"
+#include "platform/math/Quaternion.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "scene/Game.h"
+
+namespace qd {
+
+namespace {
+std::string Whole(float value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(value));
+    return buffer;
+}
+}  // namespace
+
+void TiltManager::Start() { Controller = FindGame(*this); }
+
+void TiltManager::LateUpdate() {
+    Game* game = Controller.Get();
+    GameObject* drone = game ? game->Drone.Get() : nullptr;
+    if (!drone) return;
+    // As the engine reports them, each in [0, 360): a nose-up tilt of 10 reads 350.
+    const Vector3 e = drone->GetTransform().GetEulerAngles();
+    if (Text* t = frontTilt.Get()) t->SetText(Whole(e.x));
+    if (Text* t = sideTilt.Get()) t->SetText(Whole(e.z));
+    if (Image* i = frontTilt_visual.Get()) i->GetTransform().SetRotation(Quaternion::Euler(0.0f, 0.0f, -e.x));
+    if (Image* i = sideTilt_visual.Get()) i->GetTransform().SetRotation(Quaternion::Euler(0.0f, 0.0f, e.z));
+}
+
+}  // namespace qd
