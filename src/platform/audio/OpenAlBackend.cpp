@@ -4,7 +4,10 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -48,9 +51,24 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
+void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound libraries write their own complaints to the terminal (a machine without a sound
+// card makes a page of them); whether sound works is ours to say, once, in the engine log.
+void QuietSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&SilentAlsa);
+    // Left loaded: the handler lives in the library that the sound output goes on using.
+}
+
 }  // namespace
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::OpenDevice(const std::string& deviceName, std::string* error) {
+    QuietSoundLibraries();
     auto al = std::make_unique<Handles>();
     al->device = alcOpenDevice(deviceName.empty() ? nullptr : deviceName.c_str());
     if (!al->device) {
