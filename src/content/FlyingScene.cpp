@@ -118,6 +118,7 @@ struct ToggleRow {
     Ref<Toggle> SettingsController::*toggle;
     Ref<Text> SettingsController::*onCaption;
     Ref<Text> SettingsController::*offCaption;
+    Str offText, onText;
 };
 
 // Ranges hold every preset's value with room on both sides.
@@ -135,14 +136,16 @@ constexpr SliderRow kSliders[] = {
 };
 
 constexpr ToggleRow kToggles[] = {
-    {"Flight Mode", 0, &SettingsController::ToggleStableAcro, &SettingsController::TextAcro, &SettingsController::TextStable},
-    {"Input", 1, &SettingsController::ToggleScreenJoystick, &SettingsController::TextJoystick, &SettingsController::TextScreen},
+    {"Flight Mode", 0, &SettingsController::ToggleStableAcro, &SettingsController::TextAcro, &SettingsController::TextStable,
+     Str::Stable, Str::Acro},
+    {"Input", 1, &SettingsController::ToggleScreenJoystick, &SettingsController::TextJoystick, &SettingsController::TextScreen,
+     Str::ScreenSticks, Str::Gamepad},
     {"Throttle Return", 9, &SettingsController::ToggleThrottleReturn, &SettingsController::TextThrottleReturnOn,
-     &SettingsController::TextThrottleReturnOff},
-    {"Throttle Mapping", 18, &SettingsController::ToggleThrottleMapping, &SettingsController::TextThrottleMappingOn,
-     &SettingsController::TextThrottleMappingOff},
+     &SettingsController::TextThrottleReturnOff, Str::Off, Str::On},
+    {"Centred Throttle", 18, &SettingsController::ToggleThrottleMapping, &SettingsController::TextThrottleMappingOn,
+     &SettingsController::TextThrottleMappingOff, Str::Off, Str::On},
     {"Hold Height", 19, &SettingsController::ToggleThrottleTiltStable, &SettingsController::TextThrottleTiltStableOn,
-     &SettingsController::TextThrottleTiltStableOff},
+     &SettingsController::TextThrottleTiltStableOff, Str::Off, Str::On},
 };
 
 struct InversionRow {
@@ -161,18 +164,19 @@ constexpr InversionRow kInversions[] = {
 // The settings window's controls; its full layout and the calibration page are drawn on top
 // of these rows.
 void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& settings) {
-    ui.Panel(window, kPanel);
+    ui.Panel(window, {0.05f, 0.07f, 0.1f, 0.96f});
     Ref<SettingsController> controller(settings);
     float y = -40.0f;
     // The input curve as the two curve sliders shape it, beside the rows.
-    GameObject& curve = ui.Element("ImageInputCurve", window, {1, 1}, {1, 1}, {-20, -40}, {250, 172}, {1, 1});
+    GameObject& curve = ui.Element("ImageInputCurve", window, {0.69f, 1}, {0.98f, 1}, {0, -60}, {0, 172}, {0.5f, 1});
     auto& curveImage = curve.AddComponent<Image>();
     curveImage.raycastTarget = false;
+    curveImage.preserveAspect = true;
     curve.AddComponent<CurveVisualizer>().defaultImage = MakeCurveBackground();
     settings.ImageInputCurve = curve;
     auto row = [&](const char* name) -> GameObject& {
-        GameObject& r = ui.Element(name, window, {0, 1}, {0.66f, 1}, {0, y}, {-40, 30}, {0.5f, 1});
-        y -= 34.0f;
+        GameObject& r = ui.Element(name, window, {0, 1}, {0.68f, 1}, {0, y}, {-30, 28}, {0.5f, 1});
+        y -= 30.0f;
         return r;
     };
     auto control = [&](GameObject& r, const char* name, const char* part, Vector2 from, Vector2 to) -> GameObject& {
@@ -181,8 +185,8 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
         return o;
     };
     // Every control stores itself through its slot when the player changes it.
-    auto toggleIn = [&](GameObject& r, const char* name, int slot) -> Toggle& {
-        auto& toggle = control(r, name, "Toggle", {0.35f, 0}, {0.45f, 1}).AddComponent<Toggle>();
+    auto toggleIn = [&](GameObject& r, const char* name, int slot, Vector2 from = {0.35f, 0}, Vector2 to = {0.45f, 1}) -> Toggle& {
+        auto& toggle = control(r, name, "Toggle", from, to).AddComponent<Toggle>();
         toggle.onValueChanged = [controller, slot](bool) {
             if (controller) controller->SetSettingsWindow(slot);
         };
@@ -190,11 +194,13 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
     };
     for (const ToggleRow& line : kToggles) {
         GameObject& r = row(line.name);
-        GameObject& off = ui.Element(std::string(line.name) + " Off", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0});
-        GameObject& on = ui.Element(std::string(line.name) + " On", r, {0.5f, 0}, {0.8f, 1}, {0, 0}, {0, 0});
-        settings.*(line.offCaption) = ui.Label(off, std::string(line.name) + ": off", 18, TextAnchor::MiddleRight);
-        settings.*(line.onCaption) = ui.Label(on, "on", 18, TextAnchor::MiddleLeft);
-        settings.*(line.toggle) = toggleIn(r, line.name, line.slot);
+        ui.Label(ui.Element(std::string(line.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), line.name, 18,
+                 TextAnchor::MiddleRight);
+        GameObject& off = ui.Element(std::string(line.name) + " Off", r, {0.35f, 0}, {0.62f, 1}, {0, 0}, {0, 0});
+        GameObject& on = ui.Element(std::string(line.name) + " On", r, {0.75f, 0}, {1, 1}, {0, 0}, {0, 0});
+        settings.*(line.offCaption) = ui.Translated(off, line.offText, 18, TextAnchor::MiddleRight);
+        settings.*(line.onCaption) = ui.Translated(on, line.onText, 18, TextAnchor::MiddleLeft);
+        settings.*(line.toggle) = toggleIn(r, line.name, line.slot, {0.64f, 0}, {0.73f, 1});
     }
     for (const SliderRow& line : kSliders) {
         GameObject& r = row(line.name);
@@ -226,18 +232,19 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
     const PresetButton presets[] = {{Str::Default, &SettingsController::DefaultValues},
                                     {Str::Beginner, &SettingsController::BeginnerValues},
                                     {Str::Amateur, &SettingsController::AmateurValues}};
-    float x = 20.0f;
+    // Five buttons share the bottom edge: the four presets and the wizard.
+    float x = 0.0f;
     for (const PresetButton& p : presets) {
-        GameObject& b = ui.Element("Preset " + std::to_string(static_cast<int>(p.caption)), window, {0, 0}, {0, 0}, {x, 20},
-                                   {150, 40}, {0, 0});
+        GameObject& b = ui.Element("Preset " + std::to_string(static_cast<int>(p.caption)), window, {x + 0.01f, 0}, {x + 0.19f, 0},
+                                   {0, 20}, {0, 40}, {0.5f, 0});
         auto apply = p.apply;
         ui.ButtonWith(b, [controller, apply] {
             if (controller) ((*controller).*apply)();
         });
         ui.Caption(b, p.caption, 18);
-        x += 160.0f;
+        x += 0.2f;
     }
-    GameObject& pro = ui.Element("Preset Pro", window, {0, 0}, {0, 0}, {x, 20}, {150, 40}, {0, 0});
+    GameObject& pro = ui.Element("Preset Pro", window, {x + 0.01f, 0}, {x + 0.19f, 0}, {0, 20}, {0, 40}, {0.5f, 0});
     ui.ButtonWith(pro, [controller] {
         if (controller) controller->ProValues();
     });
@@ -561,27 +568,30 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
 
         // Gamepad calibration: centre the sticks, then move one and name its command; two knobs
         // show what the drone will receive.
-        GameObject& calibration = ui.Anchored("Calibration Page", canvasObject, {0.5f, 0.5f}, {0, 0}, {900, 560});
+        GameObject& calibration = ui.Element("Calibration Page", canvasObject, {0.02f, 0.5f}, {0.98f, 0.5f}, {0, 0}, {0, 560});
         ui.Panel(calibration, kPanel);
         ui.Translated(ui.Element("Centre Help", calibration, {0, 1}, {1, 1}, {0, -16}, {-40, 40}, {0.5f, 1}), Str::CalibrateCentreHelp, 22);
         Ref<SettingsController> settingsRef(settings);
-        auto goalButton = [&](const char* name, Str caption, std::string goal, Vector2 at) {
-            GameObject& b = ui.Element(name, calibration, {0.5f, 1}, {0.5f, 1}, at, {190, 50}, {0.5f, 1});
+        // `column` places a button in a quarter of the page's width (the middle for -1).
+        auto goalButton = [&](const char* name, Str caption, std::string goal, int column, float y) {
+            const float from = column < 0 ? 0.35f : 0.25f * static_cast<float>(column) + 0.01f;
+            const float to = column < 0 ? 0.65f : 0.25f * static_cast<float>(column + 1) - 0.01f;
+            GameObject& b = ui.Element(name, calibration, {from, 1}, {to, 1}, {0, y}, {0, 50}, {0.5f, 1});
             ui.ButtonWith(b, [settingsRef, goal] {
                 if (settingsRef) settingsRef->GetActiveJoystickAxis(goal);
             });
             ui.Caption(b, caption, 20);
         };
-        goalButton("Centered Button", Str::Centered, "Centered", {0, -64});
+        goalButton("Centered Button", Str::Centered, "Centered", -1, -64);
         ui.Translated(ui.Element("Move Help", calibration, {0, 1}, {1, 1}, {0, -124}, {-40, 40}, {0.5f, 1}), Str::CalibrateMoveHelp, 20);
-        goalButton("Assign Throttle", Str::Throttle, "Vertical_Left", {-300, -172});
-        goalButton("Assign Yaw", Str::Yaw, "Horizontal_Left", {-100, -172});
-        goalButton("Assign Pitch", Str::Pitch, "Vertical_Right", {100, -172});
-        goalButton("Assign Roll", Str::Roll, "Horizontal_Right", {300, -172});
+        goalButton("Assign Throttle", Str::Throttle, "Vertical_Left", 0, -172);
+        goalButton("Assign Yaw", Str::Yaw, "Horizontal_Left", 1, -172);
+        goalButton("Assign Pitch", Str::Pitch, "Vertical_Right", 2, -172);
+        goalButton("Assign Roll", Str::Roll, "Horizontal_Right", 3, -172);
         for (int side = 0; side < 2; ++side) {
-            const float x = side == 0 ? -200.0f : 200.0f;
-            GameObject& area = ui.Element(side == 0 ? "Test Area Left" : "Test Area Right", calibration, {0.5f, 0}, {0.5f, 0},
-                                          {x, 150}, {200, 200});
+            const float x = side == 0 ? 0.27f : 0.73f;
+            GameObject& area = ui.Element(side == 0 ? "Test Area Left" : "Test Area Right", calibration, {x, 0}, {x, 0},
+                                          {0, 150}, {200, 200});
             ui.Panel(area, {1, 1, 1, 0.08f}).raycastTarget = false;
             GameObject& knob = ui.Element(side == 0 ? "Test Knob Left" : "Test Knob Right", area, {0.5f, 0.5f}, {0.5f, 0.5f},
                                           {0, 0}, {50, 50});
@@ -711,9 +721,10 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
             if (starterRef) starterRef->EnableGuide(0);
         };
 
-        GameObject& window = ui.Anchored("Settings Window", canvasObject, {0.5f, 0.5f}, {0, 0}, {1060, 700});
+        // Nearly the whole screen, in landscape and in portrait alike.
+        GameObject& window = ui.Element("Settings Window", canvasObject, {0.02f, 0.02f}, {0.98f, 0.98f}, {0, 0}, {0, 0});
         BuildSettingsWindow(ui, window, settings);
-        GameObject& reopen = ui.Element("Open Wizard", window, {1, 0}, {1, 0}, {-20, 20}, {180, 40}, {1, 0});
+        GameObject& reopen = ui.Element("Open Wizard", window, {0.81f, 0}, {0.99f, 0}, {0, 20}, {0, 40}, {0.5f, 0});
         Ref<GameObject> settingsWindow(window);
         ui.ButtonWith(reopen, [settingsWindow, openWizard] {
             if (settingsWindow) settingsWindow->SetActive(false);
