@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/RunQuadrift.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,24 +17,11 @@ using namespace qd;
 using namespace qd::testing_window;
 namespace fs = std::filesystem;
 
+using qd::testing::Quadrift;
+using qd::testing::RunResult;
+
 namespace {
 
-struct RunResult {
-    int code = -1;
-    std::string out;
-};
-
-RunResult Quadrift(const std::string& arguments) {
-    const std::string command = std::string(QD_BINARY_DIR) + "/quadrift " + arguments + " 2>&1";
-    RunResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.out += buffer.data();
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 class Screenshot : public WindowTest {
 protected:

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/render/gl/PrivateXServer.h"
+#include "platform/window/VirtualDisplay.h"
 
 namespace qd {
 
@@ -20,14 +20,12 @@ OffscreenGlContext::~OffscreenGlContext() {
 
 bool OffscreenGlContext::Create(int width, int height, std::string& error, bool* displayMissing) {
     if (displayMissing) *displayMissing = false;
-    server_ = std::make_unique<PrivateXServer>();
-    if (!server_->Start(std::max(width, 64), std::max(height, 64), error)) {
+    // The display also points this process at itself: DISPLAY, SDL on X11, Mesa in software.
+    server_ = VirtualDisplay::Start(std::max(width, 64), std::max(height, 64), error);
+    if (!server_) {
         if (displayMissing) *displayMissing = true;
         return false;
     }
-    setenv("DISPLAY", server_->DisplayName().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("SDL video: ") + SDL_GetError();
         return false;

@@ -5,7 +5,7 @@
 
 namespace qd {
 
-class PrivateXServer;
+class VirtualDisplay;
 
 // A small hidden window with an OpenGL 3.3 core context, on a private virtual display, for
 // drawing without a screen: the renderer's tests, its benchmark and screenshot tools. Software
@@ -27,7 +27,7 @@ public:
     void Finish();
 
 private:
-    std::unique_ptr<PrivateXServer> server_;
+    std::unique_ptr<VirtualDisplay> server_;
     void* window_ = nullptr;
     void* context_ = nullptr;
     bool sdlStarted_ = false;

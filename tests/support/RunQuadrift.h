@@ -1,0 +1,29 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace qd::testing {
+
+struct RunResult {
+    int code = -1;
+    std::string out;  // standard output and error together
+};
+
+// Runs the game binary as a user would, with these command-line arguments.
+inline RunResult Quadrift(const std::string& arguments) {
+    const std::string command = std::string(QD_BINARY_DIR) + "/quadrift " + arguments + " 2>&1";
+    RunResult run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe)) run.out += buffer.data();
+    const int status = pclose(pipe);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+}  // namespace qd::testing
