@@ -283,6 +283,13 @@ TEST_F(Settings, WindowSlotsShowTheStoreAndFollowTheThrottleRules) {
     EXPECT_EQ(settings().TextStable->fontStyle, FontStyle::Bold);
     EXPECT_EQ(settings().TextAcro->fontStyle, FontStyle::Normal);
 
+    // With the centred throttle the return toggle stores what the player chose.
+    prefs().SetInt(K::ToggleThrottleMapping, 1);
+    settings().UpdateSettingsWindow(18);
+    settings().ToggleThrottleReturn->PlayerSet(true);
+    EXPECT_EQ(prefs().GetInt(K::ToggleThrottleReturn), 1);
+    EXPECT_TRUE(settings().ToggleThrottleReturn->IsOn());
+    EXPECT_EQ(settings().TextThrottleReturnOn->fontStyle, FontStyle::Bold);
     // Turning the mapping off forces the return off.
     prefs().SetInt(K::ToggleThrottleReturn, 1);
     settings().ToggleThrottleMapping->SetIsOnWithoutNotify(false);
