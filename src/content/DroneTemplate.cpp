@@ -35,7 +35,7 @@ using Json = nlohmann::json;
 
 class Reader {
 public:
-    Reader(const std::filesystem::path& file, const Json& root) : file_(file.string()), root_(root) {}
+    explicit Reader(const std::filesystem::path& file) : file_(file.string()) {}
 
     [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
         throw ContentError(file_ + ": " + where + ": " + what);
@@ -81,7 +81,6 @@ public:
 
 private:
     std::string file_;
-    const Json& root_;
 };
 
 }  // namespace
@@ -95,7 +94,7 @@ DroneTemplateValues LoadDroneTemplate(const std::filesystem::path& file) {
     } catch (const Json::parse_error& e) {
         throw ContentError(file.string() + ": not valid JSON (" + e.what() + ")");
     }
-    Reader r(file, root);
+    const Reader r(file);
     if (!root.is_object()) r.Fail("top level", "expected an object");
     r.OnlyKeys(root, {"name", "motor", "drag", "tiltMovementSpeed", "body", "motors", "guardRadius", "cameras", "sound"}, "");
     if (r.Text(root, "name", "") != "Racing Drone") r.Fail("name", "expected \"Racing Drone\"");
