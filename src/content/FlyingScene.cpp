@@ -106,6 +106,7 @@ constexpr Color kWarning{1.0f, 0.35f, 0.2f, 1.0f};
 
 struct SliderRow {
     const char* name;
+    Str caption;
     float min, max;
     int slot;
     Ref<Slider> SettingsController::*slider;
@@ -114,6 +115,7 @@ struct SliderRow {
 
 struct ToggleRow {
     const char* name;
+    Str caption;
     int slot;
     Ref<Toggle> SettingsController::*toggle;
     Ref<Text> SettingsController::*onCaption;
@@ -123,42 +125,43 @@ struct ToggleRow {
 
 // Ranges hold every preset's value with room on both sides.
 constexpr SliderRow kSliders[] = {
-    {"Throttle", 0.5f, 6.0f, 2, &SettingsController::SliderThrottle, &SettingsController::TextThrottle},
-    {"Pitch", 0.2f, 3.0f, 3, &SettingsController::SliderPitch, &SettingsController::TextPitch},
-    {"Roll", 0.2f, 3.0f, 4, &SettingsController::SliderRoll, &SettingsController::TextRoll},
-    {"Yaw", 0.2f, 3.0f, 5, &SettingsController::SliderYaw, &SettingsController::TextYaw},
-    {"Camera Tilt", 0.0f, 60.0f, 6, &SettingsController::SliderCameraTilt, &SettingsController::TextCameraTilt},
-    {"Curve Centre", -1.0f, 2.0f, 7, &SettingsController::SliderCurveKey1, nullptr},
-    {"Curve End", 0.0f, 3.0f, 8, &SettingsController::SliderCurveKey2, nullptr},
-    {"Max Tilt", 10.0f, 60.0f, 13, &SettingsController::SliderMaxDroneTilt, &SettingsController::TextMaxDroneTilt},
-    {"Angular Drag", 1.0f, 40.0f, 20, &SettingsController::SliderAngularDragAmount, &SettingsController::TextAngularDragAmount},
-    {"Mass", 0.2f, 2.0f, 21, &SettingsController::SliderMass, &SettingsController::TextMass},
+    {"Throttle", Str::Throttle, 0.5f, 6.0f, 2, &SettingsController::SliderThrottle, &SettingsController::TextThrottle},
+    {"Pitch", Str::Pitch, 0.2f, 3.0f, 3, &SettingsController::SliderPitch, &SettingsController::TextPitch},
+    {"Roll", Str::Roll, 0.2f, 3.0f, 4, &SettingsController::SliderRoll, &SettingsController::TextRoll},
+    {"Yaw", Str::Yaw, 0.2f, 3.0f, 5, &SettingsController::SliderYaw, &SettingsController::TextYaw},
+    {"Camera Tilt", Str::CameraTilt, 0.0f, 60.0f, 6, &SettingsController::SliderCameraTilt, &SettingsController::TextCameraTilt},
+    {"Curve Centre", Str::CurveCentre, -1.0f, 2.0f, 7, &SettingsController::SliderCurveKey1, nullptr},
+    {"Curve End", Str::CurveEnd, 0.0f, 3.0f, 8, &SettingsController::SliderCurveKey2, nullptr},
+    {"Max Tilt", Str::MaxTilt, 10.0f, 60.0f, 13, &SettingsController::SliderMaxDroneTilt, &SettingsController::TextMaxDroneTilt},
+    {"Angular Drag", Str::AngularDrag, 1.0f, 40.0f, 20, &SettingsController::SliderAngularDragAmount, &SettingsController::TextAngularDragAmount},
+    {"Mass", Str::Mass, 0.2f, 2.0f, 21, &SettingsController::SliderMass, &SettingsController::TextMass},
 };
 
 constexpr ToggleRow kToggles[] = {
-    {"Flight Mode", 0, &SettingsController::ToggleStableAcro, &SettingsController::TextAcro, &SettingsController::TextStable,
+    {"Flight Mode", Str::FlightMode, 0, &SettingsController::ToggleStableAcro, &SettingsController::TextAcro, &SettingsController::TextStable,
      Str::Stable, Str::Acro},
-    {"Input", 1, &SettingsController::ToggleScreenJoystick, &SettingsController::TextJoystick, &SettingsController::TextScreen,
+    {"Input", Str::Input, 1, &SettingsController::ToggleScreenJoystick, &SettingsController::TextJoystick, &SettingsController::TextScreen,
      Str::ScreenSticks, Str::Gamepad},
-    {"Throttle Return", 9, &SettingsController::ToggleThrottleReturn, &SettingsController::TextThrottleReturnOn,
+    {"Throttle Return", Str::ThrottleReturn, 9, &SettingsController::ToggleThrottleReturn, &SettingsController::TextThrottleReturnOn,
      &SettingsController::TextThrottleReturnOff, Str::Off, Str::On},
-    {"Centred Throttle", 18, &SettingsController::ToggleThrottleMapping, &SettingsController::TextThrottleMappingOn,
+    {"Centred Throttle", Str::CentredThrottle, 18, &SettingsController::ToggleThrottleMapping, &SettingsController::TextThrottleMappingOn,
      &SettingsController::TextThrottleMappingOff, Str::Off, Str::On},
-    {"Hold Height", 19, &SettingsController::ToggleThrottleTiltStable, &SettingsController::TextThrottleTiltStableOn,
+    {"Hold Height", Str::HoldHeight, 19, &SettingsController::ToggleThrottleTiltStable, &SettingsController::TextThrottleTiltStableOn,
      &SettingsController::TextThrottleTiltStableOff, Str::Off, Str::On},
 };
 
 struct InversionRow {
     const char* name;
+    Str caption;
     int slot;
     Ref<Toggle> SettingsController::*toggle;
 };
 
 constexpr InversionRow kInversions[] = {
-    {"Invert Yaw", 14, &SettingsController::Horizontal_Left_Inverted},
-    {"Invert Roll", 15, &SettingsController::Horizontal_Right_Inverted},
-    {"Invert Throttle", 16, &SettingsController::Vertical_Left_Inverted},
-    {"Invert Pitch", 17, &SettingsController::Vertical_Right_Inverted},
+    {"Invert Yaw", Str::InvertYaw, 14, &SettingsController::Horizontal_Left_Inverted},
+    {"Invert Roll", Str::InvertRoll, 15, &SettingsController::Horizontal_Right_Inverted},
+    {"Invert Throttle", Str::InvertThrottle, 16, &SettingsController::Vertical_Left_Inverted},
+    {"Invert Pitch", Str::InvertPitch, 17, &SettingsController::Vertical_Right_Inverted},
 };
 
 // The settings window's controls; its full layout and the calibration page are drawn on top
@@ -194,8 +197,8 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
     };
     for (const ToggleRow& line : kToggles) {
         GameObject& r = row(line.name);
-        ui.Label(ui.Element(std::string(line.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), line.name, 18,
-                 TextAnchor::MiddleRight);
+        ui.Translated(ui.Element(std::string(line.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), line.caption, 18,
+                      TextAnchor::MiddleRight);
         GameObject& off = ui.Element(std::string(line.name) + " Off", r, {0.35f, 0}, {0.62f, 1}, {0, 0}, {0, 0});
         GameObject& on = ui.Element(std::string(line.name) + " On", r, {0.75f, 0}, {1, 1}, {0, 0}, {0, 0});
         settings.*(line.offCaption) = ui.Translated(off, line.offText, 18, TextAnchor::MiddleRight);
@@ -204,8 +207,8 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
     }
     for (const SliderRow& line : kSliders) {
         GameObject& r = row(line.name);
-        ui.Label(ui.Element(std::string(line.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), line.name, 18,
-                 TextAnchor::MiddleRight);
+        ui.Translated(ui.Element(std::string(line.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), line.caption, 18,
+                      TextAnchor::MiddleRight);
         auto& slider = control(r, line.name, "Slider", {0.35f, 0.2f}, {0.8f, 0.8f}).AddComponent<Slider>();
         slider.minValue = line.min;
         slider.maxValue = line.max;
@@ -221,8 +224,8 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
     }
     for (const InversionRow& line : kInversions) {
         GameObject& r = row(line.name);
-        ui.Label(ui.Element(std::string(line.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), line.name, 18,
-                 TextAnchor::MiddleRight);
+        ui.Translated(ui.Element(std::string(line.name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), line.caption, 18,
+                      TextAnchor::MiddleRight);
         settings.*(line.toggle) = toggleIn(r, line.name, line.slot);
     }
     struct PresetButton {
@@ -248,7 +251,7 @@ void BuildSettingsWindow(UiBuilder& ui, GameObject& window, SettingsController& 
     ui.ButtonWith(pro, [controller] {
         if (controller) controller->ProValues();
     });
-    ui.Label(ui.Element("Preset Pro Caption", pro, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "Pro", 18);
+    ui.Caption(pro, Str::Pro, 18);
     Ref<GameObject> windowRef(window);
     GameObject& close = ui.Element("Close Settings", window, {1, 1}, {1, 1}, {-10, -10}, {40, 40}, {1, 1});
     ui.ButtonWith(close, [windowRef] {

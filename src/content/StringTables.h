@@ -21,6 +21,8 @@ enum class Str {
     FlightMode, FlightModeHelp, HoldHeight, HoldHeightHelp, Thrust, ThrustHelp, Rotation, RotationHelp, ThrottleStick,
     FullRange, Centred, CentredSpring, Next, Done, Help, HowToFly, Close, SetupWizard, Calibrate, CalibrateCentreHelp,
     Centered, CalibrateMoveHelp, TestSticks, Off, On,
+    Input, ThrottleReturn, CentredThrottle, CameraTilt, CurveCentre, CurveEnd, MaxTilt, AngularDrag, Mass,
+    InvertYaw, InvertRoll, InvertThrottle, InvertPitch, Pro,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same
