@@ -2,7 +2,7 @@
 
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
 #include "scene/Game.h"
 #include "settings/PrefKeys.h"
@@ -51,7 +51,7 @@ void DroneCommandInput::ApplyCurveToData(Vector4& data) {
 float DroneCommandInput::applyCurveToTheFloat(float f) const {
     // The curve shapes the magnitude only, and can neither reverse nor amplify a stick.
     const float sign = f >= 0.0f ? 1.0f : -1.0f;
-    return sign * Mathf::Clamp(AC.Evaluate(f >= 0.0f ? f : -f), 0.0f, 1.0f);
+    return sign * Numeric::Clamp(AC.Evaluate(f >= 0.0f ? f : -f), 0.0f, 1.0f);
 }
 
 void DroneCommandInput::ConnectToDrone() {

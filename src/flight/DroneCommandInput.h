@@ -4,7 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/math/AnimationCurve.h"
+#include "platform/math/Curve.h"
 #include "platform/math/Vector4.h"
 
 namespace qd {
@@ -17,7 +17,7 @@ class Game;
 class DroneCommandInput : public Component {
 public:
     bool joystick_turned_on = false;  // true: the gamepad; false: the on-screen sticks
-    AnimationCurve AC{{{0, 0, 1, 1}, {1, 1, 1, 1}}};
+    Curve AC{{{0, 0, 1, 1}, {1, 1, 1, 1}}};
     Ref<Game> Controller;
     std::string Joystick_Horizontal_Right = "Joystick 1";  // roll
     std::string Joystick_Horizontal_Left = "Joystick 1";   // yaw

@@ -6,7 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
@@ -42,7 +42,7 @@ void DroneController::GetInputControl(Vector4 data) {
 
 float DroneController::DragComponent(Vector3 axis, float area, float v, Vector3 worldVelocity) const {
     // c carries the sign: the drag opposes the motion along the axis.
-    const float c = std::cos(Vector3::Angle(axis, worldVelocity) * Mathf::Pi / 180.0f);
+    const float c = std::cos(Vector3::Angle(axis, worldVelocity) * Numeric::Pi / 180.0f);
     return v * (v * ((Cd * -0.6125f) * (area * c)));
 }
 
@@ -65,7 +65,7 @@ void DroneController::FixedUpdate() {
                 const float gy = Gravity().y;
                 const Vector3 up = GetTransform().GetUp();
                 const float need = (-(body->GetMass() * gy)) / std::fabs(up.y) - (Ft + Fd.y);
-                if (need > 0.0f && Vertical_IK >= 0.0f) Ft = Mathf::Clamp(Ft + need, 0.0f, -(throttle * gy));
+                if (need > 0.0f && Vertical_IK >= 0.0f) Ft = Numeric::Clamp(Ft + need, 0.0f, -(throttle * gy));
             }
         }
         body->AddRelativeForce({0.0f, Ft, 0.0f});
@@ -87,7 +87,7 @@ void DroneController::MovementUpDown() {
     if (GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleMapping) == -1) {
         Ft = -(gy * (throttle * ((Vertical_IK + 1.0f) * 0.5f)) * e);
     } else if (Vertical_IK >= 0.0f) {
-        Ft = Mathf::Clamp(Vertical_IK * ((gy * mass) - (gy * throttle)) - (gy * mass), weight, ceiling) * e;
+        Ft = Numeric::Clamp(Vertical_IK * ((gy * mass) - (gy * throttle)) - (gy * mass), weight, ceiling) * e;
     } else {
         Ft = ((Vertical_IK + 1.0f) * weight) * e;
     }
@@ -95,12 +95,12 @@ void DroneController::MovementUpDown() {
 
 void DroneController::StableRotation() {
     const float dt = GetTime().FixedDeltaTime();
-    tiltAmountSideways = Mathf::SmoothDamp(tiltAmountSideways, -(clampXZRotation * Horizontal_AD), refVelZ,
+    tiltAmountSideways = Numeric::SmoothDamp(tiltAmountSideways, -(clampXZRotation * Horizontal_AD), refVelZ,
                                            (tiltMovementSpeed / maxrotForce) * 0.428f, dt);
-    tiltAmountForward = Mathf::SmoothDamp(tiltAmountForward, clampXZRotation * Vertical_WS, refVelX,
+    tiltAmountForward = Numeric::SmoothDamp(tiltAmountForward, clampXZRotation * Vertical_WS, refVelX,
                                           (tiltMovementSpeed / maxPitchForce) * 0.428f, dt);
     wantedYRotation += maxRotateForce * Horizontal_JL;
-    currentYRotation = Mathf::SmoothStep(currentYRotation, wantedYRotation, dt * 25.0f);
+    currentYRotation = Numeric::SmoothStep(currentYRotation, wantedYRotation, dt * 25.0f);
     GetTransform().SetLocalEulerAngles({tiltAmountForward, currentYRotation, tiltAmountSideways});
 }
 
@@ -125,7 +125,7 @@ void DroneController::DroneSound() {
     if (!sound) return;
     sound->pitch = (Vertical_IK + 1.0f) / 5.0f + 1.0f;
     sound->volume = (Vertical_IK + 1.0f) / 100.0f + 0.06f;
-    sound->spatialBlend = Mathf::Lerp(sound->spatialBlend, velocity > 1.0f ? 0.0f : 1.0f, GetTime().FixedDeltaTime());
+    sound->spatialBlend = Numeric::Lerp(sound->spatialBlend, velocity > 1.0f ? 0.0f : 1.0f, GetTime().FixedDeltaTime());
 }
 
 void DroneController::Update() {
@@ -143,7 +143,7 @@ void DroneController::Update() {
                 height->SetText("-");
             }
         }
-        if (Text* speed = game->SpeedText.Get()) speed->SetText(std::to_string(Mathf::RoundToInt(velocity)) + " mph");
+        if (Text* speed = game->SpeedText.Get()) speed->SetText(std::to_string(Numeric::RoundToInt(velocity)) + " mph");
     }
     const Vector3 up = GetTransform().GetUp();
     if (velocity < 1.0f && Vector3::Angle(Vector3::Down(), up) < 30.0f) {

@@ -2,7 +2,7 @@
 
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
@@ -17,7 +17,7 @@ void CurveVisualizer::EditKeysAngle() {
     const Preferences& prefs = GetApp().GetPreferences();
     const float k1 = prefs.GetFloat(PrefKeys::SliderCurveKey1);
     const float k2 = prefs.GetFloat(PrefKeys::SliderCurveKey2);
-    c = AnimationCurve({{0.0f, 0.0f, k1, k1}, {1.0f, 1.0f, k2, k2}});
+    c = Curve({{0.0f, 0.0f, k1, k1}, {1.0f, 1.0f, k2, k2}});
     UpdateCurve();
 }
 
@@ -33,13 +33,13 @@ void CurveVisualizer::UpdateCurve() {
     };
     for (int x = 125; x <= 243; ++x) {
         const float t = static_cast<float>(x - 125) / 119.0f;
-        const int y = Mathf::Clamp(86 + Mathf::RoundToInt(81.0f * c.Evaluate(t)), 86, 167);
-        paint(Mathf::Clamp(x, 125, 244), y);
+        const int y = Numeric::Clamp(86 + Numeric::RoundToInt(81.0f * c.Evaluate(t)), 86, 167);
+        paint(Numeric::Clamp(x, 125, 244), y);
     }
     for (int x = 6; x <= 124; ++x) {
         const float t = 1.0f - static_cast<float>(x - 6) / 119.0f;
-        const int y = Mathf::Clamp(85 - Mathf::RoundToInt(80.0f * c.Evaluate(t)), 5, 85);
-        paint(Mathf::Clamp(x, 6, 125), y);
+        const int y = Numeric::Clamp(85 - Numeric::RoundToInt(80.0f * c.Evaluate(t)), 5, 85);
+        paint(Numeric::Clamp(x, 6, 125), y);
     }
     texture->Apply();
     picture = texture;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/core/Component.h"
-#include "platform/math/AnimationCurve.h"
+#include "platform/math/Curve.h"
 
 namespace qd {
 
@@ -14,7 +14,7 @@ class Texture;
 class CurveVisualizer : public Component {
 public:
     std::shared_ptr<const Texture> defaultImage;
-    AnimationCurve c;
+    Curve c;
 
     void Start() override;
     void EditKeysAngle();

@@ -3,7 +3,7 @@
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/VirtualAxis.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Image.h"
 #include "settings/PrefKeys.h"
@@ -102,8 +102,8 @@ void Joystick::ResetKnob() {
 void Joystick::OnPointerDown(PointerEventData&) {}
 
 void Joystick::OnDrag(PointerEventData& data) {
-    const float dx = Mathf::Clamp(data.position.x - m_StartPos.x, -movementRange, movementRange);
-    const float dy = Mathf::Clamp(data.position.y - m_StartPos.y, -movementRange, movementRange);
+    const float dx = Numeric::Clamp(data.position.x - m_StartPos.x, -movementRange, movementRange);
+    const float dy = Numeric::Clamp(data.position.y - m_StartPos.y, -movementRange, movementRange);
     const Vector3 position{m_StartPos.x + dx, m_StartPos.y + dy, m_StartPos.z};
     GetTransform().SetPosition(position);
     UpdateVirtualAxes(position);

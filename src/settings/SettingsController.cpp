@@ -9,7 +9,7 @@
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
-#include "platform/math/AnimationCurve.h"
+#include "platform/math/Curve.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Slider.h"
@@ -84,7 +84,7 @@ void SettingsController::SetValuesForDroneController(DroneController& dc) {
         input->Joystick_Horizontal_Right = prefs.GetString(K::HorizontalRight);
         const float k1 = prefs.GetFloat(K::SliderCurveKey1);
         const float k2 = prefs.GetFloat(K::SliderCurveKey2);
-        input->AC = AnimationCurve({{0.0f, 0.0f, k1, k1}, {1.0f, 1.0f, k2, k2}});
+        input->AC = Curve({{0.0f, 0.0f, k1, k1}, {1.0f, 1.0f, k2, k2}});
     }
 }
 

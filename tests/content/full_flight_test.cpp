@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "content/runner/ScriptedFingers.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"
 #include "settings/PrefKeys.h"
@@ -30,16 +30,16 @@ public:
         const Vector3 to = goal.target - drone.GetPosition();
         const Vector3 flat{to.x, 0.0f, to.z};
         const Vector3 heading = drone.GetForward();
-        const float headingError = Mathf::DeltaAngle(std::atan2(heading.x, heading.z) * Mathf::Rad2Deg,
-                                                     std::atan2(flat.x, flat.z) * Mathf::Rad2Deg);
-        const float yaw = Mathf::Clamp(headingError / 25.0f, -1.0f, 1.0f);
+        const float headingError = Numeric::DeltaAngle(std::atan2(heading.x, heading.z) * Numeric::Rad2Deg,
+                                                     std::atan2(flat.x, flat.z) * Numeric::Rad2Deg);
+        const float yaw = Numeric::Clamp(headingError / 25.0f, -1.0f, 1.0f);
         const Vector3 forwardFlat = Vector3{heading.x, 0.0f, heading.z}.Normalized();
         const float forwardSpeed = Vector3::Dot(velocity, forwardFlat);
         const float aligned = std::fabs(headingError) < 25.0f ? 1.0f : 0.0f;
-        const float pitch = Mathf::Clamp((goal.speed * aligned - forwardSpeed) * 0.25f, -0.6f, 0.8f);
+        const float pitch = Numeric::Clamp((goal.speed * aligned - forwardSpeed) * 0.25f, -0.6f, 0.8f);
         const Vector3 right = Vector3::Cross(Vector3::Up(), forwardFlat);
-        const float roll = Mathf::Clamp(-Vector3::Dot(velocity, right) * 0.3f, -0.5f, 0.5f);
-        const float throttle = Mathf::Clamp(to.y * 0.6f - velocity.y * 0.5f, -1.0f, 1.0f);
+        const float roll = Numeric::Clamp(-Vector3::Dot(velocity, right) * 0.3f, -0.5f, 0.5f);
+        const float throttle = Numeric::Clamp(to.y * 0.6f - velocity.y * 0.5f, -1.0f, 1.0f);
         return {pitch, roll, throttle, yaw};
     }
 };

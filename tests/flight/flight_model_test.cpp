@@ -4,7 +4,7 @@
 
 #include "flight/CameraScript.h"
 #include "flight/GimbalCamera.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "settings/PrefKeys.h"
 #include "support/GameFixture.h"
@@ -85,7 +85,7 @@ TEST_F(FlightModel, TiltCompensationHoldsHeightWhenTiltedInStableFlight) {
     dc().Horizontal_AD = 1.0f;  // full roll: settles at 30 degrees
     for (int i = 0; i < 40; ++i) dc().FixedUpdate();
     const float upY = std::fabs(drone().GetTransform().GetUp().y);
-    EXPECT_NEAR(upY, std::cos(30.0f * Mathf::Deg2Rad), 1e-3f);
+    EXPECT_NEAR(upY, std::cos(30.0f * Numeric::Deg2Rad), 1e-3f);
     const float W = 0.6f * kG;
     EXPECT_NEAR(dc().Ft, std::min(W / upY - dc().Fd.y, 1.7f * kG), 1e-3f);
 
@@ -176,7 +176,7 @@ TEST_F(FlightModel, ChaseCameraTurnsWithTheHeadingAndScalesWithTheDrone) {
     drone().GetTransform().SetEulerAngles({0, 90, 0});
     dc().wantedYRotation = dc().currentYRotation = 90.0f;
     Frames(1);
-    EXPECT_NEAR(Mathf::DeltaAngle(holder.GetEulerAngles().y, 0.0f), 0.0f, 0.5f);
+    EXPECT_NEAR(Numeric::DeltaAngle(holder.GetEulerAngles().y, 0.0f), 0.0f, 0.5f);
     const float distance = Vector3::Distance(chase.GetTransform().GetPosition(), drone().GetTransform().GetPosition());
     game().SizeMultiplier = 2.0f;
     Frames(1);
@@ -192,13 +192,13 @@ TEST_F(FlightModel, GimbalKeepsTheOnBoardViewLevelInStableFlightOnly) {
     drone().GetTransform().SetEulerAngles({20, 45, 10});
     gimbal->LateUpdate();
     Vector3 e = fix->GetTransform().GetEulerAngles();
-    EXPECT_NEAR(Mathf::DeltaAngle(e.x, 0), 0, 0.1f);
-    EXPECT_NEAR(Mathf::DeltaAngle(e.y, 45), 0, 0.1f);
-    EXPECT_NEAR(Mathf::DeltaAngle(e.z, 10), 0, 0.1f);
+    EXPECT_NEAR(Numeric::DeltaAngle(e.x, 0), 0, 0.1f);
+    EXPECT_NEAR(Numeric::DeltaAngle(e.y, 45), 0, 0.1f);
+    EXPECT_NEAR(Numeric::DeltaAngle(e.z, 10), 0, 0.1f);
     dc().flightMode = DroneController::FlightMode::Acro;
     gimbal->LateUpdate();
     e = fix->GetTransform().GetEulerAngles();
-    EXPECT_NEAR(Mathf::DeltaAngle(e.x, 20), 0, 0.1f);
+    EXPECT_NEAR(Numeric::DeltaAngle(e.x, 20), 0, 0.1f);
 }
 
 TEST_F(FlightModel, TheFixedCameraKeepsTheDroneInTheMiddleOfItsView) {

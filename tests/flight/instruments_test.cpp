@@ -2,7 +2,7 @@
 
 #include "flight/SpeedManager.h"
 #include "flight/TiltManager.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/ui/Image.h"
 #include "support/GameFixture.h"
 
@@ -48,8 +48,8 @@ TEST_F(Instruments, TiltAsTheEngineReportsItAndTurnedPictures) {
     tilt->LateUpdate();
     EXPECT_EQ(TextOf(tilt->frontTilt), "350");  // nose up 10
     EXPECT_EQ(TextOf(tilt->sideTilt), "20");
-    EXPECT_NEAR(Mathf::DeltaAngle(tilt->frontTilt_visual->GetTransform().GetEulerAngles().z, -350.0f), 0.0f, 0.01f);
-    EXPECT_NEAR(Mathf::DeltaAngle(tilt->sideTilt_visual->GetTransform().GetEulerAngles().z, 20.0f), 0.0f, 0.01f);
+    EXPECT_NEAR(Numeric::DeltaAngle(tilt->frontTilt_visual->GetTransform().GetEulerAngles().z, -350.0f), 0.0f, 0.01f);
+    EXPECT_NEAR(Numeric::DeltaAngle(tilt->sideTilt_visual->GetTransform().GetEulerAngles().z, 20.0f), 0.0f, 0.01f);
     // Without a drone the labels keep their last text.
     scene().Destroy(drone());
     Frames(1);

@@ -6,7 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/math/Quaternion.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -245,10 +245,10 @@ private:
         };
         if (g.round) {
             const float r = g.radius + k * 0.5f;
-            const float length = 2.0f * r * std::tan(Mathf::Pi / kRingSegments) + k;
+            const float length = 2.0f * r * std::tan(Numeric::Pi / kRingSegments) + k;
             for (int s = 0; s < kRingSegments; ++s) {
                 const float angle = 360.0f * static_cast<float>(s) / kRingSegments;
-                const float a = angle * Mathf::Deg2Rad;
+                const float a = angle * Numeric::Deg2Rad;
                 // Roll turns +x towards +y, so a segment at `angle` lies along the tangent.
                 piece({r * std::cos(a), r * std::sin(a), 0.0f}, {k, length, k}, angle);
             }

@@ -12,7 +12,7 @@
 #include <tuple>
 
 #include "content/map/ProceduralTerrain.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 
 namespace qd {
 
@@ -342,7 +342,7 @@ private:
                 if (d.Magnitude() <= w.radius) return &w;
                 continue;
             }
-            const float yaw = -w.yaw * Mathf::Deg2Rad;  // into the box's own axes
+            const float yaw = -w.yaw * Numeric::Deg2Rad;  // into the box's own axes
             const float lx = d.x * std::cos(yaw) + d.y * std::sin(yaw);
             const float lz = -d.x * std::sin(yaw) + d.y * std::cos(yaw);
             if (std::abs(lx) <= w.size.x * 0.5f && std::abs(lz) <= w.size.y * 0.5f) return &w;

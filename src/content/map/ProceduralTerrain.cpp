@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 
 namespace qd {
 
@@ -32,15 +32,15 @@ float ValueNoise(float x, float z, std::uint32_t seed) {
     const auto iz = static_cast<std::int32_t>(fz);
     const float tx = Fade(x - fx);
     const float tz = Fade(z - fz);
-    const float a = Mathf::LerpUnclamped(Lattice(ix, iz, seed), Lattice(ix + 1, iz, seed), tx);
-    const float b = Mathf::LerpUnclamped(Lattice(ix, iz + 1, seed), Lattice(ix + 1, iz + 1, seed), tx);
-    return Mathf::LerpUnclamped(a, b, tz);
+    const float a = Numeric::LerpUnclamped(Lattice(ix, iz, seed), Lattice(ix + 1, iz, seed), tx);
+    const float b = Numeric::LerpUnclamped(Lattice(ix, iz + 1, seed), Lattice(ix + 1, iz + 1, seed), tx);
+    return Numeric::LerpUnclamped(a, b, tz);
 }
 
 // 1 at the centre, 0 from the radius on, with a level top and foot.
 float Bump(float distance, float radius) {
     if (distance >= radius) return 0.0f;
-    return 0.5f * (1.0f + std::cos(Mathf::Pi * distance / radius));
+    return 0.5f * (1.0f + std::cos(Numeric::Pi * distance / radius));
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ MapTerrain ProceduralTerrain::Generate(int countX, int countZ, float sizeX, floa
                 const Flat& flat = flats[f];
                 const float d = Vector2{x - flat.centre.x, z - flat.centre.y}.Magnitude();
                 const float blend = flat.radius * 0.5f;
-                const float w = d <= flat.radius ? 1.0f : 1.0f - Mathf::SmoothStep(0.0f, 1.0f, (d - flat.radius) / blend);
-                h = Mathf::LerpUnclamped(h, targets[f], w);
+                const float w = d <= flat.radius ? 1.0f : 1.0f - Numeric::SmoothStep(0.0f, 1.0f, (d - flat.radius) / blend);
+                h = Numeric::LerpUnclamped(h, targets[f], w);
             }
             heights[static_cast<std::size_t>(iz) * static_cast<std::size_t>(countX) + static_cast<std::size_t>(ix)] = h;
         }

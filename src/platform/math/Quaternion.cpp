@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 
 namespace qd {
 
@@ -44,15 +44,15 @@ Quaternion FromBasis(Vector3 xAxis, Vector3 yAxis, Vector3 zAxis) {
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
     const Vector3 n = axis.Normalized();
     if (n.SqrMagnitude() == 0.0f) return Identity();
-    const float half = degrees * Mathf::Deg2Rad * 0.5f;
+    const float half = degrees * Numeric::Deg2Rad * 0.5f;
     const float s = std::sin(half);
     return {n.x * s, n.y * s, n.z * s, std::cos(half)};
 }
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
-    const float hx = xDeg * Mathf::Deg2Rad * 0.5f;
-    const float hy = yDeg * Mathf::Deg2Rad * 0.5f;
-    const float hz = zDeg * Mathf::Deg2Rad * 0.5f;
+    const float hx = xDeg * Numeric::Deg2Rad * 0.5f;
+    const float hy = yDeg * Numeric::Deg2Rad * 0.5f;
+    const float hz = zDeg * Numeric::Deg2Rad * 0.5f;
     const Quaternion qx{std::sin(hx), 0, 0, std::cos(hx)};
     const Quaternion qy{0, std::sin(hy), 0, std::cos(hy)};
     const Quaternion qz{0, 0, std::sin(hz), std::cos(hz)};
@@ -62,7 +62,7 @@ Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
 Vector3 Quaternion::EulerAngles() const {
     // Rotation matrix entries of R = Ry * Rx * Rz.
     const float r12 = 2.0f * (y * z - w * x);
-    const float sinX = Mathf::Clamp(-r12, -1.0f, 1.0f);
+    const float sinX = Numeric::Clamp(-r12, -1.0f, 1.0f);
     float ex, ey, ez;
     if (std::fabs(sinX) > 0.99999f) {
         // Looking straight up or down: yaw and roll share one axis, put it all in yaw.
@@ -80,7 +80,7 @@ Vector3 Quaternion::EulerAngles() const {
         ey = std::atan2(r02, r22);
         ez = std::atan2(r10, r11);
     }
-    return {WrapDegrees(ex * Mathf::Rad2Deg), WrapDegrees(ey * Mathf::Rad2Deg), WrapDegrees(ez * Mathf::Rad2Deg)};
+    return {WrapDegrees(ex * Numeric::Rad2Deg), WrapDegrees(ey * Numeric::Rad2Deg), WrapDegrees(ez * Numeric::Rad2Deg)};
 }
 
 Vector3 Quaternion::operator*(Vector3 v) const {
@@ -118,7 +118,7 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
 float Quaternion::Angle(const Quaternion& a, const Quaternion& b) {
     const float d = std::min(std::fabs(Dot(a.Normalized(), b.Normalized())), 1.0f);
     if (d > 1.0f - 1e-6f) return 0.0f;
-    return std::acos(d) * 2.0f * Mathf::Rad2Deg;
+    return std::acos(d) * 2.0f * Numeric::Rad2Deg;
 }
 
 Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta) {
@@ -128,7 +128,7 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
 }
 
 Quaternion Quaternion::Nlerp(const Quaternion& a, const Quaternion& b, float t) {
-    t = Mathf::Clamp01(t);
+    t = Numeric::Clamp01(t);
     const float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
     const Quaternion q{a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t,
                        a.z + (sign * b.z - a.z) * t, a.w + (sign * b.w - a.w) * t};
@@ -136,7 +136,7 @@ Quaternion Quaternion::Nlerp(const Quaternion& a, const Quaternion& b, float t) 
 }
 
 Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
-    return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+    return SlerpUnclamped(a, b, Numeric::Clamp01(t));
 }
 
 Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {

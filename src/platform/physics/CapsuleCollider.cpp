@@ -1,6 +1,6 @@
 #include "platform/physics/CapsuleCollider.h"
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 
 namespace qd {
 
@@ -17,7 +17,7 @@ void CapsuleCollider::SetHeight(float height) {
 }
 
 void CapsuleCollider::SetDirection(int direction) {
-    direction = Mathf::Clamp(direction, 0, 2);
+    direction = Numeric::Clamp(direction, 0, 2);
     if (direction == direction_) return;
     direction_ = direction;
     MarkShapeChanged();

@@ -3,7 +3,7 @@
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/BuiltShape.h"
 #include "platform/physics/BulletMath.h"
@@ -37,11 +37,11 @@ void BuildBox(const BoxCollider& box, Vector3 scale, BuiltShape& out) {
 void BuildSphere(const SphereCollider& sphere, Vector3 scale, BuiltShape& out) {
     out.radius = std::max(std::fabs(sphere.GetRadius()) * std::max({scale.x, scale.y, scale.z}), kMinExtent);
     out.shape = std::make_unique<btSphereShape>(out.radius);
-    out.volume = 4.0f / 3.0f * Mathf::Pi * out.radius * out.radius * out.radius;
+    out.volume = 4.0f / 3.0f * Numeric::Pi * out.radius * out.radius * out.radius;
 }
 
 void BuildCapsule(const CapsuleCollider& capsule, Vector3 scale, BuiltShape& out) {
-    out.axis = Mathf::Clamp(capsule.GetDirection(), 0, 2);
+    out.axis = Numeric::Clamp(capsule.GetDirection(), 0, 2);
     const float across = std::max(Component(scale, (out.axis + 1) % 3), Component(scale, (out.axis + 2) % 3));
     out.radius = std::max(std::fabs(capsule.GetRadius()) * across, kMinExtent);
     const float height = std::fabs(capsule.GetHeight()) * Component(scale, out.axis);
@@ -55,7 +55,7 @@ void BuildCapsule(const CapsuleCollider& capsule, Vector3 scale, BuiltShape& out
         out.shape = std::make_unique<btCapsuleShapeZ>(out.radius, segment);
     }
     const float r2 = out.radius * out.radius;
-    out.volume = Mathf::Pi * r2 * segment + 4.0f / 3.0f * Mathf::Pi * r2 * out.radius;
+    out.volume = Numeric::Pi * r2 * segment + 4.0f / 3.0f * Numeric::Pi * r2 * out.radius;
 }
 
 void BuildHeightfield(const HeightfieldCollider& field, BuiltShape& out) {

@@ -2,14 +2,14 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/math/Quaternion.h"
 
 namespace qd {
 
 float PropellerSpin::CurrentRpm() const {
-    const float t = throttle ? Mathf::Clamp01(throttle()) : 0.0f;
-    return Mathf::Lerp(idleRpm, maxRpm, t);
+    const float t = throttle ? Numeric::Clamp01(throttle()) : 0.0f;
+    return Numeric::Lerp(idleRpm, maxRpm, t);
 }
 
 float PropellerSpin::Direction(std::size_t index) const {
@@ -19,7 +19,7 @@ float PropellerSpin::Direction(std::size_t index) const {
 
 void PropellerSpin::Update() {
     // rpm · dt turns, in degrees; kept within one turn so the rotation stays exact.
-    const float degrees = Mathf::Repeat(CurrentRpm() / 60.0f * GetTime().DeltaTime() * 360.0f, 360.0f);
+    const float degrees = Numeric::Repeat(CurrentRpm() / 60.0f * GetTime().DeltaTime() * 360.0f, 360.0f);
     for (std::size_t i = 0; i < propellers.size(); ++i) {
         GameObject* propeller = propellers[i].Get();
         if (!propeller) continue;

@@ -1,14 +1,14 @@
 #include "platform/ui/Slider.h"
 
 #include "platform/core/GameObject.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/ui/RectTransform.h"
 
 namespace qd {
 
 float Slider::Constrain(float value) const {
-    const float v = Mathf::Clamp(value, minValue, maxValue);
-    return wholeNumbers ? Mathf::Clamp(Mathf::Round(v), minValue, maxValue) : v;
+    const float v = Numeric::Clamp(value, minValue, maxValue);
+    return wholeNumbers ? Numeric::Clamp(Numeric::Round(v), minValue, maxValue) : v;
 }
 
 float Slider::NormalizedValue() const {
@@ -28,8 +28,8 @@ void Slider::SetFromPointer(float screenX) {
     if (!rt) return;
     const Rect r = rt->GetScreenRect();
     if (r.width <= 0.0f) return;
-    const float t = Mathf::Clamp01((screenX - r.x) / r.width);
-    PlayerSet(Mathf::LerpUnclamped(minValue, maxValue, t));
+    const float t = Numeric::Clamp01((screenX - r.x) / r.width);
+    PlayerSet(Numeric::LerpUnclamped(minValue, maxValue, t));
 }
 
 void Slider::OnPointerDown(PointerEventData& data) { SetFromPointer(data.position.x); }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "content/map/MapLoader.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/RaceGate.h"
@@ -27,7 +27,7 @@ namespace {
 const std::filesystem::path kMaps = std::filesystem::path(QD_SOURCE_DIR) / "content" / "maps";
 
 Vector2 Flat(Vector3 v) { return {v.x, v.z}; }
-Vector2 Heading(float yaw) { return {std::sin(yaw * Mathf::Deg2Rad), std::cos(yaw * Mathf::Deg2Rad)}; }
+Vector2 Heading(float yaw) { return {std::sin(yaw * Numeric::Deg2Rad), std::cos(yaw * Numeric::Deg2Rad)}; }
 
 // How far an obstacle reaches out from its foot, seen from above.
 float Reach(const MapObstacle& o) {
@@ -39,14 +39,14 @@ float GateWidth(const MapGate& g) { return g.round ? 2.0f * g.radius : g.width; 
 
 // A box's own axes turned by its yaw, clockwise seen from above.
 Vector2 ToWorld(const MapWater& w, Vector2 local) {
-    const float a = w.yaw * Mathf::Deg2Rad;
+    const float a = w.yaw * Numeric::Deg2Rad;
     return w.centre + Vector2{local.x * std::cos(a) + local.y * std::sin(a), -local.x * std::sin(a) + local.y * std::cos(a)};
 }
 
 bool Over(const MapWater& w, Vector2 at) {
     const Vector2 d = at - w.centre;
     if (w.shape == MapWater::Shape::Cylinder) return d.Magnitude() <= w.radius;
-    const float a = w.yaw * Mathf::Deg2Rad;
+    const float a = w.yaw * Numeric::Deg2Rad;
     const float lx = d.x * std::cos(a) - d.y * std::sin(a);
     const float lz = d.x * std::sin(a) + d.y * std::cos(a);
     return std::abs(lx) <= w.size.x * 0.5f && std::abs(lz) <= w.size.y * 0.5f;
@@ -68,9 +68,9 @@ struct Rim {
 std::vector<Rim> Outline(const MapWater& w, float step) {
     std::vector<Rim> rim;
     if (w.shape == MapWater::Shape::Cylinder) {
-        const int n = std::max(16, static_cast<int>(2.0f * Mathf::Pi * w.radius / step));
+        const int n = std::max(16, static_cast<int>(2.0f * Numeric::Pi * w.radius / step));
         for (int k = 0; k < n; ++k) {
-            const float a = 2.0f * Mathf::Pi * static_cast<float>(k) / static_cast<float>(n);
+            const float a = 2.0f * Numeric::Pi * static_cast<float>(k) / static_cast<float>(n);
             const Vector2 out{std::cos(a), std::sin(a)};
             rim.push_back({w.centre + out * w.radius, out});
         }
@@ -153,7 +153,7 @@ TEST_P(EveryMap, PadsStandTogetherOnLevelGroundFacingTheFirstGate) {
                 << "pad " << i << ", obstacle " << k;
     }
     const Vector2 toGate = Flat(map.courses[0].gates.at(0).position) - first;
-    EXPECT_GT(Vector2::Dot(Heading(map.launchPads[0].yaw), toGate / toGate.Magnitude()), std::cos(60.0f * Mathf::Deg2Rad));
+    EXPECT_GT(Vector2::Dot(Heading(map.launchPads[0].yaw), toGate / toGate.Magnitude()), std::cos(60.0f * Numeric::Deg2Rad));
 }
 
 TEST_P(EveryMap, CoursesSuitABeginner) {
@@ -165,7 +165,7 @@ TEST_P(EveryMap, CoursesSuitABeginner) {
         EXPECT_LE(gates.size(), 12u) << course.name;
         // The first gate is flown from the pads: it must not stand edge-on to them.
         const Vector2 fromPads = Flat(gates.at(0).position) - Flat(map.launchPads.at(0).position);
-        EXPECT_GT(Vector2::Dot(Heading(gates[0].yaw), fromPads / fromPads.Magnitude()), std::cos(70.0f * Mathf::Deg2Rad))
+        EXPECT_GT(Vector2::Dot(Heading(gates[0].yaw), fromPads / fromPads.Magnitude()), std::cos(70.0f * Numeric::Deg2Rad))
             << course.name << ", gate 0 seen from pad 0";
         for (std::size_t i = 0; i < gates.size(); ++i) {
             const MapGate& g = gates[i];
@@ -183,7 +183,7 @@ TEST_P(EveryMap, CoursesSuitABeginner) {
             EXPECT_LE(gap, 70.0f) << where << " to the next";
             // Turned to both the way in and the way out, so no gate asks for a hairpin.
             const Vector2 facing = Heading(g.yaw);
-            const float limit = std::cos(60.0f * Mathf::Deg2Rad);
+            const float limit = std::cos(60.0f * Numeric::Deg2Rad);
             EXPECT_GT(Vector2::Dot(facing, (next - at) / gap), limit) << where << ", the way out";
             EXPECT_GT(Vector2::Dot(facing, (at - previous) / (at - previous).Magnitude()), limit) << where << ", the way in";
             EXPECT_EQ(OpenWaterAt(map, at), nullptr) << where << " stands in water";

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "content/map/MapLoader.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 
 using namespace qd;
 
@@ -20,7 +20,7 @@ Vector2 Flat(Vector3 v) { return {v.x, v.z}; }
 
 float DistanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
     const Vector2 ab = b - a;
-    const float t = Mathf::Clamp01(Vector2::Dot(p - a, ab) / Vector2::Dot(ab, ab));
+    const float t = Numeric::Clamp01(Vector2::Dot(p - a, ab) / Vector2::Dot(ab, ab));
     return (p - (a + ab * t)).Magnitude();
 }
 
@@ -55,8 +55,8 @@ TEST_F(Field, GatesSuitABeginner) {
         EXPECT_LE(gap, 60.0f) << "gate " << i << " to the next";
         // Facing the way the loop runs, give or take the turn at the gate.
         const Vector2 along = (Flat(next.position) - Flat(g.position)) / gap;
-        const Vector2 facing{std::sin(g.yaw * Mathf::Deg2Rad), std::cos(g.yaw * Mathf::Deg2Rad)};
-        EXPECT_GT(Vector2::Dot(along, facing), std::cos(60.0f * Mathf::Deg2Rad)) << "gate " << i;
+        const Vector2 facing{std::sin(g.yaw * Numeric::Deg2Rad), std::cos(g.yaw * Numeric::Deg2Rad)};
+        EXPECT_GT(Vector2::Dot(along, facing), std::cos(60.0f * Numeric::Deg2Rad)) << "gate " << i;
     }
 }
 
@@ -82,7 +82,7 @@ TEST_F(Field, ThePondHoldsItsWater) {
     EXPECT_LT(map.terrain.HeightAt(pond.centre.x, pond.centre.y), pond.surface - 1.0f);
     EXPECT_GT(pond.surface - pond.depth, map.terrain.HeightAt(pond.centre.x, pond.centre.y) - 2.0f);
     for (int a = 0; a < 16; ++a) {
-        const float angle = static_cast<float>(a) * 22.5f * Mathf::Deg2Rad;
+        const float angle = static_cast<float>(a) * 22.5f * Numeric::Deg2Rad;
         const auto ground = [&](float r) {
             return map.terrain.HeightAt(pond.centre.x + r * std::cos(angle), pond.centre.y + r * std::sin(angle));
         };
@@ -100,7 +100,7 @@ TEST_F(Field, PadsStandTogetherAtAnEdgeFacingTheField) {
         const float toEdge = std::min(halfX - std::abs(pad.position.x), halfZ - std::abs(pad.position.z));
         EXPECT_LT(toEdge, 40.0f) << "pad " << i;
         EXPECT_LT((Flat(pad.position) - Flat(map.launchPads[0].position)).Magnitude(), 10.0f) << "pad " << i;
-        const Vector2 facing{std::sin(pad.yaw * Mathf::Deg2Rad), std::cos(pad.yaw * Mathf::Deg2Rad)};
+        const Vector2 facing{std::sin(pad.yaw * Numeric::Deg2Rad), std::cos(pad.yaw * Numeric::Deg2Rad)};
         const Vector2 inwards = map.rangeCentre - Flat(pad.position);
         EXPECT_GT(Vector2::Dot(facing, inwards / inwards.Magnitude()), 0.7f) << "pad " << i;
         for (const MapObstacle& o : map.obstacles)

@@ -3,7 +3,7 @@
 #include "platform/core/App.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 
 using namespace qd;
 

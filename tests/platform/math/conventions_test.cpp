@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/math/AnimationCurve.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Curve.h"
+#include "platform/math/Numeric.h"
 #include "platform/math/Quaternion.h"
 
 using namespace qd;
@@ -18,9 +18,9 @@ void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
 
 // Angles are compared on the circle so that 359.9999 and 0 count as equal.
 void ExpectSameAngles(Vector3 actual, Vector3 expected, float tolerance = 1e-2f) {
-    EXPECT_NEAR(Mathf::DeltaAngle(actual.x, expected.x), 0.0f, tolerance) << "x " << actual.x;
-    EXPECT_NEAR(Mathf::DeltaAngle(actual.y, expected.y), 0.0f, tolerance) << "y " << actual.y;
-    EXPECT_NEAR(Mathf::DeltaAngle(actual.z, expected.z), 0.0f, tolerance) << "z " << actual.z;
+    EXPECT_NEAR(Numeric::DeltaAngle(actual.x, expected.x), 0.0f, tolerance) << "x " << actual.x;
+    EXPECT_NEAR(Numeric::DeltaAngle(actual.y, expected.y), 0.0f, tolerance) << "y " << actual.y;
+    EXPECT_NEAR(Numeric::DeltaAngle(actual.z, expected.z), 0.0f, tolerance) << "z " << actual.z;
 }
 
 }  // namespace
@@ -118,20 +118,20 @@ TEST(Rotation, AngleRotateTowardsAndInterpolation) {
 }
 
 TEST(Helpers, FiguresOfTheNumericHelpers) {
-    EXPECT_EQ(Mathf::Clamp(5.0f, 0.0f, 1.0f), 1.0f);
-    EXPECT_EQ(Mathf::Clamp(-5.0f, 0.0f, 1.0f), 0.0f);
-    EXPECT_EQ(Mathf::Clamp(0.5f, 2.0f, 1.0f), 2.0f);  // lower bound first
-    EXPECT_EQ(Mathf::Lerp(2.0f, 4.0f, 0.5f), 3.0f);
-    EXPECT_EQ(Mathf::Lerp(2.0f, 4.0f, 3.0f), 4.0f);
-    EXPECT_EQ(Mathf::SmoothStep(0.0f, 1.0f, 0.5f), 0.5f);
-    EXPECT_NEAR(Mathf::SmoothStep(10.0f, 20.0f, 0.25f), 10.0f + 10.0f * 0.15625f, 1e-5f);
+    EXPECT_EQ(Numeric::Clamp(5.0f, 0.0f, 1.0f), 1.0f);
+    EXPECT_EQ(Numeric::Clamp(-5.0f, 0.0f, 1.0f), 0.0f);
+    EXPECT_EQ(Numeric::Clamp(0.5f, 2.0f, 1.0f), 2.0f);  // lower bound first
+    EXPECT_EQ(Numeric::Lerp(2.0f, 4.0f, 0.5f), 3.0f);
+    EXPECT_EQ(Numeric::Lerp(2.0f, 4.0f, 3.0f), 4.0f);
+    EXPECT_EQ(Numeric::SmoothStep(0.0f, 1.0f, 0.5f), 0.5f);
+    EXPECT_NEAR(Numeric::SmoothStep(10.0f, 20.0f, 0.25f), 10.0f + 10.0f * 0.15625f, 1e-5f);
 
     struct Rounding {
         float in;
         int out;
     };
     for (const Rounding r : {Rounding{2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {0.5f, 0}, {1.5f, 2}, {2.4999f, 2}, {2.51f, 3}}) {
-        EXPECT_EQ(Mathf::RoundToInt(r.in), r.out) << r.in;
+        EXPECT_EQ(Numeric::RoundToInt(r.in), r.out) << r.in;
     }
 
     EXPECT_NEAR(Vector3::Angle({1, 0, 0}, {0, 1, 0}), 90.0f, 1e-4f);
@@ -145,19 +145,19 @@ TEST(Helpers, SmoothDampApproachesWithoutOvershoot) {
     const float x = 0.08f;
     const float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
     const float expected = 10.0f + (-10.0f + (4.0f * -10.0f) * 0.02f) * k;
-    EXPECT_NEAR(Mathf::SmoothDamp(0.0f, 10.0f, v, 0.5f, 0.02f), expected, 1e-5f);
+    EXPECT_NEAR(Numeric::SmoothDamp(0.0f, 10.0f, v, 0.5f, 0.02f), expected, 1e-5f);
 
     float value = 0.0f;
     v = 0.0f;
     for (int i = 0; i < 500; ++i) {
-        value = Mathf::SmoothDamp(value, 10.0f, v, 0.1f, 0.02f);
+        value = Numeric::SmoothDamp(value, 10.0f, v, 0.1f, 0.02f);
         ASSERT_LE(value, 10.0f);
     }
     EXPECT_NEAR(value, 10.0f, 1e-3f);
 
     // A zero smoothing time is raised to a tiny one instead of dividing by zero.
     v = 0.0f;
-    EXPECT_NEAR(Mathf::SmoothDamp(0.0f, 5.0f, v, 0.0f, 0.02f), 5.0f, 1e-3f);
+    EXPECT_NEAR(Numeric::SmoothDamp(0.0f, 5.0f, v, 0.0f, 0.02f), 5.0f, 1e-3f);
 }
 
 TEST(Curve, HermiteBetweenKeysAndEndsHeld) {
@@ -172,17 +172,17 @@ TEST(Curve, HermiteBetweenKeysAndEndsHeld) {
         {0.2f, 1.54f, -1.0f, 0.0f}, {0.2f, 1.54f, 2.0f, 1.0f},
     };
     for (const Case& c : cases) {
-        const AnimationCurve curve({{0, 0, c.k1, c.k1}, {1, 1, c.k2, c.k2}});
+        const Curve curve({{0, 0, c.k1, c.k1}, {1, 1, c.k2, c.k2}});
         EXPECT_NEAR(curve.Evaluate(c.t), c.expected, 1e-4f) << c.k1 << " " << c.k2 << " at " << c.t;
     }
 }
 
 TEST(Curve, SlopesScaleWithTheSpanBetweenKeys) {
     // A straight line through (0,0) and (2,4) with slope 2 at both ends.
-    const AnimationCurve line({{0, 0, 2, 2}, {2, 4, 2, 2}});
+    const Curve line({{0, 0, 2, 2}, {2, 4, 2, 2}});
     EXPECT_NEAR(line.Evaluate(0.5f), 1.0f, 1e-5f);
     EXPECT_NEAR(line.Evaluate(1.5f), 3.0f, 1e-5f);
-    const AnimationCurve three({{0, 0, 0, 0}, {2, 1, 0, 0}, {1, 5, 0, 0}});  // unsorted input
+    const Curve three({{0, 0, 0, 0}, {2, 1, 0, 0}, {1, 5, 0, 0}});  // unsorted input
     EXPECT_NEAR(three.Evaluate(1.0f), 5.0f, 1e-5f);
-    EXPECT_EQ(AnimationCurve().Evaluate(0.3f), 0.0f);
+    EXPECT_EQ(Curve().Evaluate(0.3f), 0.0f);
 }

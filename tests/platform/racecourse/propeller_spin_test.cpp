@@ -5,7 +5,7 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 #include "platform/services/PropellerSpin.h"
 
 using namespace qd;
@@ -40,7 +40,7 @@ protected:
             // A turn about y alone: q = (0, sin(a/2), 0, cos(a/2)).
             EXPECT_NEAR(q.x, 0.0f, 1e-5f);
             EXPECT_NEAR(q.z, 0.0f, 1e-5f);
-            out.push_back(Mathf::Repeat(2.0f * std::atan2(q.y, q.w) * Mathf::Rad2Deg, 360.0f));
+            out.push_back(Numeric::Repeat(2.0f * std::atan2(q.y, q.w) * Numeric::Rad2Deg, 360.0f));
         }
         return out;
     }

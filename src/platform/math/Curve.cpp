@@ -1,20 +1,20 @@
-#include "platform/math/AnimationCurve.h"
+#include "platform/math/Curve.h"
 
 #include <algorithm>
 
 namespace qd {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
+Curve::Curve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
     std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
-void AnimationCurve::AddKey(Keyframe key) {
+void Curve::AddKey(Keyframe key) {
     auto at = std::upper_bound(keys_.begin(), keys_.end(), key.time,
                                [](float t, const Keyframe& k) { return t < k.time; });
     keys_.insert(at, key);
 }
 
-float AnimationCurve::Evaluate(float time) const {
+float Curve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;

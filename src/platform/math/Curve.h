@@ -13,10 +13,10 @@ struct Keyframe {
 
 // Key-framed curve: cubic Hermite between neighbouring keys using the left key's out-slope and
 // the right key's in-slope; the end values are held outside the keys.
-class AnimationCurve {
+class Curve {
 public:
-    AnimationCurve() = default;
-    explicit AnimationCurve(std::vector<Keyframe> keys);
+    Curve() = default;
+    explicit Curve(std::vector<Keyframe> keys);
 
     float Evaluate(float time) const;
     const std::vector<Keyframe>& Keys() const { return keys_; }

@@ -1,8 +1,8 @@
-#include "platform/math/Mathf.h"
+#include "platform/math/Numeric.h"
 
 #include <algorithm>
 
-namespace qd::Mathf {
+namespace qd::Numeric {
 
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
     const float s = std::max(0.0001f, smoothTime);
@@ -50,4 +50,4 @@ bool Approximately(float a, float b) {
     return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-7f);
 }
 
-}  // namespace qd::Mathf
+}  // namespace qd::Numeric

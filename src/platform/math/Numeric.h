@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace qd::Mathf {
+namespace qd::Numeric {
 
 inline constexpr float Pi = std::numbers::pi_v<float>;
 inline constexpr float Deg2Rad = Pi / 180.0f;
@@ -39,4 +39,4 @@ float Repeat(float t, float length);
 float DeltaAngle(float current, float target);
 bool Approximately(float a, float b);
 
-}  // namespace qd::Mathf
+}  // namespace qd::Numeric
