@@ -131,6 +131,12 @@ TEST_F(Runner, BadOptionsAndFilesGiveOneLineAndExitCodeTwo) {
     }
 }
 
+TEST_F(Runner, WithoutADisplayTheWindowSaysSoInsteadOfRunningUnseen) {
+    const RunResult run = Quadrift(Profile(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out, "quadrift: cannot open a window: no display (set DISPLAY, or run with --headless)\n");
+}
+
 TEST_F(Runner, ListMapsAndRunFieldByDefault) {
     const RunResult maps = Quadrift("--list-maps " + Profile());
     ASSERT_EQ(maps.code, 0);

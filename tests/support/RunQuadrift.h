@@ -13,9 +13,10 @@ struct RunResult {
     std::string out;  // standard output and error together
 };
 
-// Runs the game binary as a user would, with these command-line arguments.
-inline RunResult Quadrift(const std::string& arguments) {
-    const std::string command = std::string(QD_BINARY_DIR) + "/quadrift " + arguments + " 2>&1";
+// Runs the game binary as a user would, with these command-line arguments; `environment` goes
+// before it on the command line (as `env -u DISPLAY`, say).
+inline RunResult Quadrift(const std::string& arguments, const std::string& environment = {}) {
+    const std::string command = environment + " " + std::string(QD_BINARY_DIR) + "/quadrift " + arguments + " 2>&1";
     RunResult run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;

@@ -5,8 +5,24 @@
 namespace qd {
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (!(x11 && *x11) && !(wayland && *wayland) && !(chosen && *chosen)) {
+        error = "cannot open a window: no display (set DISPLAY, or run with --headless)";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // With no display SDL falls back to drawing nowhere, and the game would run unseen until
+    // killed. Only a driver asked for by name may draw off screen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "cannot open a window: no display (set DISPLAY, or run with --headless)";
         return nullptr;
     }
     std::unique_ptr<Window> window(new Window());
