@@ -576,10 +576,10 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
         ui.Translated(ui.Element("Centre Help", calibration, {0, 1}, {1, 1}, {0, -16}, {-40, 40}, {0.5f, 1}), Str::CalibrateCentreHelp, 22);
         Ref<SettingsController> settingsRef(settings);
         // `column` places a button in a quarter of the page's width (the middle for -1).
-        auto goalButton = [&](const char* name, Str caption, std::string goal, int column, float y) {
+        auto goalButton = [&](const char* name, Str caption, std::string goal, int column, float top) {
             const float from = column < 0 ? 0.35f : 0.25f * static_cast<float>(column) + 0.01f;
             const float to = column < 0 ? 0.65f : 0.25f * static_cast<float>(column + 1) - 0.01f;
-            GameObject& b = ui.Element(name, calibration, {from, 1}, {to, 1}, {0, y}, {0, 50}, {0.5f, 1});
+            GameObject& b = ui.Element(name, calibration, {from, 1}, {to, 1}, {0, top}, {0, 50}, {0.5f, 1});
             ui.ButtonWith(b, [settingsRef, goal] {
                 if (settingsRef) settingsRef->GetActiveJoystickAxis(goal);
             });
@@ -659,14 +659,14 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
         auto slider = [&](GameObject& p, float low, float high, Ref<Text>& value, void (StartSetup::*handler)()) -> Slider& {
             GameObject& o = ui.Element("Slider", p, {0.1f, 0.33f}, {0.75f, 0.45f}, {0, 0}, {0, 0});
             ui.Panel(o, {0.3f, 0.3f, 0.3f, 1});
-            auto& control = o.AddComponent<Slider>();
-            control.minValue = low;
-            control.maxValue = high;
-            control.onValueChanged = [setupRef, handler](float) {
+            auto& answer = o.AddComponent<Slider>();
+            answer.minValue = low;
+            answer.maxValue = high;
+            answer.onValueChanged = [setupRef, handler](float) {
                 if (setupRef) ((*setupRef).*handler)();
             };
             value = ui.Label(ui.Element("Value", p, {0.78f, 0.3f}, {0.95f, 0.48f}, {0, 0}, {0, 0}), "", 26);
-            return control;
+            return answer;
         };
         GameObject& mode = page(0, Str::FlightMode, Str::FlightModeHelp);
         setup.ToggleStableAcro = pair(mode, Str::Stable, Str::Acro, setup.TextStableAcro_off, setup.TextStableAcro_on, &StartSetup::StableAcro);
