@@ -2,7 +2,7 @@
 // below a microsecond and never allocate. Writes go to disk and are shown for comparison.
 #include "platform/store/Preferences.h"
 
-#include "AllocationCount.h"
+#include "support/AllocationCount.h"
 
 #include <benchmark/benchmark.h>
 

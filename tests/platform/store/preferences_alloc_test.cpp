@@ -2,7 +2,7 @@
 // every allocation of this test program.
 #include "platform/store/Preferences.h"
 
-#include "AllocationCount.h"
+#include "support/AllocationCount.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
