@@ -19,11 +19,15 @@
 #include "content/runner/PrefsCommand.h"
 #include "content/runner/ScriptedFingers.h"
 #include "content/runner/Telemetry.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOptions.h"
 #include "platform/core/App.h"
 #include "platform/core/Device.h"
+#include "platform/core/HeadlessRunner.h"
 #include "platform/core/Scene.h"
 #include "platform/core/StreamLogSink.h"
+#include "platform/services/JsonLinesAnalytics.h"
+#include "platform/services/StandInAdvertService.h"
 #include "platform/store/Preferences.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/Texture.h"
@@ -81,6 +85,34 @@ std::optional<qd::SystemLanguage> LanguageOption(const std::string& text) {
     return language;
 }
 
+// The scripted fingers and the telemetry recorder, hooked into the app's frame the same way
+// whichever driver runs it.
+class FlightRecorders {
+public:
+    FlightRecorders(qd::App& app, const Options& options) : app_(app) {
+        if (!options.input.empty()) script_ = qd::InputScript::Load(options.input);
+        if (!options.telemetry.empty()) telemetry_ = std::make_unique<qd::Telemetry>(options.telemetry);
+        if (script_) {
+            // Before the clocks advance: a row holds from its time on, as the frame begins.
+            app.AddHook(qd::FramePhase::Events, [this](qd::Scene* scene) {
+                if (!scene) return;
+                if (const qd::InputScript::Row* row = script_->At(app_.GetTime().TimeSinceStart())) fingers_.Hold(*scene, row->sticks);
+            });
+        }
+        if (telemetry_) {
+            app.AddHook(qd::FramePhase::Finish, [this](qd::Scene* scene) {
+                if (scene) telemetry_->Record(*scene);
+            });
+        }
+    }
+
+private:
+    qd::App& app_;
+    std::optional<qd::InputScript> script_;
+    std::unique_ptr<qd::Telemetry> telemetry_;
+    qd::ScriptedFingers fingers_;
+};
+
 int RunWindow(qd::App& app, const Options& options) {
     qd::WindowConfig config;
     std::tie(config.width, config.height) = *WindowSize(options.window);
@@ -94,27 +126,12 @@ int RunWindow(qd::App& app, const Options& options) {
         return 1;
     }
     qd::WindowRunner runner(app, *window);
-    qd::AudioOptions sound;
-    // Nobody listens to a screenshot run.
-    if (!options.screenshot.empty()) sound.output = qd::AudioOptions::Output::Null;
-    if (!runner.Initialize(error, sound)) {
+    if (!runner.Initialize(error)) {
         std::fprintf(stderr, "quadrift: %s\n", error.c_str());
         return 1;
     }
-
-    std::optional<qd::InputScript> script;
-    if (!options.input.empty()) script = qd::InputScript::Load(options.input);
-    std::unique_ptr<qd::Telemetry> telemetry;
-    if (!options.telemetry.empty()) telemetry = std::make_unique<qd::Telemetry>(options.telemetry);
-
+    FlightRecorders recorders(app, options);
     app.LoadScene(options.map);
-    qd::ScriptedFingers fingers;
-    if (script) {
-        runner.SetBeforeFrame([&](qd::Scene& scene) {
-            if (const qd::InputScript::Row* row = script->At(app.GetTime().TimeSinceStart())) fingers.Hold(scene, row->sticks);
-        });
-    }
-    if (telemetry) runner.SetAfterFrame([&](qd::Scene& scene) { telemetry->Record(scene); });
 
     if (options.screenshot.empty()) {
         runner.Run(options.secondsGiven ? options.seconds : 0.0);
@@ -135,13 +152,28 @@ int RunWindow(qd::App& app, const Options& options) {
     return 0;
 }
 
+// The services of the player's profile: its preferences file and its analytics log, the sound
+// card in a window (silence for a screenshot, which nobody listens to, and without a window).
+qd::AppServices ProfileServices(const Options& options, std::shared_ptr<qd::Log> log) {
+    const std::filesystem::path profile = ProfileDir(options);
+    qd::AppServices services;
+    services.preferences = qd::Preferences::OpenFile(profile / qd::Preferences::FileName);
+    services.analytics = std::make_unique<qd::JsonLinesAnalytics>(profile / "analytics.jsonl");
+    services.adverts = std::make_unique<qd::StandInAdvertService>(*log);
+    if (!options.headless && options.screenshot.empty() && !options.listMaps) {
+        services.audio = qd::OpenAudioDevice(*log, qd::AudioOptions{});
+    }
+    services.log = std::move(log);
+    return services;
+}
+
 int RunGame(const Options& options) {
     qd::AppConfig config;
-    config.profileDir = ProfileDir(options);
     config.seed = options.seed;
     config.developerMode = options.dev;
-    qd::App app(config);
-    if (options.verbose) app.GetLog().AddSink(std::make_shared<qd::StreamLogSink>(stderr));
+    auto log = std::make_shared<qd::Log>();
+    if (options.verbose) log->AddSink(std::make_shared<qd::StreamLogSink>(stderr));
+    qd::App app(config, ProfileServices(options, log));
     if (auto language = LanguageOption(options.language)) app.GetDevice().SetLanguage(*language);
 
     const std::filesystem::path content = options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
@@ -158,23 +190,9 @@ int RunGame(const Options& options) {
     }
     if (!options.headless) return RunWindow(app, options);
 
-    std::optional<qd::InputScript> script;
-    if (!options.input.empty()) script = qd::InputScript::Load(options.input);
-    std::unique_ptr<qd::Telemetry> telemetry;
-    if (!options.telemetry.empty()) telemetry = std::make_unique<qd::Telemetry>(options.telemetry);
-
+    FlightRecorders recorders(app, options);
     app.LoadScene(options.map);
-    qd::ScriptedFingers fingers;
-    const float frame = static_cast<float>(1.0 / options.fps);
-    const auto frames = static_cast<long long>(options.seconds * options.fps + 0.5);
-    for (long long i = 0; i < frames; ++i) {
-        qd::Scene& scene = *app.GetActiveScene();
-        if (script) {
-            if (const qd::InputScript::Row* row = script->At(app.GetTime().TimeSinceStart())) fingers.Hold(scene, row->sticks);
-        }
-        app.RunFrame(frame);
-        if (telemetry) telemetry->Record(*app.GetActiveScene());
-    }
+    qd::RunHeadless(app, options.seconds, options.fps);
     return 0;
 }
 

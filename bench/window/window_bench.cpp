@@ -14,7 +14,6 @@
 
 #include "content/GameContent.h"
 #include "content/runner/ScriptedFingers.h"
-#include "platform/audio/AudioOptions.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/render/gl/GlRenderer.h"
@@ -50,9 +49,7 @@ struct WindowedGame {
         window = qd::Window::Open(config, error);
         if (!window) return false;
         runner = std::make_unique<qd::WindowRunner>(*app, *window);
-        qd::AudioOptions silent;
-        silent.output = qd::AudioOptions::Output::Null;
-        if (!runner->Initialize(error, silent)) return false;
+        if (!runner->Initialize(error)) return false;
         return app->LoadScene(map);
     }
 };
@@ -70,7 +67,9 @@ void MapFrame(benchmark::State& state, const std::string& map) {
     }
     // The drone in the air, drifting forward and turning, so the view keeps changing.
     qd::ScriptedFingers fingers;
-    game.runner->SetBeforeFrame([&](qd::Scene& scene) { fingers.Hold(scene, {0.25f, 0.0f, 0.35f, 0.2f}); });
+    game.app->AddHook(qd::FramePhase::Events, [&](qd::Scene* scene) {
+        if (scene) fingers.Hold(*scene, {0.25f, 0.0f, 0.35f, 0.2f});
+    });
     for (int i = 0; i < 120; ++i) game.runner->Step(kFrame);
 
     double gameMs = 0, drawingMs = 0, interfaceMs = 0, totalMs = 0, worstMs = 0;

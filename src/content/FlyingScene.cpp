@@ -287,7 +287,7 @@ std::shared_ptr<const Sprite>& LevelPicture(App& app) {
     struct Level {
         std::shared_ptr<const Sprite> sprite = DiscPictures::Picture("level", MakeLevelPicture(96, 32));
     };
-    return app.Global<Level>().sprite;
+    return app.Keep<Level>("tilt level picture").sprite;
 }
 
 // Caption pictures, made once per application: every scene load would otherwise rasterise the
@@ -317,7 +317,7 @@ Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocati
                      CaptionPictures& captions) {
     const bool left = side == Joystick::JoystickLocation::Left;
     const Vector2 anchor{left ? 0.0f : 1.0f, 0.0f};
-    auto& discs = parent.GetScene().GetApp().Global<DiscPictures>();
+    auto& discs = parent.GetScene().GetApp().Keep<DiscPictures>("stick pictures");
     GameObject& area = ui.Element(left ? "Left Stick" : "Right Stick", parent, anchor, anchor,
                                   {left ? 185.0f : -185.0f, 165.0f}, {270, 270});
     Image& ring = ui.Panel(area, {1, 1, 1, 0.22f});
@@ -420,7 +420,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
 
         GameObject& gaming = ui.Screen("Gaming", canvasObject, true);
         hud.gaming = &gaming;
-        auto& captions = app.Global<CaptionPictures>();
+        auto& captions = app.Keep<CaptionPictures>("stick captions");
         hud.left = &BuildStick(ui, gaming, Joystick::JoystickLocation::Left, strings, captions);
         hud.right = &BuildStick(ui, gaming, Joystick::JoystickLocation::Right, strings, captions);
 

@@ -10,7 +10,7 @@ namespace qd {
 void AdsManager::Init(App& app) { app.GetAdverts().Initialize(app.GetConfig().advertId); }
 
 void AdsManager::Show(App& app) {
-    Pacing& pacing = app.Global<Pacing>();
+    Pacing& pacing = app.Keep<Pacing>("advert pacing");
     const double t = app.GetTime().UnscaledTimeSinceStart();
     if (t > pacing.adsviewed * 180.0 + 180.0 && app.GetAdverts().IsInterstitialReady()) {
         app.GetAdverts().ShowInterstitial();

@@ -337,7 +337,7 @@ TEST_F(SceneFlow, HoldingBClearsPreferencesOnlyInDeveloperMode) {
 
 class DeveloperSceneFlow : public GameFixture {
 protected:
-    DeveloperSceneFlow() : GameFixture(AppConfig{{}, 1, true}) {}
+    DeveloperSceneFlow() : GameFixture(AppConfig{.seed = 1, .developerMode = true}) {}
 };
 
 TEST_F(DeveloperSceneFlow, HoldingBClearsEveryFrameAndTheNextStartIsAFirstRun) {

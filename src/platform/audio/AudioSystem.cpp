@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/audio/AudioDevice.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/ClipSynthesis.h"
-#include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -13,11 +12,6 @@
 #include "platform/render/Camera.h"
 
 namespace qd {
-
-// Where an app keeps its sound: empty until a window runner starts it.
-struct AudioSystem::Slot {
-    std::unique_ptr<AudioSystem> system;
-};
 
 AudioSystem::AudioSystem(Log& log, std::unique_ptr<AudioBackend> backend) : log_(log), backend_(std::move(backend)) {
     if (backend_->IsSilent()) return;
@@ -32,24 +26,14 @@ AudioSystem::~AudioSystem() {
         if (buffer) backend_->DestroyBuffer(buffer);
 }
 
-AudioSystem& AudioSystem::Start(App& app, const AudioOptions& options) {
-    Slot& slot = app.Global<Slot>();
-    if (!slot.system) {
-        slot.system = std::make_unique<AudioSystem>(app.GetLog(), OpenAudioDevice(app.GetLog(), options));
-        slot.system->SetMasterVolume(options.masterVolume);
-    }
-    return *slot.system;
+void AudioSystem::Shutdown() {
+    for (auto& [source, track] : tracks_) Release(track);
+    tracks_.clear();
+    for (const auto& [name, buffer] : buffers_)
+        if (buffer) backend_->DestroyBuffer(buffer);
+    buffers_.clear();
+    backend_ = std::make_unique<NullAudioBackend>();
 }
-
-AudioSystem& AudioSystem::Start(App& app, std::unique_ptr<AudioBackend> backend) {
-    Slot& slot = app.Global<Slot>();
-    if (!slot.system) slot.system = std::make_unique<AudioSystem>(app.GetLog(), std::move(backend));
-    return *slot.system;
-}
-
-AudioSystem* AudioSystem::Find(App& app) { return app.Global<Slot>().system.get(); }
-
-void AudioSystem::Shutdown(App& app) { app.Global<Slot>().system.reset(); }
 
 void AudioSystem::SetMasterVolume(float volume) {
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);

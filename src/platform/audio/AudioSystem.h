@@ -9,21 +9,17 @@
 #include <unordered_map>
 
 #include "platform/audio/AudioBackend.h"
-#include "platform/audio/AudioOptions.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Ref.h"
 
 namespace qd {
 
-class App;
 class Log;
 class Scene;
 
-// Plays what the scene's sound sources ask for. Until a window runner starts it, nothing is
-// opened and sound sources stay plain data, which is what headless runs and tests get.
-//
-//   qd::AudioSystem& sound = qd::AudioSystem::Start(app);   // before the first frame
-//   ... each frame, after the late updates:  sound.Update(*app.GetActiveScene());
+// Plays what the scene's sound sources ask for through the output the program handed its app
+// (the sound card, or silence). The app updates it once per frame, in its audio phase; on a
+// silent output sound sources stay plain data, which is what headless runs and tests get.
 class AudioSystem {
 public:
     // A positional sound is at full volume within this distance (m) of the listener and falls off
@@ -35,15 +31,8 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    // Turns sound on for `app`: opens the output the options ask for (a silent one where there is
-    // no device) and keeps it with the app. A second call returns the running system unchanged.
-    static AudioSystem& Start(App& app, const AudioOptions& options = {});
-    // The same with an output of the caller's.
-    static AudioSystem& Start(App& app, std::unique_ptr<AudioBackend> backend);
-    // The running system of `app`; null before Start.
-    static AudioSystem* Find(App& app);
-    // Closes the output; sound sources are plain data again.
-    static void Shutdown(App& app);
+    // Closes the output and goes silent; sound sources are plain data again.
+    void Shutdown();
 
     // Once per frame, after the late updates: moves the listener to the main camera and follows
     // every shown, enabled sound source of the scene. Voices of sources that are gone, hidden or
@@ -60,7 +49,6 @@ public:
     std::size_t VoicedSourceCount() const;
 
 private:
-    struct Slot;
     // What has been sent for one sound source.
     struct Track {
         Ref<AudioSource> source;

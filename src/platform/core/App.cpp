@@ -1,25 +1,50 @@
 #include "platform/core/App.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Scene.h"
 #include "platform/input/HeadlessInput.h"
-#include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/MemoryAnalytics.h"
 #include "platform/services/StandInAdvertService.h"
 #include "platform/store/Preferences.h"
 
 namespace qd {
 
-App::App(AppConfig config) : config_(std::move(config)), random_(config_.seed) {
-    if (config_.profileDir.empty()) {
-        preferences_ = Preferences::InMemory();
-        analytics_ = std::make_unique<MemoryAnalytics>();
-    } else {
-        preferences_ = Preferences::OpenFile(config_.profileDir / Preferences::FileName);
-        analytics_ = std::make_unique<JsonLinesAnalytics>(config_.profileDir / "analytics.jsonl");
+std::string_view FramePhaseName(FramePhase phase) {
+    switch (phase) {
+        case FramePhase::Events: return "events";
+        case FramePhase::ServiceDispatch: return "service dispatch";
+        case FramePhase::Starts: return "starts";
+        case FramePhase::FixedSteps: return "fixed steps";
+        case FramePhase::Update: return "update";
+        case FramePhase::LateUpdate: return "late update";
+        case FramePhase::ServiceSend: return "service send";
+        case FramePhase::Audio: return "audio";
+        case FramePhase::Drawing: return "drawing";
+        case FramePhase::Finish: return "finish";
     }
-    input_ = std::make_unique<HeadlessInput>();
-    adverts_ = std::make_unique<StandInAdvertService>(log_);
+    return "?";
 }
+
+AppServices::AppServices() = default;
+AppServices::AppServices(AppServices&&) noexcept = default;
+AppServices& AppServices::operator=(AppServices&&) noexcept = default;
+AppServices::~AppServices() = default;
+
+App::App(AppConfig config, AppServices services)
+    : config_(std::move(config)),
+      log_(services.log ? std::move(services.log) : std::make_shared<Log>()),
+      random_(config_.seed),
+      preferences_(services.preferences ? std::move(services.preferences) : Preferences::InMemory()),
+      input_(services.input ? std::move(services.input) : std::make_unique<HeadlessInput>()),
+      analytics_(services.analytics ? std::move(services.analytics) : std::make_unique<MemoryAnalytics>()),
+      adverts_(services.adverts ? std::move(services.adverts) : std::make_unique<StandInAdvertService>(*log_)),
+      audio_(std::make_unique<AudioSystem>(*log_, services.audio ? std::move(services.audio)
+                                                                  : std::make_unique<NullAudioBackend>())) {}
 
 App::~App() {
     // The scene's components may still talk to the services while they are torn down.
@@ -51,7 +76,7 @@ const TemplateBuilder* App::FindTemplate(std::string_view name) const {
 
 bool App::LoadScene(std::string_view name) {
     if (!HasScene(name)) {
-        log_.Error("unknown scene: " + std::string(name));
+        log_->Error("unknown scene: " + std::string(name));
         return false;
     }
     if (!scene_) {
@@ -71,24 +96,83 @@ void App::LoadSceneNow(const std::string& name) {
     builder(*scene_);
 }
 
-void App::RunFrame(float seconds) {
+void App::KeptTypeMismatch(std::string_view name) const {
+    std::fprintf(stderr, "quadrift: \"%.*s\" is kept with another type\n", static_cast<int>(name.size()), name.data());
+    std::abort();
+}
+
+App::HookId App::AddHook(FramePhase phase, PhaseHook hook) {
+    const HookId id = nextHook_++;
+    hooks_[static_cast<std::size_t>(phase)].push_back(Hook{id, std::move(hook)});
+    return id;
+}
+
+void App::RemoveHook(HookId id) {
+    // Only emptied here: a hook may remove itself or another while its phase runs.
+    for (auto& phase : hooks_)
+        for (Hook& hook : phase)
+            if (hook.id == id) hook.run = nullptr;
+}
+
+void App::RunHooks(FramePhase phase) {
+    auto& list = hooks_[static_cast<std::size_t>(phase)];
+    // By index and to the length at the start: a hook added now first runs next frame.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (list[i].run) {
+            PhaseHook run = list[i].run;  // a copy: the hook may add hooks and move the list
+            run(scene_.get());
+        }
+    }
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Hook& h) { return !h.run; }), list.end());
+}
+
+void App::RunPhase(FramePhase phase) {
+    Scene* scene = scene_.get();
+    switch (phase) {
+        case FramePhase::Events:
+        case FramePhase::ServiceDispatch:
+        case FramePhase::ServiceSend:
+        case FramePhase::Drawing:
+            break;
+        case FramePhase::Starts:
+            if (scene) scene->RunStarts();
+            break;
+        case FramePhase::FixedSteps:
+            if (scene) {
+                const int steps = time_.FixedStepsDue();
+                for (int i = 0; i < steps; ++i) scene->RunFixedStep();
+            }
+            break;
+        case FramePhase::Update:
+            if (scene) scene->RunUpdate();
+            break;
+        case FramePhase::LateUpdate:
+            if (scene) scene->RunLateUpdate();
+            break;
+        case FramePhase::Audio:
+            if (scene) audio_->Update(*scene);
+            break;
+        case FramePhase::Finish:
+            if (scene) scene->FinishFrame();
+            if (pendingScene_) {
+                const std::string name = std::move(*pendingScene_);
+                pendingScene_.reset();
+                LoadSceneNow(name);
+            }
+            break;
+    }
+    RunHooks(phase);
+}
+
+bool App::RunFrame(float seconds) {
+    frameCancelled_ = false;
+    RunPhase(FramePhase::Events);
+    if (frameCancelled_) return false;
     time_.BeginFrame(seconds);
     input_->Poll();
-    if (scene_) {
-        Scene& scene = *scene_;
-        scene.RunStarts();
-        const int steps = time_.FixedStepsDue();
-        for (int i = 0; i < steps; ++i) scene.RunFixedStep();
-        scene.RunUpdate();
-        scene.RunLateUpdate();
-        if (afterLateUpdate_) afterLateUpdate_(scene);
-        scene.FinishFrame();
-    }
-    if (pendingScene_) {
-        const std::string name = std::move(*pendingScene_);
-        pendingScene_.reset();
-        LoadSceneNow(name);
-    }
+    for (std::size_t i = 1; i < kFramePhaseCount; ++i) RunPhase(kFramePhases[i]);
+    return true;
 }
 
 }  // namespace qd

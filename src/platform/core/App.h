@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/core/Device.h"
+#include "platform/core/FramePhase.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
@@ -22,14 +23,13 @@ namespace qd {
 
 class AdvertService;
 class AnalyticsService;
+class AudioBackend;
+class AudioSystem;
 class GameObject;
 class Preferences;
 class Scene;
 
 struct AppConfig {
-    // Folder of the player's profile (preferences, analytics). Empty: nothing is written to
-    // disk, which is what tests want.
-    std::filesystem::path profileDir;
     std::uint64_t seed = 1;
     // Developer conveniences that would be a trap for players (the key that clears every
     // preference among them).
@@ -40,21 +40,42 @@ struct AppConfig {
     std::string advertId = "quadrift-desktop";
 };
 
+// The services an app works with, made by the program that creates it: the game hands in the
+// player's profile store and sound card, a test its in-memory stand-ins. What is left empty the
+// app fills with a stand-in that keeps everything in memory and touches no device: an empty
+// store, a memory analytics sink, the stand-in advert service, silent sound, scripted input.
+struct AppServices {
+    AppServices();
+    AppServices(AppServices&&) noexcept;
+    AppServices& operator=(AppServices&&) noexcept;
+    ~AppServices();
+
+    // The engine log; shared so that a service made before the app can write into it.
+    std::shared_ptr<Log> log;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<AnalyticsService> analytics;
+    std::unique_ptr<AdvertService> adverts;
+    std::unique_ptr<AudioBackend> audio;
+    std::unique_ptr<InputDevice> input;
+};
+
 using SceneBuilder = std::function<void(Scene&)>;
 using TemplateBuilder = std::function<GameObject&(Scene&)>;
 
 // What outlives a scene: the clocks, the preferences, the input devices and virtual axes, the
-// services, the random source, and the scenes and templates the game registers.
+// services, the random source, the scenes and templates the game registers, and the game's own
+// long-lived state, kept by name. An app runs one frame at a time through the phases of
+// FramePhase; drivers (a window, the headless runner) hook their work into those phases.
 class App {
 public:
-    explicit App(AppConfig config = {});
+    explicit App(AppConfig config = {}, AppServices services = {});
     App(const App&) = delete;
     App& operator=(const App&) = delete;
     ~App();
 
     Time& GetTime() { return time_; }
     const Time& GetTime() const { return time_; }
-    Log& GetLog() { return log_; }
+    Log& GetLog() { return *log_; }
     Random& GetRandom() { return random_; }
     Device& GetDevice() { return device_; }
     Preferences& GetPreferences() { return *preferences_; }
@@ -65,6 +86,7 @@ public:
     void SetAnalytics(std::unique_ptr<AnalyticsService> analytics);
     AdvertService& GetAdverts() { return *adverts_; }
     void SetAdverts(std::unique_ptr<AdvertService> adverts);
+    AudioSystem& GetAudio() { return *audio_; }
     const AppConfig& GetConfig() const { return config_; }
 
     void RegisterScene(std::string name, SceneBuilder builder);
@@ -78,25 +100,49 @@ public:
     bool LoadScene(std::string_view name);
     Scene* GetActiveScene() { return scene_.get(); }
 
-    // One drawn frame of `seconds` unscaled frame time.
-    void RunFrame(float seconds);
-    // Hooks for the platform's later frame phases (service traffic, drawing).
-    void SetAfterLateUpdate(std::function<void(Scene&)> hook) { afterLateUpdate_ = std::move(hook); }
+    // One drawn frame of `seconds` unscaled frame time: every phase in order. False when a hook
+    // of the Events phase cancelled the frame (a window that is closing), which then runs no
+    // further phase.
+    bool RunFrame(float seconds);
 
-    // Application-wide state of the game's own (one object per type, made on first use).
+    // Work of a driver or a service, run at `phase` of every frame after the app's own work of
+    // that phase, in the order added. The scene is null while none is loaded.
+    using PhaseHook = std::function<void(Scene*)>;
+    using HookId = std::uint64_t;
+    HookId AddHook(FramePhase phase, PhaseHook hook);
+    void RemoveHook(HookId id);
+    // From an Events hook: the rest of this frame is not run.
+    void CancelFrame() { frameCancelled_ = true; }
+
+    // Long-lived state of the game's own (a pacing counter, pictures made once), kept under a
+    // name and made on first use. Asking for a name with another type than it was made with is
+    // a programming error and stops the program.
     template <class T>
-    T& Global() {
-        auto& slot = globals_[std::type_index(typeid(T))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+    T& Keep(std::string_view name) {
+        auto it = kept_.find(name);
+        if (it == kept_.end()) it = kept_.emplace(std::string(name), Kept{std::type_index(typeid(T)), std::make_shared<T>()}).first;
+        if (it->second.type != std::type_index(typeid(T))) KeptTypeMismatch(name);
+        return *static_cast<T*>(it->second.value.get());
     }
 
 private:
+    struct Kept {
+        std::type_index type;
+        std::shared_ptr<void> value;
+    };
+    struct Hook {
+        HookId id;
+        PhaseHook run;
+    };
+
     void LoadSceneNow(const std::string& name);
+    void RunHooks(FramePhase phase);
+    void RunPhase(FramePhase phase);
+    [[noreturn]] void KeptTypeMismatch(std::string_view name) const;
 
     AppConfig config_;
     Time time_;
-    Log log_;
+    std::shared_ptr<Log> log_;
     Random random_;
     Device device_;
     std::unique_ptr<Preferences> preferences_;
@@ -104,12 +150,15 @@ private:
     VirtualAxisRegistry virtualAxes_;
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<AdvertService> adverts_;
+    std::unique_ptr<AudioSystem> audio_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::map<std::string, TemplateBuilder, std::less<>> templates_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> globals_;
+    std::map<std::string, Kept, std::less<>> kept_;
+    std::array<std::vector<Hook>, kFramePhaseCount> hooks_;
+    HookId nextHook_ = 1;
+    bool frameCancelled_ = false;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingScene_;
-    std::function<void(Scene&)> afterLateUpdate_;
 };
 
 }  // namespace qd

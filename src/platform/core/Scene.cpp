@@ -3,12 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/App.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace qd {
 
 Scene::Scene(App& app, std::string name)
-    : app_(app), name_(std::move(name)), sequences_(app.GetTime()), physics_(std::make_unique<PhysicsWorld>(*this)) {}
+    : app_(app), name_(std::move(name)), sequences_(app.GetTime()) {}
 
 Scene::~Scene() {
     tearingDown_ = true;
@@ -172,8 +171,10 @@ void Scene::RunFixedStep() {
     for (std::size_t i = 0; i < count; ++i) {
         if (Component* c = components_[i]; Runs(c)) c->FixedUpdate();
     }
-    physics_->Step(time.FixedDeltaTime());
-    physics_->DispatchNotifications();
+    if (physics_) {
+        physics_->Step(time.FixedDeltaTime());
+        physics_->DispatchNotifications();
+    }
     sequences_.AfterFixedStep();
     time.EndFixedStep();
 }

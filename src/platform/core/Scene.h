@@ -8,6 +8,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/core/ScenePhysics.h"
 #include "platform/core/SequenceRunner.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -27,7 +28,9 @@ public:
 
     App& GetApp() const { return app_; }
     const std::string& GetName() const { return name_; }
-    PhysicsWorld& GetPhysics() { return *physics_; }
+    // Made on first use by the physics library, which defines this call.
+    PhysicsWorld& GetPhysics();
+    bool HasPhysics() const { return physics_ != nullptr; }
     SequenceRunner& GetSequences() { return sequences_; }
 
     // A new empty object, active. Outside a construction scope its components wake up as they
@@ -98,7 +101,7 @@ private:
     std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     SequenceRunner sequences_;
-    std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<ScenePhysics> physics_;
     bool tearingDown_ = false;
 };
 

@@ -1,11 +1,19 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/core/Scene.h"
 #include "platform/physics/PhysicsBackend.h"
 
 namespace qd {
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), backend_(std::make_unique<PhysicsBackend>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
+
+// The scene's world lives here rather than in the scene so that the core library needs no
+// physics: only programs that link this library ever make one.
+PhysicsWorld& Scene::GetPhysics() {
+    if (!physics_) physics_ = std::make_unique<PhysicsWorld>(*this);
+    return static_cast<PhysicsWorld&>(*physics_);
+}
 
 Vector3 PhysicsWorld::GetGravity() const { return backend_->GetGravity(); }
 void PhysicsWorld::SetGravity(Vector3 gravity) { backend_->SetGravity(gravity); }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/core/ScenePhysics.h"
 #include "platform/math/Vector3.h"
 #include "platform/physics/RaycastHit.h"
 
@@ -22,7 +23,7 @@ class Scene;
 // side's collider. A trigger reports against anything but its own body; a solid collider of a
 // body reports collision starts with any solid; two statics never report. A pair whose side was
 // switched off or destroyed by an earlier handler of the same step is not delivered.
-class PhysicsWorld {
+class PhysicsWorld final : public ScenePhysics {
 public:
     static constexpr int kAllLayers = ~0;
     // Every layer but 2, which holds what rays should pass by.
@@ -31,7 +32,7 @@ public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     explicit PhysicsWorld(Scene& scene);
-    ~PhysicsWorld();
+    ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -54,8 +55,8 @@ public:
 
     std::uint64_t StepCount() const;
 
-    void Step(float dt);
-    void DispatchNotifications();
+    void Step(float dt) override;
+    void DispatchNotifications() override;
 
     // The physics components' way in; opaque outside the physics folder.
     PhysicsBackend& Backend() { return *backend_; }

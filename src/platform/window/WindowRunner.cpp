@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Color.h"
@@ -64,13 +63,22 @@ WindowRunner::WindowRunner(App& app, Window& window) : app_(app), window_(window
     input_ = input.get();
     app_.SetInput(std::move(input));
     ScreenChanged();
+    eventsHook_ = app_.AddHook(FramePhase::Events, [this](Scene*) {
+        frameStart_ = Clock::now();
+        PumpEvents();
+        if (closeRequested_) app_.CancelFrame();
+    });
+    drawingHook_ = app_.AddHook(FramePhase::Drawing, [this](Scene* scene) {
+        if (initialized_) Draw(scene);
+    });
 }
 
 WindowRunner::~WindowRunner() {
-    if (sound_) AudioSystem::Shutdown(app_);
+    app_.RemoveHook(eventsHook_);
+    app_.RemoveHook(drawingHook_);
 }
 
-bool WindowRunner::Initialize(std::string& error, const AudioOptions& sound) {
+bool WindowRunner::Initialize(std::string& error) {
     if (std::string why; !renderer_->Initialize(why)) {
         error = "cannot draw the scene: " + why;
         return false;
@@ -81,8 +89,7 @@ bool WindowRunner::Initialize(std::string& error, const AudioOptions& sound) {
         return false;
     }
     if (!warning.empty()) app_.GetLog().Warning(warning);
-    AudioSystem::Start(app_, sound);
-    sound_ = true;
+    initialized_ = true;
     return true;
 }
 
@@ -145,18 +152,20 @@ void WindowRunner::Type(Scene* scene, const std::string& typed, bool endEdit) {
 }
 
 bool WindowRunner::Step(float seconds) {
-    PumpEvents();
     if (closeRequested_) return false;
-    Frame(seconds, nullptr);
-    return true;
+    frameSeconds_ = seconds;
+    capture_ = nullptr;
+    return app_.RunFrame(seconds);
 }
 
 std::shared_ptr<Texture> WindowRunner::StepAndCapture(float seconds) {
-    PumpEvents();
     if (closeRequested_) return nullptr;
     std::shared_ptr<Texture> picture;
-    Frame(seconds, &picture);
-    return picture;
+    frameSeconds_ = seconds;
+    capture_ = &picture;
+    const bool ran = app_.RunFrame(seconds);
+    capture_ = nullptr;
+    return ran ? picture : nullptr;
 }
 
 void WindowRunner::Run(double gameSeconds) {
@@ -170,15 +179,9 @@ void WindowRunner::Run(double gameSeconds) {
     }
 }
 
-void WindowRunner::Frame(float seconds, std::shared_ptr<Texture>* capture) {
-    const auto start = Clock::now();
-    if (Scene* scene = app_.GetActiveScene(); scene && beforeFrame_) beforeFrame_(*scene);
-    app_.RunFrame(seconds);
-    Scene* scene = app_.GetActiveScene();
-    if (scene && afterFrame_) afterFrame_(*scene);
-    if (scene && sound_)
-        if (AudioSystem* sound = AudioSystem::Find(app_)) sound->Update(*scene);
+void WindowRunner::Draw(Scene* scene) {
     const auto played = Clock::now();
+    const float seconds = frameSeconds_;
 
     const int w = window_.FramebufferWidth();
     const int h = window_.FramebufferHeight();
@@ -193,7 +196,7 @@ void WindowRunner::Frame(float seconds, std::shared_ptr<Texture>* capture) {
         ui_.Draw(*scene, w, h, seconds);
         interfaceEnd = Clock::now();
     }
-    if (capture) *capture = ReadFramebuffer(w, h);
+    if (capture_) *capture_ = ReadFramebuffer(w, h);
     window_.Swap();
     const auto shown = Clock::now();
 
@@ -205,10 +208,10 @@ void WindowRunner::Frame(float seconds, std::shared_ptr<Texture>* capture) {
             app_.GetLog().Debug(line);
         }
     }
-    last_.game = Milliseconds(start, played);
+    last_.game = Milliseconds(frameStart_, played);
     last_.drawing = Milliseconds(played, shown);
     last_.interface = Milliseconds(interfaceStart, interfaceEnd);
-    last_.total = Milliseconds(start, shown);
+    last_.total = Milliseconds(frameStart_, shown);
     NoteFrameTimes();
 }
 

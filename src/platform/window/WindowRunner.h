@@ -1,27 +1,26 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/audio/AudioOptions.h"
+#include "platform/core/App.h"
 #include "platform/ui/draw/UiDrawer.h"
 #include "platform/window/PointerRouter.h"
 
 namespace qd {
 
-class App;
 class GlRenderer;
 class Scene;
 class SdlInput;
 class Texture;
 class Window;
 
-// The game in a window: each frame the window's events (keys and gamepad to the app's input,
-// mouse and touches to the scene's event system, typing to the text field that has the
-// keyboard, resizes to the device's screen size), one
-// frame of the app, then the scene's cameras drawn with its user interface on top, then the
-// swap.
+// Drives an app in a window. It hooks into the app's frame: in the events phase the window's
+// events (keys and gamepad to the app's input, mouse and touches to the scene's event system,
+// typing to the text field that has the keyboard, resizes to the device's screen size); in the
+// drawing phase the scene's cameras with its user interface on top, then the swap.
 // Escape or the window's close button ends it.
 //
 //   auto window = Window::Open(config, error);
@@ -33,7 +32,7 @@ class WindowRunner {
 public:
     // Milliseconds spent on the last frame.
     struct FrameTimes {
-        double game = 0.0;       // App::RunFrame, with the frame hooks and sound
+        double game = 0.0;       // the app's frame up to its drawing, sound included
         double drawing = 0.0;    // the scene, the user interface and the swap
         double interface = 0.0;  // the user interface alone
         double total = 0.0;
@@ -46,9 +45,8 @@ public:
     WindowRunner& operator=(const WindowRunner&) = delete;
     ~WindowRunner();
 
-    // Starts drawing, and sound through `sound`. False with the reason when drawing cannot
-    // start; a missing sound device only makes the game silent.
-    bool Initialize(std::string& error, const AudioOptions& sound = {});
+    // Starts drawing. False with the reason when it cannot start.
+    bool Initialize(std::string& error);
 
     // One frame of `seconds` game time. False once the window has been asked to close (that
     // frame is not run).
@@ -60,11 +58,6 @@ public:
     void Run(double gameSeconds = 0.0);
     void RequestClose() { closeRequested_ = true; }
     bool CloseRequested() const { return closeRequested_; }
-
-    // Called with the active scene before and after the game's frame: scripted fingers, a
-    // telemetry recorder.
-    void SetBeforeFrame(std::function<void(Scene&)> hook) { beforeFrame_ = std::move(hook); }
-    void SetAfterFrame(std::function<void(Scene&)> hook) { afterFrame_ = std::move(hook); }
 
     SdlInput& Input() { return *input_; }
     PointerRouter& Pointers() { return pointers_; }
@@ -80,7 +73,7 @@ private:
     // `typed` as InputField::PlayerType takes it, into the focused field of the scene.
     void Type(Scene* scene, const std::string& typed, bool endEdit);
     void ScreenChanged();
-    void Frame(float seconds, std::shared_ptr<Texture>* capture);
+    void Draw(Scene* scene);
     void NoteFrameTimes();
 
     App& app_;
@@ -89,11 +82,15 @@ private:
     PointerRouter pointers_;
     std::unique_ptr<GlRenderer> renderer_;
     UiDrawer ui_;
-    std::function<void(Scene&)> beforeFrame_;
-    std::function<void(Scene&)> afterFrame_;
+    App::HookId eventsHook_ = 0;
+    App::HookId drawingHook_ = 0;
     Scene* lastScene_ = nullptr;
     bool closeRequested_ = false;
-    bool sound_ = false;
+    bool initialized_ = false;
+    // The frame being run: its length, when it began, and where its picture goes when asked.
+    float frameSeconds_ = 0.0f;
+    std::chrono::steady_clock::time_point frameStart_;
+    std::shared_ptr<Texture>* capture_ = nullptr;
     double startup_ = -1.0;
     FrameTimes last_;
     // Running sums between two lines of the frame-time log.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "FakeAudioBackend.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/App.h"
@@ -21,8 +22,14 @@ namespace {
 
 bool Near(Vector3 a, Vector3 b) { return Vector3::Distance(a, b) < 1e-4f; }
 
-// An app with sound on a recording backend, updated from the frame hook as the window runner
-// would, after the late updates.
+AppServices WithOutput(std::unique_ptr<AudioBackend> output) {
+    AppServices services;
+    services.audio = std::move(output);
+    return services;
+}
+
+// An app with sound on a recording backend, which the app updates in its audio phase, after the
+// late updates.
 class AudioSystemTest : public ::testing::Test {
 protected:
     AudioSystemTest() {
@@ -30,8 +37,7 @@ protected:
         app.RegisterScene("s", [](Scene&) {});
         app.RegisterScene("other", [](Scene&) {});
         app.LoadScene("s");
-        sound = &AudioSystem::Start(app, std::make_unique<FakeAudioBackend>(ledger));
-        app.SetAfterLateUpdate([this](Scene& s) { sound->Update(s); });
+        sound = &app.GetAudio();
     }
     Scene& scene() { return *app.GetActiveScene(); }
     void Frame() { app.RunFrame(1.0f / 60.0f); }
@@ -48,7 +54,7 @@ protected:
 
     std::shared_ptr<FakeAudioLedger> ledger = std::make_shared<FakeAudioLedger>();
     std::shared_ptr<CapturingLogSink> log = std::make_shared<CapturingLogSink>();
-    App app;
+    App app{AppConfig{}, WithOutput(std::make_unique<FakeAudioBackend>(ledger))};
     AudioSystem* sound = nullptr;
 };
 
@@ -302,13 +308,13 @@ TEST_F(AudioSystemTest, ShutdownLeavesNothingOpen) {
     spark.Play();
     Frame();
     ASSERT_EQ(ledger->LiveVoices().size(), 4u);
-    AudioSystem::Shutdown(app);
-    EXPECT_EQ(AudioSystem::Find(app), nullptr);
+    app.GetAudio().Shutdown();
+    EXPECT_TRUE(app.GetAudio().IsSilent());
     EXPECT_TRUE(ledger->LiveVoices().empty());
     EXPECT_EQ(ledger->LiveBuffers(), 0u);
 }
 
-// Without a device, or before the window runner turns sound on.
+// Without a device, or with no output handed to the app.
 class SilentSound : public ::testing::Test {
 protected:
     SilentSound() {
@@ -336,7 +342,7 @@ protected:
 
 TEST_F(SilentSound, IsTheDefaultUntilSoundIsStarted) {
     Frames(nullptr);
-    EXPECT_EQ(AudioSystem::Find(app), nullptr);
+    EXPECT_TRUE(app.GetAudio().IsSilent());
     EXPECT_EQ(SoundLines(), 0);
 }
 
@@ -344,10 +350,9 @@ TEST_F(SilentSound, ChosenOutputOpensNothingAndKeepsWorking) {
     AudioOptions options;
     options.output = AudioOptions::Output::Null;
     options.masterVolume = 0.4f;
-    AudioSystem& sound = AudioSystem::Start(app, options);
+    AudioSystem sound(app.GetLog(), OpenAudioDevice(app.GetLog(), options));
+    sound.SetMasterVolume(options.masterVolume);
     EXPECT_TRUE(sound.IsSilent());
-    EXPECT_EQ(&AudioSystem::Start(app), &sound) << "starting twice keeps the running system";
-    EXPECT_EQ(AudioSystem::Find(app), &sound);
     Frames(&sound);
     EXPECT_EQ(sound.VoicedSourceCount(), 0u);
     EXPECT_FLOAT_EQ(sound.GetMasterVolume(), 0.4f);
@@ -357,7 +362,7 @@ TEST_F(SilentSound, ChosenOutputOpensNothingAndKeepsWorking) {
 TEST_F(SilentSound, MissingDeviceFallsBackQuietly) {
     AudioOptions options;
     options.deviceName = "Quadrift test: no such device";
-    AudioSystem& sound = AudioSystem::Start(app, options);
+    AudioSystem sound(app.GetLog(), OpenAudioDevice(app.GetLog(), options));
     EXPECT_TRUE(sound.IsSilent());
     Frames(&sound);
     EXPECT_EQ(SoundLines(), 1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SignalMeasure.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipSynthesis.h"
@@ -34,12 +35,8 @@ public:
     Heard() {
         app.RegisterScene("s", [](Scene&) {});
         app.LoadScene("s");
-        AudioOptions options;
-        options.output = AudioOptions::Output::Loopback;
-        options.loopbackSampleRate = kRate;
-        sound = &AudioSystem::Start(app, options);
+        sound = &app.GetAudio();
         output = dynamic_cast<OpenAlBackend*>(&sound->GetBackend());
-        app.SetAfterLateUpdate([this](Scene& s) { sound->Update(s); });
 
         camera = &Active().CreateObject("camera");
         camera->SetTag("MainCamera");
@@ -73,7 +70,18 @@ public:
         return out;
     }
 
-    App app;
+    // Sound mixed into memory, updated by the app in its audio phase.
+    static AppServices Loopback() {
+        AppServices services;
+        services.log = std::make_shared<Log>();
+        AudioOptions options;
+        options.output = AudioOptions::Output::Loopback;
+        options.loopbackSampleRate = kRate;
+        services.audio = OpenAudioDevice(*services.log, options);
+        return services;
+    }
+
+    App app{AppConfig{}, Loopback()};
     AudioSystem* sound = nullptr;
     OpenAlBackend* output = nullptr;
     GameObject* camera = nullptr;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/audio/AudioOptions.h"
 #include "platform/core/App.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector2.h"
@@ -43,9 +42,7 @@ protected:
         window = Window::Open(config, error);
         ASSERT_TRUE(window) << error;
         runner = std::make_unique<WindowRunner>(*app, *window);
-        AudioOptions silent;
-        silent.output = AudioOptions::Output::Null;
-        ASSERT_TRUE(runner->Initialize(error, silent)) << error;
+        ASSERT_TRUE(runner->Initialize(error)) << error;
         inject = std::make_unique<InputInjector>(*window);
     }
 
