@@ -10,7 +10,7 @@
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/render/gl/OffscreenGlContext.h"
+#include "support/OffscreenGlContext.h"
 #include "platform/store/Preferences.h"
 #include "scene/Game.h"
 #include "settings/PrefKeys.h"

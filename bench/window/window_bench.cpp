@@ -17,7 +17,7 @@
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/window/VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowRunner.h"
 

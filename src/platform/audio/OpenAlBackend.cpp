@@ -56,7 +56,6 @@ void SilentAlsa(const char*, int, const char*, int, const char*, ...) {}
 // The sound libraries write their own complaints to the terminal (a machine without a sound
 // card makes a page of them); whether sound works is ours to say, once, in the engine log.
 void QuietSoundLibraries() {
-    setenv("ALSOFT_LOGLEVEL", "0", 0);
     void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
     if (!alsa) return;
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);

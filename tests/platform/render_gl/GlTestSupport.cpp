@@ -4,7 +4,8 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/gl/OffscreenGlContext.h"
+#include "support/DisplayPolicy.h"
+#include "support/OffscreenGlContext.h"
 #include "platform/ui/Texture.h"
 
 namespace qd::testing {
@@ -83,7 +84,7 @@ void RenderTest::SetUp() {
     std::string why;
     bool missing = false;
     renderer = SharedRenderer(why, missing);
-    if (!renderer && missing) GTEST_SKIP() << "no virtual display: " << why;
+    if (!renderer && missing) QD_NO_DISPLAY(why);
     ASSERT_NE(renderer, nullptr) << why;
 }
 

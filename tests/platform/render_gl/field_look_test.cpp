@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "support/DisplayPolicy.h"
+
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -28,7 +30,7 @@ protected:
         std::string why;
         bool missing = false;
         renderer = qd::testing::SharedRenderer(why, missing);
-        if (!renderer && missing) GTEST_SKIP() << "no virtual display: " << why;
+        if (!renderer && missing) QD_NO_DISPLAY(why);
         ASSERT_NE(renderer, nullptr) << why;
     }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DisplayPolicy.h"
+
 #include <memory>
 #include <string>
 
@@ -10,8 +12,8 @@
 #include "platform/math/Vector2.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Texture.h"
-#include "platform/window/InputInjector.h"
-#include "platform/window/VirtualDisplay.h"
+#include "support/InputInjector.h"
+#include "support/VirtualDisplay.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowRunner.h"
 
@@ -29,7 +31,7 @@ protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     void SetUp() override {
-        if (!Display()) GTEST_SKIP() << "no X server for windows: " << DisplayError();
+        if (!Display()) QD_NO_DISPLAY("no X server for windows: " << DisplayError());
     }
 
     // Opens the window and its runner; the screen size is the window's before a scene loads.

@@ -5,7 +5,7 @@
 #include "WindowFixture.h"
 #include "platform/core/Scene.h"
 #include "platform/window/SdlInput.h"
-#include "platform/window/VirtualGamepad.h"
+#include "support/VirtualGamepad.h"
 
 using namespace qd;
 using namespace qd::testing_window;

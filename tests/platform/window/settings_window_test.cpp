@@ -11,7 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "platform/window/VirtualGamepad.h"
+#include "support/VirtualGamepad.h"
 #include "scene/Game.h"
 #include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"

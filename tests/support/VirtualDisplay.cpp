@@ -1,4 +1,4 @@
-#include "platform/window/VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "platform/window/InputInjector.h"
+#include "support/InputInjector.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/window/VirtualGamepad.h"
+#include "support/VirtualGamepad.h"
 
 #include <SDL.h>
 

@@ -1,11 +1,11 @@
-#include "platform/render/gl/OffscreenGlContext.h"
+#include "support/OffscreenGlContext.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/window/VirtualDisplay.h"
+#include "support/VirtualDisplay.h"
 
 namespace qd {
 
