@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/math/TerrainGrid.h"
 #include "platform/math/Vector3.h"
 
 namespace qd {
@@ -13,26 +14,23 @@ public:
     MapTerrain() = default;
     MapTerrain(int countX, int countZ, float sizeX, float sizeZ, std::vector<float> heights);
 
-    int CountX() const { return countX_; }
-    int CountZ() const { return countZ_; }
-    float SizeX() const { return sizeX_; }
-    float SizeZ() const { return sizeZ_; }
-    const std::vector<float>& Heights() const { return heights_; }
-    float HeightAtSample(int x, int z) const { return heights_[static_cast<std::size_t>(z) * countX_ + x]; }
+    int CountX() const { return grid_.CountX(); }
+    int CountZ() const { return grid_.CountZ(); }
+    float SizeX() const { return grid_.SizeX(); }
+    float SizeZ() const { return grid_.SizeZ(); }
+    const std::vector<float>& Heights() const { return grid_.Heights(); }
+    const TerrainGrid& Grid() const { return grid_; }
+    float HeightAtSample(int x, int z) const { return grid_.Sample(x, z); }
 
     // World position of the grid's first sample (x = 0, z = 0) at height 0.
-    Vector3 Corner() const { return {-sizeX_ * 0.5f, 0.0f, -sizeZ_ * 0.5f}; }
+    Vector3 Corner() const { return {-SizeX() * 0.5f, 0.0f, -SizeZ() * 0.5f}; }
     bool Contains(float worldX, float worldZ) const;
-    // Interpolated over the two triangles of each cell (split along the cell's rising diagonal);
-    // points outside take the nearest edge.
+    // On the same triangles as the terrain's collider (TerrainGrid); points outside take the
+    // nearest edge.
     float HeightAt(float worldX, float worldZ) const;
 
 private:
-    int countX_ = 0;
-    int countZ_ = 0;
-    float sizeX_ = 0.0f;
-    float sizeZ_ = 0.0f;
-    std::vector<float> heights_;
+    TerrainGrid grid_;
 };
 
 }  // namespace qd

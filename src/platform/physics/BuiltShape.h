@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/math/TerrainGrid.h"
 #include "platform/physics/Collider.h"
 
 namespace qd {
@@ -16,7 +17,6 @@ struct BuiltShape {
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::vector<btScalar> vertices;
     std::vector<int> indices;
-    std::vector<float> heights;
     // Where the shape sits in its collider object's frame (the centre, and for a heightfield the
     // move from its corner to the middle of its bounds, where Bullet puts a heightfield's origin).
     btTransform offset = btTransform::getIdentity();
@@ -27,11 +27,9 @@ struct BuiltShape {
     float radius = 0.0f;
     float halfSegment = 0.0f;  // capsule: half the straight part between the two caps
     int axis = 1;
-    // Heightfield grid, for the surface normal under a point.
-    int countX = 0;
-    int countZ = 0;
-    float cellX = 0.0f;
-    float cellZ = 0.0f;
+    // Heightfield: the collider's grid, whose heights the Bullet shape reads in place, for the
+    // surface and its normal under a point.
+    TerrainGrid grid;
     float inverseCellX = 0.0f;
     float inverseCellZ = 0.0f;
     float heightOrigin = 0.0f;  // the data height at the shape frame's y = 0
@@ -43,7 +41,7 @@ struct BuiltShape {
     bool Contains(const btVector3& point) const;
     // Heightfield: the surface height above (x, z) of the shape frame, on the shape's own
     // triangles, and the triangle's upward normal, not normalised (its y is always
-    // cellX · cellZ). False outside the grid.
+    // grid.CellX() · grid.CellZ()). False outside the grid.
     bool SurfaceAt(btScalar x, btScalar z, btScalar& height, btVector3& normal) const;
 };
 

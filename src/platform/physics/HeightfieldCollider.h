@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/math/TerrainGrid.h"
 #include "platform/physics/Collider.h"
 
 namespace qd {
@@ -13,11 +14,12 @@ class HeightfieldCollider : public Collider {
 public:
     // `heights` row by row, x fastest: heights[z * countX + x]. At least 2 × 2 samples.
     void SetHeights(int countX, int countZ, float sizeX, float sizeZ, std::vector<float> heights);
-    int GetCountX() const { return countX_; }
-    int GetCountZ() const { return countZ_; }
-    float GetSizeX() const { return sizeX_; }
-    float GetSizeZ() const { return sizeZ_; }
-    const std::vector<float>& GetHeights() const { return heights_; }
+    int GetCountX() const { return grid_.CountX(); }
+    int GetCountZ() const { return grid_.CountZ(); }
+    float GetSizeX() const { return grid_.SizeX(); }
+    float GetSizeZ() const { return grid_.SizeZ(); }
+    const std::vector<float>& GetHeights() const { return grid_.Heights(); }
+    const TerrainGrid& GetGrid() const { return grid_; }
 
     // World height of the surface above (worldX, worldZ), on the same triangles the physics
     // collides; points outside the grid take its nearest edge. For an upright heightfield.
@@ -26,11 +28,7 @@ public:
     ColliderShape GetShape() const override { return ColliderShape::Heightfield; }
 
 private:
-    int countX_ = 0;
-    int countZ_ = 0;
-    float sizeX_ = 0.0f;
-    float sizeZ_ = 0.0f;
-    std::vector<float> heights_;
+    TerrainGrid grid_;
 };
 
 }  // namespace qd

@@ -59,23 +59,21 @@ void BuildCapsule(const CapsuleCollider& capsule, Vector3 scale, BuiltShape& out
 }
 
 void BuildHeightfield(const HeightfieldCollider& field, BuiltShape& out) {
-    const int countX = field.GetCountX();
-    const int countZ = field.GetCountZ();
-    if (countX < 2 || countZ < 2) return;
-    out.heights = field.GetHeights();
-    const auto [low, high] = std::minmax_element(out.heights.begin(), out.heights.end());
+    if (!field.GetGrid().HasCells()) return;
+    out.grid = field.GetGrid();
+    const TerrainGrid& grid = out.grid;
+    const auto [low, high] = std::minmax_element(grid.Heights().begin(), grid.Heights().end());
     const float minHeight = *low;
     // Bullet wants bounds with some thickness; the recentring below uses the same bounds.
     const float maxHeight = std::max(*high, minHeight + 1e-3f);
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(countX, countZ, out.heights.data(), minHeight, maxHeight, 1, false);
-    out.countX = countX;
-    out.countZ = countZ;
-    out.cellX = field.GetSizeX() / float(countX - 1);
-    out.cellZ = field.GetSizeZ() / float(countZ - 1);
-    out.inverseCellX = 1.0f / out.cellX;
-    out.inverseCellZ = 1.0f / out.cellZ;
+    // Without flipped edges, diamond or zigzag subdivision Bullet splits every cell from
+    // (x + 1, z) to (x, z + 1), as the grid does.
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(grid.CountX(), grid.CountZ(), grid.Heights().data(), minHeight,
+                                                             maxHeight, 1, false);
+    out.inverseCellX = 1.0f / grid.CellX();
+    out.inverseCellZ = 1.0f / grid.CellZ();
     out.heightOrigin = 0.5f * (minHeight + maxHeight);
-    shape->setLocalScaling(btVector3(out.cellX, 1.0f, out.cellZ));
+    shape->setLocalScaling(btVector3(grid.CellX(), 1.0f, grid.CellZ()));
     out.shape = std::move(shape);
     // Bullet centres a heightfield on the middle of its bounds; ours starts at the object's corner.
     out.offset.setOrigin(ToBullet(field.GetCenter()) +
@@ -121,26 +119,14 @@ bool BuiltShape::Contains(const btVector3& p) const {
 }
 
 bool BuiltShape::SurfaceAt(btScalar x, btScalar z, btScalar& height, btVector3& normal) const {
-    if (countX < 2 || countZ < 2) return false;
+    if (!grid.HasCells()) return false;
     // The shape frame has its origin in the middle of the grid.
-    const float gx = x * inverseCellX + 0.5f * float(countX - 1);
-    const float gz = z * inverseCellZ + 0.5f * float(countZ - 1);
-    if (!(gx >= 0.0f && gx <= float(countX - 1) && gz >= 0.0f && gz <= float(countZ - 1))) return false;
-    const int i = std::min(int(gx), countX - 2);
-    const int j = std::min(int(gz), countZ - 2);
-    const float u = gx - float(i);
-    const float v = gz - float(j);
-    auto at = [&](int cx, int cz) { return heights[std::size_t(cz) * std::size_t(countX) + std::size_t(cx)]; };
-    const float h00 = at(i, j), h10 = at(i + 1, j), h01 = at(i, j + 1), h11 = at(i + 1, j + 1);
-    // The same split of the cell as the shape's triangles (and HeightfieldCollider::SampleHeight).
-    if (u + v <= 1.0f) {
-        height = h00 + u * (h10 - h00) + v * (h01 - h00);
-        normal = btVector3(-cellZ * (h10 - h00), cellX * cellZ, -cellX * (h01 - h00));
-    } else {
-        height = h11 + (1.0f - u) * (h01 - h11) + (1.0f - v) * (h10 - h11);
-        normal = btVector3(-cellZ * (h11 - h01), cellX * cellZ, -cellX * (h11 - h10));
-    }
-    height -= heightOrigin;
+    const float gx = x * inverseCellX + 0.5f * float(grid.CountX() - 1);
+    const float gz = z * inverseCellZ + 0.5f * float(grid.CountZ() - 1);
+    if (!(gx >= 0.0f && gx <= float(grid.CountX() - 1) && gz >= 0.0f && gz <= float(grid.CountZ() - 1))) return false;
+    const TerrainGrid::Surface surface = grid.SurfaceAtGrid(gx, gz);
+    height = surface.height - heightOrigin;
+    normal = ToBullet(surface.normal);
     return true;
 }
 

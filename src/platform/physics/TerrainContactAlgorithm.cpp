@@ -21,7 +21,7 @@ class PointTester {
 public:
     PointTester(const BuiltShape& terrain, const btTransform& terrainPose, btManifoldResult& result, bool terrainFirst, btScalar reach)
         : terrain_(terrain), pose_(terrainPose), result_(result), terrainFirst_(terrainFirst), reach_(reach),
-          flat_(terrain.cellX * terrain.cellZ) {}
+          flat_(terrain.grid.CellX() * terrain.grid.CellZ()) {}
 
     // A point of a box: true when it touches or nearly does (and is then added as a contact).
     bool Point(const btVector3& point) const {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "content/map/MapBuilder.h"
 #include "content/map/MapLoader.h"
 #include "content/map/ProceduralTerrain.h"
+#include "platform/core/App.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/HeightfieldCollider.h"
 
 using namespace qd;
 
@@ -59,4 +63,25 @@ TEST(MapTerrain, HeightsAreRowsAlongXFromTheSouthWestCorner) {
     EXPECT_FLOAT_EQ(t.HeightAt(-50.0f, 50.0f), 10.0f);  // outside: the nearest edge
     EXPECT_EQ(map.Resolve({-5.0f, 2.0f, 0.0f}, true), (Vector3{-5.0f, 7.5f, 0.0f}));
     EXPECT_EQ(map.Resolve({-5.0f, 2.0f, 0.0f}, false), (Vector3{-5.0f, 2.0f, 0.0f}));
+}
+
+// Objects stand on the collider's ground; the map's own answer must be the same ground, or what
+// is checked against it floats or sinks.
+TEST(MapTerrain, CellsAreSplitAsTheTerrainColliderSplitsThem) {
+    MapData map;
+    map.name = "Ridge";
+    map.terrain = MapTerrain(3, 2, 20.0f, 10.0f, {0, 1, 0, 0, 0, 3});
+    // The first cell's second corner is raised: three quarters along the cell and half way across
+    // it the far triangle gives half its height, and so does the near one half way along and a
+    // quarter across.
+    EXPECT_FLOAT_EQ(map.terrain.HeightAt(-2.5f, 0.0f), 0.5f);
+    EXPECT_FLOAT_EQ(map.terrain.HeightAt(-5.0f, -2.5f), 0.5f);
+
+    App app;
+    app.RegisterScene(map.name, [&map](Scene& s) { BuildMap(s, map); });
+    ASSERT_TRUE(app.LoadScene(map.name));
+    const auto* field = app.GetActiveScene()->Find("Terrain")->GetComponent<HeightfieldCollider>();
+    ASSERT_NE(field, nullptr);
+    for (float x : {-9.0f, -6.5f, -2.5f, 0.5f, 3.0f, 7.5f})
+        for (float z : {-4.5f, -1.0f, 0.0f, 2.0f, 4.5f}) EXPECT_FLOAT_EQ(map.terrain.HeightAt(x, z), field->SampleHeight(x, z)) << x << ", " << z;
 }

@@ -1,0 +1,44 @@
+#include "content/screens/ButtonColumnBuilder.h"
+
+#include <functional>
+#include <utility>
+
+#include "content/screens/GameAction.h"
+#include "content/screens/UiBuilder.h"
+
+namespace qd {
+
+ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject& canvasObject) {
+    ButtonColumnRefs out;
+    const Ref<GameObject> canvas(canvasObject);
+    float y = -20.0f;
+    auto slot = [&](const char* name) -> GameObject& {
+        GameObject& b = ui.Anchored(name, screen, {1, 1}, {-20, y}, {220, 46});
+        y -= 54.0f;
+        return b;
+    };
+    auto button = [&](const char* name, Str caption, std::function<void()> action) -> GameObject& {
+        GameObject& b = slot(name);
+        ui.ButtonWith(b, std::move(action));
+        ui.Caption(b, caption, 20);
+        return b;
+    };
+    button("Camera Button", Str::Camera, OnGame(canvas, [](Game& g) { g.ChangeCamera(); }));
+    // Its caption is the scene controller's control label, not a translated one.
+    GameObject& control = slot("Control Button");
+    ui.ButtonWith(control, OnGame(canvas, [](Game& g) { g.ControlVoid(1); }));
+    out.controlText = &ui.Label(ui.Element("ControlText", control, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "", 20);
+    out.control = &control;
+    out.settings = &button("Settings Button", Str::Settings, {});
+    out.tracks = &button("Tracks", Str::Race, {});
+    out.tracks->SetActive(false);
+    out.cancelRace = &button("CancelRace", Str::CancelRace, OnGame(canvas, [](Game& g) { g.StopRace(); }));
+    out.cancelRace->SetActive(false);
+    out.help = &button("Help Button", Str::Help, {});
+    out.calibrate = &button("Calibrate Gamepad", Str::Calibrate, {});
+    out.calibrate->SetActive(false);
+    // The battle button joins this column with the battles, shown only in scenes that offer them.
+    return out;
+}
+
+}  // namespace qd

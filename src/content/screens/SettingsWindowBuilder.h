@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/core/Ref.h"
+
+namespace qd {
+
+class GameObject;
+class SettingsController;
+class Slider;
+class Text;
+class Toggle;
+class UiBuilder;
+
+// The settings window's controls, one row per setting, for the settings controller to show the
+// store in and to read the player's changes from.
+struct SettingsWindowRefs {
+    // A setting with two named states: the toggle between its two captions.
+    struct Choice {
+        Toggle* toggle = nullptr;
+        Text* offCaption = nullptr;
+        Text* onCaption = nullptr;
+    };
+    // A setting on a range, with its value beside the slider where it shows one.
+    struct Range {
+        Slider* slider = nullptr;
+        Text* value = nullptr;
+    };
+
+    GameObject* window = nullptr;
+    GameObject* inputCurve = nullptr;  // the picture of the input curve
+    Choice flightMode, input, throttleReturn, centredThrottle, holdHeight;
+    Range throttle, pitch, roll, yaw, cameraTilt, curveCentre, curveEnd, maxTilt, angularDrag, mass;
+    Toggle* invertYaw = nullptr;
+    Toggle* invertRoll = nullptr;
+    Toggle* invertThrottle = nullptr;
+    Toggle* invertPitch = nullptr;
+    // Shows the window.
+    std::function<void()> open;
+};
+
+// The settings window over nearly the whole screen, in landscape and in portrait alike: the
+// rows, the input curve, the four presets, the button that reopens the setup wizard
+// (`openWizard`) and its close button. Every control hands its change to `settings` through
+// its slot; the presets call it too. Hidden at first.
+SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<SettingsController> settings,
+                                       std::function<void()> openWizard);
+
+}  // namespace qd
