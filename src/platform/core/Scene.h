@@ -11,6 +11,7 @@
 #include "platform/core/SequenceRunner.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/RenderList.h"
 
 namespace qd {
 
@@ -29,6 +30,7 @@ public:
     const std::string& GetName() const { return name_; }
     PhysicsWorld& GetPhysics() { return *physics_; }
     SequenceRunner& GetSequences() { return sequences_; }
+    RenderList& GetRenderList() { return renderList_; }
 
     // A new empty object, active. Outside a construction scope its components wake up as they
     // are added; inside one they wake up together when the scope closes.
@@ -99,6 +101,7 @@ private:
     std::vector<Ref<Component>> pendingComponents_;
     SequenceRunner sequences_;
     std::unique_ptr<PhysicsWorld> physics_;
+    RenderList renderList_;
     bool tearingDown_ = false;
 };
 
