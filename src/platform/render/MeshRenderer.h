@@ -19,7 +19,8 @@ public:
     // A built-in shape ("cube", "sphere", "plane", ...) or a model name.
     std::string mesh;
     // Geometry built from data (a map's ground, its water), drawn in place of a named model:
-    // `mesh` then only names it. Shared, so that every renderer that shows it uploads it once.
+    // `mesh` then only names it. Shared, so that it is uploaded once however many renderers show
+    // it, and never changed: a renderer given a new one shows the new one from the next frame.
     std::shared_ptr<const Mesh> renderMesh;
     std::vector<Material> materials{Material{}};
 

@@ -5,8 +5,9 @@
 
 namespace qd {
 
-// A coloured outline around its object's meshes. Refresh asks the drawer to rebuild it after
-// the meshes below changed.
+// A coloured outline around the models of its object and of the objects below it, where no
+// nearer outline takes over (a map's ground and water are never outlined). Refresh asks the
+// drawer to rebuild it after the meshes below changed.
 class Outline : public RenderComponent {
 public:
     static constexpr RenderList::Kind kRenderListKind = RenderList::Kind::Outline;

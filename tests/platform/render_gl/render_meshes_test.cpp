@@ -12,14 +12,12 @@
 #include "content/map/MapLoader.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
-#include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TerrainMesh.h"
 
 using namespace qd;
 using qd::testing::CameraAt;
 using qd::testing::IsGreen;
-using qd::testing::IsRed;
 using qd::testing::Picture;
 
 namespace {
@@ -141,12 +139,6 @@ std::shared_ptr<const Mesh> Ground(bool ridged) {
     return std::shared_ptr<const Mesh>(new Mesh(TerrainMesh::Build(kCount, kCount, kSize, kSize, heights)));
 }
 
-std::shared_ptr<const Mesh> Block() {
-    MeshBuilder b;
-    b.Box({Vector3::Zero(), Quaternion::Identity()}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, MeshBuilder::Paint{});
-    return std::make_shared<const Mesh>(b.Finish());
-}
-
 MeshRenderer& Showing(GameObject& o, std::shared_ptr<const Mesh> mesh, Color colour) {
     auto& look = o.AddComponent<MeshRenderer>();
     look.renderMesh = std::move(mesh);
@@ -181,29 +173,6 @@ TEST_F(RenderMeshes, ANewMeshShowsAtOnce) {
         if (ridged) EXPECT_GT(rows, flat + 10);
         else EXPECT_EQ(rows, flat);
     }
-}
-
-// Copies of one mesh without parts are drawn as one, like the generated models.
-TEST_F(RenderMeshes, OneMeshShownManyTimesIsOneDraw) {
-    const std::shared_ptr<const Mesh> block = Block();
-    const auto scene = [&block](int count) {
-        return [&block, count](Scene& s) {
-            CameraAt(s, {0, 0, 0});
-            for (int i = 0; i < count; ++i) {
-                GameObject& o = s.CreateObject("Block");
-                o.GetTransform().SetPosition({float(i % 10) - 5, float(i / 10) - 5, 20});
-                o.GetTransform().SetLocalScale(Vector3::One() * 0.5f);
-                Showing(o, block, {0.9f, 0.1f, 0.1f});
-            }
-        };
-    };
-    Build(scene(1));
-    Draw();
-    const int draws = renderer->LastStats().drawCalls;
-    Build(scene(100));
-    const Picture p = Draw();
-    EXPECT_EQ(renderer->LastStats().drawCalls, draws);
-    EXPECT_GT(p.Count(IsRed), 100 * 4);
 }
 
 TEST_F(RenderMeshes, AnEmptyMeshDrawsNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,7 +54,26 @@ MeshRenderer& Water(GameObject& pond, float side, int squares, Color colour) {
     return look;
 }
 
-class World : public qd::testing::RenderTest {};
+class World : public qd::testing::RenderTest {
+protected:
+    // A hundred copies of a model ahead, put in place by `place`, cost no more draws than one,
+    // and every one of them shows.
+    void ExpectManyInOneDraw(const std::function<void(Scene&, Vector3 at)>& place) {
+        const auto scene = [&place](int count) {
+            return [&place, count](Scene& s) {
+                CameraAt(s, {0, 0, 0});
+                for (int i = 0; i < count; ++i) place(s, {float(i % 10) - 5, float(i / 10) - 5, 20});
+            };
+        };
+        Build(scene(1));
+        Draw();
+        const int draws = renderer->LastStats().drawCalls;
+        Build(scene(100));
+        const Picture p = Draw();
+        EXPECT_EQ(renderer->LastStats().drawCalls, draws);
+        EXPECT_GT(p.Count(IsRed), 100 * 4);
+    }
+};
 
 TEST_F(World, TerrainIsGroundBelowTheHorizonAndItsHeightsCount) {
     const auto rowsOfGround = [](const Picture& p) {
@@ -156,19 +176,22 @@ TEST_F(World, WhatIsBehindTheCameraCostsNoTriangles) {
 }
 
 TEST_F(World, ManyOfAModelAreOneDraw) {
-    const auto scene = [](int count) {
-        return [count](Scene& s) {
-            CameraAt(s, {0, 0, 0});
-            for (int i = 0; i < count; ++i) Box(s, {float(i % 10) - 5, float(i / 10) - 5, 20}, {0.9f, 0.1f, 0.1f}, 0.5f);
-        };
-    };
-    Build(scene(1));
-    Draw();
-    const int draws = renderer->LastStats().drawCalls;
-    Build(scene(100));
-    const Picture p = Draw();
-    EXPECT_EQ(renderer->LastStats().drawCalls, draws);
-    EXPECT_GT(p.Count(IsRed), 100 * 4);
+    ExpectManyInOneDraw([](Scene& s, Vector3 at) { Box(s, at, {0.9f, 0.1f, 0.1f}, 0.5f); });
+}
+
+// A render mesh without parts is batched like the generated models.
+TEST_F(World, ManyOfARenderMeshAreOneDraw) {
+    MeshBuilder b;
+    b.Box({Vector3::Zero(), Quaternion::Identity()}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, MeshBuilder::Paint{});
+    const auto block = std::make_shared<const Mesh>(b.Finish());
+    ExpectManyInOneDraw([&block](Scene& s, Vector3 at) {
+        GameObject& o = s.CreateObject("Block");
+        o.GetTransform().SetPosition(at);
+        o.GetTransform().SetLocalScale(Vector3::One() * 0.5f);
+        auto& look = o.AddComponent<MeshRenderer>();
+        look.renderMesh = block;
+        look.materials = {Material{{0.9f, 0.1f, 0.1f}, "paint"}};
+    });
 }
 
 }  // namespace
