@@ -21,7 +21,7 @@ public:
     float depth = 0.0f;
 
     // The enabled, shown camera whose object is tagged "MainCamera", else the first enabled,
-    // shown one (the one switched on longest ago); null when there is none.
+    // shown one (of those, the one that has been on longest); null when there is none.
     static Camera* Main(Scene& scene);
 };
 
