@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "content/GameContent.h"
 #include "platform/core/App.h"
@@ -37,30 +38,41 @@ namespace {
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-// The Field map a few frames after loading, with one display, context and renderer for every
-// benchmark of the program.
-struct FieldRig {
+std::string ContentDir() { return std::string(QD_SOURCE_DIR) + "/content"; }
+
+// One display, context and renderer for every benchmark of the program, and the map last asked
+// for, a few frames after it was loaded.
+struct MapRig {
     qd::OffscreenGlContext context;
     std::unique_ptr<qd::GlRenderer> renderer;
     std::unique_ptr<qd::App> app;
+    std::string map;
     std::string error;
     bool ok = false;
 
-    FieldRig() {
+    MapRig() {
         // The software rasteriser is allowed two threads, as on the smallest machine we aim at.
         setenv("LP_NUM_THREADS", "2", 0);
         if (!context.Create(kWidth, kHeight, error)) return;
         renderer = std::make_unique<qd::GlRenderer>();
         if (!renderer->Initialize(error)) return;
-        app = std::make_unique<qd::App>();
-        qd::RegisterGame(*app, std::string(QD_SOURCE_DIR) + "/content");
-        app->LoadScene("Field");
-        for (int i = 0; i < 30; ++i) app->RunFrame(1.0f / 60.0f);
         ok = true;
     }
-    ~FieldRig() {
+    ~MapRig() {
         app.reset();
         renderer.reset();
+    }
+
+    // A fresh game on `name`, so that every map starts alike whatever ran before it.
+    qd::Scene& Open(const std::string& name) {
+        if (map != name) {
+            app = std::make_unique<qd::App>();
+            qd::RegisterGame(*app, ContentDir());
+            app->LoadScene(name);
+            for (int i = 0; i < 30; ++i) app->RunFrame(1.0f / 60.0f);
+            map = name;
+        }
+        return *app->GetActiveScene();
     }
 
     void UseCameraSet(int set) {
@@ -70,22 +82,22 @@ struct FieldRig {
         app->RunFrame(1.0f / 60.0f);
     }
 
-    static FieldRig& Get() {
-        static FieldRig rig;
+    static MapRig& Get() {
+        static MapRig rig;
         return rig;
     }
 };
 
-// One drawn frame of Field, waited for with glFinish: what a frame costs the machine, CPU and
+// One drawn frame of a map, waited for with glFinish: what a frame costs the machine, CPU and
 // rasteriser together. cpu_ms is the renderer's own CPU time inside Render.
-void DrawField(benchmark::State& state, int cameraSet) {
-    FieldRig& rig = FieldRig::Get();
+void DrawMap(benchmark::State& state, const std::string& map, int cameraSet) {
+    MapRig& rig = MapRig::Get();
     if (!rig.ok) {
         state.SkipWithError(("no display: " + rig.error).c_str());
         return;
     }
+    qd::Scene& scene = rig.Open(map);
     rig.UseCameraSet(cameraSet);
-    qd::Scene& scene = *rig.app->GetActiveScene();
     double cpu = 0.0;
     long long allocated = 0;
     for (auto _ : state) {
@@ -103,16 +115,17 @@ void DrawField(benchmark::State& state, int cameraSet) {
     state.counters["triangles"] = rig.renderer->LastStats().triangles;
 }
 
-void BM_FieldOnBoardCamera(benchmark::State& state) { DrawField(state, 2); }
-void BM_FieldChaseCamera(benchmark::State& state) { DrawField(state, 1); }
+void BM_FieldOnBoardCamera(benchmark::State& state) { DrawMap(state, "Field", 2); }
+void BM_FieldChaseCamera(benchmark::State& state) { DrawMap(state, "Field", 1); }
 
 // The game's whole frame at the window's size: simulation, drawing and the swap.
 void BM_FieldFrameWithSimulation(benchmark::State& state) {
-    FieldRig& rig = FieldRig::Get();
+    MapRig& rig = MapRig::Get();
     if (!rig.ok) {
         state.SkipWithError(("no display: " + rig.error).c_str());
         return;
     }
+    rig.Open("Field");
     rig.UseCameraSet(2);
     for (auto _ : state) {
         rig.app->RunFrame(1.0f / 60.0f);
@@ -126,5 +139,25 @@ void BM_FieldFrameWithSimulation(benchmark::State& state) {
 BENCHMARK(BM_FieldOnBoardCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FieldChaseCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FieldFrameWithSimulation)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// Every map from the fixed, the chase and the on-board camera, named Map/<map>/<camera>.
+const bool kEveryMap = [] {
+    std::vector<std::string> names;
+    {
+        qd::App app;
+        names = qd::RegisterGame(app, ContentDir());
+    }
+    const char* const cameras[] = {"fixed", "chase", "onboard"};
+    for (const std::string& name : names) {
+        for (int set = 0; set < 3; ++set) {
+            benchmark::RegisterBenchmark(("BM_Map/" + name + "/" + cameras[set]).c_str(),
+                                         [name, set](benchmark::State& state) { DrawMap(state, name, set); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(1.0);
+        }
+    }
+    return true;
+}();
 
 }  // namespace

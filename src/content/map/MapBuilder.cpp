@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/core/GameObject.h"
@@ -12,7 +13,9 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/TerrainMesh.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"
 
@@ -36,6 +39,11 @@ constexpr float kFrameThickness = 0.12f;
 constexpr int kRingSegments = 12;
 const Color kFrameColour{0.15f, 0.15f, 0.15f};
 
+// A round pond as squares turned against each other: their union is a 16-sided figure that
+// holds the circle and overshoots it by under 2 %.
+constexpr int kPondSquares = 4;
+Quaternion PondSquareTurn(int k) { return Quaternion::Euler(0.0f, 22.5f * static_cast<float>(k), 0.0f); }
+
 const char* KindName(MapObstacle::Kind kind) {
     switch (kind) {
         case MapObstacle::Kind::Tree: return "tree";
@@ -49,6 +57,22 @@ const char* KindName(MapObstacle::Kind kind) {
 std::string Capitalised(std::string s) {
     if (!s.empty()) s[0] = static_cast<char>(s[0] - 'a' + 'A');
     return s;
+}
+
+// The top of a water volume: its squares (one for a box, four turned against each other for a
+// round pond) at the surface, in the water object's frame.
+std::shared_ptr<const Mesh> WaterSurface(const MapWater& w) {
+    MeshBuilder b;
+    const auto square = [&b](float halfX, float halfZ, Quaternion turn) {
+        b.Quad(turn * Vector3{-halfX, 0.0f, -halfZ}, turn * Vector3{halfX, 0.0f, -halfZ}, turn * Vector3{halfX, 0.0f, halfZ},
+               turn * Vector3{-halfX, 0.0f, halfZ}, MeshBuilder::Paint{}, Vector3::Up());
+    };
+    if (w.shape == MapWater::Shape::Box) {
+        square(w.size.x * 0.5f, w.size.y * 0.5f, Quaternion::Identity());
+    } else {
+        for (int k = 0; k < kPondSquares; ++k) square(w.radius, w.radius, PondSquareTurn(k));
+    }
+    return std::make_shared<const Mesh>(b.Finish());
 }
 
 MeshRenderer& AddRenderer(GameObject& object, std::string mesh, Color colour, std::string material) {
@@ -98,8 +122,9 @@ private:
         auto& field = terrain.AddComponent<HeightfieldCollider>();
         field.SetHeights(t.CountX(), t.CountZ(), t.SizeX(), t.SizeZ(), t.Heights());
         terrain_ = &field;
-        // "terrain" is drawn from the object's heightfield.
-        AddRenderer(terrain, "terrain", map_.terrainColour, "grass");
+        // Drawn from the same heights the drone collides with.
+        AddRenderer(terrain, "terrain", map_.terrainColour, "grass").renderMesh =
+            std::make_shared<const Mesh>(TerrainMesh::Build(t.CountX(), t.CountZ(), t.SizeX(), t.SizeZ(), t.Heights()));
     }
 
     void BuildWater() {
@@ -110,8 +135,10 @@ private:
             water.SetTag("Water");
             water.GetTransform().SetPositionAndRotation({w.centre.x, w.surface, w.centre.y},
                                                         Quaternion::Euler(0.0f, w.yaw, 0.0f));
-            // "water" is drawn as the tops of the object's trigger volumes.
-            AddRenderer(water, "water", w.colour, "water");
+            // Drawn as the tops of the object's trigger volumes.
+            auto& look = AddRenderer(water, "water", w.colour, "water");
+            look.materials.front().shading = Material::Shading::Water;
+            look.renderMesh = WaterSurface(w);
             const Vector3 centre{0.0f, -w.depth * 0.5f, 0.0f};
             if (w.shape == MapWater::Shape::Box) {
                 auto& box = water.AddComponent<BoxCollider>();
@@ -120,13 +147,11 @@ private:
                 box.SetIsTrigger(true);
                 continue;
             }
-            // A round pond as squares turned against each other: their union is a 16-sided
-            // figure that holds the circle and overshoots it by under 2 %.
             const float side = 2.0f * w.radius;
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < kPondSquares; ++k) {
                 GameObject& part = scene_.CreateObject(w.name + " " + std::to_string(k), &water.GetTransform());
                 part.SetTag("Water");
-                part.GetTransform().SetLocalRotation(Quaternion::Euler(0.0f, 22.5f * static_cast<float>(k), 0.0f));
+                part.GetTransform().SetLocalRotation(PondSquareTurn(k));
                 auto& box = part.AddComponent<BoxCollider>();
                 box.SetSize({side, w.depth, side});
                 box.SetCenter(centre);

@@ -12,6 +12,7 @@
 #include "platform/core/SequenceRunner.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/RenderList.h"
 
 namespace qd {
 
@@ -32,6 +33,7 @@ public:
     PhysicsWorld& GetPhysics();
     bool HasPhysics() const { return physics_ != nullptr; }
     SequenceRunner& GetSequences() { return sequences_; }
+    RenderList& GetRenderList() { return renderList_; }
 
     // A new empty object, active. Outside a construction scope its components wake up as they
     // are added; inside one they wake up together when the scope closes.
@@ -102,6 +104,7 @@ private:
     std::vector<Ref<Component>> pendingComponents_;
     SequenceRunner sequences_;
     std::unique_ptr<ScenePhysics> physics_;
+    RenderList renderList_;
     bool tearingDown_ = false;
 };
 

@@ -7,13 +7,10 @@ namespace qd {
 
 Camera* Camera::Main(Scene& scene) {
     Camera* first = nullptr;
-    for (const GameObject* root : scene.Roots()) {
-        if (root->IsDestroyed()) continue;
-        for (Camera* camera : root->GetComponentsInChildren<Camera>()) {
-            if (!camera->IsEnabled() || camera->GetGameObject().IsDestroyed()) continue;
-            if (camera->GetGameObject().CompareTag("MainCamera")) return camera;
-            if (!first) first = camera;
-        }
+    for (Camera* camera : scene.GetRenderList().Items<Camera>()) {
+        if (!RenderList::Shows(*camera)) continue;
+        if (camera->GetGameObject().CompareTag("MainCamera")) return camera;
+        if (!first) first = camera;
     }
     return first;
 }

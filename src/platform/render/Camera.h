@@ -1,24 +1,27 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/render/RenderComponent.h"
 #include "platform/ui/Rect.h"
 
 namespace qd {
 
 // A view into the scene from its object: looking along +z, up along +y.
-class Camera : public Component {
+class Camera : public RenderComponent {
 public:
+    static constexpr RenderList::Kind kRenderListKind = RenderList::Kind::Camera;
+    Camera() : RenderComponent(kRenderListKind) {}
+
     // Vertical, degrees.
     float fieldOfView = 60.0f;
     float nearClipPlane = 0.1f;
     float farClipPlane = 2000.0f;
     // Part of the screen drawn into, normalised (0..1).
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
-    // Cameras draw in ascending depth.
+    // Cameras draw in ascending depth; equal depths in the order they were switched on.
     float depth = 0.0f;
 
     // The enabled, shown camera whose object is tagged "MainCamera", else the first enabled,
-    // shown one; null when there is none.
+    // shown one (of those, the one that has been on longest); null when there is none.
     static Camera* Main(Scene& scene);
 };
 

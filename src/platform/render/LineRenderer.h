@@ -2,15 +2,18 @@
 
 #include <vector>
 
-#include "platform/core/Component.h"
 #include "platform/math/Color.h"
 #include "platform/math/Vector3.h"
+#include "platform/render/RenderComponent.h"
 
 namespace qd {
 
 // A polyline through world points.
-class LineRenderer : public Component {
+class LineRenderer : public RenderComponent {
 public:
+    static constexpr RenderList::Kind kRenderListKind = RenderList::Kind::LineRenderer;
+    LineRenderer() : RenderComponent(kRenderListKind) {}
+
     float width = 0.1f;
     Color color;
 

@@ -1,14 +1,18 @@
 #pragma once
 
-#include "platform/core/Component.h"
 #include "platform/math/Color.h"
+#include "platform/render/RenderComponent.h"
 
 namespace qd {
 
-// A coloured outline around its object's meshes. Refresh asks the drawer to rebuild it after
-// the meshes below changed.
-class Outline : public Component {
+// A coloured outline around the models of its object and of the objects below it, where no
+// nearer outline takes over (a map's ground and water are never outlined). Refresh asks the
+// drawer to rebuild it after the meshes below changed.
+class Outline : public RenderComponent {
 public:
+    static constexpr RenderList::Kind kRenderListKind = RenderList::Kind::Outline;
+    Outline() : RenderComponent(kRenderListKind) {}
+
     Color outlineColor = Color::White();
     float outlineWidth = 2.0f;
 

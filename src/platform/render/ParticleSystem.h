@@ -2,13 +2,16 @@
 
 #include <string>
 
-#include "platform/core/Component.h"
+#include "platform/render/RenderComponent.h"
 
 namespace qd {
 
 // A named particle effect ("sparks", ...) emitted from its object while playing.
-class ParticleSystem : public Component {
+class ParticleSystem : public RenderComponent {
 public:
+    static constexpr RenderList::Kind kRenderListKind = RenderList::Kind::ParticleSystem;
+    ParticleSystem() : RenderComponent(kRenderListKind) {}
+
     std::string effect;
 
     void Play() {

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "GlTestSupport.h"
 #include "platform/core/CapturingLogSink.h"
-#include "platform/physics/HeightfieldCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/TerrainMesh.h"
 
 using namespace qd;
 using qd::testing::Box;
@@ -69,9 +70,9 @@ TEST_F(ModelNames, MapModelsStandInALine) {
     Build([&](Scene& s) {
         GameObject& ground = s.CreateObject("Ground");
         ground.GetTransform().SetPosition({-100, 0, -100});
-        ground.AddComponent<HeightfieldCollider>().SetHeights(2, 2, 200, 200, {0, 0, 0, 0});
         auto& grass = ground.AddComponent<MeshRenderer>();
         grass.mesh = "terrain";
+        grass.renderMesh = std::make_shared<const Mesh>(TerrainMesh::Build(2, 2, 200, 200, {0, 0, 0, 0}));
         grass.materials = {Material{{0.36f, 0.55f, 0.25f}, "grass"}};
         // The sizes and colours the map gives them; the gate is lit.
         const Vector3 sizes[] = {{2.8f, 8, 2.8f}, {3, 3, 3}, {5, 5, 6}, {0.4f, 8, 0.4f}, {3, 2, 1}};

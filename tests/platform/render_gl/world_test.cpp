@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "GlTestSupport.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/HeightfieldCollider.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/TerrainMesh.h"
 
 using namespace qd;
 using qd::testing::Box;
@@ -21,21 +23,57 @@ constexpr int kCount = 33;
 constexpr float kSize = 64.0f;
 
 // A 64 m square of ground centred on the origin, flat but for a ridge of `ridge` metres along
-// its far (north) edge.
-GameObject& Ground(Scene& s, float ridge) {
+// its far (north) edge; the grid starts `corner` off the object.
+GameObject& Ground(Scene& s, float ridge, Vector3 corner = {}) {
     GameObject& ground = s.CreateObject("Ground");
     ground.GetTransform().SetPosition({-kSize / 2, 0, -kSize / 2});
     std::vector<float> heights(kCount * kCount, 0.0f);
     for (int z = kCount - 4; z < kCount; ++z)
         for (int x = 0; x < kCount; ++x) heights[z * kCount + x] = ridge;
-    ground.AddComponent<HeightfieldCollider>().SetHeights(kCount, kCount, kSize, kSize, heights);
     auto& renderer = ground.AddComponent<MeshRenderer>();
     renderer.mesh = "terrain";
+    renderer.renderMesh = std::make_shared<const Mesh>(TerrainMesh::Build(kCount, kCount, kSize, kSize, heights, corner));
     renderer.materials = {Material{{0.36f, 0.55f, 0.25f}, "grass"}};
     return ground;
 }
 
-class World : public qd::testing::RenderTest {};
+// Water: squares of `side` metres about the object, facing up, each turned 22.5° further than
+// the one before, as the map builds a round pond.
+MeshRenderer& Water(GameObject& pond, float side, int squares, Color colour) {
+    MeshBuilder b;
+    const float h = side / 2;
+    for (int k = 0; k < squares; ++k) {
+        const Quaternion turn = Quaternion::Euler(0, 22.5f * k, 0);
+        b.Quad(turn * Vector3{-h, 0, -h}, turn * Vector3{h, 0, -h}, turn * Vector3{h, 0, h}, turn * Vector3{-h, 0, h},
+               MeshBuilder::Paint{}, Vector3::Up());
+    }
+    auto& look = pond.AddComponent<MeshRenderer>();
+    look.mesh = "water";
+    look.renderMesh = std::make_shared<const Mesh>(b.Finish());
+    look.materials = {Material{colour, "water", Material::Shading::Water}};
+    return look;
+}
+
+class World : public qd::testing::RenderTest {
+protected:
+    // A hundred copies of a model ahead, put in place by `place`, cost no more draws than one,
+    // and every one of them shows.
+    void ExpectManyInOneDraw(const std::function<void(Scene&, Vector3 at)>& place) {
+        const auto scene = [&place](int count) {
+            return [&place, count](Scene& s) {
+                CameraAt(s, {0, 0, 0});
+                for (int i = 0; i < count; ++i) place(s, {float(i % 10) - 5, float(i / 10) - 5, 20});
+            };
+        };
+        Build(scene(1));
+        Draw();
+        const int draws = renderer->LastStats().drawCalls;
+        Build(scene(100));
+        const Picture p = Draw();
+        EXPECT_EQ(renderer->LastStats().drawCalls, draws);
+        EXPECT_GT(p.Count(IsRed), 100 * 4);
+    }
+};
 
 TEST_F(World, TerrainIsGroundBelowTheHorizonAndItsHeightsCount) {
     const auto rowsOfGround = [](const Picture& p) {
@@ -59,14 +97,13 @@ TEST_F(World, TerrainIsGroundBelowTheHorizonAndItsHeightsCount) {
     EXPECT_GT(rowsOfGround(ridged), rowsOfGround(flat) + 10) << "the ridge does not rise above the plain";
 }
 
-TEST_F(World, TerrainMovesWithItsObjectAndItsColliderCentre) {
-    // The ridge pushed 30 m further north, by the object or by the collider's centre, stands
-    // lower on the screen.
-    const auto ridgeTop = [this](Vector3 objectShift, Vector3 centre) {
+TEST_F(World, TerrainMovesWithItsObjectAndWhereItsGridStarts) {
+    // The ridge pushed 30 m further north, by the object or by the grid's corner, stands lower
+    // on the screen.
+    const auto ridgeTop = [this](Vector3 objectShift, Vector3 corner) {
         Build([&](Scene& s) {
-            GameObject& g = Ground(s, 12.0f);
+            GameObject& g = Ground(s, 12.0f, corner);
             g.GetTransform().SetPosition(g.GetTransform().GetPosition() + objectShift);
-            g.GetComponent<HeightfieldCollider>()->SetCenter(centre);
             CameraAt(s, {0, 2, -20}, Quaternion::Euler(5, 0, 0));
         });
         const Picture p = Draw();
@@ -86,13 +123,7 @@ TEST_F(World, WaterIsATranslucentSurfaceOnTopOfItsBox) {
             if (water) {
                 GameObject& pond = s.CreateObject("Pond");
                 pond.GetTransform().SetPosition({0, 0, 6});
-                auto& look = pond.AddComponent<MeshRenderer>();
-                look.mesh = "water";
-                look.materials = {Material{{0.16f, 0.36f, 0.55f, 0.8f}, "water"}};
-                auto& box = pond.AddComponent<BoxCollider>();
-                box.SetSize({8, 2, 8});
-                box.SetCenter({0, -1, 0});
-                box.SetIsTrigger(true);
+                Water(pond, 8, 1, {0.16f, 0.36f, 0.55f, 0.8f});
             }
             CameraAt(s, {0, 3, 2}, Quaternion::LookRotation(Vector3{0, -4, 4}));
         };
@@ -116,17 +147,7 @@ TEST_F(World, RoundPondsDrawTheirOverlappingPartsOnce) {
     // The map builds a round pond of four turned squares; where they overlap the water is no
     // darker than where one square alone covers.
     Build([](Scene& s) {
-        GameObject& pond = s.CreateObject("Pond");
-        auto& look = pond.AddComponent<MeshRenderer>();
-        look.mesh = "water";
-        look.materials = {Material{{0.16f, 0.36f, 0.55f, 0.5f}, "water"}};
-        for (int k = 0; k < 4; ++k) {
-            GameObject& part = s.CreateObject("Part", &pond.GetTransform());
-            part.GetTransform().SetLocalRotation(Quaternion::Euler(0, 22.5f * k, 0));
-            auto& box = part.AddComponent<BoxCollider>();
-            box.SetSize({10, 1, 10});
-            box.SetCenter({0, -0.5f, 0});
-        }
+        Water(s.CreateObject("Pond"), 10, 4, {0.16f, 0.36f, 0.55f, 0.5f});
         CameraAt(s, {0, 12, 0}, Quaternion::Euler(90, 0, 0));
     });
     const Picture p = Draw();
@@ -155,19 +176,22 @@ TEST_F(World, WhatIsBehindTheCameraCostsNoTriangles) {
 }
 
 TEST_F(World, ManyOfAModelAreOneDraw) {
-    const auto scene = [](int count) {
-        return [count](Scene& s) {
-            CameraAt(s, {0, 0, 0});
-            for (int i = 0; i < count; ++i) Box(s, {float(i % 10) - 5, float(i / 10) - 5, 20}, {0.9f, 0.1f, 0.1f}, 0.5f);
-        };
-    };
-    Build(scene(1));
-    Draw();
-    const int draws = renderer->LastStats().drawCalls;
-    Build(scene(100));
-    const Picture p = Draw();
-    EXPECT_EQ(renderer->LastStats().drawCalls, draws);
-    EXPECT_GT(p.Count(IsRed), 100 * 4);
+    ExpectManyInOneDraw([](Scene& s, Vector3 at) { Box(s, at, {0.9f, 0.1f, 0.1f}, 0.5f); });
+}
+
+// A render mesh without parts is batched like the generated models.
+TEST_F(World, ManyOfARenderMeshAreOneDraw) {
+    MeshBuilder b;
+    b.Box({Vector3::Zero(), Quaternion::Identity()}, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, MeshBuilder::Paint{});
+    const auto block = std::make_shared<const Mesh>(b.Finish());
+    ExpectManyInOneDraw([&block](Scene& s, Vector3 at) {
+        GameObject& o = s.CreateObject("Block");
+        o.GetTransform().SetPosition(at);
+        o.GetTransform().SetLocalScale(Vector3::One() * 0.5f);
+        auto& look = o.AddComponent<MeshRenderer>();
+        look.renderMesh = block;
+        look.materials = {Material{{0.9f, 0.1f, 0.1f}, "paint"}};
+    });
 }
 
 }  // namespace

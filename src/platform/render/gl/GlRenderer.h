@@ -10,9 +10,9 @@ namespace qd {
 class Scene;
 class SceneDrawer;
 
-// Draws a scene's cameras with OpenGL 3.3 core: a sunlit sky, the terrain, water, the map's
-// models and the drones, outlines, lines and particles. Needs a current context made by the
-// window; destroy it while that context is still current.
+// Draws what a scene's render list holds with OpenGL 3.3 core, camera by camera: a sunlit sky,
+// the map's ground and water, its models and the drones, outlines, lines and particles. Needs a
+// current context made by the window; destroy it while that context is still current.
 class GlRenderer {
 public:
     GlRenderer();

@@ -30,7 +30,7 @@ void GpuMesh::Release() {
     gl_ = nullptr;
 }
 
-void GpuMesh::Upload(const GlApi& gl, const MeshData& data, bool instanced) {
+void GpuMesh::Upload(const GlApi& gl, const Mesh& data, bool instanced) {
     Release();
     gl_ = &gl;
     indexCount_ = static_cast<std::uint32_t>(data.indices.size());

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/render/gl/GlApi.h"
-#include "platform/render/gl/MeshData.h"
+#include "platform/render/Mesh.h"
 
 namespace qd {
 
@@ -43,7 +43,7 @@ public:
 
     // `instanced`: the instance attributes come from a buffer; otherwise they are the constant
     // values the caller sets before drawing.
-    void Upload(const GlApi& gl, const MeshData& data, bool instanced);
+    void Upload(const GlApi& gl, const Mesh& data, bool instanced);
     void Release();
     // Points the instance attributes at `offset` bytes into the bound instance buffer.
     void BindInstances(std::size_t offset) const;

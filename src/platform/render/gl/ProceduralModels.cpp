@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/gl/MeshBuilder.h"
+#include "platform/render/MeshBuilder.h"
 
 namespace qd {
 
@@ -20,37 +20,37 @@ constexpr float kPi = 3.14159265359f;
 
 Frame At(Vector3 origin, Quaternion rotation = Quaternion::Identity()) { return {origin, rotation}; }
 
-MeshData Cube() {
+Mesh Cube() {
     MeshBuilder b;
     b.Box(At({}), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, Paint{});
     return b.Finish();
 }
 
-MeshData SphereModel() {
+Mesh SphereModel() {
     MeshBuilder b;
     b.Sphere(At({}), 0.5f, 12, 18, Paint{});
     return b.Finish();
 }
 
-MeshData Plane() {
+Mesh Plane() {
     MeshBuilder b;
     b.Quad({-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}, Paint{}, Vector3::Up());
     return b.Finish();
 }
 
-MeshData QuadModel() {
+Mesh QuadModel() {
     MeshBuilder b;
     b.Quad({-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, Paint{}, Vector3::Back());
     return b.Finish();
 }
 
-MeshData Cylinder() {
+Mesh Cylinder() {
     MeshBuilder b;
     b.Cone(At({}), 0.5f, 0.5f, -1.0f, 1.0f, 16, Paint{}, true);
     return b.Finish();
 }
 
-MeshData Capsule() {
+Mesh Capsule() {
     MeshBuilder b;
     b.Cone(At({}), 0.5f, 0.5f, -0.5f, 0.5f, 16, Paint{}, true, false, false);
     const int rings = 6, segments = 16;
@@ -74,7 +74,7 @@ MeshData Capsule() {
 
 // A pine: a short trunk under three stacked cones. Faceted, which reads well at a distance
 // and costs few triangles.
-MeshData Tree() {
+Mesh Tree() {
     MeshBuilder b;
     b.Cone(At({}), 0.085f, 0.06f, 0.0f, 0.32f, 7, Paint::Fixed({0.36f, 0.26f, 0.17f}), true, false, false);
     const struct {
@@ -89,7 +89,7 @@ MeshData Tree() {
 
 // A boulder: a once-subdivided icosahedron pushed in and out by a few waves, flattened where it
 // meets the ground and fitted into the unit box standing on the origin.
-MeshData Rock() {
+Mesh Rock() {
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
     std::vector<Vector3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
                               {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
@@ -141,7 +141,7 @@ MeshData Rock() {
 }
 
 // Walls with two rows of windows and a door under a gabled roof, all inside the unit box.
-MeshData Building() {
+Mesh Building() {
     MeshBuilder b;
     const float eaves = 0.78f;
     b.Box(At({}), {-0.5f, 0.0f, -0.5f}, {0.5f, eaves, 0.5f}, Paint{});
@@ -180,7 +180,7 @@ MeshData Building() {
     return b.Finish();
 }
 
-MeshData Pole() {
+Mesh Pole() {
     MeshBuilder b;
     b.Cone(At({}), 0.5f, 0.5f, 0.0f, 0.93f, 10, Paint{}, true, false, false);
     b.Cone(At({}), 0.52f, 0.52f, 0.93f, 1.0f, 10, Paint::Fixed({0.95f, 0.42f, 0.1f}), true, true, true);
@@ -189,7 +189,7 @@ MeshData Pole() {
 
 // The launch pad in metres: a slab whose top is 5 cm below the origin, a team-coloured border
 // and a chevron pointing along the pad's forward, where the drone faces when put on it.
-MeshData Pad() {
+Mesh Pad() {
     MeshBuilder b;
     const float top = -0.05f, bottom = -0.13f, h = 0.6f;
     b.Box(At({}), {-h, bottom, -h}, {h, top, h}, Paint::Tinted({1, 1, 1}, 0));
@@ -208,7 +208,7 @@ MeshData Pad() {
 
 // The coloured lining of a gate's opening, inside the unit square about the origin; the race
 // lights a gate by its material colour.
-MeshData Gate() {
+Mesh Gate() {
     MeshBuilder b;
     const float in = 0.465f, out = 0.5f, d = 0.06f;
     b.Box(At({}), {-out, -out, -d}, {out, -in, d}, Paint{});
@@ -218,7 +218,7 @@ MeshData Gate() {
     return b.Finish();
 }
 
-MeshData GateRound() {
+Mesh GateRound() {
     MeshBuilder b;
     const float in = 0.465f, out = 0.5f, d = 0.06f;
     const int segments = 28;
@@ -238,7 +238,7 @@ MeshData GateRound() {
 // The racing drone in its model units (one unit is 0.12272 m): a carbon frame with four arms on
 // the diagonals, motors at their ends, a battery on top, a camera pod at the front and an
 // antenna at the back. The on-board camera sits inside the pod, so the pod has no face towards it.
-MeshData DroneFrame() {
+Mesh DroneFrame() {
     MeshBuilder b;
     const Paint carbon = Paint::Tinted({0.13f, 0.13f, 0.14f});
     const Paint metal = Paint::Fixed({0.28f, 0.28f, 0.31f});
@@ -271,7 +271,7 @@ MeshData DroneFrame() {
 
 // Three slightly pitched blades about a hub, in the drone's model units; the origin is the hub
 // on the motor shaft.
-MeshData Propeller() {
+Mesh Propeller() {
     MeshBuilder b;
     b.Cone(At({}), 0.065f, 0.05f, -0.03f, 0.05f, 8, Paint::Fixed({0.3f, 0.3f, 0.32f}), true);
     const Paint blade = Paint::Tinted({0.55f, 0.82f, 0.95f});
@@ -284,8 +284,8 @@ MeshData Propeller() {
 
 }  // namespace
 
-std::optional<MeshData> ProceduralModels::Build(std::string_view name) {
-    static constexpr std::pair<std::string_view, MeshData (*)()> kModels[] = {
+std::optional<Mesh> ProceduralModels::Build(std::string_view name) {
+    static constexpr std::pair<std::string_view, Mesh (*)()> kModels[] = {
         {"cube", Cube},         {"sphere", SphereModel}, {"plane", Plane},         {"quad", QuadModel},
         {"cylinder", Cylinder}, {"capsule", Capsule},    {"tree", Tree},           {"rock", Rock},
         {"building", Building}, {"pole", Pole},          {"pad", Pad},             {"gate", Gate},
@@ -296,14 +296,8 @@ std::optional<MeshData> ProceduralModels::Build(std::string_view name) {
     return std::nullopt;
 }
 
-MeshData ProceduralModels::UnitSquare() {
-    MeshBuilder b;
-    b.Quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, Paint{}, Vector3::Up());
-    return b.Finish();
-}
-
-MeshData ProceduralModels::SkyDome() {
-    MeshData d;
+Mesh ProceduralModels::SkyDome() {
+    Mesh d;
     constexpr float kElevations[] = {90, 70, 50, 35, 22, 13, 7, 3.5f, 1.5f, 0, -1.5f, -4, -10, -25, -90};
     constexpr int kSegments = 32;
     for (const float e : kElevations) {
@@ -324,8 +318,8 @@ MeshData ProceduralModels::SkyDome() {
     return d;
 }
 
-MeshData ProceduralModels::SkyPatch(Vector3 towards, float halfAngleDegrees) {
-    MeshData d;
+Mesh ProceduralModels::SkyPatch(Vector3 towards, float halfAngleDegrees) {
+    Mesh d;
     const Vector3 f = towards.Normalized();
     const Vector3 across = std::fabs(f.y) < 0.9f ? Vector3::Up() : Vector3::Right();
     const Vector3 u = Vector3::Cross(across, f).Normalized(), v = Vector3::Cross(f, u);

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/render/gl/MeshData.h"
+#include "platform/render/Mesh.h"
 
 namespace qd {
 
@@ -13,15 +13,13 @@ namespace qd {
 class ProceduralModels {
 public:
     // Nothing for a name we have no model of.
-    static std::optional<MeshData> Build(std::string_view name);
-    // A 1 × 1 square about the origin facing up, for water surfaces.
-    static MeshData UnitSquare();
+    static std::optional<Mesh> Build(std::string_view name);
     // Directions all round, with rings close together near the horizon where the sky's colour
     // changes fastest.
-    static MeshData SkyDome();
+    static Mesh SkyDome();
     // A square of directions about `towards`, `halfAngleDegrees` to each side, its corners'
     // (-1..1) offsets in the normals.
-    static MeshData SkyPatch(Vector3 towards, float halfAngleDegrees);
+    static Mesh SkyPatch(Vector3 towards, float halfAngleDegrees);
 };
 
 }  // namespace qd

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/physics/HeightfieldCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderList.h"
 #include "platform/render/gl/Frustum.h"
 #include "platform/render/gl/ProceduralModels.h"
 #include "platform/render/gl/ShaderSources.h"
@@ -74,8 +74,6 @@ Color MaterialColour(const MeshRenderer& r, std::size_t i) {
 SceneDrawer::~SceneDrawer() {
     if (!ready_) return;
     meshes_.clear();
-    terrains_.clear();
-    unitSquare_.Release();
     skyDome_.Release();
     sunPatch_.Release();
     if (instanceBuffer_) gl_.DeleteBuffers(1, &instanceBuffer_);
@@ -112,7 +110,6 @@ bool SceneDrawer::Initialize(std::string& error) {
     u_.spriteEye = sprite_.Uniform("uEye");
 
     gl_.GenBuffers(1, &instanceBuffer_);
-    unitSquare_.Upload(gl_, ProceduralModels::UnitSquare(), true);
     skyDome_.Upload(gl_, ProceduralModels::SkyDome(), false);
     sunPatch_.Upload(gl_, ProceduralModels::SkyPatch(shaders::kSunDirection, 20.0f), false);
 
@@ -142,8 +139,8 @@ int SceneDrawer::MeshId(const std::string& name) {
     if (it != meshIds_.end()) return it->second;
     int id = -1;
     if (auto data = ProceduralModels::Build(name)) {
-        auto mesh = std::make_unique<GpuMesh>();
-        mesh->Upload(gl_, *data, true);
+        auto mesh = std::make_unique<DrawnMesh>();
+        mesh->gpu.Upload(gl_, *data, true);
         meshes_.push_back(std::move(mesh));
         id = static_cast<int>(meshes_.size()) - 1;
     } else if (scene_) {
@@ -153,105 +150,100 @@ int SceneDrawer::MeshId(const std::string& name) {
     return id;
 }
 
-void SceneDrawer::AddMesh(MeshRenderer& renderer, GameObject& object, const Outline* outline) {
-    const int id = MeshId(renderer.mesh);
+int SceneDrawer::RenderMeshId(const std::shared_ptr<const Mesh>& mesh) {
+    if (mesh->indices.empty()) return -1;
+    // Every mesh known here is alive (ReleaseUnusedMeshes ran first), so no newer one can live
+    // at a known one's address.
+    if (auto it = renderMeshIds_.find(mesh.get()); it != renderMeshIds_.end()) return it->second;
+    auto drawn = std::make_unique<DrawnMesh>();
+    drawn->gpu.Upload(gl_, *mesh, true);
+    drawn->parts = mesh->parts;
+    drawn->source = mesh;
+    int id = 0;
+    if (freeMeshIds_.empty()) {
+        id = static_cast<int>(meshes_.size());
+        meshes_.push_back(std::move(drawn));
+    } else {
+        id = freeMeshIds_.back();
+        freeMeshIds_.pop_back();
+        meshes_[static_cast<std::size_t>(id)] = std::move(drawn);
+    }
+    renderMeshIds_.emplace(mesh.get(), id);
+    return id;
+}
+
+// Render meshes go with the last renderer that held them.
+void SceneDrawer::ReleaseUnusedMeshes() {
+    for (auto it = renderMeshIds_.begin(); it != renderMeshIds_.end();) {
+        if (!meshes_[static_cast<std::size_t>(it->second)]->source.expired()) {
+            ++it;
+            continue;
+        }
+        meshes_[static_cast<std::size_t>(it->second)].reset();
+        freeMeshIds_.push_back(it->second);
+        it = renderMeshIds_.erase(it);
+    }
+}
+
+void SceneDrawer::GatherOutlines(RenderList& list) {
+    outlines_.clear();
+    for (const Outline* outline : list.Items<Outline>())
+        if (RenderList::Shows(*outline)) outlines_.emplace_back(&outline->GetGameObject(), outline);
+    if (outlines_.size() < 2) return;
+    const auto byObject = [](const auto& a, const auto& b) { return std::less<const GameObject*>{}(a.first, b.first); };
+    std::sort(outlines_.begin(), outlines_.end(), byObject);
+    // Of several on one object, the last of its components rings it.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < outlines_.size();) {
+        std::size_t j = i + 1;
+        while (j < outlines_.size() && outlines_[j].first == outlines_[i].first) ++j;
+        const Outline* last = outlines_[i].second;
+        if (j - i > 1) {
+            for (const auto& c : outlines_[i].first->Components())
+                for (std::size_t k = i; k < j; ++k)
+                    if (c.get() == outlines_[k].second) last = outlines_[k].second;
+        }
+        outlines_[kept++] = {outlines_[i].first, last};
+        i = j;
+    }
+    outlines_.resize(kept);
+}
+
+const Outline* SceneDrawer::OutlineOf(const GameObject& object) const {
+    if (outlines_.empty()) return nullptr;
+    // The nearest one on the object or above it.
+    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
+        const GameObject* o = &t->GetGameObject();
+        const auto it = std::lower_bound(outlines_.begin(), outlines_.end(), o, [](const auto& entry, const GameObject* key) {
+            return std::less<const GameObject*>{}(entry.first, key);
+        });
+        if (it != outlines_.end() && it->first == o) return it->second;
+    }
+    return nullptr;
+}
+
+void SceneDrawer::AddMesh(MeshRenderer& renderer) {
+    const int id = renderer.renderMesh ? RenderMeshId(renderer.renderMesh) : MeshId(renderer.mesh);
     if (id < 0) return;
-    const Transform& t = object.GetTransform();
-    MeshItem& item = items_.emplace_back();
+    const DrawnMesh& mesh = *meshes_[static_cast<std::size_t>(id)];
+    const Transform& t = renderer.GetTransform();
+    MeshItem item;
     item.mesh = id;
     item.model = Matrix4::Trs(t.GetPosition(), t.GetRotation(), t.GetLossyScale());
-    if (!InverseScaleSq(item.model, item.inverseScaleSq)) {
-        items_.pop_back();
-        return;
-    }
-    const GpuMesh& mesh = *meshes_[static_cast<std::size_t>(id)];
-    item.centre = item.model.TransformPoint(mesh.BoundsCentre());
-    item.radius = mesh.BoundsRadius() * MaxScale(item.inverseScaleSq);
+    if (!InverseScaleSq(item.model, item.inverseScaleSq)) return;
+    item.centre = item.model.TransformPoint(mesh.gpu.BoundsCentre());
+    item.radius = mesh.gpu.BoundsRadius() * MaxScale(item.inverseScaleSq);
     item.colour0 = MaterialColour(renderer, 0);
     item.colour1 = MaterialColour(renderer, 1);
-    item.outline = outline;
-}
-
-void SceneDrawer::AddTerrain(MeshRenderer& renderer, GameObject& object) {
-    const HeightfieldCollider* field = object.GetComponent<HeightfieldCollider>();
-    if (!field || field->GetCountX() < 2 || field->GetCountZ() < 2) return;
-    const auto& heights = field->GetHeights();
-    Terrain* terrain = nullptr;
-    for (auto& t : terrains_)
-        if (t->field.Get() == field) terrain = t.get();
-    const bool same = terrain && terrain->heights == heights.data() && terrain->countX == field->GetCountX() &&
-                      terrain->countZ == field->GetCountZ() && terrain->sizeX == field->GetSizeX() &&
-                      terrain->sizeZ == field->GetSizeZ() && terrain->first == heights.front() &&
-                      terrain->last == heights.back() && terrain->middle == heights[heights.size() / 2];
-    if (!same) {
-        if (!terrain) terrain = terrains_.emplace_back(std::make_unique<Terrain>()).get();
-        terrain->field = Ref<const HeightfieldCollider>(field);
-        terrain->heights = heights.data();
-        terrain->countX = field->GetCountX();
-        terrain->countZ = field->GetCountZ();
-        terrain->sizeX = field->GetSizeX();
-        terrain->sizeZ = field->GetSizeZ();
-        terrain->first = heights.front();
-        terrain->last = heights.back();
-        terrain->middle = heights[heights.size() / 2];
-        MeshData data;
-        TerrainMesh::Build(*field, data, terrain->chunks);
-        terrain->gpu.Upload(gl_, data, false);
+    const bool water = !renderer.materials.empty() && renderer.materials.front().shading == Material::Shading::Water;
+    if (water) {
+        water_.push_back(item);
+    } else if (!mesh.parts.empty()) {
+        partedItems_.push_back(item);
+    } else {
+        item.outline = OutlineOf(renderer.GetGameObject());
+        items_.push_back(item);
     }
-    const Transform& t = object.GetTransform();
-    const Quaternion r = t.GetRotation();
-    terrainItems_.push_back({terrain, Matrix4::Trs(t.GetPosition() + r * field->GetCenter(), r, Vector3::One()),
-                             MaterialColour(renderer, 0)});
-}
-
-void SceneDrawer::AddWater(MeshRenderer& renderer, GameObject& object) {
-    // The surface is the top of each box volume of the water and of its parts below it.
-    const Color colour = MaterialColour(renderer, 0);
-    const auto visit = [&](auto&& self, GameObject& o) -> void {
-        if (!o.IsActiveInHierarchy() || o.IsDestroyed()) return;
-        for (const auto& c : o.Components()) {
-            auto* box = dynamic_cast<BoxCollider*>(c.get());
-            if (!box || box->IsDestroyed() || !box->IsEnabled()) continue;
-            const Transform& t = o.GetTransform();
-            const Vector3 size = box->GetSize();
-            const Matrix4 local = Matrix4::Trs(box->GetCenter() + Vector3{0.0f, size.y * 0.5f, 0.0f}, Quaternion::Identity(),
-                                               {size.x, 1.0f, size.z});
-            WaterItem w;
-            w.model = Matrix4::Trs(t.GetPosition(), t.GetRotation(), t.GetLossyScale()) * local;
-            if (!InverseScaleSq(w.model, w.inverseScaleSq)) continue;
-            w.centre = w.model.TransformPoint(Vector3::Zero());
-            w.radius = 0.7072f * MaxScale(w.inverseScaleSq);
-            w.colour = colour;
-            water_.push_back(w);
-        }
-        for (Transform* child : o.GetTransform().Children()) self(self, child->GetGameObject());
-    };
-    visit(visit, object);
-}
-
-void SceneDrawer::Gather(GameObject& object, const Outline* outline) {
-    if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
-    for (const auto& c : object.Components()) {
-        if (c->IsDestroyed() || !c->IsEnabled()) continue;
-        if (auto* o = dynamic_cast<Outline*>(c.get())) outline = o;
-    }
-    for (const auto& c : object.Components()) {
-        Component* component = c.get();
-        if (component->IsDestroyed() || !component->IsEnabled()) continue;
-        if (auto* renderer = dynamic_cast<MeshRenderer*>(component)) {
-            if (renderer->mesh == "terrain") AddTerrain(*renderer, object);
-            else if (renderer->mesh == "water") AddWater(*renderer, object);
-            else AddMesh(*renderer, object, outline);
-        } else if (auto* camera = dynamic_cast<Camera*>(component)) {
-            const Transform& t = object.GetTransform();
-            cameras_.push_back({camera, t.GetPosition(), t.GetRotation(), static_cast<int>(cameras_.size())});
-        } else if (auto* line = dynamic_cast<LineRenderer*>(component)) {
-            if (line->PositionCount() >= 2) lines_.push_back(line);
-        } else if (auto* system = dynamic_cast<ParticleSystem*>(component)) {
-            particleSources_.push_back({system, object.GetTransform().GetPosition()});
-        }
-    }
-    for (Transform* child : object.GetTransform().Children()) Gather(child->GetGameObject(), outline);
 }
 
 void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, int& triangles) {
@@ -260,13 +252,25 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
     if (!ready_ || width <= 0 || height <= 0) return;
     scene_ = &scene;
     items_.clear();
+    partedItems_.clear();
     water_.clear();
-    terrainItems_.clear();
     cameras_.clear();
     lines_.clear();
     particleSources_.clear();
-    for (GameObject* root : scene.Roots()) Gather(*root, nullptr);
-    std::erase_if(terrains_, [](const std::unique_ptr<Terrain>& t) { return !t->field; });
+    ReleaseUnusedMeshes();
+    RenderList& list = scene.GetRenderList();
+    GatherOutlines(list);
+    for (MeshRenderer* renderer : list.Items<MeshRenderer>())
+        if (RenderList::Shows(*renderer)) AddMesh(*renderer);
+    for (Camera* camera : list.Items<Camera>()) {
+        if (!RenderList::Shows(*camera)) continue;
+        const Transform& t = camera->GetTransform();
+        cameras_.push_back({camera, t.GetPosition(), t.GetRotation(), static_cast<int>(cameras_.size())});
+    }
+    for (LineRenderer* line : list.Items<LineRenderer>())
+        if (RenderList::Shows(*line) && line->PositionCount() >= 2) lines_.push_back(line);
+    for (ParticleSystem* system : list.Items<ParticleSystem>())
+        if (RenderList::Shows(*system)) particleSources_.push_back({system, system->GetTransform().GetPosition()});
 
     // Particles belong to the scene they flew in. A new scene may sit at the old one's address,
     // so its load time and the clock tell them apart too.
@@ -280,7 +284,7 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
     time_ = now;
     particles_.Update(time_, particleSources_);
 
-    // Equal depths keep the scene's order (std::stable_sort would allocate).
+    // Equal depths keep the order they were switched on in (std::stable_sort would allocate).
     std::sort(cameras_.begin(), cameras_.end(), [](const CameraItem& a, const CameraItem& b) {
         return a.camera->depth != b.camera->depth ? a.camera->depth < b.camera->depth : a.order < b.order;
     });
@@ -332,36 +336,89 @@ void SceneDrawer::UploadStream(unsigned buffer, std::size_t& capacity, const voi
     gl_.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+void SceneDrawer::PushInstance(const MeshItem& item, bool outline) {
+    InstanceData& d = instances_.emplace_back();
+    std::copy(std::begin(item.model.m), std::end(item.model.m), d.model);
+    if (outline) {
+        Put(d.colour0, item.outline->outlineColor);
+        Put(d.colour1, item.outline->outlineColor);
+    } else {
+        Put(d.colour0, item.colour0);
+        Put(d.colour1, item.colour1);
+    }
+    d.extra[0] = item.inverseScaleSq.x;
+    d.extra[1] = item.inverseScaleSq.y;
+    d.extra[2] = item.inverseScaleSq.z;
+    d.extra[3] = outline ? item.outline->outlineWidth : 0.0f;
+}
+
 void SceneDrawer::BuildBatches(const std::vector<int>& visible, bool outline, std::vector<Batch>& batches) {
     batches.clear();
     for (const int index : visible) {
         const MeshItem& item = items_[static_cast<std::size_t>(index)];
         if (batches.empty() || batches.back().mesh != item.mesh) batches.push_back({item.mesh, instances_.size(), 0});
         ++batches.back().count;
-        InstanceData& d = instances_.emplace_back();
-        std::copy(std::begin(item.model.m), std::end(item.model.m), d.model);
-        if (outline) {
-            Put(d.colour0, item.outline->outlineColor);
-            Put(d.colour1, item.outline->outlineColor);
-        } else {
-            Put(d.colour0, item.colour0);
-            Put(d.colour1, item.colour1);
-        }
-        d.extra[0] = item.inverseScaleSq.x;
-        d.extra[1] = item.inverseScaleSq.y;
-        d.extra[2] = item.inverseScaleSq.z;
-        d.extra[3] = outline ? item.outline->outlineWidth : 0.0f;
+        PushInstance(item, outline);
     }
 }
 
 void SceneDrawer::DrawBatches(const std::vector<Batch>& batches) {
     for (const Batch& b : batches) {
-        const GpuMesh& mesh = *meshes_[static_cast<std::size_t>(b.mesh)];
+        const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)]->gpu;
         gl_.BindVertexArray(mesh.VertexArray());
         mesh.BindInstances(b.first * sizeof(InstanceData));
         gl_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.IndexCount()), GL_UNSIGNED_INT, nullptr, b.count);
         ++drawCalls_;
         triangles_ += static_cast<long long>(mesh.IndexCount() / 3) * b.count;
+    }
+}
+
+void SceneDrawer::PushEach(const std::vector<MeshItem>& items, const Frustum& frustum, std::vector<int>& visible) {
+    visible.clear();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!frustum.SphereVisible(items[i].centre, items[i].radius)) continue;
+        visible.push_back(static_cast<int>(i));
+        PushInstance(items[i], false);
+    }
+}
+
+void SceneDrawer::DrawEach(const std::vector<MeshItem>& items, const std::vector<int>& visible, std::size_t firstInstance,
+                           const Frustum& frustum) {
+    for (std::size_t k = 0; k < visible.size(); ++k) {
+        const MeshItem& item = items[static_cast<std::size_t>(visible[k])];
+        const DrawnMesh& mesh = *meshes_[static_cast<std::size_t>(item.mesh)];
+        gl_.BindVertexArray(mesh.gpu.VertexArray());
+        mesh.gpu.BindInstances((firstInstance + k) * sizeof(InstanceData));
+        std::uint32_t runFirst = 0, runCount = 0;
+        const auto flush = [&] {
+            if (runCount == 0) return;
+            gl_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                                      reinterpret_cast<const void*>(static_cast<std::size_t>(runFirst) * sizeof(std::uint32_t)), 1);
+            ++drawCalls_;
+            triangles_ += runCount / 3;
+            runCount = 0;
+        };
+        if (mesh.parts.empty()) {
+            runCount = mesh.gpu.IndexCount();
+            flush();
+            continue;
+        }
+        // Neighbouring visible parts lie next to each other in the index buffer: one draw each run.
+        const float scale = MaxScale(item.inverseScaleSq);
+        for (const Mesh::Part& part : mesh.parts) {
+            if (!frustum.SphereVisible(item.model.TransformPoint(part.centre), part.radius * scale)) {
+                flush();
+                continue;
+            }
+            if (runCount > 0 && runFirst + runCount == part.firstIndex) {
+                runCount += part.indexCount;
+            } else {
+                flush();
+                runFirst = part.firstIndex;
+                runCount = part.indexCount;
+            }
+        }
+        flush();
     }
 }
 
@@ -432,20 +489,10 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     instances_.clear();
     BuildBatches(visible_, false, opaqueBatches_);
     BuildBatches(outlined_, true, outlineBatches_);
+    const std::size_t partedFirst = instances_.size();
+    PushEach(partedItems_, frustum, visibleParted_);
     const std::size_t waterFirst = instances_.size();
-    int waterCount = 0;
-    for (const WaterItem& wi : water_) {
-        if (!frustum.SphereVisible(wi.centre, wi.radius)) continue;
-        InstanceData& d = instances_.emplace_back();
-        std::copy(std::begin(wi.model.m), std::end(wi.model.m), d.model);
-        Put(d.colour0, wi.colour);
-        Put(d.colour1, wi.colour);
-        d.extra[0] = wi.inverseScaleSq.x;
-        d.extra[1] = wi.inverseScaleSq.y;
-        d.extra[2] = wi.inverseScaleSq.z;
-        d.extra[3] = 0.0f;
-        ++waterCount;
-    }
+    PushEach(water_, frustum, visibleWater_);
     if (!instances_.empty())
         UploadStream(instanceBuffer_, instanceCapacity_, instances_.data(), instances_.size() * sizeof(InstanceData));
 
@@ -461,40 +508,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     gl_.Uniform3f(u_.litEye, eye.x, eye.y, eye.z);
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     DrawBatches(opaqueBatches_);
-
-    for (const TerrainItem& t : terrainItems_) {
-        const Terrain& terrain = *t.terrain;
-        gl_.BindVertexArray(terrain.gpu.VertexArray());
-        for (unsigned c = 0; c < 4; ++c)
-            gl_.VertexAttrib4f(kAttrModel + c, t.model.m[c * 4], t.model.m[c * 4 + 1], t.model.m[c * 4 + 2], t.model.m[c * 4 + 3]);
-        gl_.VertexAttrib4f(kAttrColour0, t.colour.r, t.colour.g, t.colour.b, 1.0f);
-        gl_.VertexAttrib4f(kAttrColour1, t.colour.r, t.colour.g, t.colour.b, 1.0f);
-        gl_.VertexAttrib4f(kAttrExtra, 1.0f, 1.0f, 1.0f, 0.0f);
-        // Neighbouring visible chunks lie next to each other in the index buffer: one draw each run.
-        std::uint32_t runFirst = 0, runCount = 0;
-        const auto flush = [&] {
-            if (runCount == 0) return;
-            gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                             reinterpret_cast<const void*>(static_cast<std::size_t>(runFirst) * sizeof(std::uint32_t)));
-            ++drawCalls_;
-            triangles_ += runCount / 3;
-            runCount = 0;
-        };
-        for (const TerrainMesh::Chunk& chunk : terrain.chunks) {
-            if (!frustum.SphereVisible(t.model.TransformPoint(chunk.centre), chunk.radius)) {
-                flush();
-                continue;
-            }
-            if (runCount > 0 && runFirst + runCount == chunk.firstIndex) {
-                runCount += chunk.indexCount;
-            } else {
-                flush();
-                runFirst = chunk.firstIndex;
-                runCount = chunk.indexCount;
-            }
-        }
-        flush();
-    }
+    DrawEach(partedItems_, visibleParted_, partedFirst, frustum);
 
     // Outlines: the back of a widened hull shows around the object's edge only.
     if (!outlineBatches_.empty()) {
@@ -530,7 +544,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     // Translucent: water, then lines and particles, premultiplied.
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (waterCount > 0) {
+    if (!visibleWater_.empty()) {
         // Pond pieces overlap; the stencil lets each pixel take the water once.
         gl_.Enable(GL_STENCIL_TEST);
         gl_.StencilFunc(GL_NOTEQUAL, 1, 0xFF);
@@ -540,12 +554,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
         gl_.Uniform3f(u_.waterEye, eye.x, eye.y, eye.z);
         gl_.Uniform1f(u_.waterTime, static_cast<float>(std::fmod(time_, 1000.0)));
         gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-        gl_.BindVertexArray(unitSquare_.VertexArray());
-        unitSquare_.BindInstances(waterFirst * sizeof(InstanceData));
-        gl_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(unitSquare_.IndexCount()), GL_UNSIGNED_INT, nullptr,
-                                  waterCount);
-        ++drawCalls_;
-        triangles_ += static_cast<long long>(unitSquare_.IndexCount() / 3) * waterCount;
+        DrawEach(water_, visibleWater_, waterFirst, frustum);
         gl_.Disable(GL_STENCIL_TEST);
     }
     BuildSprites(eye, right, up);

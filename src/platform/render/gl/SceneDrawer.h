@@ -3,31 +3,33 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
-#include "platform/core/Ref.h"
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GpuMesh.h"
 #include "platform/render/gl/Matrix4.h"
 #include "platform/render/gl/ParticleEffects.h"
 #include "platform/render/gl/SpriteVertex.h"
-#include "platform/render/gl/TerrainMesh.h"
 
 namespace qd {
 
 class Camera;
+class Frustum;
 class GameObject;
-class HeightfieldCollider;
 class LineRenderer;
 class MeshRenderer;
 class Outline;
+class RenderList;
 class Scene;
 
-// The work behind GlRenderer: gathers what a frame shows, then draws it camera by camera.
-// Models are generated and uploaded the first time their name is seen; everything a frame
+// The work behind GlRenderer: reads what a frame shows from the scene's render list, then draws
+// it camera by camera. Generated models are uploaded the first time their name is seen, render
+// meshes the first time they are drawn (and let go once nothing holds them); everything a frame
 // gathers goes into buffers that keep their size, so a steady scene allocates nothing.
 class SceneDrawer {
 public:
@@ -40,6 +42,12 @@ public:
     void Render(Scene& scene, int width, int height, int& drawCalls, int& triangles);
 
 private:
+    // A mesh on the GPU, with the parts a camera may leave out on their own.
+    struct DrawnMesh {
+        GpuMesh gpu;
+        std::vector<Mesh::Part> parts;
+        std::weak_ptr<const Mesh> source;  // empty for the generated models
+    };
     struct MeshItem {
         int mesh = -1;
         Matrix4 model;
@@ -48,26 +56,6 @@ private:
         Color colour0, colour1;
         Vector3 inverseScaleSq;
         const Outline* outline = nullptr;
-    };
-    struct WaterItem {
-        Matrix4 model;
-        Vector3 centre;
-        float radius = 0.0f;
-        Color colour;
-        Vector3 inverseScaleSq;
-    };
-    struct Terrain {
-        Ref<const HeightfieldCollider> field;
-        const void* heights = nullptr;
-        int countX = 0, countZ = 0;
-        float sizeX = 0, sizeZ = 0, first = 0, last = 0, middle = 0;
-        GpuMesh gpu;
-        std::vector<TerrainMesh::Chunk> chunks;
-    };
-    struct TerrainItem {
-        Terrain* terrain = nullptr;
-        Matrix4 model;
-        Color colour;
     };
     struct CameraItem {
         Camera* camera = nullptr;
@@ -81,14 +69,21 @@ private:
         int count = 0;
     };
 
-    void Gather(GameObject& object, const Outline* outline);
-    void AddMesh(MeshRenderer& renderer, GameObject& object, const Outline* outline);
-    void AddTerrain(MeshRenderer& renderer, GameObject& object);
-    void AddWater(MeshRenderer& renderer, GameObject& object);
+    void GatherOutlines(RenderList& list);
+    const Outline* OutlineOf(const GameObject& object) const;
+    void AddMesh(MeshRenderer& renderer);
     int MeshId(const std::string& name);
+    int RenderMeshId(const std::shared_ptr<const Mesh>& mesh);
+    void ReleaseUnusedMeshes();
     void DrawCamera(const CameraItem& camera, int width, int height);
+    void PushInstance(const MeshItem& item, bool outline);
     void BuildBatches(const std::vector<int>& visible, bool outline, std::vector<Batch>& batches);
     void DrawBatches(const std::vector<Batch>& batches);
+    // Items drawn one by one, each from its slot in the instance buffer on: the visible parts,
+    // neighbouring ones in one draw.
+    void PushEach(const std::vector<MeshItem>& items, const Frustum& frustum, std::vector<int>& visible);
+    void DrawEach(const std::vector<MeshItem>& items, const std::vector<int>& visible, std::size_t firstInstance,
+                  const Frustum& frustum);
     void UploadStream(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes);
     void BuildSprites(Vector3 eye, Vector3 right, Vector3 up);
 
@@ -100,23 +95,25 @@ private:
             skyViewRotationProjection, skySun, spriteViewProjection, spriteEye;
     } u_{};
 
+    std::vector<std::unique_ptr<DrawnMesh>> meshes_;  // null where a let-go render mesh was
+    std::vector<int> freeMeshIds_;
     std::unordered_map<std::string, int> meshIds_;
-    std::vector<std::unique_ptr<GpuMesh>> meshes_;
-    GpuMesh unitSquare_;
+    std::unordered_map<const Mesh*, int> renderMeshIds_;
     GpuMesh skyDome_;
     GpuMesh sunPatch_;
-    std::vector<std::unique_ptr<Terrain>> terrains_;
 
     unsigned instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
     unsigned spriteArray_ = 0, spriteBuffer_ = 0;
     std::size_t spriteCapacity_ = 0;
 
-    // Gathered once a frame, drawn by every camera.
+    // Gathered once a frame, drawn by every camera: instanced models, meshes drawn on their own
+    // part by part (the ground), and water.
     Scene* scene_ = nullptr;
+    std::vector<std::pair<const GameObject*, const Outline*>> outlines_;  // by object
     std::vector<MeshItem> items_;
-    std::vector<WaterItem> water_;
-    std::vector<TerrainItem> terrainItems_;
+    std::vector<MeshItem> partedItems_;
+    std::vector<MeshItem> water_;
     std::vector<CameraItem> cameras_;
     std::vector<LineRenderer*> lines_;
     std::vector<ParticleEffects::Source> particleSources_;
@@ -129,6 +126,8 @@ private:
     // Rebuilt by each camera.
     std::vector<int> visible_;
     std::vector<int> outlined_;
+    std::vector<int> visibleParted_;
+    std::vector<int> visibleWater_;
     std::vector<InstanceData> instances_;
     std::vector<Batch> opaqueBatches_, outlineBatches_;
     std::vector<SpriteVertex> sprites_;

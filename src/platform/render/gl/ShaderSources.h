@@ -38,8 +38,8 @@ float Fog(float dist) {
 }
 )";
 
-// Shared by the lit and the water programs: instanced meshes, or one mesh with constant
-// per-object attributes (the terrain). Fog and glow are worked out per corner so that the
+// Shared by the lit and the water programs: every mesh is drawn instanced, one drawn on its own
+// (the ground, a pond) as a single instance. Fog and glow are worked out per corner so that the
 // fragment shader is left with the sun and the sky light: fill rate is what a software
 // rasteriser runs short of.
 inline constexpr const char* kSurfaceVertex = R"(

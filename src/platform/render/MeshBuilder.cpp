@@ -1,4 +1,4 @@
-#include "platform/render/gl/MeshBuilder.h"
+#include "platform/render/MeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +117,7 @@ void MeshBuilder::Sphere(const Frame& f, float radius, int rings, int segments, 
     }
 }
 
-MeshData MeshBuilder::Finish() {
+Mesh MeshBuilder::Finish() {
     auto& v = data_.vertices;
     if (v.empty()) return std::move(data_);
 

@@ -1,9 +1,7 @@
-#include "platform/render/gl/TerrainMesh.h"
+#include "platform/render/TerrainMesh.h"
 
 #include <algorithm>
 #include <cmath>
-
-#include "platform/physics/HeightfieldCollider.h"
 
 namespace qd {
 
@@ -34,14 +32,14 @@ float SmoothStep(float e0, float e1, float x) {
 
 }  // namespace
 
-void TerrainMesh::Build(const HeightfieldCollider& field, MeshData& mesh, std::vector<Chunk>& chunks) {
-    mesh = {};
-    chunks.clear();
-    const int nx = field.GetCountX(), nz = field.GetCountZ();
-    if (nx < 2 || nz < 2) return;
-    const auto& heights = field.GetHeights();
-    const float dx = field.GetSizeX() / static_cast<float>(nx - 1);
-    const float dz = field.GetSizeZ() / static_cast<float>(nz - 1);
+Mesh TerrainMesh::Build(int countX, int countZ, float sizeX, float sizeZ, const std::vector<float>& heights,
+                        Vector3 corner) {
+    Mesh mesh;
+    const int nx = countX, nz = countZ;
+    if (nx < 2 || nz < 2 || heights.size() != static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz)) return mesh;
+    std::vector<Mesh::Part>& chunks = mesh.parts;
+    const float dx = sizeX / static_cast<float>(nx - 1);
+    const float dz = sizeZ / static_cast<float>(nz - 1);
     const auto h = [&](int x, int z) {
         x = std::clamp(x, 0, nx - 1);
         z = std::clamp(z, 0, nz - 1);
@@ -70,7 +68,7 @@ void TerrainMesh::Build(const HeightfieldCollider& field, MeshData& mesh, std::v
     const auto index = [&](int x, int z) { return static_cast<std::uint32_t>(z * nx + x); };
     for (int cz = 0; cz < nz - 1; cz += kChunkCells) {
         for (int cx = 0; cx < nx - 1; cx += kChunkCells) {
-            Chunk chunk;
+            Mesh::Part chunk;
             chunk.firstIndex = static_cast<std::uint32_t>(mesh.indices.size());
             const int x1 = std::min(cx + kChunkCells, nx - 1), z1 = std::min(cz + kChunkCells, nz - 1);
             float lo = h(cx, cz), hi = lo;
@@ -96,14 +94,13 @@ void TerrainMesh::Build(const HeightfieldCollider& field, MeshData& mesh, std::v
     }
 
     // The apron: every edge sample joined to a copy pushed far outwards at the same height.
-    const float sizeX = field.GetSizeX(), sizeZ = field.GetSizeZ();
     const float reach = std::max(1500.0f, std::max(sizeX, sizeZ) * 2.0f);
     std::vector<std::pair<int, int>> rim;
     for (int x = 0; x < nx - 1; ++x) rim.emplace_back(x, 0);
     for (int z = 0; z < nz - 1; ++z) rim.emplace_back(nx - 1, z);
     for (int x = nx - 1; x > 0; --x) rim.emplace_back(x, nz - 1);
     for (int z = nz - 1; z > 0; --z) rim.emplace_back(0, z);
-    Chunk apron;
+    Mesh::Part apron;
     apron.firstIndex = static_cast<std::uint32_t>(mesh.indices.size());
     const std::uint32_t base = static_cast<std::uint32_t>(mesh.vertices.size());
     // Rings closer together near the edge: fog is worked out per corner, and long triangles
@@ -131,6 +128,17 @@ void TerrainMesh::Build(const HeightfieldCollider& field, MeshData& mesh, std::v
 
     mesh.boundsCentre = {sizeX * 0.5f, low + span * 0.5f, sizeZ * 0.5f};
     mesh.boundsRadius = apron.radius;
+
+    if (corner != Vector3::Zero()) {
+        for (MeshVertex& v : mesh.vertices) {
+            v.px += corner.x;
+            v.py += corner.y;
+            v.pz += corner.z;
+        }
+        for (Mesh::Part& part : chunks) part.centre += corner;
+        mesh.boundsCentre += corner;
+    }
+    return mesh;
 }
 
 }  // namespace qd

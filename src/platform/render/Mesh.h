@@ -21,10 +21,23 @@ struct MeshVertex {
     float ox, oy, oz;
 };
 
-// A model on the CPU side, ready to be uploaded once. The bounding sphere is in model space.
-struct MeshData {
+// Triangles on the CPU side, in their object's frame: a generated model, or geometry built from
+// data (a map's ground and water). Plain data, so headless scenes keep it as it is; a renderer
+// uploads it the first time it draws it.
+struct Mesh {
+    // A run of indices a camera may leave out on its own (a square of terrain), with the sphere
+    // that holds it.
+    struct Part {
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+        Vector3 centre;
+        float radius = 0.0f;
+    };
+
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
+    // Empty for a mesh that is seen or left out as a whole.
+    std::vector<Part> parts;
     Vector3 boundsCentre;
     float boundsRadius = 0.0f;
 };

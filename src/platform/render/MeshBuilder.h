@@ -3,7 +3,7 @@
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
-#include "platform/render/gl/MeshData.h"
+#include "platform/render/Mesh.h"
 
 namespace qd {
 
@@ -41,12 +41,12 @@ public:
     void Sphere(const Frame& frame, float radius, int rings, int segments, const Paint& paint);
 
     // Fills in the outline normals and the bounding sphere.
-    MeshData Finish();
+    Mesh Finish();
 
 private:
     void Emit(Vector3 p, Vector3 n, const Paint& paint);
 
-    MeshData data_;
+    Mesh data_;
 };
 
 }  // namespace qd
