@@ -15,6 +15,7 @@
 
 #include "content/ContentError.h"
 #include "content/GameContent.h"
+#include "content/runner/AnalyticsSummary.h"
 #include "content/runner/InputScript.h"
 #include "content/runner/PrefsCommand.h"
 #include "content/runner/ScriptedFingers.h"
@@ -202,6 +203,8 @@ int RunGame(const Options& options) {
     return 0;
 }
 
+int RunAnalytics(const Options& options) { return qd::RunAnalyticsCommand(ProfileDir(options), stdout, stderr); }
+
 int RunPrefs(const Options& options) {
     auto prefs = qd::Preferences::OpenFile(ProfileDir(options) / qd::Preferences::FileName);
     return qd::RunPrefsCommand(*prefs, options.prefsWords, stdout, stderr);
@@ -244,6 +247,8 @@ int main(int argc, char** argv) {
     prefs->add_option("--profile", options.profile, "Folder of the player profile");
     prefs->add_option("words", options.prefsWords, "list | get KEY | set KEY KIND VALUE | clear")->required();
     prefs->prefix_command(false);
+    CLI::App* analytics = cli.add_subcommand("analytics", "Summarise the profile's analytics: events by count, time per location");
+    analytics->add_option("--profile", options.profile, "Folder of the player profile");
     try {
         cli.parse(argc, argv);
         options.secondsGiven = cli.count("--seconds") > 0;
@@ -255,6 +260,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (prefs->parsed()) return RunPrefs(options);
+        if (analytics->parsed()) return RunAnalytics(options);
         return RunGame(options);
     } catch (const qd::StoreError& e) {
         std::fprintf(stderr, "quadrift: %s\n", e.what());
