@@ -92,9 +92,12 @@ void DroneMovementAcro::PitchingRollingYawing() {
 }
 
 void DroneMovementAcro::SettingCenterOffMass() {
-    // Setting it rebuilds the body's shape, so only a change is handed on.
-    Rigidbody& body = *ourDrone;
-    if (body.GetCenterOfMass() != centerOfMass) body.SetCenterOfMass(centerOfMass);
+    // Setting it rebuilds the body's shape, so only a change is handed on; the body reports it
+    // back through the physics library's rounding, so what was set last is what counts.
+    if (centerOfMassSet && centerOfMass == setCenterOfMass) return;
+    ourDrone->SetCenterOfMass(centerOfMass);
+    setCenterOfMass = centerOfMass;
+    centerOfMassSet = true;
 }
 
 void DroneMovementAcro::DragManager() {

@@ -93,6 +93,8 @@ private:
     std::array<float, 4> appliedThrust{};
     Ref<Rigidbody> ourDrone;
     Vector3 velocityToSmoothDampToZero;  // not used
+    Vector3 setCenterOfMass;
+    bool centerOfMassSet = false;
 };
 
 }  // namespace qd
