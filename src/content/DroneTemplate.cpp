@@ -77,6 +77,25 @@ public:
         if (!it->is_string()) Fail(where + key, "expected a text");
         return it->get<std::string>();
     }
+    struct NumberKey {
+        const char* key;
+        float* into;
+        float low, high;
+    };
+    // An object of numbers (and of `otherKeys`, which the caller reads from the object returned).
+    const Json& Numbers(const Json& parent, const std::string& key, const std::string& at, std::initializer_list<NumberKey> numbers,
+                        std::initializer_list<const char*> otherKeys = {}) const {
+        const Json& object = Object(parent, key, at);
+        const std::string where = at + key + ".";
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            bool known = false;
+            for (const NumberKey& n : numbers) known = known || it.key() == n.key;
+            for (const char* k : otherKeys) known = known || it.key() == k;
+            if (!known) Fail(where + it.key(), "unknown key");
+        }
+        for (const NumberKey& n : numbers) *n.into = Number(object, n.key, where, n.low, n.high);
+        return object;
+    }
     // Keys of {"time", "value", "slope"} in rising time; the slope is both sides' tangent.
     Curve Keys(const Json& parent, const std::string& key, const std::string& where) const {
         auto it = parent.find(key);
@@ -154,16 +173,8 @@ DroneTemplateValues LoadDroneTemplate(const std::filesystem::path& file) {
     const Json root = ReadDroneFile(file, r, DroneChoice::RacingTemplate);
     r.OnlyKeys(root, {"name", "motor", "drag", "tiltMovementSpeed", "body", "motors", "guardRadius", "cameras", "sound"}, "");
     DroneTemplateValues v;
-    const Json& motor = r.Object(root, "motor", "");
-    r.OnlyKeys(motor, {"kv", "Vload", "Pitch"}, "motor.");
-    v.kv = r.Number(motor, "kv", "motor.", 0.0f, 100000.0f);
-    v.Vload = r.Number(motor, "Vload", "motor.", 0.0f, 100.0f);
-    v.Pitch = r.Number(motor, "Pitch", "motor.", 0.0f, 20.0f);
-    const Json& drag = r.Object(root, "drag", "");
-    r.OnlyKeys(drag, {"Cd", "Afront", "Atop"}, "drag.");
-    v.Cd = r.Number(drag, "Cd", "drag.", 0.0f, 10.0f);
-    v.Afront = r.Number(drag, "Afront", "drag.", 0.0f, 10.0f);
-    v.Atop = r.Number(drag, "Atop", "drag.", 0.0f, 10.0f);
+    r.Numbers(root, "motor", "", {{"kv", &v.kv, 0.0f, 100000.0f}, {"Vload", &v.Vload, 0.0f, 100.0f}, {"Pitch", &v.Pitch, 0.0f, 20.0f}});
+    r.Numbers(root, "drag", "", {{"Cd", &v.Cd, 0.0f, 10.0f}, {"Afront", &v.Afront, 0.0f, 10.0f}, {"Atop", &v.Atop, 0.0f, 10.0f}});
     v.tiltMovementSpeed = r.Number(root, "tiltMovementSpeed", "", 0.001f, 10.0f);
     v.frame = ReadFrame(r, root, {});
     const Json& sound = r.Object(root, "sound", "");
@@ -181,46 +192,41 @@ AcroDroneValues LoadAcroDroneTemplate(const std::filesystem::path& file) {
     AcroDroneValues v;
     v.mass = r.Number(root, "mass", "", 0.01f, 100.0f);
     v.centerOfMass = r.Vec(root, "centerOfMass", "");
-    const Json& thrust = r.Object(root, "thrust", "");
-    r.OnlyKeys(thrust, {"maxThrottleForce", "inputThrottleCurve"}, "thrust.");
     // Never 0: the throttle curve is read at a value divided by it.
-    v.maxThrottleForce = r.Number(thrust, "maxThrottleForce", "thrust.", 0.01f, 1000.0f);
+    const Json& thrust = r.Numbers(root, "thrust", "", {{"maxThrottleForce", &v.maxThrottleForce, 0.01f, 1000.0f}}, {"inputThrottleCurve"});
     v.inputThrottleCurve = r.Keys(thrust, "inputThrottleCurve", "thrust.");
-    const Json& rates = r.Object(root, "rates", "");
-    r.OnlyKeys(rates, {"maxRollForce", "maxPitchForce", "maxRotateForce"}, "rates.");
-    v.maxRollForce = r.Number(rates, "maxRollForce", "rates.", 0.0f, 100.0f);
-    v.maxPitchForce = r.Number(rates, "maxPitchForce", "rates.", 0.0f, 100.0f);
-    v.maxRotateForce = r.Number(rates, "maxRotateForce", "rates.", 0.0f, 100.0f);
-    const Json& angular = r.Object(root, "angularDrag", "");
-    r.OnlyKeys(angular, {"maxAngularDrag", "minAngularDrag", "angularDragZeroingTime"}, "angularDrag.");
-    v.maxAngularDrag = r.Number(angular, "maxAngularDrag", "angularDrag.", 0.0f, 1000.0f);
-    v.minAngularDrag = r.Number(angular, "minAngularDrag", "angularDrag.", 0.0f, 1000.0f);
-    v.angularDragZeroingTime = r.Number(angular, "angularDragZeroingTime", "angularDrag.", 0.0f, 1000.0f);
-    const Json& drag = r.Object(root, "drag", "");
-    r.OnlyKeys(drag, {"maxSpeed", "minDrag", "maxDrag", "dragValueCurve"}, "drag.");
-    v.maxSpeed = r.Number(drag, "maxSpeed", "drag.", 1.0f, 1000.0f);
-    v.minDrag = r.Number(drag, "minDrag", "drag.", 0.0f, 100.0f);
-    v.maxDrag = r.Number(drag, "maxDrag", "drag.", 0.0f, 100.0f);
+    r.Numbers(root, "rates", "",
+              {{"maxRollForce", &v.maxRollForce, 0.0f, 100.0f},
+               {"maxPitchForce", &v.maxPitchForce, 0.0f, 100.0f},
+               {"maxRotateForce", &v.maxRotateForce, 0.0f, 100.0f}});
+    r.Numbers(root, "angularDrag", "",
+              {{"maxAngularDrag", &v.maxAngularDrag, 0.0f, 1000.0f},
+               {"minAngularDrag", &v.minAngularDrag, 0.0f, 1000.0f},
+               {"angularDragZeroingTime", &v.angularDragZeroingTime, 0.0f, 1000.0f}});
+    const Json& drag = r.Numbers(root, "drag", "",
+                                 {{"maxSpeed", &v.maxSpeed, 1.0f, 1000.0f},
+                                  {"minDrag", &v.minDrag, 0.0f, 100.0f},
+                                  {"maxDrag", &v.maxDrag, 0.0f, 100.0f}},
+                                 {"dragValueCurve"});
     if (v.minDrag > v.maxDrag) r.Fail("drag.minDrag", "expected no more than drag.maxDrag");
     v.dragValueCurve = r.Keys(drag, "dragValueCurve", "drag.");
     const Json& sounds = r.Object(root, "sounds", "");
     r.OnlyKeys(sounds, {"motor", "spin", "rate"}, "sounds.");
-    const Json& motor = r.Object(sounds, "motor", "sounds.");
-    r.OnlyKeys(motor, {"clip", "dronePitchAmplifier", "soundMultiplier"}, "sounds.motor.");
+    const Json& motor = r.Numbers(sounds, "motor", "sounds.",
+                                  {{"dronePitchAmplifier", &v.dronePitchAmplifier, 0.0f, 10.0f},
+                                   {"soundMultiplier", &v.soundMultiplier, 0.0f, 10.0f}},
+                                  {"clip"});
     v.motorClip = r.Text(motor, "clip", "sounds.motor.");
-    v.dronePitchAmplifier = r.Number(motor, "dronePitchAmplifier", "sounds.motor.", 0.0f, 10.0f);
-    v.soundMultiplier = r.Number(motor, "soundMultiplier", "sounds.motor.", 0.0f, 10.0f);
-    const Json& spin = r.Object(sounds, "spin", "sounds.");
-    r.OnlyKeys(spin, {"clip", "staticSoundStartPos", "staticSoundMultiplier", "volume"}, "sounds.spin.");
+    const Json& spin = r.Numbers(sounds, "spin", "sounds.",
+                                 {{"staticSoundStartPos", &v.staticSoundStartPos, 0.0f, 10.0f},
+                                  {"staticSoundMultiplier", &v.staticSoundMultiplier, 0.0f, 10.0f},
+                                  {"volume", &v.spinVolume, 0.0f, 1.0f}},
+                                 {"clip"});
     v.spinClip = r.Text(spin, "clip", "sounds.spin.");
-    v.staticSoundStartPos = r.Number(spin, "staticSoundStartPos", "sounds.spin.", 0.0f, 10.0f);
-    v.staticSoundMultiplier = r.Number(spin, "staticSoundMultiplier", "sounds.spin.", 0.0f, 10.0f);
-    v.spinVolume = r.Number(spin, "volume", "sounds.spin.", 0.0f, 1.0f);
-    const Json& rate = r.Object(sounds, "rate", "sounds.");
-    r.OnlyKeys(rate, {"clip", "angularSoundMultiplier", "pitch"}, "sounds.rate.");
+    const Json& rate = r.Numbers(sounds, "rate", "sounds.",
+                                 {{"angularSoundMultiplier", &v.angularSoundMultiplier, 0.0f, 10.0f}, {"pitch", &v.ratePitch, 0.0f, 10.0f}},
+                                 {"clip"});
     v.rateClip = r.Text(rate, "clip", "sounds.rate.");
-    v.angularSoundMultiplier = r.Number(rate, "angularSoundMultiplier", "sounds.rate.", 0.0f, 10.0f);
-    v.ratePitch = r.Number(rate, "pitch", "sounds.rate.", 0.0f, 10.0f);
     const Json& axes = r.Object(root, "axes", "");
     r.OnlyKeys(axes, {"left_analog_x", "left_analog_y", "right_analog_x", "right_analog_y"}, "axes.");
     v.left_analog_x = r.Text(axes, "left_analog_x", "axes.");

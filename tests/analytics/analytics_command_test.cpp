@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "support/RunQuadrift.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using qd::testing::Quadrift;
@@ -16,16 +15,10 @@ namespace {
 
 class AnalyticsCommand : public ::testing::Test {
 protected:
-    AnalyticsCommand()
-        : dir(fs::temp_directory_path() / ("quadrift-analytics-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~AnalyticsCommand() override { fs::remove_all(dir); }
     std::string Profile() const { return "--profile " + dir.string(); }
 
-    fs::path dir;
+    qd::testing::TempFolder folder{"quadrift-analytics"};
+    const fs::path& dir = folder.Path();
 };
 
 // Columns are padded with spaces: compare with each run of spaces as one.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "content/runner/Telemetry.h"
 #include "support/RunQuadrift.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using qd::testing::Quadrift;
@@ -35,14 +34,6 @@ double Level(double euler) { return std::min(euler, 360.0 - euler); }
 
 class AcroFlight : public ::testing::Test {
 protected:
-    AcroFlight()
-        : dir(fs::temp_directory_path() / ("quadrift-acro-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~AcroFlight() override { fs::remove_all(dir); }
-
     std::string Profile() const { return "--profile " + (dir / "profile").string(); }
 
     // Columns by header name; the labels are text and left out.
@@ -75,7 +66,8 @@ protected:
         return rows;
     }
 
-    fs::path dir;
+    qd::testing::TempFolder folder{"quadrift-acro"};
+    const fs::path& dir = folder.Path();
 };
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "content/ContentError.h"
+#include "content/DroneTemplate.h"
 #include "content/runner/ScriptedFingers.h"
 #include "flight/AcroSceneLink.h"
 #include "flight/AcroStickFeed.h"
@@ -17,6 +22,7 @@
 #include "scene/CollisioManager.h"
 #include "settings/PrefKeys.h"
 #include "support/GameFixture.h"
+#include "support/TempFolder.h"
 
 using namespace qd;
 using qd::testing::GameFixture;
@@ -357,4 +363,58 @@ TEST(DroneChoice, NamesAndTheStoredChoice) {
     EXPECT_EQ(DroneChoice::TemplateOf(DroneChoice::Stored(*prefs)), "Acro Drone");
     prefs->SetString(PrefKeys::Drone, "Hovercraft");
     EXPECT_EQ(DroneChoice::Stored(*prefs), DroneChoice::Racing);
+}
+
+TEST(AcroDroneFile, ReadsTheTemplateAndNamesEachFault) {
+    const std::filesystem::path good = std::filesystem::path(QD_SOURCE_DIR) / "content" / "drones" / "acro_drone.json";
+    const AcroDroneValues v = LoadAcroDroneTemplate(good);
+    EXPECT_EQ(v.maxThrottleForce, 12.0f);
+    EXPECT_NEAR(v.inputThrottleCurve.Evaluate(0.5f), 0.3f * 0.5f + 0.7f * 0.25f, 1e-5f);
+    EXPECT_NEAR(v.dragValueCurve.Evaluate(0.5f), 0.25f, 1e-5f);
+    EXPECT_EQ(v.cameraUptilt, 25.0f);
+    EXPECT_EQ(v.right_analog_y, "Vertical_Left");
+
+    std::ifstream in(good);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Case {
+        std::string from, to, fault;
+    };
+    const Case cases[] = {
+        {R"("maxThrottleForce": 12.0)", R"("maxThrottleForce": 0)", "thrust.maxThrottleForce: expected a number from 0.01"},
+        {R"("maxRollForce": 12.5)", R"("maxRolForce": 12.5)", "rates.maxRolForce: unknown key"},
+        {R"("minDrag": 0.05)", R"("minDrag": 5)", "drag.minDrag: expected no more than drag.maxDrag"},
+        {R"({ "time": 1, "value": 1, "slope": 1.7 })", R"({ "time": 0, "value": 1, "slope": 1.7 })",
+         "thrust.inputThrottleCurve[1].time: expected a time after the key before"},
+        {R"("volume": 0.05)", R"("volume": "loud")", "sounds.spin.volume: expected a number"},
+        {R"("Acro Drone")", R"("Racing Drone")", "name: expected \"Acro Drone\""},
+        {R"("uptilt": 25,)", "", "cameras.uptilt: missing"},
+    };
+    const qd::testing::TempFolder folder("quadrift-acro-file");
+    const std::filesystem::path bad = folder.Path() / "acro_drone.json";
+    for (const Case& c : cases) {
+        std::string broken = text;
+        const auto at = broken.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        broken.replace(at, c.from.size(), c.to);
+        std::ofstream(bad) << broken;
+        try {
+            LoadAcroDroneTemplate(bad);
+            ADD_FAILURE() << "accepted: " << c.to;
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(bad.string() + ": " + c.fault), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(AcroDrone, ThrottleBarsOnTheFlyingScreenFindThePlayersDrone) {
+    GameObject& bar = scene().CreateObject("Stick Bar", &scene().Find("Canvas")->GetTransform());
+    bar.AddComponent<RectTransform>().SetLayout({0, 0}, {0, 0}, {0, 0}, {20, 0});
+    auto& bars = bar.AddComponent<JoystickThrottleManager>();
+    bars.joystickYAxis = bar.AddComponent<Image>();
+    bars.motorThrottle = scene().CreateObject("Motor Bar").AddComponent<Image>();
+    bars.maxHeight = 100.0f;
+    Hold({0, 0, 1.0f, 0}, 10);
+    EXPECT_EQ(bars.dms.Get(), &acro());
+    EXPECT_NEAR(bar.GetComponent<RectTransform>()->sizeDelta.y, 100.0f, 1e-3f);
+    EXPECT_NEAR(bars.motorThrottle->GetSize().y, 100.0f, 1e-3f);
 }
