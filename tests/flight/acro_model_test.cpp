@@ -418,3 +418,34 @@ TEST_F(AcroDrone, ThrottleBarsOnTheFlyingScreenFindThePlayersDrone) {
     EXPECT_NEAR(bar.GetComponent<RectTransform>()->sizeDelta.y, 100.0f, 1e-3f);
     EXPECT_NEAR(bars.motorThrottle->GetSize().y, 100.0f, 1e-3f);
 }
+
+TEST_F(AcroDrone, FliesOnTheGamepadThroughThePlayersAxesAndReadsRawAxesByName) {
+    prefs().SetInt(PrefKeys::ToggleScreenJoystick, 1);
+    prefs().SetInt(PrefKeys::ToggleThrottleMapping, -1);
+    prefs().SetString(PrefKeys::VerticalRight, "Joystick 2");    // pitch
+    prefs().SetString(PrefKeys::HorizontalRight, "Joystick 1");  // roll
+    prefs().SetString(PrefKeys::VerticalLeft, "Joystick 3");     // throttle
+    prefs().SetString(PrefKeys::HorizontalLeft, "Joystick 4");   // yaw
+    prefs().SetInt(PrefKeys::VerticalRightInverted, -1);
+    prefs().SetFloat(PrefKeys::SliderCurveKey1, 1.0f);
+    prefs().SetFloat(PrefKeys::SliderCurveKey2, 1.0f);
+    input->SetAxis("Joystick 3", -1.0f);
+    game().ReturnToDrones();
+    Frames(3);
+    ASSERT_TRUE(feed().Armed());
+    input->SetAxis("Joystick 2", 0.5f);
+    input->SetAxis("Joystick 1", -0.25f);
+    input->SetAxis("Joystick 3", 0.0f);
+    input->SetAxis("Joystick 4", 1.0f);
+    Frames(4);
+    EXPECT_NEAR(acro().Vertical_WS, -0.5f, 1e-4f);  // that axis is stored inverted
+    EXPECT_NEAR(acro().Horizontal_AD, -0.25f, 1e-4f);
+    EXPECT_NEAR(acro().Vertical_IK, 0.5f, 1e-4f);  // the full-range throttle's middle
+    EXPECT_NEAR(acro().Horizontal_JL, 1.0f, 1e-4f);
+
+    // An axis name no feed writes is the device's own.
+    acro().left_analog_y = "Joystick 5";
+    input->SetAxis("Joystick 5", 0.7f);
+    Frames(4);
+    EXPECT_NEAR(acro().Vertical_WS, 0.7f, 1e-4f);
+}
