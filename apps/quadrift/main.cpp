@@ -15,11 +15,13 @@
 
 #include "content/ContentError.h"
 #include "content/GameContent.h"
+#include "content/runner/AnalyticsSummary.h"
 #include "content/runner/InputScript.h"
 #include "content/runner/PrefsCommand.h"
 #include "content/runner/ScriptedFingers.h"
 #include "content/runner/Telemetry.h"
 #include "platform/audio/AudioDevice.h"
+#include "flight/DroneChoice.h"
 #include "platform/audio/AudioOptions.h"
 #include "platform/core/App.h"
 #include "platform/core/Device.h"
@@ -49,6 +51,7 @@ struct Options {
     std::string telemetry;
     std::string content;
     std::string language;
+    std::string drone;  // empty: the stored choice
     bool dev = false;
     bool verbose = false;
     bool listMaps = false;
@@ -91,7 +94,9 @@ class FlightRecorders {
 public:
     FlightRecorders(qd::App& app, const Options& options) : app_(app) {
         if (!options.input.empty()) script_ = qd::InputScript::Load(options.input);
-        if (!options.telemetry.empty()) telemetry_ = std::make_unique<qd::Telemetry>(options.telemetry);
+        // A drone on the acro model logs its spin, drags and propellers as well.
+        const bool acro = qd::DroneChoice::Stored(app.GetPreferences()) == qd::DroneChoice::Acro;
+        if (!options.telemetry.empty()) telemetry_ = std::make_unique<qd::Telemetry>(options.telemetry, acro);
         if (script_) {
             // Before the clocks advance: a row holds from its time on, as the frame begins.
             app.AddHook(qd::FramePhase::Events, [this](qd::Scene* scene) {
@@ -175,6 +180,8 @@ int RunGame(const Options& options) {
     if (options.verbose) log->AddSink(std::make_shared<qd::StreamLogSink>(stderr));
     qd::App app(config, ProfileServices(options, log));
     if (auto language = LanguageOption(options.language)) app.GetDevice().SetLanguage(*language);
+    // A drone named on the command line becomes the stored choice, as the settings window's would.
+    if (auto drone = qd::DroneChoice::Parse(options.drone)) qd::DroneChoice::Store(app.GetPreferences(), *drone);
 
     const std::filesystem::path content = options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
     const std::vector<std::string> maps = qd::RegisterGame(app, content);
@@ -195,6 +202,8 @@ int RunGame(const Options& options) {
     qd::RunHeadless(app, options.seconds, options.fps);
     return 0;
 }
+
+int RunAnalytics(const Options& options) { return qd::RunAnalyticsCommand(ProfileDir(options), stdout, stderr); }
 
 int RunPrefs(const Options& options) {
     auto prefs = qd::Preferences::OpenFile(ProfileDir(options) / qd::Preferences::FileName);
@@ -217,6 +226,10 @@ int main(int argc, char** argv) {
     cli.add_option("--content", options.content, "Folder of the game's content (maps, translations, drone)");
     cli.add_option("--language", options.language, "Language to show, as a locale (en, id, pt, ru...)");
     cli.add_option("--seed", options.seed, "Seed of the random source");
+    cli.add_option("--drone", options.drone, "Drone to fly offline, Racing or Acro, kept for the next runs (default: the last one chosen, at first Racing)")
+        ->check([](const std::string& text) {
+            return qd::DroneChoice::Parse(text) ? std::string() : "Racing or Acro, not " + text;
+        });
     cli.add_flag("--dev", options.dev, "Developer keys, among them B to clear every preference");
     cli.add_flag("--verbose", options.verbose, "Print the engine log to standard error");
     CLI::Option* headless = cli.get_option("--headless");
@@ -234,6 +247,8 @@ int main(int argc, char** argv) {
     prefs->add_option("--profile", options.profile, "Folder of the player profile");
     prefs->add_option("words", options.prefsWords, "list | get KEY | set KEY KIND VALUE | clear")->required();
     prefs->prefix_command(false);
+    CLI::App* analytics = cli.add_subcommand("analytics", "Summarise the profile's analytics: events by count, time per location");
+    analytics->add_option("--profile", options.profile, "Folder of the player profile");
     try {
         cli.parse(argc, argv);
         options.secondsGiven = cli.count("--seconds") > 0;
@@ -245,6 +260,7 @@ int main(int argc, char** argv) {
     }
     try {
         if (prefs->parsed()) return RunPrefs(options);
+        if (analytics->parsed()) return RunAnalytics(options);
         return RunGame(options);
     } catch (const qd::StoreError& e) {
         std::fprintf(stderr, "quadrift: %s\n", e.what());

@@ -3,21 +3,16 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/math/Curve.h"
 #include "platform/math/Vector3.h"
 
 namespace qd {
 
 class App;
 
-// Template values of the racing drone, in metres, as the content file gives them.
-struct DroneTemplateValues {
-    float kv = 2400.0f;
-    float Vload = 14.0f;
-    float Pitch = 4.3f;
-    float Cd = 1.0f;
-    float Afront = 0.02f;
-    float Atop = 0.025f;
-    float tiltMovementSpeed = 0.12f;
+// The frame both drones are built on, in metres: body, motor places, propeller guards and the
+// on-board cameras.
+struct DroneFrameValues {
     Vector3 bodySize{0.17f, 0.045f, 0.17f};
     float motorHalfSpacing = 0.078f;
     float motorHeight = 0.018f;
@@ -26,13 +21,64 @@ struct DroneTemplateValues {
     float fpvFieldOfView = 110.0f;
     Vector3 chaseOffset{0.0f, 0.3f, -0.75f};
     float chaseFieldOfView = 80.0f;
+};
+
+// Template values of the racing drone, as content/drones/racing_drone.json gives them.
+struct DroneTemplateValues {
+    float kv = 2400.0f;
+    float Vload = 14.0f;
+    float Pitch = 4.3f;
+    float Cd = 1.0f;
+    float Afront = 0.02f;
+    float Atop = 0.025f;
+    float tiltMovementSpeed = 0.12f;
+    DroneFrameValues frame;
     std::string soundClip = "motor";
 };
 
-// Reads content/drones/racing_drone.json; throws ContentError naming the file and the fault.
+// Template values of the acro drone, as content/drones/acro_drone.json gives them.
+struct AcroDroneValues {
+    float mass = 0.65f;
+    Vector3 centerOfMass;  // metres, in the drone's own frame
+    float maxThrottleForce = 12.0f;
+    Curve inputThrottleCurve;
+    float maxRollForce = 12.5f;
+    float maxPitchForce = 12.5f;
+    float maxRotateForce = 8.7f;
+    float maxAngularDrag = 25.0f;
+    float minAngularDrag = 6.0f;
+    float angularDragZeroingTime = 3.0f;
+    float maxSpeed = 150.0f;
+    float minDrag = 0.05f;
+    float maxDrag = 1.75f;
+    Curve dragValueCurve;
+    // The motor sound follows throttle and yaw, the spin sound's pitch the spin rate, the rate
+    // sound's volume the pitch and roll sticks.
+    std::string motorClip = "motor";
+    float dronePitchAmplifier = 0.25f;
+    float soundMultiplier = 0.12f;
+    std::string spinClip = "motor";
+    float staticSoundStartPos = 0.9f;
+    float staticSoundMultiplier = 0.04f;
+    float spinVolume = 0.05f;
+    std::string rateClip = "motor";
+    float angularSoundMultiplier = 0.06f;
+    float ratePitch = 1.6f;
+    std::string left_analog_x = "Horizontal";
+    std::string left_analog_y = "Vertical";
+    std::string right_analog_x = "Horizontal_Right";
+    std::string right_analog_y = "Vertical_Left";
+    DroneFrameValues frame;
+    float cameraUptilt = 25.0f;  // degrees the on-board camera looks up from the frame
+};
+
+// Read the drone files; each throws ContentError naming the file and the fault.
 DroneTemplateValues LoadDroneTemplate(const std::filesystem::path& file);
+AcroDroneValues LoadAcroDroneTemplate(const std::filesystem::path& file);
 
 // Registers the templates "Racing Drone" and "Sparks" with the application.
 void RegisterDroneTemplates(App& app, const DroneTemplateValues& values);
+// Registers the template "Acro Drone", which flies on the separate acro model.
+void RegisterAcroDroneTemplate(App& app, const AcroDroneValues& values);
 
 }  // namespace qd

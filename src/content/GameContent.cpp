@@ -21,6 +21,7 @@ std::filesystem::path DefaultContentDir() {
 
 std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& contentDir) {
     RegisterDroneTemplates(app, LoadDroneTemplate(contentDir / "drones" / "racing_drone.json"));
+    RegisterAcroDroneTemplate(app, LoadAcroDroneTemplate(contentDir / "drones" / "acro_drone.json"));
     auto strings = std::make_shared<const StringTables>(LoadStringTables(contentDir / "i18n"));
     std::vector<std::string> names;
     for (const std::string& file : ListMaps(contentDir / "maps")) {

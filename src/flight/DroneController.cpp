@@ -3,15 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "flight/FlightLabels.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Numeric.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
-#include "platform/ui/Text.h"
 #include "scene/Game.h"
 #include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
@@ -130,21 +129,7 @@ void DroneController::DroneSound() {
 
 void DroneController::Update() {
     Game* game = Controller.Get();
-    const auto quarters = static_cast<long long>(GetTime().TimeSinceStart() * 4.0);
-    if (game && quarters % 2 == 0) {
-        RaycastHit hit;
-        const bool found = GetScene().GetPhysics().Raycast(GetTransform().GetPosition(), Vector3::Down(), hit, 100.0f);
-        if (Text* height = game->HeightText.Get()) {
-            char buffer[48];
-            if (found && hit.distance != 0.0f) {
-                std::snprintf(buffer, sizeof buffer, "%.1f m.", hit.distance);
-                height->SetText(buffer);
-            } else {
-                height->SetText("-");
-            }
-        }
-        if (Text* speed = game->SpeedText.Get()) speed->SetText(std::to_string(Numeric::RoundToInt(velocity)) + " mph");
-    }
+    if (game) FlightLabels::Refresh(*this, *game, velocity);
     const Vector3 up = GetTransform().GetUp();
     if (velocity < 1.0f && Vector3::Angle(Vector3::Down(), up) < 30.0f) {
         if (countTheTimeTheDroneIsUpsideDown >= 0.0f) {

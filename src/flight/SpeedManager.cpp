@@ -22,9 +22,12 @@ void SpeedManager::LateUpdate() {
     Rigidbody* body = trackingObject.Get();
     if (!body) {
         // The player's drone is made after the screen, and again for every battle.
-        if (Game* game = FindGame(*this))
-            if (GameObject* drone = game->Drone.Get())
-                if (auto* dc = drone->GetComponent<DroneController>()) body = dc->ourDrone.Get();
+        if (Game* game = FindGame(*this)) {
+            if (GameObject* drone = game->Drone.Get()) {
+                auto* dc = drone->GetComponent<DroneController>();
+                body = dc ? dc->ourDrone.Get() : drone->GetComponent<Rigidbody>();  // the acro model has no DC
+            }
+        }
     }
     if (!body) return;
     const Vector3 v = body->GetVelocity();

@@ -2,6 +2,7 @@
 
 #include "flight/CameraScript.h"
 #include "flight/DroneController.h"
+#include "flight/DroneMovementAcro.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -18,12 +19,19 @@ void CollisioManager::Awake() {
     if (Game* game = Controller.Get()) Cam = game->camScr;
 }
 
+float CollisioManager::DroneSpeed() const {
+    if (const DroneController* dc = DC.Get()) return dc->velocity;
+    if (const DroneMovementAcro* acro = Acro.Get()) return acro->velocity / 3.6f;  // it keeps km/h
+    return 0.0f;
+}
+
 void CollisioManager::OnCollisionEnter(const Collision&) {
-    if (DroneController* dc = DC.Get(); dc && dc->velocity > 15.0f) Crashed();
+    if (DroneSpeed() > 15.0f) Crashed();
 }
 
 void CollisioManager::StopFlying() {
     if (DroneController* dc = DC.Get()) dc->SetEnabled(false);
+    if (DroneMovementAcro* acro = Acro.Get()) acro->SetEnabled(false);
     if (auto* spin = GetGameObject().GetComponent<PropellerSpin>()) spin->SetEnabled(false);
     Game* game = Controller.Get();
     if (game) {
@@ -39,13 +47,13 @@ void CollisioManager::OnTriggerEnter(Collider& other) {
     if (!other.GetGameObject().CompareTag("Water")) return;
     DroneController* dc = DC.Get();
     if (dc) dc->SetEnabled(false);
+    if (DroneMovementAcro* acro = Acro.Get()) acro->SetEnabled(false);
     Game* game = Controller.Get();
     if (game && GetApp().GetPreferences().GetInt(PrefKeys::Camera) > 1) {
         if (GameObject* noSignal = game->NoSignal.Get()) noSignal->SetActive(true);
     }
     // The drone sinks slowly instead of dropping like a stone.
-    if (dc)
-        if (Rigidbody* body = dc->ourDrone.Get()) body->SetDrag(10.0f);
+    if (Rigidbody* body = dc ? dc->ourDrone.Get() : GetGameObject().GetComponent<Rigidbody>()) body->SetDrag(10.0f);
     StopFlying();
 }
 

@@ -9,6 +9,7 @@ namespace qd {
 
 class CameraScript;
 class DroneController;
+class DroneMovementAcro;
 class Game;
 
 // The drone's crash detector: hard hits and water end the flight and start the countdown to
@@ -17,6 +18,10 @@ class CollisioManager : public Component {
 public:
     std::string sparks;  // template created where a propeller guard strikes something
     Ref<DroneController> DC;
+    Ref<DroneMovementAcro> Acro;  // the flight model of a drone that has no DC
+
+    // m/s, from whichever flight model the drone carries; 0 without one.
+    float DroneSpeed() const;
 
     void Awake() override;
     void OnCollisionEnter(const Collision& collision) override;

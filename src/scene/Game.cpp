@@ -3,10 +3,13 @@
 #include <cctype>
 #include <cstdio>
 
+#include "analytics/AnalyticsEvents.h"
 #include "battle/DroneNetwork.h"
 #include "flight/CameraScript.h"
+#include "flight/DroneChoice.h"
 #include "flight/DroneCommandInput.h"
 #include "flight/DroneController.h"
+#include "flight/DroneMovementAcro.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
@@ -26,7 +29,6 @@ namespace qd {
 
 namespace {
 
-constexpr std::string_view kDroneTemplate = "Racing Drone";
 constexpr std::string_view kGhostTag = "Ghost drone";
 
 void Show(const Ref<GameObject>& object, bool shown) {
@@ -77,18 +79,24 @@ void Game::Start() {
 
 void Game::InstantiateDrone(bool online) {
     Scene& scene = GetScene();
-    if (GameObject* old = scene.Find(kDroneTemplate); old && !old->CompareTag(kGhostTag)) scene.Destroy(*old);
+    // Either template's drone may be the player's own from before.
+    for (std::string_view name : {DroneChoice::RacingTemplate, DroneChoice::AcroTemplate})
+        if (GameObject* old = scene.Find(name); old && !old->CompareTag(kGhostTag)) scene.Destroy(*old);
     playerId = 0;
     if (online) {
-        // Online drones are created through the multiplayer service, which battles bring.
+        // Online drones are created through the multiplayer service, which battles bring; they
+        // are always of the racing template, whatever the player flies offline.
         return;
     }
     GameObject* pad = DroneLaunchingPads.empty() ? nullptr : DroneLaunchingPads[0].Get();
     const Vector3 position = pad ? pad->GetTransform().GetPosition() : Vector3{};
     const Quaternion rotation = pad ? pad->GetTransform().GetRotation() : Quaternion::Identity();
-    GameObject* drone = scene.Instantiate(kDroneTemplate, position, rotation);
+    // Offline the player flies the drone chosen in the settings or with --drone.
+    std::string_view chosen = DroneChoice::TemplateOf(DroneChoice::Stored(GetApp().GetPreferences()));
+    if (!GetApp().FindTemplate(chosen)) chosen = DroneChoice::RacingTemplate;
+    GameObject* drone = scene.Instantiate(chosen, position, rotation);
     if (!drone) return;
-    drone->SetName(std::string(kDroneTemplate));
+    drone->SetName(std::string(chosen));
     if (auto* network = drone->GetComponent<DroneNetwork>()) network->wasCreatedForOnline = false;
     GetApp().GetLog().Debug("OFFLINE");
     Drone = drone;
@@ -113,6 +121,8 @@ void Game::SettingPlayer() {
         drone->GetTransform().SetEulerAngles(euler);
     }
     if (dc) dc->SetEnabled(true);
+    // A drone of the acro template flies on its own model, which a crash switched off too.
+    if (auto* acro = drone->GetComponent<DroneMovementAcro>()) acro->SetEnabled(true);
     if (auto* spin = drone->GetComponent<PropellerSpin>()) spin->SetEnabled(true);
     if (Rigidbody* body = dc ? dc->ourDrone.Get() : drone->GetComponent<Rigidbody>()) {
         body->SetDrag(0.3f);
@@ -120,6 +130,7 @@ void Game::SettingPlayer() {
         body->SetAngularVelocity(Vector3::Zero());
     }
     if (SettingsController* settings = Settings.Get(); settings && dc) settings->SetValuesForDroneController(*dc);
+    else if (settings) settings->SetValuesForPilot();  // a drone without the stable model takes only the pilot's part
     ActivateCameraSet(GetApp().GetPreferences().GetInt(PrefKeys::Camera));
     ControlVoid(0);
 }
@@ -190,7 +201,7 @@ void Game::ControlVoid(int index) {
 }
 
 void Game::LoadLevel(std::string_view level) {
-    GetApp().GetAnalytics().CustomEvent("maps_found");
+    GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::maps_found);
     GetApp().LoadScene(level);
 }
 
@@ -249,7 +260,7 @@ Sequence Game::WaitTillTheThrottleIsZero() {
 }
 
 void Game::SelectTrack(int index) {
-    GetApp().GetAnalytics().CustomEvent("tracks_opened");
+    GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::tracks_opened);
     for (auto& track : TracksArray) Show(track, false);
     activeTrack = index;
     if (index < 0 || index >= static_cast<int>(TracksArray.size())) return;

@@ -1,6 +1,5 @@
 #include "scene/PropellersCollisio.h"
 
-#include "flight/DroneController.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "scene/CollisioManager.h"
@@ -12,8 +11,7 @@ void PropellersCollisio::OnTriggerEnter(Collider& other) {
     if (hit.CompareTag("Ring") || hit.CompareTag("Water")) return;
     CollisioManager* manager = collisioManager.Get();
     if (!manager) return;
-    DroneController* dc = manager->DC.Get();
-    if (!dc || dc->velocity <= 12.0f) return;
+    if (manager->DroneSpeed() <= 12.0f) return;
     if (!manager->sparks.empty()) {
         const Transform& t = GetTransform();
         GetScene().Instantiate(manager->sparks, t.GetPosition(), t.GetRotation());

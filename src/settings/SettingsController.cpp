@@ -55,27 +55,31 @@ void SettingsController::Start() { UpdateEverySetting(); }
 
 void SettingsController::SetValuesForDroneController(DroneController& dc) {
     Preferences& prefs = GetApp().GetPreferences();
-    Game* game = Controller.Get();
-    DroneCommandInput* input = game ? game->droneCommandInput.Get() : nullptr;
-
     dc.flightMode = prefs.GetInt(K::ToggleStableAcro) == 1 ? DroneController::FlightMode::Acro
                                                            : DroneController::FlightMode::Stable;
-    if (input) input->joystick_turned_on = prefs.GetInt(K::ToggleScreenJoystick) == 1;
     dc.throttle = prefs.GetFloat(K::SliderThrottle);
     dc.maxPitchForce = prefs.GetFloat(K::SliderPitch);
     dc.maxrotForce = prefs.GetFloat(K::SliderRoll);
     dc.maxRotateForce = prefs.GetFloat(K::SliderYaw);
-    if (game && game->CamerasSet.size() > 2)
-        if (GameObject* onBoard = game->CamerasSet[2].Get())
-            onBoard->GetTransform().SetLocalEulerAngles({-prefs.GetFloat(K::SliderCameraTilt), 0.0f, 0.0f});
     dc.clampXZRotation = prefs.GetFloat(K::SliderMaxDroneTilt);
-    if (game) {
-        if (Joystick* left = game->LeftScreenJoystick.Get()) left->ChangeMode(prefs.GetInt(K::Control));
-        if (Joystick* right = game->RightScreenJoystick.Get()) right->ChangeMode(prefs.GetInt(K::Control));
-    }
     if (Rigidbody* body = dc.ourDrone.Get()) {
         body->SetAngularDrag(prefs.GetFloat(K::SliderAngularDragAmount));
         body->SetMass(prefs.GetFloat(K::SliderMass));
+    }
+    SetValuesForPilot();
+}
+
+void SettingsController::SetValuesForPilot() {
+    Preferences& prefs = GetApp().GetPreferences();
+    Game* game = Controller.Get();
+    DroneCommandInput* input = game ? game->droneCommandInput.Get() : nullptr;
+    if (input) input->joystick_turned_on = prefs.GetInt(K::ToggleScreenJoystick) == 1;
+    if (game && game->CamerasSet.size() > 2)
+        if (GameObject* onBoard = game->CamerasSet[2].Get())
+            onBoard->GetTransform().SetLocalEulerAngles({-prefs.GetFloat(K::SliderCameraTilt), 0.0f, 0.0f});
+    if (game) {
+        if (Joystick* left = game->LeftScreenJoystick.Get()) left->ChangeMode(prefs.GetInt(K::Control));
+        if (Joystick* right = game->RightScreenJoystick.Get()) right->ChangeMode(prefs.GetInt(K::Control));
     }
     if (input) {
         input->Joystick_Vertical_Left = prefs.GetString(K::VerticalLeft);

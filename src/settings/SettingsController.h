@@ -41,6 +41,9 @@ public:
     // Stored settings into a freshly placed drone, its body, the input pipeline, the on-board
     // camera and the on-screen sticks.
     void SetValuesForDroneController(DroneController& dc);
+    // The part every drone takes, whichever flight model it carries: the input pipeline, the
+    // on-screen sticks and the on-board camera's tilt.
+    void SetValuesForPilot();
 
     void UpdateEverySetting();
     void DefaultValues();

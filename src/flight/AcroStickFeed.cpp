@@ -1,0 +1,95 @@
+#include "flight/AcroStickFeed.h"
+
+#include "flight/DroneCommandInput.h"
+#include "flight/DroneMovementAcro.h"
+#include "platform/core/App.h"
+#include "platform/input/VirtualAxis.h"
+#include "platform/math/Numeric.h"
+#include "platform/store/Preferences.h"
+#include "scene/Game.h"
+#include "settings/PrefKeys.h"
+
+namespace qd {
+
+void AcroStickFeed::Awake() {
+    controller_ = FindGame(*this);
+    const DroneMovementAcro* m = model.Get();
+    if (!m) return;
+    axes_[Pitch] = std::make_shared<VirtualAxis>(m->left_analog_y, true);
+    axes_[Roll] = std::make_shared<VirtualAxis>(m->left_analog_x, true);
+    axes_[Throttle] = std::make_shared<VirtualAxis>(m->right_analog_y, true);
+    axes_[Yaw] = std::make_shared<VirtualAxis>(m->right_analog_x, true);
+    for (const auto& axis : axes_) GetApp().GetVirtualAxes().Register(axis);
+}
+
+void AcroStickFeed::OnDestroy() {
+    // The registry outlives the scene: names this drone held are free for the next one.
+    VirtualAxisRegistry& registry = GetApp().GetVirtualAxes();
+    for (const auto& axis : axes_) {
+        if (axis && registry.Find(axis->Name()) == axis.get()) registry.Unregister(axis->Name());
+    }
+}
+
+void AcroStickFeed::Write(Axis axis, float value) {
+    const std::shared_ptr<VirtualAxis>& a = axes_[axis];
+    if (!a) return;
+    a->Update(value);
+    // The first registration of a name wins; once whoever held it has let go, it is ours.
+    VirtualAxisRegistry& registry = GetApp().GetVirtualAxes();
+    if (registry.Find(a->Name()) != a.get()) registry.Register(a);
+}
+
+float AcroStickFeed::KeyDeflection(float current, const char* negative, const char* positive, float dt) const {
+    const InputDevice& keys = GetApp().GetInput();
+    const float target = (keys.GetKey(positive) ? 1.0f : 0.0f) - (keys.GetKey(negative) ? 1.0f : 0.0f);
+    return Numeric::MoveTowards(current, target, (target == 0.0f ? keyReturnRate : keyDeflectionRate) * dt);
+}
+
+float AcroStickFeed::StickThrottle(float z) const {
+    if (GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleMapping) == -1) return (z + 1.0f) * 0.5f;
+    return z > 0.0f ? z : 0.0f;
+}
+
+void AcroStickFeed::ShowThrottlePrompt(Game& game, bool shown) {
+    // Only the prompt this feed put up is taken down: while the scene controller holds the
+    // drone back, the prompt is its own.
+    if (shown == promptShown_) return;
+    promptShown_ = shown;
+    if (GameObject* prompt = game.ZeroTheTrottle.Get()) prompt->SetActive(shown);
+}
+
+void AcroStickFeed::Update() {
+    const float dt = GetTime().DeltaTime();
+    Game* game = controller_.Get();
+    const DroneMovementAcro* m = model.Get();
+    DroneCommandInput* input = game ? game->droneCommandInput.Get() : nullptr;
+    // The command input's vector: pitch, roll, throttle, yaw, each -1 to 1.
+    const Vector4 sticks = input ? input->GetData() : Vector4{0.0f, 0.0f, -1.0f, 0.0f};
+
+    keyPitch_ = KeyDeflection(keyPitch_, "down", "up", dt);
+    keyRoll_ = KeyDeflection(keyRoll_, "left", "right", dt);
+    keyYaw_ = KeyDeflection(keyYaw_, "a", "d", dt);
+    const InputDevice& keys = GetApp().GetInput();
+    const float throttleKeys = (keys.GetKey("w") ? 1.0f : 0.0f) - (keys.GetKey("s") ? 1.0f : 0.0f);
+    keyThrottle_ = Numeric::Clamp01(keyThrottle_ + throttleKeys * keyThrottleRate * dt);
+
+    const bool running = m && m->IsEnabled();
+    // A crash cuts the keyboard's throttle with the motors: the next flight starts from zero.
+    if (!running) keyThrottle_ = 0.0f;
+    const float throttle = Numeric::Clamp01(StickThrottle(sticks.z) + keyThrottle_);
+    const bool allowed = running && game && game->permissionToFly;
+    if (!allowed) armed_ = false;
+    else if (!armed_ && throttle <= armingThrottle) armed_ = true;
+    if (game) ShowThrottlePrompt(*game, allowed && !armed_);
+
+    if (!armed_) {
+        for (Axis a : {Pitch, Roll, Throttle, Yaw}) Write(a, 0.0f);
+        return;
+    }
+    Write(Pitch, Numeric::Clamp(sticks.x + keyPitch_, -1.0f, 1.0f));
+    Write(Roll, Numeric::Clamp(sticks.y + keyRoll_, -1.0f, 1.0f));
+    Write(Throttle, throttle);
+    Write(Yaw, Numeric::Clamp(sticks.w + keyYaw_, -1.0f, 1.0f));
+}
+
+}  // namespace qd

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace qd {
+
+class Component;
+class Game;
+
+// The scene controller's height and speed labels, written by whichever flight model the
+// player's drone carries.
+class FlightLabels {
+public:
+    // On every frame of alternate quarter seconds of running time (the labels hold still in
+    // between): the ground distance straight below `drone`'s object within 100 m, and `speed`
+    // in m/s rounded half to even. The speed label's unit text is " mph" whatever the figure.
+    static void Refresh(const Component& drone, Game& game, float speed);
+};
+
+}  // namespace qd
