@@ -49,6 +49,7 @@ TEST_F(SceneFlow, FirstRunLeavesTheDocumentedStore) {
         {"Vertical_Right_Inverted", "i1"}, {"ToggleThrottleMapping", "i1"}, {"ToggleThrottleTiltStable", "i1"},
         {"ToggleThrottleReturn", "i1"}, {"Horizontal_Left", "tJoystick 28"}, {"Horizontal_Right", "tJoystick 28"},
         {"Vertical_Left", "tJoystick 28"}, {"Vertical_Right", "tJoystick 28"},
+        {"Field", "i1"}, {"VisitedLocationsCount", "i1"},
     };
     std::map<std::string, std::string> actual;
     for (const auto& e : prefs().Entries()) {
