@@ -135,6 +135,11 @@ void Game::SettingPlayer() {
     ControlVoid(0);
 }
 
+void Game::ChangeDrone() {
+    InstantiateDrone(false);
+    SettingPlayer();
+}
+
 void Game::Update() {
     // The ping label belongs to battle rooms, which single-player scenes never join.
     if (GetApp().GetConfig().developerMode && GetApp().GetInput().GetKey("b")) {

@@ -70,6 +70,9 @@ public:
     void Update() override;
 
     void SettingPlayer();
+    // The player's offline drone made again from the stored choice and put on its pad, so that
+    // a drone picked in the settings flies at once.
+    void ChangeDrone();
     void SetTrueCamera();
     void ChangeCamera();
     bool CheckIfInRange() const;
