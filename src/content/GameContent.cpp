@@ -7,6 +7,7 @@
 #include "content/StringTables.h"
 #include "content/map/MapData.h"
 #include "content/map/MapLoader.h"
+#include "content/map/SceneryTemplates.h"
 #include "platform/core/App.h"
 
 namespace qd {
@@ -22,6 +23,7 @@ std::filesystem::path DefaultContentDir() {
 std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& contentDir) {
     RegisterDroneTemplates(app, LoadDroneTemplate(contentDir / "drones" / "racing_drone.json"));
     RegisterAcroDroneTemplate(app, LoadAcroDroneTemplate(contentDir / "drones" / "acro_drone.json"));
+    RegisterSceneryTemplates(app);
     auto strings = std::make_shared<const StringTables>(LoadStringTables(contentDir / "i18n"));
     std::vector<std::string> names;
     for (const std::string& file : ListMaps(contentDir / "maps")) {
