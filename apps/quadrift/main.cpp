@@ -15,6 +15,8 @@
 
 #include "content/ContentError.h"
 #include "content/GameContent.h"
+#include "content/VrScene.h"
+#include "content/menu/MapPictures.h"
 #include "content/runner/AnalyticsSummary.h"
 #include "content/runner/InputScript.h"
 #include "content/runner/PrefsCommand.h"
@@ -36,6 +38,8 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConfig.h"
 #include "platform/window/WindowRunner.h"
+#include "ui/DDOL.h"
+#include "ui/VRSelectScript.h"
 
 namespace {
 
@@ -55,6 +59,8 @@ struct Options {
     bool dev = false;
     bool verbose = false;
     bool listMaps = false;
+    bool vr = false;
+    bool mapGiven = false;
     std::uint64_t seed = 1;
     std::vector<std::string> prefsWords;
     // The window only.
@@ -80,6 +86,14 @@ std::optional<std::pair<int, int>> WindowSize(const std::string& text) {
 
 std::filesystem::path ProfileDir(const Options& o) {
     return o.profile.empty() ? qd::Preferences::DefaultFolder() : std::filesystem::path(o.profile);
+}
+
+// The scene a run opens on: the VR variant when asked for, the map named, and in a window
+// without one the map menu; without a window the game flies Field unless told otherwise.
+std::string FirstScene(const Options& o) {
+    if (o.vr) return std::string(qd::VRSelectScript::kVrScene);
+    if (!o.headless && !o.mapGiven) return std::string(qd::DDOL::kMenuScene);
+    return o.map;
 }
 
 std::optional<qd::SystemLanguage> LanguageOption(const std::string& text) {
@@ -136,7 +150,14 @@ int RunWindow(qd::App& app, const Options& options) {
         return 1;
     }
     FlightRecorders recorders(app, options);
-    app.LoadScene(options.map);
+    // The menu's pictures are drawn by this window's renderer, for as long as it lives.
+    qd::MapPictures& pictures = app.Keep<qd::MapPictures>(qd::kMapPicturesName);
+    pictures.SetDraw([&runner](qd::Scene& scene) { return runner.Picture(scene); });
+    struct Forget {
+        qd::MapPictures& pictures;
+        ~Forget() { pictures.SetDraw(nullptr); }
+    } forget{pictures};
+    app.LoadScene(FirstScene(options));
 
     if (options.screenshot.empty()) {
         runner.Run(options.secondsGiven ? options.seconds : 0.0);
@@ -185,6 +206,8 @@ int RunGame(const Options& options) {
 
     const std::filesystem::path content = options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
     const std::vector<std::string> maps = qd::RegisterGame(app, content);
+    app.Keep<qd::MapPictures>(qd::kMapPicturesName).SetFolder(ProfileDir(options) / "map pictures");
+    if (options.vr) app.Keep<qd::VrMap>(qd::kVrMapName).name = options.map;
     if (options.listMaps) {
         for (const std::string& name : maps) std::printf("%s\n", name.c_str());
         return 0;
@@ -198,7 +221,7 @@ int RunGame(const Options& options) {
     if (!options.headless) return RunWindow(app, options);
 
     FlightRecorders recorders(app, options);
-    app.LoadScene(options.map);
+    app.LoadScene(FirstScene(options));
     qd::RunHeadless(app, options.seconds, options.fps);
     return 0;
 }
@@ -216,7 +239,8 @@ int main(int argc, char** argv) {
     CLI::App cli{"Quadrift, a first-person-view drone flight simulator"};
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window, as fast as the machine allows");
-    cli.add_option("--map", options.map, "Map to fly (default Field)");
+    cli.add_option("--map", options.map, "Map to fly (default: the map menu in a window, Field without one)");
+    cli.add_flag("--vr", options.vr, "Fly the VR variant: the view side by side for each eye, the head turned by the mouse");
     cli.add_flag("--list-maps", options.listMaps, "Print the names of the maps, one a line");
     cli.add_option("--seconds", options.seconds, "Game seconds to run before exiting")->check(CLI::PositiveNumber);
     cli.add_option("--fps", options.fps, "Frames per second of game time")->check(CLI::Range(1.0, 1000.0));
@@ -252,6 +276,7 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
         options.secondsGiven = cli.count("--seconds") > 0;
+        options.mapGiven = cli.count("--map") > 0;
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {
