@@ -89,10 +89,12 @@ std::filesystem::path ProfileDir(const Options& o) {
 }
 
 // The scene a run opens on: the VR variant when asked for, the map named, and in a window
-// without one the map menu; without a window the game flies Field unless told otherwise.
+// without one the map menu. Without a window, and for a scripted or recorded flight, the game
+// flies Field unless told otherwise.
 std::string FirstScene(const Options& o) {
     if (o.vr) return std::string(qd::VRSelectScript::kVrScene);
-    if (!o.headless && !o.mapGiven) return std::string(qd::DDOL::kMenuScene);
+    const bool flight = !o.input.empty() || !o.telemetry.empty();
+    if (!o.headless && !o.mapGiven && !flight) return std::string(qd::DDOL::kMenuScene);
     return o.map;
 }
 
