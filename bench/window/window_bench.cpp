@@ -55,17 +55,18 @@ struct WindowedGame {
     }
 };
 
-void MapFrame(benchmark::State& state, const std::string& map) {
+// The game open on `scene` in a window of the private display; false (the benchmark skipped)
+// when it cannot be.
+bool OpenOrSkip(benchmark::State& state, WindowedGame& game, const std::string& scene) {
     std::string error;
-    if (!Display(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (Display(error) && game.Open(scene, error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+void MapFrame(benchmark::State& state, const std::string& map) {
     WindowedGame game;
-    if (!game.Open(map, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!OpenOrSkip(state, game, map)) return;
     // The drone in the air, drifting forward and turning, so the view keeps changing.
     qd::ScriptedFingers fingers;
     game.app->AddHook(qd::FramePhase::Events, [&](qd::Scene* scene) {
@@ -152,16 +153,8 @@ BENCHMARK(StartupOfTheBinary)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 // What a map's picture for the menu costs on the first start: the map built into a scene of its
 // own, drawn at the window's size, read back and shrunk (kept nowhere, so no file is written).
 void MapPicture(benchmark::State& state, const std::string& map) {
-    std::string error;
-    if (!Display(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     WindowedGame game;
-    if (!game.Open(map, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!OpenOrSkip(state, game, map)) return;
     qd::MapPictures& pictures = game.app->Keep<qd::MapPictures>(qd::kMapPicturesName);
     pictures.SetDraw([&game](qd::Scene& scene) { return game.runner->Picture(scene); });
     for (auto _ : state) {
