@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/net/Messages.h"
+#include "platform/net/StreamBatch.h"
+#include "support/LoopbackWorld.h"
+
+namespace qd::testing {
+namespace {
+
+// The 32 bytes a drone writes, the first four carrying a number to tell writes apart.
+void WriteState(StateStream& s, std::int32_t n) {
+    s.WriteInt32(n);
+    s.WriteBool(true);
+    s.WriteFloat3(1, 2, 3);
+    s.WriteFloat3(0.1f, 0, 0);
+    const std::uint8_t euler[3] = {1, 2, 3};
+    s.WriteBytes(euler);
+}
+
+struct Reader {
+    const RoomService* self = nullptr;  // when given, the lag of every read is kept
+    std::vector<std::int32_t> values;
+    std::vector<double> sentTimes;
+    std::vector<double> lags;
+    StreamObserver Observer() {
+        return [this](StateStream& s, const MessageInfo& info) {
+            values.push_back(s.ReadInt32());
+            sentTimes.push_back(info.sentServerTime);
+            if (self) lags.push_back(self->ServiceTime() - info.sentServerTime);
+        };
+    }
+};
+
+class RoomServiceTest : public ::testing::Test {
+protected:
+    RoomClient& Joined(const std::string& name, std::uint8_t max = 4) {
+        RoomClient& c = world.AddClient(name);
+        EXPECT_TRUE(world.Connect(c));
+        EXPECT_TRUE(world.JoinOrCreate(c, max));
+        return c;
+    }
+
+    LoopbackWorld world;
+};
+
+TEST_F(RoomServiceTest, ConnectsThroughTheNameServerToTheRegionsMaster) {
+    RoomClient& c = world.AddClient("Ann");
+    ListenerLog log;
+    c.AddListener(&log);
+    EXPECT_EQ(c.State(), ClientState::Disconnected);
+    ASSERT_TRUE(c.Connect(LoopbackWorld::Settings("jp")));
+    EXPECT_FALSE(c.Connect(LoopbackWorld::Settings("jp"))) << "a second connect while one is under way";
+    ASSERT_TRUE(world.StepUntil([&] { return c.IsConnectedAndReady(); }));
+    EXPECT_EQ(c.Server(), ServerType::MasterServer);
+    EXPECT_EQ(c.CurrentRegion(), "jp");
+    EXPECT_FALSE(c.LocalPlayer().userId.empty());
+    EXPECT_EQ(log.lines, std::vector<std::string>{"connected to master"});
+    EXPECT_GT(c.ServiceTime(), 0);
+}
+
+TEST_F(RoomServiceTest, AnUnreachableServerOrRegionEndsInADisconnect) {
+    RoomClient& lost = world.AddClient();
+    ListenerLog log;
+    lost.AddListener(&log);
+    lost.Connect({"app", "eu", "loop:nobody"});
+    ASSERT_TRUE(world.StepUntil([&] { return !lost.IsConnected(); }, RoomClient::kConnectTimeout + 1));
+    EXPECT_EQ(lost.LastDisconnectCause(), DisconnectCause::ServerUnreachable);
+
+    RoomClient& nowhere = world.AddClient();
+    nowhere.Connect(LoopbackWorld::Settings("mars"));
+    ASSERT_TRUE(world.StepUntil([&] { return !nowhere.IsConnected(); }));
+    EXPECT_EQ(nowhere.LastDisconnectCause(), DisconnectCause::RegionNotServed);
+}
+
+TEST_F(RoomServiceTest, AnotherGameVersionIsTurnedAway) {
+    RoomClient& c = world.AddClient();
+    c.SetGameVersion("2");
+    c.Connect(LoopbackWorld::Settings());
+    ASSERT_TRUE(world.StepUntil([&] { return !c.IsConnected(); }));
+    EXPECT_EQ(c.LastDisconnectCause(), DisconnectCause::RejectedByServer);
+}
+
+TEST_F(RoomServiceTest, JoinRandomFailsWithACodeWhenNoRoomIsOpen) {
+    RoomClient& c = world.AddClient();
+    ASSERT_TRUE(world.Connect(c));
+    ListenerLog log;
+    c.AddListener(&log);
+    ASSERT_TRUE(c.JoinRandomRoom());
+    world.Step(0.5);
+    EXPECT_EQ(log.lines, std::vector<std::string>{"join random failed " + std::to_string(static_cast<int>(msg::Code::NoRoomFound))});
+    EXPECT_TRUE(c.IsConnectedAndReady());
+}
+
+TEST_F(RoomServiceTest, EveryMemberSeesTheSamePlayerListOrderedByActorNumber) {
+    std::vector<RoomClient*> room;
+    for (const char* name : {"Ann", "Bo", "Cy", "Di"}) room.push_back(&Joined(name));
+    world.Step(0.5);
+    for (RoomClient* c : room) {
+        const auto& list = c->PlayerList();
+        ASSERT_EQ(list.size(), 4u);
+        EXPECT_EQ(c->CurrentRoom()->playerCount, 4);
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const auto& theirs = room[i]->LocalPlayer();
+            EXPECT_EQ(list[i].actorNumber, static_cast<int>(i) + 1);
+            EXPECT_EQ(list[i].userId, theirs.userId);
+            EXPECT_EQ(list[i].nickname, theirs.nickname);
+            EXPECT_EQ(list[i].isLocal, room[i] == c);
+        }
+    }
+    EXPECT_TRUE(room[0]->IsMasterClient());
+    EXPECT_FALSE(room[1]->IsMasterClient());
+}
+
+TEST_F(RoomServiceTest, TheMasterClientPassesOnWhenItLeavesAndActorNumbersAreNotReused) {
+    RoomClient& a = Joined("Ann");
+    RoomClient& b = Joined("Bo");
+    RoomClient& c = Joined("Cy");
+    ListenerLog log;
+    c.AddListener(&log);
+    ASSERT_TRUE(a.LeaveRoom());
+    ASSERT_TRUE(world.StepUntil([&] { return c.PlayerList().size() == 2; }));
+    EXPECT_TRUE(log.Has("player left 1"));
+    EXPECT_EQ(c.MasterClientActor(), 2);
+    EXPECT_TRUE(b.IsMasterClient());
+    EXPECT_FALSE(c.SetRoomOpen(false)) << "only the master client closes the room";
+    // The one who left comes back as a new actor.
+    ASSERT_TRUE(world.StepUntil([&] { return a.IsConnectedAndReady(); }));
+    ASSERT_TRUE(world.JoinOrCreate(a));
+    EXPECT_EQ(a.LocalPlayer().actorNumber, 4);
+    EXPECT_EQ(a.PlayerList().front().actorNumber, 2);
+}
+
+TEST_F(RoomServiceTest, JoinRandomTakesTheOldestOpenRoomWithAPlace) {
+    // Three rooms made one after the other, each by a player who found none open.
+    RoomClient& first = world.AddClient("First");
+    RoomClient& second = world.AddClient("Second");
+    RoomClient& third = world.AddClient("Third");
+    for (RoomClient* c : {&first, &second, &third}) {
+        ASSERT_TRUE(world.Connect(*c));
+        ASSERT_TRUE(c->CreateRoom({2, true, true, {}}));
+        ASSERT_TRUE(world.StepUntil([&] { return c->InRoom(); }));
+    }
+    ASSERT_TRUE(first.SetRoomOpen(false));
+    world.Step(0.2);
+    // Two players arriving together both end in the oldest open room, which then is full.
+    RoomClient& x = world.AddClient("X");
+    RoomClient& y = world.AddClient("Y");
+    ASSERT_TRUE(world.Connect(x));
+    ASSERT_TRUE(world.Connect(y));
+    ListenerLog yLog;
+    y.AddListener(&yLog);
+    x.JoinRandomRoom();
+    y.JoinRandomRoom();
+    world.StepUntil([&] { return x.InRoom() && (y.InRoom() || yLog.Has("join random failed 1")); });
+    ASSERT_TRUE(x.InRoom());
+    EXPECT_EQ(x.CurrentRoom()->name, second.CurrentRoom()->name);
+    ASSERT_TRUE(y.InRoom()) << "the third room still has a place";
+    EXPECT_EQ(y.CurrentRoom()->name, third.CurrentRoom()->name);
+    EXPECT_EQ(first.CurrentRoom()->playerCount, 1);
+}
+
+TEST_F(RoomServiceTest, ClosedAndFullRoomsTakeNoJoins) {
+    RoomClient& a = Joined("Ann", 2);
+    RoomClient& b = Joined("Bo", 2);
+    EXPECT_EQ(a.CurrentRoom()->name, b.CurrentRoom()->name);
+    RoomClient& late = world.AddClient("Late");
+    ASSERT_TRUE(world.Connect(late));
+    ListenerLog log;
+    late.AddListener(&log);
+    late.JoinRandomRoom();
+    world.Step(0.5);
+    EXPECT_TRUE(log.Has("join random failed 1")) << "the room is full";
+
+    ASSERT_TRUE(b.LeaveRoom());
+    ASSERT_TRUE(world.StepUntil([&] { return a.CurrentRoom()->playerCount == 1; }));
+    ASSERT_TRUE(a.SetRoomOpen(false));
+    world.Step(0.3);
+    EXPECT_FALSE(a.CurrentRoom()->isOpen);
+    log.lines.clear();
+    late.JoinRandomRoom();
+    world.Step(0.5);
+    EXPECT_TRUE(log.Has("join random failed 1")) << "the room is closed";
+    EXPECT_FALSE(late.InRoom());
+}
+
+TEST_F(RoomServiceTest, ObjectsReachEveryMemberAndGoWithTheirOwner) {
+    RoomClient& a = Joined("Ann");
+    RoomClient& b = Joined("Bo");
+    ListenerLog bLog;
+    b.AddListener(&bLog);
+    const NetworkedObject* drone = a.Instantiate("Racing Drone", {1, 2, 3, 0, 0, 0, 1});
+    ASSERT_NE(drone, nullptr);
+    EXPECT_TRUE(drone->isMine);
+    EXPECT_EQ(drone->ownerActor, 1);
+    const std::uint32_t id = drone->id;
+    world.Step(0.3);
+    ASSERT_TRUE(bLog.Has("created " + std::to_string(id) + " Racing Drone"));
+    const NetworkedObject* copy = b.FindObject(id);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isMine);
+    EXPECT_EQ(copy->pose.pz, 3.0f);
+
+    // A later member gets the objects already there.
+    RoomClient& c = world.AddClient("Cy");
+    ListenerLog cLog;
+    c.AddListener(&cLog);
+    ASSERT_TRUE(world.Connect(c));
+    ASSERT_TRUE(world.JoinOrCreate(c));
+    EXPECT_TRUE(cLog.Has("created " + std::to_string(id) + " Racing Drone"));
+
+    ListenerLog aLog;
+    a.AddListener(&aLog);
+    ASSERT_TRUE(a.LeaveRoom());
+    world.Step(0.5);
+    EXPECT_EQ(b.FindObject(id), nullptr);
+    EXPECT_EQ(c.FindObject(id), nullptr);
+    EXPECT_TRUE(bLog.Has("removed " + std::to_string(id)));
+    // Removal comes before the leave, so a roster rebuilt on the leave no longer sees it.
+    const auto removed = std::find(bLog.lines.begin(), bLog.lines.end(), "removed " + std::to_string(id));
+    const auto left = std::find(bLog.lines.begin(), bLog.lines.end(), "player left 1");
+    EXPECT_LT(removed, left);
+    // The leaver's own objects go too, with the room.
+    EXPECT_EQ(aLog.lines.front(), "removed " + std::to_string(id));
+    EXPECT_TRUE(aLog.Has("left"));
+}
+
+TEST_F(RoomServiceTest, StreamsCarryTheSendingTimeAndOnlyTheOwnersWrites) {
+    RoomClient& a = Joined("Ann");
+    RoomClient& b = Joined("Bo");
+    const std::uint32_t id = a.Instantiate("Racing Drone", {})->id;
+    std::int32_t n = 0;
+    a.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteState(s, ++n); });
+    world.Step(0.3);
+    Reader reader;
+    b.SetStreamObserver(id, reader.Observer());
+    world.Step(2.0);
+    // 15 writes a second, each arriving once and in order.
+    EXPECT_GE(reader.values.size(), 28u);
+    EXPECT_TRUE(std::is_sorted(reader.values.begin(), reader.values.end()));
+    EXPECT_NEAR(reader.sentTimes.back(), b.ServiceTime(), 0.1);
+
+    // A member who writes for someone else's object is not relayed, and the server counts it.
+    RoomClient& c = Joined("Cy");
+    Reader cReader;
+    c.SetStreamObserver(id, cReader.Observer());
+    const auto foreignBefore = world.Server().Counters().foreignWrites;
+    std::vector<std::uint8_t> forged;
+    msg::BeginStreamWrites(forged);
+    const std::vector<std::uint8_t> values(32, 0xEE);
+    msg::AppendStreamWrite(forged, id, 1, values);
+    world.TransportOf(b).Send(Channel::Streams, forged);
+    world.Step(0.5);
+    EXPECT_EQ(world.Server().Counters().foreignWrites, foreignBefore + 1);
+    const auto forgedValue = static_cast<std::int32_t>(0xEEEEEEEE);
+    EXPECT_EQ(std::count(cReader.values.begin(), cReader.values.end(), forgedValue), 0);
+    EXPECT_FALSE(cReader.values.empty()) << "the owner's writes still flow";
+    EXPECT_TRUE(b.InRoom()) << "a forged write is dropped, not punished";
+}
+
+TEST_F(RoomServiceTest, AVanishedMemberIsRemovedAfterTheTimeout) {
+    RoomClient& a = Joined("Ann");
+    RoomClient& b = Joined("Bo");
+    const std::uint32_t id = b.Instantiate("Racing Drone", {})->id;
+    world.Step(0.3);
+    ASSERT_NE(a.FindObject(id), nullptr);
+    ListenerLog log;
+    a.AddListener(&log);
+    // B's process is killed: no goodbye, nothing more on the wire.
+    world.network.Vanish(world.TransportOf(b));
+    world.Step(ServerConfig{}.peerTimeout - 1);
+    EXPECT_EQ(a.PlayerList().size(), 2u) << "not before the timeout";
+    ASSERT_TRUE(world.StepUntil([&] { return a.PlayerList().size() == 1; }, 2));
+    EXPECT_EQ(a.FindObject(id), nullptr);
+    EXPECT_TRUE(log.Has("removed " + std::to_string(id)));
+    EXPECT_TRUE(log.Has("player left 2"));
+    EXPECT_TRUE(a.IsMasterClient());
+}
+
+TEST_F(RoomServiceTest, ALossyLinkKeepsOperationsInOrderAndTheStreamFlowing) {
+    world.network.SetConditions({0.20, 0.100, 0.020, 0.02, 0.25});
+    RoomClient& a = Joined("Ann", 8);
+    RoomClient& b = Joined("Bo", 8);
+    ASSERT_EQ(a.CurrentRoom()->name, b.CurrentRoom()->name);
+    ListenerLog log;
+    b.AddListener(&log);
+    // Twenty objects made one after the other arrive in the order they were made.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 20; ++i) {
+        const auto* o = a.Instantiate("Obj" + std::to_string(i), {});
+        ASSERT_NE(o, nullptr);
+        expected.push_back("created " + std::to_string(o->id) + " Obj" + std::to_string(i));
+    }
+    const std::uint32_t id = a.Objects().front()->id;
+    ASSERT_TRUE(world.StepUntil([&] { return b.FindObject(id) != nullptr; }));
+    Reader reader{&b};
+    b.SetStreamObserver(id, reader.Observer());
+    std::int32_t n = 0;
+    a.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteState(s, ++n); });
+    world.Step(10);
+    std::vector<std::string> created;
+    for (const auto& l : log.lines) {
+        if (l.rfind("created", 0) == 0) created.push_back(l);
+    }
+    EXPECT_EQ(created, expected);
+    // Each way loses a fifth: about 0.8 × 0.8 of the writes arrive, never one older than the last.
+    const double share = static_cast<double>(reader.values.size()) / n;
+    EXPECT_GT(share, 0.5);
+    EXPECT_LT(share, 0.8);
+    EXPECT_TRUE(std::is_sorted(reader.values.begin(), reader.values.end()));
+    EXPECT_EQ(std::adjacent_find(reader.values.begin(), reader.values.end()), reader.values.end()) << "no duplicates";
+    // A write is read about two one-way delays after it was made (up to the server and down),
+    // never more than the jitter and a frame or two later.
+    for (const double lag : reader.lags) {
+        EXPECT_GT(lag, 0.14);
+        EXPECT_LT(lag, 0.30);
+    }
+    EXPECT_TRUE(a.InRoom() && b.InRoom());
+}
+
+TEST_F(RoomServiceTest, TheClockEstimateConvergesOverADelayedLink) {
+    world.network.SetConditions({0, 0.100, 0.020, 0, 0.25});
+    // The client's own clock reads something else entirely, as another machine's would.
+    ShiftedClock elsewhere(world.clock, -12345.678);
+    RoomClient& c = world.AddClient("Ann", &elsewhere);
+    world.Step(30);  // the server has been up for a while
+    ASSERT_TRUE(world.Connect(c));
+    double worst = 0;
+    double last = c.ServiceTime();
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        world.Step(1.0 / 60);
+        const double now = c.ServiceTime();
+        EXPECT_GE(now, last) << "the service clock never runs backwards";
+        last = now;
+        if (frame > 60 * 10) worst = std::max(worst, std::abs(now - world.Server().ServiceTime()));
+    }
+    // Jitter of ±20 ms each way; the best of 16 samples is within a few milliseconds.
+    EXPECT_LT(worst, 0.015);
+    EXPECT_NEAR(c.RoundTripMs(), 200, 30);
+}
+
+TEST_F(RoomServiceTest, RegionFiguresCountRoomsAndPlayers) {
+    Joined("Ann");
+    Joined("Bo");
+    RoomClient& idle = world.AddClient("Idle");
+    ASSERT_TRUE(world.Connect(idle));
+    RoomClient& tool = world.AddClient("Tool");
+    ASSERT_TRUE(world.Connect(tool));
+    const RegionFigures& f = tool.Figures();
+    EXPECT_EQ(f.rooms, 1);
+    EXPECT_EQ(f.playersInRooms, 2);
+    EXPECT_EQ(f.playersOnMaster, 2) << "the idle player and the tool itself";
+    EXPECT_EQ(f.players, 4);
+    // Another region is counted apart.
+    RoomClient& far = world.AddClient();
+    ASSERT_TRUE(world.Connect(far, "us"));
+    EXPECT_EQ(far.Figures().rooms, 0);
+    EXPECT_EQ(far.Figures().playersOnMaster, 1);
+}
+
+TEST_F(RoomServiceTest, APeerThatKeepsSendingGarbageIsDroppedAndNobodyElseNotices) {
+    RoomClient& a = Joined("Ann");
+    RoomClient& b = Joined("Bo");
+    const std::uint32_t id = a.Instantiate("Racing Drone", {})->id;
+    std::int32_t n = 0;
+    a.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteState(s, ++n); });
+    Reader reader;
+    ASSERT_TRUE(world.StepUntil([&] { return b.FindObject(id) != nullptr; }));
+    b.SetStreamObserver(id, reader.Observer());
+    RoomClient& vandal = world.AddClient("Vandal");
+    ASSERT_TRUE(world.Connect(vandal));
+    world.Step(0.5);
+    const std::vector<std::vector<std::uint8_t>> garbage = {
+        {}, {0xFF}, {1, 9, 9}, {static_cast<std::uint8_t>(msg::Type::SetNickname), 1, 200, 'x'}};
+    for (int i = 0; i < 12; ++i) world.TransportOf(vandal).Send(Channel::Operations, garbage[i % garbage.size()]);
+    ASSERT_TRUE(world.StepUntil([&] { return !vandal.IsConnected(); }, 3));
+    EXPECT_EQ(vandal.LastDisconnectCause(), DisconnectCause::RejectedByServer);
+    EXPECT_GE(world.Server().Counters().rejectedMessages, 9u);
+    EXPECT_EQ(world.Server().Counters().peersDropped, 1u);
+    const std::size_t before = reader.values.size();
+    world.Step(1);
+    EXPECT_GT(reader.values.size(), before + 10) << "the room streams on";
+    EXPECT_EQ(b.PlayerList().size(), 2u);
+}
+
+}  // namespace
+}  // namespace qd::testing
