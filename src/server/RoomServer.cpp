@@ -144,7 +144,7 @@ void RoomServer::Handle(Peer& peer, msg::ClientMessage& message) {
         [&](auto& m) {
             using T = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<T, msg::GetRegions>) {
-                Send(peer.id, msg::RegionList{directory_.Regions()});
+                Send(peer.id, msg::RegionList{Regions()});
             } else if constexpr (std::is_same_v<T, msg::SetNickname>) {
                 OnSetNickname(peer, m);
             } else if constexpr (std::is_same_v<T, msg::JoinRandom>) {
@@ -531,6 +531,16 @@ std::vector<RegionCounts> RoomServer::Counts() const {
         if (auto* c = of(peer.region)) ++c->playersOnMaster;
     }
     return counts;
+}
+
+std::vector<msg::RegionEntry> RoomServer::Regions() {
+    // This process answers for its own regions; the directory says where the others are.
+    std::vector<msg::RegionEntry> out;
+    for (const auto& region : config_.regions) out.push_back({region, config_.publicAddress});
+    for (auto& e : directory_.Regions()) {
+        if (!Serves(e.region)) out.push_back(std::move(e));
+    }
+    return out;
 }
 
 RegionFigures RoomServer::Figures(const std::string& region) {

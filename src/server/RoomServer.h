@@ -42,6 +42,8 @@ public:
     RoomServer& operator=(const RoomServer&) = delete;
 
     void Attach(ServerLink& link) { link_ = &link; }
+    // Known only once the transport is bound to its port; set before Start().
+    void SetPublicAddress(std::string address) { config_.publicAddress = std::move(address); }
     // Registers with the directory; false when it cannot be reached.
     bool Start();
     // Says goodbye to every peer and leaves the directory.
@@ -98,6 +100,7 @@ private:
     void Heartbeat();
     std::vector<RegionCounts> Counts() const;
     RegionFigures Figures(const std::string& region);
+    std::vector<msg::RegionEntry> Regions();
     bool Serves(const std::string& region) const;
 
     void Send(PeerId peer, const msg::ServerMessage& message);
