@@ -99,7 +99,7 @@ void AppendStreamRelay(std::vector<std::uint8_t>& out, std::uint32_t objectId, s
     Bump(out, kStreamRelayHeader);
 }
 
-bool DecodeStreamWrites(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
+static bool ReadStreamWrites(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
     out.clear();
     fault = Fault::None;
     if (bytes.size() > kMaxStreamBatchBytes) {
@@ -128,7 +128,7 @@ bool DecodeStreamWrites(std::span<const std::uint8_t> bytes, std::vector<StreamR
     return Finish(r, fault);
 }
 
-bool DecodeStreamRelay(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
+static bool ReadStreamRelay(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
     out.clear();
     fault = Fault::None;
     if (bytes.size() > kMaxStreamBatchBytes) {
@@ -157,6 +157,19 @@ bool DecodeStreamRelay(std::span<const std::uint8_t> bytes, std::vector<StreamRe
         out.push_back(record);
     }
     return Finish(r, fault);
+}
+
+// A batch that fails part-way leaves nothing behind.
+bool DecodeStreamWrites(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
+    if (ReadStreamWrites(bytes, out, fault)) return true;
+    out.clear();
+    return false;
+}
+
+bool DecodeStreamRelay(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
+    if (ReadStreamRelay(bytes, out, fault)) return true;
+    out.clear();
+    return false;
 }
 
 }  // namespace qd::msg
