@@ -51,7 +51,7 @@ std::vector<msg::ServerMessage> ServerMessages() {
             msg::RegionList{{{"eu", "127.0.0.1:7770"}, {"us", "10.0.0.2:7770"}}},
             msg::JoinGame{"127.0.0.1:7770", "eu-1", 42, true},
             msg::OperationFailed{msg::Type::JoinRandom, 1, "no room"},
-            msg::Joined{2, "eu-1", 8, true, true, {{1, "u1", "Ann"}, {2, "u2", "Bo"}}, {{257, 1, "Racing Drone", kPose}}},
+            msg::Joined{2, "eu-1", 8, true, true, 77, {{1, "u1", "Ann"}, {2, "u2", "Bo"}}, {{257, 1, "Racing Drone", kPose}}},
             msg::PlayerEntered{{3, "u3", "Cy"}},
             msg::PlayerLeft{1},
             msg::PlayerChanged{2, "Bob"},

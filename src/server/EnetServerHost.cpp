@@ -3,7 +3,9 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "server/RoomServer.h"
 
@@ -14,6 +16,8 @@ constexpr enet_uint32 kTimeoutMinimum = 3000;
 constexpr enet_uint32 kTimeoutMaximum = 5000;
 // Bounds the work of one RunOnce so that ticks keep coming under a flood.
 constexpr int kMaxEventsPerRun = 20000;
+constexpr int kSocketBuffer = 8 * 1024 * 1024;
+constexpr std::chrono::microseconds kMinimumPass{1000};
 
 PeerId IdOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
 
@@ -51,6 +55,10 @@ bool EnetServerHost::Bind(const std::string& host, std::uint16_t port, std::stri
         error = "cannot listen on " + host + ":" + std::to_string(port) + " (is the port in use?)";
         return false;
     }
+    // Rooms write in rounds, so datagrams come in bursts; a deep socket buffer keeps a burst
+    // from being dropped by the kernel. The kernel caps it at net.core.rmem_max / wmem_max.
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, kSocketBuffer);
+    enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, kSocketBuffer);
     port_ = host_->address.port;
     if (port_ == 0) {
         // ENet keeps the asked-for port; the socket knows the one it got.
@@ -62,6 +70,12 @@ bool EnetServerHost::Bind(const std::string& host, std::uint16_t port, std::stri
 
 void EnetServerHost::RunOnce(double maxWait) {
     if (!host_) return;
+    // Each service pass of ENet visits every peer, so passes are taken at most once a
+    // millisecond: under load a pass then finds a whole millisecond of datagrams waiting instead
+    // of one, and the cost per datagram stops growing with the number of peers.
+    const auto sinceLast = std::chrono::steady_clock::now() - lastPass_;
+    if (sinceLast < kMinimumPass) std::this_thread::sleep_for(kMinimumPass - sinceLast);
+    lastPass_ = std::chrono::steady_clock::now();
     const double wait = std::clamp(std::min(maxWait, server_.NextTickIn()), 0.0, 1.0);
     ENetEvent event;
     int got = enet_host_service(host_, &event, static_cast<enet_uint32>(std::ceil(wait * 1000)));

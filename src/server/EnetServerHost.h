@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -43,6 +44,7 @@ private:
     std::uint16_t port_ = 0;
     std::unordered_map<PeerId, _ENetPeer*> peers_;
     PeerId nextPeer_ = 1;
+    std::chrono::steady_clock::time_point lastPass_{};
 };
 
 }  // namespace qd

@@ -37,6 +37,7 @@ struct Room {
     bool isVisible = true;
     std::uint32_t nextActor = 1;
     double createdAt = 0;
+    std::uint8_t streamPhase = 0;
     std::vector<RoomMember> members;  // ascending actor numbers
     std::unordered_map<std::uint32_t, RoomObject> objects;
     double pendingSince = -1;  // the first write of the round waiting to be relayed

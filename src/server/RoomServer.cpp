@@ -240,6 +240,9 @@ void RoomServer::OnCreateRoom(Peer& peer, msg::CreateRoom& m) {
     room->isOpen = m.options.isOpen;
     room->isVisible = m.options.isVisible;
     room->createdAt = clock_.Now();
+    // Rooms made one after another write at well-spread moments (157/256 is near the golden
+    // section), so the server never takes every room's round in the same millisecond.
+    room->streamPhase = static_cast<std::uint8_t>((nextRoom_ * 157) % 256);
     if (rooms_.count(room->name) ||
         !directory_.AddRoom({room->region, room->name, room->maxPlayers, room->isOpen, room->isVisible})) {
         Fail(peer, msg::Type::CreateRoom, msg::Code::NotAllowedHere, "a room of that name exists");
@@ -303,7 +306,7 @@ void RoomServer::OnEnterRoom(Peer& peer, msg::EnterRoom& m) {
     peer.room = &room;
     countsChanged_ = true;
 
-    msg::Joined joined{member.actor, room.name, room.maxPlayers, room.isOpen, room.isVisible, {}, {}};
+    msg::Joined joined{member.actor, room.name, room.maxPlayers, room.isOpen, room.isVisible, room.streamPhase, {}, {}};
     for (const auto& p : room.members) joined.players.push_back({p.actor, p.userId, p.nickname});
     for (const auto& [id, o] : room.objects) joined.objects.push_back({o.id, o.owner, o.templateName, o.pose});
     std::sort(joined.objects.begin(), joined.objects.end(), [](const auto& a, const auto& b) { return a.id < b.id; });

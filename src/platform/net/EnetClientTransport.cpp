@@ -2,6 +2,8 @@
 
 #include <enet/enet.h>
 
+#include <algorithm>
+
 #include "platform/net/NetAddress.h"
 
 namespace qd {
@@ -17,6 +19,12 @@ EnetClientHost::EnetClientHost(std::size_t maxConnections) {
     // On this platform ENet's start-up does nothing and cannot fail; it is called for form.
     enet_initialize();
     host_ = enet_host_create(nullptr, maxConnections, kChannelCount, 0, 0);
+    // A host of many connections takes their batches in bursts; give the socket room for them.
+    if (host_ && maxConnections > 8) {
+        const int buffer = static_cast<int>(std::min<std::size_t>(maxConnections * 4096, 8 * 1024 * 1024));
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, buffer);
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, buffer);
+    }
 }
 
 EnetClientHost::~EnetClientHost() {

@@ -295,6 +295,7 @@ void Put(ByteWriter& w, const Joined& m) {
     w.U8(m.maxPlayers);
     w.Bool(m.isOpen);
     w.Bool(m.isVisible);
+    w.U8(m.streamPhase);
     w.VarU32(static_cast<std::uint32_t>(m.players.size()));
     for (const auto& p : m.players) Put(w, p);
     w.VarU32(static_cast<std::uint32_t>(m.objects.size()));
@@ -306,6 +307,7 @@ bool Get(ByteReader& r, Joined& m, Fault& f) {
     m.maxPlayers = r.U8();
     m.isOpen = r.Bool();
     m.isVisible = r.Bool();
+    m.streamPhase = r.U8();
     std::uint32_t n = 0;
     // A listed player takes at least 3 bytes, a listed object at least 31.
     if (!r.Ok() || !GetCount(r, n, 3, 1024, f)) return false;

@@ -145,6 +145,9 @@ struct Joined {
     std::uint8_t maxPlayers = 0;
     bool isOpen = true;
     bool isVisible = true;
+    // Where in each serialisation interval the room's members write, in 256ths: members of one
+    // room write together, different rooms at different moments.
+    std::uint8_t streamPhase = 0;
     std::vector<ListedPlayer> players;  // ascending actor numbers, the joiner included
     std::vector<ListedObject> objects;
 };

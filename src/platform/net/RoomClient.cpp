@@ -351,6 +351,7 @@ void RoomClient::OnJoined(msg::Joined& m) {
     if (state_ != ClientState::ConnectingToGameServer) return;
     pendingRoom_.clear();
     room_ = {m.room, static_cast<int>(m.players.size()), m.maxPlayers, m.isOpen, m.isVisible};
+    streamPhase_ = m.streamPhase / 256.0;
     local_.actorNumber = static_cast<int>(m.actor);
     players_.clear();
     for (const auto& p : m.players) {
@@ -554,9 +555,10 @@ void RoomClient::SendOutgoing() {
 }
 
 void RoomClient::WriteStreams(double serviceTime) {
-    // Writes fall on the service clock's ticks, so every member of a room writes at nearly the
-    // same moment and the server can relay one round to each member in one batch.
-    const auto writeTick = static_cast<std::int64_t>(std::floor(serviceTime * serializationRate_));
+    // Writes fall on the service clock's ticks (shifted by the room's phase), so every member of
+    // a room writes at nearly the same moment and the server relays one round to each member in
+    // one batch.
+    const auto writeTick = static_cast<std::int64_t>(std::floor(serviceTime * serializationRate_ - streamPhase_));
     if (writeTick != lastWriteTick_) {
         lastWriteTick_ = writeTick;
         const auto timeMs = static_cast<std::uint32_t>(std::max(0.0, serviceTime * 1000));
@@ -582,7 +584,7 @@ void RoomClient::WriteStreams(double serviceTime) {
             msg::AppendStreamWrite(batch_, id, timeMs, values_);
         }
     }
-    const auto sendTick = static_cast<std::int64_t>(std::floor(serviceTime * sendRate_));
+    const auto sendTick = static_cast<std::int64_t>(std::floor(serviceTime * sendRate_ - streamPhase_));
     if (sendTick != lastSendTick_ && !batch_.empty()) {
         lastSendTick_ = sendTick;
         transport_->Send(Channel::Streams, batch_);

@@ -147,6 +147,7 @@ private:
     std::uint32_t nextSlot_ = 1;
     RegionFigures figures_;
 
+    double streamPhase_ = 0;
     std::int64_t lastWriteTick_ = -1;
     std::int64_t lastSendTick_ = -1;
     std::vector<std::uint8_t> batch_;

@@ -23,7 +23,7 @@ std::vector<std::uint8_t> Bytes(const ServerMessage& m) {
 }
 
 TEST(Messages, EveryFieldSurvivesTheRoundTrip) {
-    Joined joined{7, "eu-1", 8, false, true, {{1, "u1", "Анна"}, {7, "u7", "Bob"}}, {{263, 1, "Racing Drone", {1, 2, 3, 0, 0, 0, 1}}}};
+    Joined joined{7, "eu-1", 8, false, true, 200, {{1, "u1", "Анна"}, {7, "u7", "Bob"}}, {{263, 1, "Racing Drone", {1, 2, 3, 0, 0, 0, 1}}}};
     Fault fault;
     const auto decoded = DecodeServerMessage(Bytes(ServerMessage{joined}), fault);
     ASSERT_TRUE(decoded) << FaultName(fault);
@@ -32,6 +32,7 @@ TEST(Messages, EveryFieldSurvivesTheRoundTrip) {
     EXPECT_EQ(j.room, "eu-1");
     EXPECT_EQ(j.maxPlayers, 8);
     EXPECT_FALSE(j.isOpen);
+    EXPECT_EQ(j.streamPhase, 200);
     ASSERT_EQ(j.players.size(), 2u);
     EXPECT_EQ(j.players[0].nickname, "Анна");
     EXPECT_EQ(j.players[1].userId, "u7");
