@@ -223,7 +223,7 @@ RedisDirectory::RedisDirectory(NetAddress redis, const Clock& clock, Log* log, d
       reservationSeconds_(reservationSeconds) {
     std::random_device device;
     pid_ = Hex((static_cast<std::uint64_t>(device()) << 32) ^ device());
-    tokenSeed_ = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    tokens_.seed((static_cast<std::uint64_t>(device()) << 32) ^ device());
 }
 
 RedisDirectory::~RedisDirectory() {
@@ -332,39 +332,34 @@ void RedisDirectory::SetFlags(const std::string& room, bool isOpen, bool isVisib
     Reply(Script(kSetFlags, {room, isOpen ? "1" : "0", isVisible ? "1" : "0"}));
 }
 
-std::optional<Reservation> RedisDirectory::ReserveRandom(const std::string& region, const std::string& userId,
-                                                         msg::Code& failure) {
-    std::mt19937_64 random(tokenSeed_++);
-    const std::uint64_t token = random() | 1;
-    Reply reply(Script(kReserveRandom, {region, userId, std::to_string(token),
-                                        std::to_string(static_cast<long long>(reservationSeconds_ * 1000))}));
-    if (!reply) {
-        failure = msg::Code::DirectoryUnavailable;
-        return std::nullopt;
-    }
-    if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 2) {
-        failure = msg::Code::NoRoomFound;
-        return std::nullopt;
-    }
-    return Reservation{Str(reply->element[0]), Str(reply->element[1]), token};
-}
-
-std::optional<Reservation> RedisDirectory::ReserveSeat(const std::string& room, const std::string& userId,
-                                                       msg::Code& failure) {
-    std::mt19937_64 random(tokenSeed_++);
-    const std::uint64_t token = random() | 1;
-    Reply reply(Script(kReserveSeat, {room, userId, std::to_string(token),
-                                      std::to_string(static_cast<long long>(reservationSeconds_ * 1000))}));
+std::optional<Reservation> RedisDirectory::Reserve(const char* script, const std::string& where,
+                                                   const std::string& userId, msg::Code& failure) {
+    const std::uint64_t token = tokens_() | 1;
+    Reply reply(Script(script, {where, userId, std::to_string(token),
+                                std::to_string(static_cast<long long>(reservationSeconds_ * 1000))}));
     if (!reply) {
         failure = msg::Code::DirectoryUnavailable;
         return std::nullopt;
     }
     if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 2) {
         const std::string why = Str(reply.get());
-        failure = why == "closed" ? msg::Code::RoomClosed : why == "full" ? msg::Code::RoomFull : msg::Code::RoomGone;
+        failure = why == "closed" ? msg::Code::RoomClosed
+                  : why == "full" ? msg::Code::RoomFull
+                  : why == "gone" ? msg::Code::RoomGone
+                                  : msg::Code::NoRoomFound;
         return std::nullopt;
     }
     return Reservation{Str(reply->element[0]), Str(reply->element[1]), token};
+}
+
+std::optional<Reservation> RedisDirectory::ReserveRandom(const std::string& region, const std::string& userId,
+                                                         msg::Code& failure) {
+    return Reserve(kReserveRandom, region, userId, failure);
+}
+
+std::optional<Reservation> RedisDirectory::ReserveSeat(const std::string& room, const std::string& userId,
+                                                       msg::Code& failure) {
+    return Reserve(kReserveSeat, room, userId, failure);
 }
 
 std::optional<std::string> RedisDirectory::Claim(const std::string& room, std::uint64_t token) {

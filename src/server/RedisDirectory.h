@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ private:
     // Runs a script with these arguments; null when Redis cannot be reached.
     redisReply* Script(const char* script, const std::vector<std::string>& args);
     bool Connected();
+    std::optional<Reservation> Reserve(const char* script, const std::string& where, const std::string& userId,
+                                       msg::Code& failure);
     void Warn(const std::string& line);
 
     NetAddress redis_;
@@ -63,7 +66,8 @@ private:
     std::string pid_;
     std::string address_;
     std::string regions_;
-    std::uint64_t tokenSeed_;
+    // Seat tokens: whoever holds one may take the seat, so they are not guessable.
+    std::mt19937_64 tokens_;
 };
 
 }  // namespace qd

@@ -57,15 +57,6 @@ TEST(ServerBinary, AConfigFileWithAnUnknownKeyIsNamed) {
     EXPECT_NE(run.out.find("line 3: unknown key \"colour\""), std::string::npos) << run.out;
 }
 
-// The 32 bytes a drone writes, numbered.
-void WriteState(StateStream& s, std::int32_t n) {
-    s.WriteInt32(n);
-    s.WriteBool(false);
-    s.WriteFloat3(0, 1, 0);
-    s.WriteFloat3(0, 0, 0);
-    const std::uint8_t euler[3] = {0, 0, 0};
-    s.WriteBytes(euler);
-}
 
 TEST(ServerProcess, PlayersMeetInOneRoomOverUdp) {
     ServerProcess server;
@@ -91,7 +82,7 @@ TEST(ServerProcess, PlayersMeetInOneRoomOverUdp) {
     // Ann's drone streams to the others.
     const std::uint32_t id = ann.Instantiate("Racing Drone", {0, 1, 0, 0, 0, 0, 1})->id;
     std::int32_t n = 0;
-    ann.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteState(s, ++n); });
+    ann.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteNumberedState(s, ++n); });
     ASSERT_TRUE(udp.StepUntil([&] { return bo.FindObject(id) && cy.FindObject(id); }));
     std::vector<std::int32_t> seen;
     bo.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { seen.push_back(s.ReadInt32()); });

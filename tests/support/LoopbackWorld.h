@@ -118,6 +118,17 @@ public:
     std::vector<ClientTransport*> transports;
 };
 
+// The 32 bytes a drone writes (health, firing flag, position, displacement, three rotation
+// bytes), the health carrying a number to tell writes apart.
+inline void WriteNumberedState(StateStream& s, std::int32_t n) {
+    s.WriteInt32(n);
+    s.WriteBool(true);
+    s.WriteFloat3(1, 2, 3);
+    s.WriteFloat3(0.1f, 0, 0);
+    const std::uint8_t euler[3] = {1, 2, 3};
+    s.WriteBytes(euler);
+}
+
 // Writes what it is told, one line per notification, for tests to compare.
 class ListenerLog : public ServiceListener {
 public:

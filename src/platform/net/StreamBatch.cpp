@@ -99,7 +99,13 @@ void AppendStreamRelay(std::vector<std::uint8_t>& out, std::uint32_t objectId, s
     Bump(out, kStreamRelayHeader);
 }
 
-static bool ReadStreamWrites(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
+namespace {
+
+// The shape both batches share: header, then a count and that many records. `readHeader` takes
+// what sits between the version and the count, `readTime` each record's time.
+template <typename ReadHeaderRest, typename ReadTime>
+bool ReadBatch(std::span<const std::uint8_t> bytes, Type type, std::vector<StreamRecord>& out, Fault& fault,
+               ReadHeaderRest readHeader, ReadTime readTime) {
     out.clear();
     fault = Fault::None;
     if (bytes.size() > kMaxStreamBatchBytes) {
@@ -107,7 +113,8 @@ static bool ReadStreamWrites(std::span<const std::uint8_t> bytes, std::vector<St
         return false;
     }
     ByteReader r(bytes);
-    if (!ReadHeader(r, Type::StreamWrites, fault)) return false;
+    if (!ReadHeader(r, type, fault)) return false;
+    readHeader(r);
     const std::size_t count = r.U8();
     if (!r.Ok()) {
         fault = Fault::Truncated;
@@ -117,7 +124,7 @@ static bool ReadStreamWrites(std::span<const std::uint8_t> bytes, std::vector<St
     for (std::size_t i = 0; i < count; ++i) {
         StreamRecord record;
         record.objectId = r.VarU32();
-        record.timeMs = r.U32();
+        record.timeMs = readTime(r);
         if (!r.Ok()) {
             fault = Fault::Truncated;
             return false;
@@ -128,36 +135,21 @@ static bool ReadStreamWrites(std::span<const std::uint8_t> bytes, std::vector<St
     return Finish(r, fault);
 }
 
-static bool ReadStreamRelay(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
-    out.clear();
-    fault = Fault::None;
-    if (bytes.size() > kMaxStreamBatchBytes) {
-        fault = Fault::Oversized;
-        return false;
-    }
-    ByteReader r(bytes);
-    if (!ReadHeader(r, Type::StreamRelay, fault)) return false;
-    const std::uint32_t base = r.U32();
-    const std::size_t count = r.U8();
-    if (!r.Ok()) {
-        fault = Fault::Truncated;
-        return false;
-    }
-    if (!CountFits(r, count, fault)) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        StreamRecord record;
-        record.objectId = r.VarU32();
-        const std::int8_t delta = r.I8();
-        record.timeMs = delta == kWholeTime ? r.U32() : static_cast<std::uint32_t>(static_cast<std::int64_t>(base) + delta);
-        if (!r.Ok()) {
-            fault = Fault::Truncated;
-            return false;
-        }
-        if (!ReadValues(r, record, fault)) return false;
-        out.push_back(record);
-    }
-    return Finish(r, fault);
+bool ReadStreamWrites(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
+    return ReadBatch(bytes, Type::StreamWrites, out, fault, [](ByteReader&) {}, [](ByteReader& r) { return r.U32(); });
 }
+
+bool ReadStreamRelay(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
+    std::uint32_t base = 0;
+    return ReadBatch(
+        bytes, Type::StreamRelay, out, fault, [&](ByteReader& r) { base = r.U32(); },
+        [&](ByteReader& r) {
+            const std::int8_t delta = r.I8();
+            return delta == kWholeTime ? r.U32() : static_cast<std::uint32_t>(static_cast<std::int64_t>(base) + delta);
+        });
+}
+
+}  // namespace
 
 // A batch that fails part-way leaves nothing behind.
 bool DecodeStreamWrites(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {

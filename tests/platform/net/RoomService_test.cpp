@@ -12,15 +12,6 @@
 namespace qd::testing {
 namespace {
 
-// The 32 bytes a drone writes, the first four carrying a number to tell writes apart.
-void WriteState(StateStream& s, std::int32_t n) {
-    s.WriteInt32(n);
-    s.WriteBool(true);
-    s.WriteFloat3(1, 2, 3);
-    s.WriteFloat3(0.1f, 0, 0);
-    const std::uint8_t euler[3] = {1, 2, 3};
-    s.WriteBytes(euler);
-}
 
 struct Reader {
     const RoomService* self = nullptr;  // when given, the lag of every read is kept
@@ -36,8 +27,44 @@ struct Reader {
     }
 };
 
+// A connection that speaks the protocol by hand, to send what the client never would.
+struct RawPeer : ClientTransportHandler {
+    explicit RawPeer(LoopbackWorld& world) : transport(world.network.MakeClient()) {
+        transport->Connect(LoopbackWorld::kAddress);
+    }
+    void OnTransportConnected() override { connected = true; }
+    void OnTransportReceived(Channel, std::span<const std::uint8_t> bytes) override {
+        msg::Fault fault;
+        if (auto m = msg::DecodeServerMessage(bytes, fault)) got.push_back(std::move(*m));
+    }
+    void OnTransportDisconnected(bool) override { gone = true; }
+    void Send(const msg::ClientMessage& m) {
+        std::vector<std::uint8_t> bytes;
+        msg::Encode(m, bytes);
+        transport->Send(Channel::Operations, bytes);
+    }
+    template <typename T>
+    const T* Last() const {
+        for (auto it = got.rbegin(); it != got.rend(); ++it) {
+            if (const auto* m = std::get_if<T>(&*it)) return m;
+        }
+        return nullptr;
+    }
+    std::unique_ptr<ClientTransport> transport;
+    std::vector<msg::ServerMessage> got;
+    bool connected = false;
+    bool gone = false;
+};
+
 class RoomServiceTest : public ::testing::Test {
 protected:
+    void StepWith(RawPeer& raw, double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) {
+            world.Step(1.0 / 60);
+            raw.transport->Service(raw);
+        }
+    }
+
     RoomClient& Joined(const std::string& name, std::uint8_t max = 4) {
         RoomClient& c = world.AddClient(name);
         EXPECT_TRUE(world.Connect(c));
@@ -234,7 +261,7 @@ TEST_F(RoomServiceTest, StreamsCarryTheSendingTimeAndOnlyTheOwnersWrites) {
     RoomClient& b = Joined("Bo");
     const std::uint32_t id = a.Instantiate("Racing Drone", {})->id;
     std::int32_t n = 0;
-    a.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteState(s, ++n); });
+    a.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteNumberedState(s, ++n); });
     world.Step(0.3);
     Reader reader;
     b.SetStreamObserver(id, reader.Observer());
@@ -300,7 +327,7 @@ TEST_F(RoomServiceTest, ALossyLinkKeepsOperationsInOrderAndTheStreamFlowing) {
     Reader reader{&b};
     b.SetStreamObserver(id, reader.Observer());
     std::int32_t n = 0;
-    a.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteState(s, ++n); });
+    a.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteNumberedState(s, ++n); });
     world.Step(10);
     std::vector<std::string> created;
     for (const auto& l : log.lines) {
@@ -367,7 +394,7 @@ TEST_F(RoomServiceTest, APeerThatKeepsSendingGarbageIsDroppedAndNobodyElseNotice
     RoomClient& b = Joined("Bo");
     const std::uint32_t id = a.Instantiate("Racing Drone", {})->id;
     std::int32_t n = 0;
-    a.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteState(s, ++n); });
+    a.SetStreamObserver(id, [&](StateStream& s, const MessageInfo&) { WriteNumberedState(s, ++n); });
     Reader reader;
     ASSERT_TRUE(world.StepUntil([&] { return b.FindObject(id) != nullptr; }));
     b.SetStreamObserver(id, reader.Observer());
@@ -385,6 +412,60 @@ TEST_F(RoomServiceTest, APeerThatKeepsSendingGarbageIsDroppedAndNobodyElseNotice
     world.Step(1);
     EXPECT_GT(reader.values.size(), before + 10) << "the room streams on";
     EXPECT_EQ(b.PlayerList().size(), 2u);
+}
+
+TEST_F(RoomServiceTest, ASeatIsHeldOnlyForItsTokenAndOnlyForAWhile) {
+    RoomClient& a = Joined("Ann", 2);
+    const std::string room = a.CurrentRoom()->name;
+    RawPeer raw(world);
+    StepWith(raw, 0.1);
+    ASSERT_TRUE(raw.connected);
+    // Straight to the game server with a guessed token: turned away.
+    raw.Send(msg::Hello{"quadrift-test", "1", ServerType::GameServer, "eu", ""});
+    raw.Send(msg::EnterRoom{room, 12345, "Sneak"});
+    StepWith(raw, 0.1);
+    ASSERT_NE(raw.Last<msg::OperationFailed>(), nullptr);
+    EXPECT_EQ(raw.Last<msg::OperationFailed>()->operation, msg::Type::EnterRoom);
+    EXPECT_EQ(a.PlayerList().size(), 1u);
+    // A seat taken by join random and never used...
+    raw.Send(msg::Hello{"quadrift-test", "1", ServerType::MasterServer, "eu", ""});
+    raw.Send(msg::JoinRandom{});
+    StepWith(raw, 0.1);
+    ASSERT_NE(raw.Last<msg::JoinGame>(), nullptr);
+    // ...fills the room for as long as it is held, then frees itself.
+    RoomClient& b = world.AddClient("Bo");
+    ASSERT_TRUE(world.Connect(b));
+    ListenerLog log;
+    b.AddListener(&log);
+    b.JoinRandomRoom();
+    StepWith(raw, 0.5);
+    EXPECT_TRUE(log.Has("join random failed 1"));
+    StepWith(raw, 10);
+    ASSERT_TRUE(b.JoinRandomRoom());
+    ASSERT_TRUE(world.StepUntil([&] { return b.InRoom(); }));
+    EXPECT_EQ(b.CurrentRoom()->name, room);
+}
+
+TEST_F(RoomServiceTest, OperationsOutOfPlaceAreRefusedNotObeyed) {
+    RoomClient& a = Joined("Ann");
+    const std::uint32_t id = a.Instantiate("Racing Drone", {})->id;
+    RoomClient& b = Joined("Bo");
+    world.Step(0.3);
+    // Bo, not the master client, tries to close the room and to remove Ann's drone.
+    const std::vector<std::vector<std::uint8_t>> forged = [&] {
+        std::vector<std::vector<std::uint8_t>> out(3);
+        msg::Encode(msg::ClientMessage{msg::SetRoomFlags{false, true}}, out[0]);
+        msg::Encode(msg::ClientMessage{msg::DestroyObject{id}}, out[1]);
+        msg::Encode(msg::ClientMessage{msg::CreateObject{id + 1, "Racing Drone", {}}}, out[2]);  // an id of Ann's
+        return out;
+    }();
+    for (const auto& bytes : forged) world.TransportOf(b).Send(Channel::Operations, bytes);
+    world.Step(0.3);
+    EXPECT_TRUE(a.CurrentRoom()->isOpen);
+    EXPECT_TRUE(b.CurrentRoom()->isOpen);
+    EXPECT_NE(b.FindObject(id), nullptr);
+    EXPECT_EQ(a.FindObject(id + 1), nullptr);
+    EXPECT_TRUE(b.InRoom());
 }
 
 }  // namespace
