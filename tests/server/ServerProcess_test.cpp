@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,36 @@ TEST(ServerProcess, PlayersMeetInOneRoomOverUdp) {
     EXPECT_TRUE(logged("connection 1 from 127.0.0.1:"));
     EXPECT_TRUE(logged(" created in eu (3 players)"));
     EXPECT_TRUE(logged(" closed"));
+}
+
+TEST(ServerProcess, APlayerWhoseProcessIsKilledIsRemovedByTheTimeout) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    UdpClients udp;
+    RoomClient& ann = udp.Add("Ann");
+    ASSERT_TRUE(udp.Connect(ann, server.address));
+    ASSERT_TRUE(udp.Create(ann, 4));
+    const pid_t child = fork();
+    if (child == 0) {
+        // Bo's game, in a process of its own, joins, puts its drone in the room and flies on.
+        UdpClients mine;
+        RoomClient& bo = mine.Add("Bo");
+        if (!mine.Connect(bo, server.address) || !mine.JoinRandom(bo) || !bo.Instantiate("Racing Drone", {})) _exit(1);
+        mine.Step(120);
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    const bool met = udp.StepUntil([&] { return ann.PlayerList().size() == 2 && ann.Objects().size() == 1; });
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(met);
+    const auto killed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(udp.StepUntil([&] { return ann.PlayerList().size() == 1; }, 20));
+    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+    EXPECT_TRUE(ann.Objects().empty());
+    EXPECT_GT(after, 2.0) << "no goodbye came: only the timeout can have removed Bo";
+    EXPECT_LT(after, 8.0);
+    EXPECT_TRUE(ann.InRoom());
 }
 
 TEST(EmbeddedServer, RunsInsideTheGamesProcessAndStopsCleanly) {

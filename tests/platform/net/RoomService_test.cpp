@@ -88,6 +88,13 @@ TEST_F(RoomServiceTest, ConnectsThroughTheNameServerToTheRegionsMaster) {
     EXPECT_FALSE(c.LocalPlayer().userId.empty());
     EXPECT_EQ(log.lines, std::vector<std::string>{"connected to master"});
     EXPECT_GT(c.ServiceTime(), 0);
+    // The region statistics screen goes round the regions: disconnect, connect to the next.
+    c.Disconnect();
+    EXPECT_EQ(c.State(), ClientState::Disconnected);
+    EXPECT_TRUE(log.Has("disconnected " + std::to_string(static_cast<int>(DisconnectCause::ClientRequest))));
+    ASSERT_TRUE(c.Connect(LoopbackWorld::Settings("usw")));
+    ASSERT_TRUE(world.StepUntil([&] { return c.IsConnectedAndReady(); }));
+    EXPECT_EQ(c.CurrentRegion(), "usw");
 }
 
 TEST_F(RoomServiceTest, AnUnreachableServerOrRegionEndsInADisconnect) {
