@@ -492,6 +492,11 @@ bool RoomClient::SetNickname(const std::string& nickname) {
     return true;
 }
 
+const Player* RoomClient::FindPlayer(int actorNumber) const {
+    const auto it = std::find_if(players_.begin(), players_.end(), [&](const Player& p) { return p.actorNumber == actorNumber; });
+    return it == players_.end() ? nullptr : &*it;
+}
+
 int RoomClient::MasterClientActor() const { return players_.empty() ? 0 : players_.front().actorNumber; }
 
 bool RoomClient::IsMasterClient() const { return InRoom() && local_.actorNumber == MasterClientActor(); }

@@ -54,6 +54,7 @@ public:
 
     const std::vector<Player>& PlayerList() const override { return players_; }
     const Player& LocalPlayer() const override { return local_; }
+    const Player* FindPlayer(int actorNumber) const override;
     bool SetNickname(const std::string& nickname) override;
     bool IsMasterClient() const override;
     int MasterClientActor() const override;

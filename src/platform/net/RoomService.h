@@ -59,6 +59,8 @@ public:
     // The room's members ordered by actor number, the local player included; empty outside.
     virtual const std::vector<Player>& PlayerList() const = 0;
     virtual const Player& LocalPlayer() const = 0;
+    // The member with this actor number (a networked object's owner, say); null if none.
+    virtual const Player* FindPlayer(int actorNumber) const = 0;
     // Longer names are cut to the limit; false for text that is not UTF-8.
     virtual bool SetNickname(const std::string& nickname) = 0;
     virtual bool IsMasterClient() const = 0;

@@ -238,6 +238,9 @@ TEST_F(RoomServiceTest, ObjectsReachEveryMemberAndGoWithTheirOwner) {
     ASSERT_NE(copy, nullptr);
     EXPECT_FALSE(copy->isMine);
     EXPECT_EQ(copy->pose.pz, 3.0f);
+    ASSERT_NE(b.FindPlayer(copy->ownerActor), nullptr);
+    EXPECT_EQ(b.FindPlayer(copy->ownerActor)->nickname, "Ann");
+    EXPECT_EQ(b.FindPlayer(copy->ownerActor)->userId, a.LocalPlayer().userId);
 
     // A later member gets the objects already there.
     RoomClient& c = world.AddClient("Cy");
