@@ -208,6 +208,6 @@ int main(int argc, char** argv) {
     }
     log.Debug("shutting down");
     server.Stop();
-    host.Flush();
+    host.Drain(2.0);
     return 0;
 }

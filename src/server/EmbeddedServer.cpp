@@ -28,7 +28,7 @@ bool EmbeddedServer::Start(std::uint16_t port, std::string& error, ServerConfig 
     thread_ = std::thread([this] {
         while (!stop_.load(std::memory_order_relaxed)) host_->RunOnce(0.05);
         server_->Stop();
-        host_->RunOnce(0);
+        host_->Drain(1.0);
     });
     return true;
 }

@@ -113,6 +113,17 @@ void EnetServerHost::RunOnce(double maxWait) {
     enet_host_flush(host_);
 }
 
+void EnetServerHost::Drain(double seconds) {
+    if (!host_) return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    ENetEvent event;
+    while (host_->connectedPeers > 0 && std::chrono::steady_clock::now() < until) {
+        while (enet_host_service(host_, &event, 10) > 0) {
+            if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+        }
+    }
+}
+
 void EnetServerHost::Flush() {
     if (host_) enet_host_flush(host_);
 }

@@ -32,8 +32,11 @@ public:
     // Waits up to `maxWait` seconds for traffic (less when the server has work due), handles
     // everything that came, runs the server's tick and sends what it produced.
     void RunOnce(double maxWait);
-    // Sends what is queued now: goodbyes before a shutdown.
+    // Sends what is queued now.
     void Flush();
+    // After the server's Stop(): keeps the link going until every peer has taken its goodbye
+    // and been let go, or the time is up.
+    void Drain(double seconds);
 
     void Send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) override;
     void Disconnect(PeerId peer) override;

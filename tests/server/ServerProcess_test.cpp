@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/EmbeddedServer.h"
@@ -162,8 +163,11 @@ TEST(EmbeddedServer, RunsInsideTheGamesProcessAndStopsCleanly) {
     EXPECT_NEAR(a.ServiceTime(), b.ServiceTime(), 0.05);
     ListenerLog log;
     a.AddListener(&log);
-    embedded.Stop();
-    ASSERT_TRUE(udp.StepUntil([&] { return !a.IsConnected(); }, 10));
+    // The game goes on running frames while its server shuts down.
+    std::thread stopping([&] { embedded.Stop(); });
+    const bool gone = udp.StepUntil([&] { return !a.IsConnected() && !b.IsConnected(); }, 10);
+    stopping.join();
+    ASSERT_TRUE(gone);
     EXPECT_EQ(a.LastDisconnectCause(), DisconnectCause::ServerClosed);
     EXPECT_TRUE(log.Has("left"));
     embedded.Stop();
