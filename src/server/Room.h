@@ -6,17 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/net/Messages.h"
 #include "platform/net/ServerTransport.h"
 #include "platform/net/ServiceTypes.h"
 
 namespace qd {
 
-struct RoomObject {
-    std::uint32_t id = 0;
-    std::uint32_t owner = 0;
-    std::string templateName;
-    Pose pose;
-};
+// A networked object is kept as it is listed to joiners.
+using RoomObject = msg::ListedObject;
 
 struct RoomMember {
     PeerId peer = 0;

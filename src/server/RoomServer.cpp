@@ -308,7 +308,7 @@ void RoomServer::OnEnterRoom(Peer& peer, msg::EnterRoom& m) {
 
     msg::Joined joined{member.actor, room.name, room.maxPlayers, room.isOpen, room.isVisible, room.streamPhase, {}, {}};
     for (const auto& p : room.members) joined.players.push_back({p.actor, p.userId, p.nickname});
-    for (const auto& [id, o] : room.objects) joined.objects.push_back({o.id, o.owner, o.templateName, o.pose});
+    for (const auto& [id, o] : room.objects) joined.objects.push_back(o);
     std::sort(joined.objects.begin(), joined.objects.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     Send(peer.id, joined);
     SendToRoom(room, msg::PlayerEntered{{member.actor, member.userId, member.nickname}}, peer.id);
@@ -348,7 +348,7 @@ void RoomServer::OnCreateObject(Peer& peer, msg::CreateObject& m) {
     }
     RoomObject object{m.id, member->actor, std::move(m.templateName), m.pose};
     ++member->objects;
-    SendToRoom(*room, msg::ObjectCreated{{object.id, object.owner, object.templateName, object.pose}}, peer.id);
+    SendToRoom(*room, msg::ObjectCreated{object}, peer.id);
     room->objects.emplace(object.id, std::move(object));
 }
 
