@@ -1,6 +1,7 @@
 #include "scene/Game.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 #include "battle/DroneNetwork.h"
@@ -196,16 +197,28 @@ void Game::LoadLevel(std::string_view level) {
 
 bool Game::HasTracks() const { return !TracksArray.empty() && TracksArray[0]; }
 
+void Game::StartCrashCountdown() {
+    // The body and each of its guards report the same hit, a bouncing drone hits again, and the
+    // range check crashes it on every frame until the respawn: each of those restarting or
+    // adding a countdown would bring the drone back early.
+    if (CrashCountdownRunning()) return;
+    CrashResetTime = 3.0f;
+    StartSequence(CrashVoid(), "CrashVoid");
+}
+
+bool Game::CrashCountdownRunning() const { return GetScene().GetSequences().Running(*this, "CrashVoid") > 0; }
+
 Sequence Game::CrashVoid() {
-    for (;;) {
-        if (CrashResetTime > 0.0f) {
-            CrashResetTime -= GetTime().FixedDeltaTime();
-            co_await WaitForFixedStep{};
-        } else {
-            ReturnToDrones();
-            co_return;
-        }
+    const float step = GetTime().FixedDeltaTime();
+    // Counted in whole physics steps: 150 subtractions of 0.02 from 3 leave float dust above
+    // zero and would cost one step more.
+    long steps = step > 0.0f ? std::lround(CrashResetTime / step) : 0;
+    while (steps > 0) {
+        --steps;
+        CrashResetTime = static_cast<float>(steps) * step;
+        co_await WaitForFixedStep{};
     }
+    ReturnToDrones();
 }
 
 void Game::ReturnToDrones() {

@@ -77,6 +77,10 @@ public:
     void LoadLevel(std::string_view level);
 
     // Crash, respawn and racing courses.
+    // Starts the countdown to the respawn unless one is already running: a crash is one
+    // countdown, however many colliders or frames report it.
+    void StartCrashCountdown();
+    bool CrashCountdownRunning() const;
     Sequence CrashVoid();
     void ReturnToDrones();
     Sequence WaitTillTheThrottleIsZero();
