@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "flight/FlightUnits.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
@@ -134,16 +135,11 @@ void DroneController::Update() {
     if (game && quarters % 2 == 0) {
         RaycastHit hit;
         const bool found = GetScene().GetPhysics().Raycast(GetTransform().GetPosition(), Vector3::Down(), hit, 100.0f);
-        if (Text* height = game->HeightText.Get()) {
-            char buffer[48];
-            if (found && hit.distance != 0.0f) {
-                std::snprintf(buffer, sizeof buffer, "%.1f m.", hit.distance);
-                height->SetText(buffer);
-            } else {
-                height->SetText("-");
-            }
-        }
-        if (Text* speed = game->SpeedText.Get()) speed->SetText(std::to_string(Numeric::RoundToInt(velocity)) + " mph");
+        const FlightUnits::System units = FlightUnits::Chosen(GetApp().GetPreferences());
+        if (Text* height = game->HeightText.Get())
+            height->SetText(found && hit.distance != 0.0f ? FlightUnits::HeightLabel(hit.distance, units) : std::string("-"));
+        // The figure and its unit agree: the speed is converted into the unit the label names.
+        if (Text* speed = game->SpeedText.Get()) speed->SetText(FlightUnits::SpeedLabel(velocity, units));
     }
     const Vector3 up = GetTransform().GetUp();
     if (velocity < 1.0f && Vector3::Angle(Vector3::Down(), up) < 30.0f) {

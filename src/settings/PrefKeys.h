@@ -33,6 +33,7 @@ inline constexpr std::string_view VerticalLeft = "Vertical_Left";        // text
 inline constexpr std::string_view VerticalRight = "Vertical_Right";      // text, pitch
 inline constexpr std::string_view Control = "Control";                   // int, on-screen stick mode 1-4
 inline constexpr std::string_view Camera = "Camera";                     // int, active camera set 0-3
+inline constexpr std::string_view ToggleImperialUnits = "ToggleImperialUnits";  // int, 1 imperial, else metric
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up

@@ -118,7 +118,7 @@ void SettingsController::AmateurValues() { ApplyPreset({{}, {}, 3.0f, 1.5f, 30.0
 void SettingsController::ProValues() { ApplyPreset({{}, {}, 4.8f, 2.0f, 35.0f, -1, -1, -1}); }
 
 void SettingsController::UpdateEverySetting() {
-    for (int slot = 0; slot <= 21; ++slot) UpdateSettingsWindow(slot);
+    for (int slot = 0; slot <= kLastSlot; ++slot) UpdateSettingsWindow(slot);
 }
 
 void SettingsController::RefreshToggle(Toggle* toggle, std::string_view key, Text* onCaption, Text* offCaption) {
@@ -230,6 +230,7 @@ void SettingsController::UpdateSettingsWindow(int slot) {
             break;
         case 20: RefreshSlider(SliderAngularDragAmount.Get(), K::SliderAngularDragAmount, TextAngularDragAmount.Get(), 1); break;
         case 21: RefreshSlider(SliderMass.Get(), K::SliderMass, TextMass.Get(), 3); break;
+        case 22: RefreshToggle(ToggleImperialUnits.Get(), K::ToggleImperialUnits, TextImperial.Get(), TextMetric.Get()); break;
         default: break;  // 10 to 12 have no control
     }
 }
@@ -268,6 +269,7 @@ void SettingsController::SetSettingsWindow(int slot) {
         case 19: prefs.SetInt(K::ToggleThrottleTiltStable, onOff(ToggleThrottleTiltStable)); break;
         case 20: store(SliderAngularDragAmount, K::SliderAngularDragAmount); break;
         case 21: store(SliderMass, K::SliderMass); break;
+        case 22: prefs.SetInt(K::ToggleImperialUnits, onOff(ToggleImperialUnits)); break;
         default: return;
     }
     UpdateSettingsWindow(slot);

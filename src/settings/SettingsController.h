@@ -35,6 +35,11 @@ public:
     Ref<GameObject> CalibrateJoystickButton;
     Ref<GameObject> TestJoystickLeft, TestJoystickRight, TestJoystickAnchorLeft, TestJoystickAnchorRight;
     Ref<Toggle> Vertical_Left_Inverted, Vertical_Right_Inverted, Horizontal_Left_Inverted, Horizontal_Right_Inverted;
+    // Slot 22: the instruments' units, metric (off) or imperial (on).
+    Ref<Toggle> ToggleImperialUnits;
+    Ref<Text> TextMetric, TextImperial;
+
+    static constexpr int kLastSlot = 22;
 
     void Start() override;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,7 +82,26 @@ TEST_F(Runner, AScriptedTakeOffShowsInTheTelemetry) {
     EXPECT_EQ(rows.back()[11], "1");
     EXPECT_EQ(rows.back()[12], "1");
     EXPECT_NE(rows.back()[13].find(" m."), std::string::npos);
-    EXPECT_NE(rows.back()[14].find(" mph"), std::string::npos);
+    EXPECT_NE(rows.back()[14].find(" km/h"), std::string::npos);
+    // The speed label is the telemetry's speed in km/h, on the frames of the quarter seconds
+    // that refresh it. The flight model measures its speed before the physics step, so the label
+    // may lag the row by one step.
+    auto speed = [&](std::size_t i) {
+        const auto& row = rows[i];
+        return 3.6 * std::sqrt(std::pow(std::stod(row[4]), 2) + std::pow(std::stod(row[5]), 2) + std::pow(std::stod(row[6]), 2));
+    };
+    int compared = 0;
+    for (std::size_t i = 3; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        if (static_cast<long long>(std::stod(row[0]) * 4.0 + 1e-6) % 2 != 0) continue;
+        ASSERT_NE(row[14].find(" km/h"), std::string::npos) << row[14];
+        const double low = std::min({speed(i - 2), speed(i - 1), speed(i)});
+        const double high = std::max({speed(i - 2), speed(i - 1), speed(i)});
+        EXPECT_GE(std::stod(row[14]), low - 0.501) << "t=" << row[0];
+        EXPECT_LE(std::stod(row[14]), high + 0.501) << "t=" << row[0];
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
     EXPECT_NEAR(std::stod(rows.back()[0]), 4.0, 1e-3);
 
     // The profile keeps the first run's settings.

@@ -310,3 +310,27 @@ TEST_F(Settings, WindowSlotsShowTheStoreAndFollowTheThrottleRules) {
     EXPECT_EQ(TextOf(settings().TextThrottle), "6.0");
     EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), 99.0f);
 }
+
+TEST_F(Settings, TheUnitsToggleStoresImperialOrMetricAndEveryInstrumentFollows) {
+    scene().Find("Settings Window")->SetActive(true);
+    GameObject& row = scene().CreateObject("Units", &scene().Find("Settings Window")->GetTransform());
+    auto& toggle = row.AddComponent<Toggle>();
+    toggle.onValueChanged = [this](bool) { settings().SetSettingsWindow(22); };
+    settings().ToggleImperialUnits = toggle;
+    settings().TextMetric = scene().CreateObject("Metric", &row.GetTransform()).AddComponent<Text>();
+    settings().TextImperial = scene().CreateObject("Imperial", &row.GetTransform()).AddComponent<Text>();
+    settings().UpdateEverySetting();
+    EXPECT_FALSE(toggle.IsOn());  // metric unless chosen
+    EXPECT_EQ(settings().TextMetric->fontStyle, FontStyle::Bold);
+    toggle.PlayerSet(true);
+    EXPECT_EQ(prefs().GetInt(K::ToggleImperialUnits), 1);
+    EXPECT_EQ(settings().TextImperial->fontStyle, FontStyle::Bold);
+    EXPECT_EQ(settings().TextMetric->fontStyle, FontStyle::Normal);
+    Seconds(0.5f);
+    EXPECT_NE(TextOf(game().SpeedText).find(" mph"), std::string::npos);
+    EXPECT_NE(TextOf(game().HeightText).find(" ft."), std::string::npos);
+    toggle.PlayerSet(false);
+    EXPECT_EQ(prefs().GetInt(K::ToggleImperialUnits), -1);
+    Seconds(0.5f);
+    EXPECT_NE(TextOf(game().SpeedText).find(" km/h"), std::string::npos);
+}
