@@ -37,6 +37,7 @@ inline constexpr std::string_view ToggleImperialUnits = "ToggleImperialUnits";  
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up
+inline constexpr std::string_view SetupWizardPage = "SetupWizardPage";  // int: page reached, -1 done, absent never opened
 inline constexpr std::string_view LastRateDay = "LastRateDay";      // int, day of the month
 inline constexpr std::string_view Rated = "Rated";                  // int, presence only
 inline constexpr std::string_view FirstRate = "FirstRate";          // int, written, never read

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
@@ -333,4 +335,83 @@ TEST_F(Settings, TheUnitsToggleStoresImperialOrMetricAndEveryInstrumentFollows) 
     EXPECT_EQ(prefs().GetInt(K::ToggleImperialUnits), -1);
     Seconds(0.5f);
     EXPECT_NE(TextOf(game().SpeedText).find(" km/h"), std::string::npos);
+}
+
+TEST_F(Settings, SwitchingToTheGamepadFliesWithItAtOnce) {
+    const std::pair<std::string_view, const char*> axes[] = {
+        {K::VerticalLeft, "Joystick 2"}, {K::HorizontalLeft, "Joystick 1"}, {K::VerticalRight, "Joystick 5"}, {K::HorizontalRight, "Joystick 4"}};
+    for (const auto& [key, axis] : axes) prefs().SetString(key, axis);
+    input->SetAxis("Joystick 2", 0.0f);  // throttle resting at the centre: hover
+    const float y0 = drone().GetTransform().GetPosition().y;
+    settings().ToggleScreenJoystick->SetIsOnWithoutNotify(true);
+    settings().SetSettingsWindow(1);
+    EXPECT_TRUE(game().droneCommandInput->joystick_turned_on);
+    EXPECT_FALSE(left().GetGameObject().IsActiveInHierarchy());
+    Frames(2);
+    EXPECT_TRUE(game().permissionToFly);
+    input->SetAxis("Joystick 2", 0.8f);
+    Seconds(1.5f);
+    EXPECT_GT(drone().GetTransform().GetPosition().y, y0 + 1.0f) << "the gamepad's throttle should lift the drone";
+}
+
+TEST_F(Settings, TurningTheCentredThrottleOffOnThePadLeavesTheDroneOnIt) {
+    struct Case {
+        const char* how;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the toggle", [this] {
+             settings().ToggleThrottleMapping->SetIsOnWithoutNotify(false);
+             settings().SetSettingsWindow(18);
+         }},
+        {"the Pro preset", [this] { settings().ProValues(); }},
+    };
+    for (const Case& c : cases) {
+        // The Beginner set: centred throttle springing back, so the resting knob means hover.
+        settings().BeginnerValues();
+        game().ReturnToDrones();
+        Frames(2);
+        ASSERT_FLOAT_EQ(axes().GetValue("IK"), 0.0f) << c.how;
+        const Vector3 pad = drone().GetTransform().GetPosition();
+        c.change();
+        EXPECT_EQ(prefs().GetInt(K::ToggleThrottleMapping), -1) << c.how;
+        // The resting knob is at the bottom at once: no thrust under the full-range throttle.
+        EXPECT_FLOAT_EQ(axes().GetValue("IK"), -1.0f) << c.how;
+        Seconds(2.0f);
+        EXPECT_LT(drone().GetTransform().GetPosition().y, pad.y + 0.05f) << c.how;
+        EXPECT_LT(dc().Ft, 0.1f) << c.how;
+    }
+}
+
+TEST_F(Settings, TheOpenWindowHoldsTheDroneOnItsPadAndClosingItAppliesTheSettings) {
+    GameObject& window = *scene().Find("Settings Window");
+    // Flying away, throttle up.
+    settings().BeginnerValues();
+    game().ReturnToDrones();
+    const Vector3 pad = drone().GetTransform().GetPosition();
+    for (int i = 0; i < 90; ++i) {
+        Drag(left(), 0.0f, 0.7f);
+        Frames(1);
+    }
+    ASSERT_GT(drone().GetTransform().GetPosition().y, pad.y + 0.5f);
+    window.SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(game().IsHeldOnPad());
+    EXPECT_LT(Vector3::Distance(drone().GetTransform().GetPosition(), pad), 0.3f);
+    // Behind the window the sticks fly nothing, and the reminder to lower them waits too.
+    for (int i = 0; i < 60; ++i) {
+        Drag(left(), 0.0f, 1.0f);
+        Frames(1);
+    }
+    EXPECT_FALSE(game().permissionToFly);
+    EXPECT_FALSE(Shown(game().ZeroTheTrottle));
+    EXPECT_LT(drone().GetTransform().GetPosition().y, pad.y + 0.05f);
+    settings().SliderThrottle->PlayerSet(4.0f);
+    EXPECT_FLOAT_EQ(dc().throttle, 1.7f);  // not before the window closes
+    Release(left());
+    window.SetActive(false);
+    Frames(2);
+    EXPECT_FALSE(game().IsHeldOnPad());
+    EXPECT_FLOAT_EQ(dc().throttle, 4.0f);
+    EXPECT_TRUE(game().permissionToFly);
 }
