@@ -33,6 +33,15 @@ inline constexpr std::string_view VerticalLeft = "Vertical_Left";        // text
 inline constexpr std::string_view VerticalRight = "Vertical_Right";      // text, pitch
 inline constexpr std::string_view Control = "Control";                   // int, on-screen stick mode 1-4
 inline constexpr std::string_view Camera = "Camera";                     // int, active camera set 0-3
+// Keys that move the on-screen sticks, text: a key name ("w", "up", "left shift").
+inline constexpr std::string_view KeyLeftStickUp = "KeyLeftStickUp";
+inline constexpr std::string_view KeyLeftStickDown = "KeyLeftStickDown";
+inline constexpr std::string_view KeyLeftStickLeft = "KeyLeftStickLeft";
+inline constexpr std::string_view KeyLeftStickRight = "KeyLeftStickRight";
+inline constexpr std::string_view KeyRightStickUp = "KeyRightStickUp";
+inline constexpr std::string_view KeyRightStickDown = "KeyRightStickDown";
+inline constexpr std::string_view KeyRightStickLeft = "KeyRightStickLeft";
+inline constexpr std::string_view KeyRightStickRight = "KeyRightStickRight";
 inline constexpr std::string_view ToggleImperialUnits = "ToggleImperialUnits";  // int, 1 imperial, else metric
 
 // Run, prompt and usage keys.

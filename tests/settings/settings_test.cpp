@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Toggle.h"
@@ -212,17 +213,48 @@ TEST_F(Settings, ThrottleStickRestsAtTheBottomWithoutReturn) {
     EXPECT_FLOAT_EQ(axes().GetValue("IK"), 0.0f);
 }
 
-TEST_F(Settings, KnobTravelIsASquareScaledWithTheScreenWidth) {
-    app.GetDevice().SetScreenSize(1080, 1920);
+TEST_F(Settings, TheKnobTravelsInsideItsRingAtEveryScreenSize) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1280, 720}, Case{720, 1280}, Case{1920, 1080}, Case{1080, 1920}, Case{800, 600}}) {
+        app.GetDevice().SetScreenSize(c.width, c.height);
+        app.LoadScene("Field");
+        Frames(2);
+        for (Joystick* stick : {&left(), &right()}) {
+            const Rect ring = stick->GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
+            const float knob = 0.5f * stick->GetGameObject().GetComponent<RectTransform>()->GetSize().x;
+            EXPECT_NEAR(stick->TravelPixels() + knob, 0.5f * ring.width, 0.01f) << c.width << "x" << c.height;
+            // Dragged far out on a diagonal: full deflection on both axes, the knob at the rim.
+            PointerEventData e;
+            e.position = {stick->RestPosition().x + 5000.0f, stick->RestPosition().y - 5000.0f};
+            stick->OnDrag(e);
+            EXPECT_FLOAT_EQ(stick->Deflection().x, 1.0f);
+            EXPECT_FLOAT_EQ(stick->Deflection().y, -1.0f);
+            const Vector3 at = stick->GetTransform().GetPosition();
+            EXPECT_LE(at.x + knob, ring.x + ring.width + 0.01f);
+            EXPECT_GE(at.y - knob, ring.y - 0.01f);
+            Release(*stick);
+        }
+    }
+    // At 1280 x 720 the ring is 270 units across and the knob 96.
+    app.GetDevice().SetScreenSize(1280, 720);
     app.LoadScene("Field");
     Frames(2);
-    EXPECT_FLOAT_EQ(left().TravelPixels(), 150.0f);
-    PointerEventData e;
-    e.position = {left().RestPosition().x + 300.0f, left().RestPosition().y + 75.0f};
-    left().OnDrag(e);
-    EXPECT_FLOAT_EQ(axes().GetValue(left().horizontalAxisName), 1.0f);
-    EXPECT_FLOAT_EQ(axes().GetValue(left().verticalAxisName), 0.5f);
-    EXPECT_FLOAT_EQ(left().GetTransform().GetPosition().x, left().RestPosition().x + 150.0f);
+    EXPECT_NEAR(left().TravelPixels(), 87.0f, 0.01f);
+}
+
+TEST_F(Settings, AResizedScreenMovesTheRestWithTheRingAndKeepsTheDeflection) {
+    prefs().SetInt(K::ToggleThrottleReturn, -1);
+    game().ControlVoid(0);
+    ASSERT_FLOAT_EQ(axes().GetValue("IK"), -1.0f);
+    app.GetDevice().SetScreenSize(1920, 1080);
+    Frames(1);
+    const Rect ring = left().GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_NEAR(left().RestPosition().x, ring.Center().x, 0.01f);
+    EXPECT_NEAR(left().RestPosition().y, ring.Center().y, 0.01f);
+    EXPECT_FLOAT_EQ(axes().GetValue("IK"), -1.0f);
+    EXPECT_NEAR(left().GetTransform().GetPosition().y, left().RestPosition().y - left().TravelPixels(), 0.01f);
 }
 
 TEST_F(Settings, TheTouchAreaMovesTheKnobAsFarAsTheFinger) {
