@@ -6,6 +6,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/TextPicture.h"
 #include "platform/ui/Toggle.h"
 #include "settings/Joystick.h"
 #include "settings/JoystickTransmitter.h"
@@ -446,4 +447,35 @@ TEST_F(Settings, TheOpenWindowHoldsTheDroneOnItsPadAndClosingItAppliesTheSetting
     EXPECT_FALSE(game().IsHeldOnPad());
     EXPECT_FLOAT_EQ(dc().throttle, 4.0f);
     EXPECT_TRUE(game().permissionToFly);
+}
+
+TEST_F(Settings, TheLayoutButtonOffersTheNextLayoutAndItsTextsFitTheirBoxesInEveryLanguage) {
+    struct Case {
+        SystemLanguage language;
+        const char* offer;  // the layout button in layout 1
+    };
+    const Case cases[] = {{SystemLanguage::English, "Switch to layout 2"}, {SystemLanguage::Russian, "На раскладку 2"},
+                          {SystemLanguage::Indonesian, "Ganti ke tata letak 2"}, {SystemLanguage::Portuguese, "Mudar para o layout 2"}};
+    // A label fits when its text, drawn in the game's font at its size, is no wider than its rect.
+    auto fits = [](const Text& label) {
+        const float width = label.GetGameObject().GetComponent<RectTransform>()->GetSize().x;
+        const auto picture = TextPicture::Render(label.GetText(), label.fontSize, {1, 1, 1, 1}, label.fontStyle == FontStyle::Bold);
+        return picture && static_cast<float>(picture->Width() - 2 * TextPicture::kPadding) <= width;
+    };
+    for (const Case& c : cases) {
+        app.GetDevice().SetLanguage(c.language);
+        app.LoadScene("Field");
+        Frames(2);
+        prefs().SetInt(K::Control, 1);
+        game().ControlVoid(0);
+        EXPECT_EQ(TextOf(game().ControlText), c.offer);
+        EXPECT_TRUE(fits(*game().ControlText)) << c.offer;
+        scene().Find("Settings Window")->SetActive(true);
+        Frames(1);  // its labels translate themselves as they are first shown
+        for (Text* caption : scene().Find("Settings Window")->GetComponentsInChildren<Text>()) {
+            if (caption->GetGameObject().GetName().ends_with(" Caption")) {
+                EXPECT_TRUE(fits(*caption)) << caption->GetText();
+            }
+        }
+    }
 }
