@@ -60,6 +60,11 @@ void Joystick::ReleaseAxes() {
 }
 
 void Joystick::FitToRing() {
+    // The ring is laid out again only when the screen changes size.
+    const Device& device = GetApp().GetDevice();
+    if (device.ScreenWidth() == fittedWidth_ && device.ScreenHeight() == fittedHeight_) return;
+    fittedWidth_ = device.ScreenWidth();
+    fittedHeight_ = device.ScreenHeight();
     const Transform* parent = GetTransform().GetParent();
     const RectTransform* ring = parent ? parent->GetGameObject().GetComponent<RectTransform>() : nullptr;
     if (!ring) return;
@@ -73,10 +78,9 @@ void Joystick::FitToRing() {
     // Scaled with the screen's width alone, a 16:9 screen gave the knob more travel than its
     // ring has room for, and it left the ring and the screen.
     const float travel = ringRadius - knobRadius > 1.0f ? ringRadius - knobRadius : ringRadius;
+    if (travel <= 0.0f) return;
     const Vector2 centre = r.Center();
-    const Vector3 rest{centre.x, centre.y, m_StartPos.z};
-    if (travel <= 0.0f || (rest == m_StartPos && travel == movementRange)) return;
-    m_StartPos = rest;
+    m_StartPos = {centre.x, centre.y, m_StartPos.z};
     movementRange = travel;
     SetDeflection(deflection_);
 }
@@ -95,7 +99,7 @@ void Joystick::Update() {
 }
 
 void Joystick::FollowKeys() {
-    const KeyboardStick::Held held = KeyBindings::Held(GetApp().GetInput(), GetApp().GetPreferences(), joystickLocation);
+    const KeyboardStick::Held held = KeyBindings::Held(GetApp().GetInput(), keys_);
     // The throttle of a layout is always a vertical axis.
     const bool throttle = verticalAxisName == "IK";
     const bool springs = !throttle || throttleCentered;
@@ -111,6 +115,7 @@ void Joystick::OnDestroy() {
 void Joystick::ChangeMode(int m) {
     mode = m;
     ReleaseAxes();
+    keys_ = KeyBindings::KeysOf(GetApp().GetPreferences(), joystickLocation);
     // A mode outside 1 to 4 (a cleared store reads 0) flies with the layout of mode 1 rather than
     // leaving the pilot without axes the command input reads.
     const int layout = m >= 1 && m <= 4 ? m : 1;

@@ -87,6 +87,11 @@ private:
     bool throttleCentered = false;
     Vector2 deflection_;
     bool pointerHeld_ = false;
+    // Up, down, left and right, as bound when the mode was last set.
+    std::array<std::string, 4> keys_;
+    // The screen size the ring was last measured at.
+    int fittedWidth_ = -1;
+    int fittedHeight_ = -1;
 };
 
 }  // namespace qd

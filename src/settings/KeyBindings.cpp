@@ -1,7 +1,5 @@
 #include "settings/KeyBindings.h"
 
-#include <array>
-
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyNames.h"
 #include "platform/store/Preferences.h"
@@ -42,13 +40,13 @@ std::string_view KeyBindings::KeyFor(const Preferences& prefs, Location stick, D
     return Bindable(stored) ? std::string_view(stored) : b.defaultKey;
 }
 
-KeyboardStick::Held KeyBindings::Held(const InputDevice& input, const Preferences& prefs, Location stick) {
-    KeyboardStick::Held held;
-    held.up = input.GetKey(KeyFor(prefs, stick, Direction::Up));
-    held.down = input.GetKey(KeyFor(prefs, stick, Direction::Down));
-    held.left = input.GetKey(KeyFor(prefs, stick, Direction::Left));
-    held.right = input.GetKey(KeyFor(prefs, stick, Direction::Right));
-    return held;
+std::array<std::string, 4> KeyBindings::KeysOf(const Preferences& prefs, Location stick) {
+    return {std::string(KeyFor(prefs, stick, Direction::Up)), std::string(KeyFor(prefs, stick, Direction::Down)),
+            std::string(KeyFor(prefs, stick, Direction::Left)), std::string(KeyFor(prefs, stick, Direction::Right))};
+}
+
+KeyboardStick::Held KeyBindings::Held(const InputDevice& input, const std::array<std::string, 4>& keys) {
+    return {input.GetKey(keys[0]), input.GetKey(keys[1]), input.GetKey(keys[2]), input.GetKey(keys[3])};
 }
 
 bool KeyBindings::Bind(Preferences& prefs, Location stick, Direction direction, std::string_view key) {

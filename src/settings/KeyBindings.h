@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,8 +32,12 @@ public:
     static std::span<const Binding> All();
     // The stored key, or the default while none is stored or the stored one is unusable.
     static std::string_view KeyFor(const Preferences& prefs, Joystick::JoystickLocation stick, Direction direction);
-    // Which of a stick's keys are held now.
-    static KeyboardStick::Held Held(const InputDevice& input, const Preferences& prefs, Joystick::JoystickLocation stick);
+    // A stick's four keys, up, down, left and right. The sticks read them whenever their mode is
+    // set (every spawn, every layout step), so a binding changed in the settings window flies
+    // from the moment the window closes.
+    static std::array<std::string, 4> KeysOf(const Preferences& prefs, Joystick::JoystickLocation stick);
+    // Which of those keys are held now.
+    static KeyboardStick::Held Held(const InputDevice& input, const std::array<std::string, 4>& keys);
 
     // Binds `key` (a KeyNames name). A key that another binding holds changes places with this
     // one's old key, so no key ever moves two directions. False, and nothing stored, for a name
