@@ -37,6 +37,14 @@ protected:
         e.position = {stick.RestPosition().x + h * stick.TravelPixels(), stick.RestPosition().y + v * stick.TravelPixels()};
         stick.OnDrag(e);
     }
+    // The scene again on a device in `language`, the sticks in layout 1.
+    void StartInLayoutOne(SystemLanguage language) {
+        app.GetDevice().SetLanguage(language);
+        app.LoadScene("Field");
+        Frames(2);
+        prefs().SetInt(K::Control, 1);
+        game().ControlVoid(0);
+    }
     void Release(Joystick& stick) {
         PointerEventData e;
         const Vector3 at = stick.GetTransform().GetPosition();
@@ -284,11 +292,7 @@ TEST_F(Settings, LanguagesPickTheirTablesAndCaptions) {
                           {SystemLanguage::Indonesian, 2, table.Indonesian[29]}, {SystemLanguage::Portuguese, 3, table.Portuguese[29]},
                           {SystemLanguage::French, 0, table.English[29]}, {SystemLanguage::German, 0, table.English[29]}};
     for (const Case& c : cases) {
-        app.GetDevice().SetLanguage(c.language);
-        app.LoadScene("Field");
-        Frames(2);
-        prefs().SetInt(K::Control, 1);
-        game().ControlVoid(0);
+        StartInLayoutOne(c.language);
         EXPECT_EQ(TextOf(game().ControlText), c.prefix + "2");
         EXPECT_EQ(left().LangIndex, c.column);
         ASSERT_TRUE(left().JText && left().JText->sprite);
@@ -463,11 +467,7 @@ TEST_F(Settings, TheLayoutButtonOffersTheNextLayoutAndItsTextsFitTheirBoxesInEve
         return picture && static_cast<float>(picture->Width() - 2 * TextPicture::kPadding) <= width;
     };
     for (const Case& c : cases) {
-        app.GetDevice().SetLanguage(c.language);
-        app.LoadScene("Field");
-        Frames(2);
-        prefs().SetInt(K::Control, 1);
-        game().ControlVoid(0);
+        StartInLayoutOne(c.language);
         EXPECT_EQ(TextOf(game().ControlText), c.offer);
         EXPECT_TRUE(fits(*game().ControlText)) << c.offer;
         scene().Find("Settings Window")->SetActive(true);
