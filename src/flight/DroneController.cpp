@@ -145,7 +145,11 @@ bool DroneController::TouchesGround() const {
             }
         }
     }
-    // Pads and obstacles: the ray starts inside the drone's own box, which rays pass by.
+    // Pads and obstacles: the ray starts inside the drone's own box, which rays pass by. A drone
+    // rising or falling fast is resting on nothing, and costs no ray.
+    constexpr float kStill = 1.0f;  // m/s
+    const Rigidbody* body = ourDrone.Get();
+    if (body && std::fabs(body->GetVelocity().y) > kStill) return false;
     return GetScene().GetPhysics().Raycast(at, Vector3::Down(), depth + kContact);
 }
 

@@ -12,7 +12,7 @@ namespace qd {
 void GimbalCamera::Start() {
     terrain_ = GetScene().FindComponent<HeightfieldCollider>();
     for (Camera* camera : GetGameObject().GetComponentsInChildren<Camera>(true))
-        lenses_.push_back({camera, GetTransform().InverseTransformPoint(camera->GetTransform().GetPosition()), GroundClearance::Needed(*camera)});
+        lenses_.push_back({camera, camera->GetTransform().GetLocalPosition(), GroundClearance::Needed(*camera), false});
 }
 
 void GimbalCamera::LateUpdate() {
@@ -29,12 +29,12 @@ void GimbalCamera::LateUpdate() {
     // A nose in the ground or a drone on its back would put the lens under the surface.
     const HeightfieldCollider* terrain = terrain_.Get();
     if (!terrain) return;
-    for (const Lens& lens : lenses_) {
+    for (Lens& lens : lenses_) {
         Camera* camera = lens.camera.Get();
         if (!camera) continue;
         Transform& placed = camera->GetTransform();
-        placed.SetPosition(GetTransform().TransformPoint(lens.mount));
-        GroundClearance::KeepAbove(*terrain, placed, lens.clearance);
+        if (lens.lifted) placed.SetLocalPosition(lens.mount);
+        lens.lifted = GroundClearance::KeepAbove(*terrain, placed, lens.clearance);
     }
 }
 

@@ -25,8 +25,9 @@ public:
 private:
     struct Lens {
         Ref<Camera> camera;
-        Vector3 mount;  // where it was placed, in this object's frame
+        Vector3 mount;  // where it was placed, in its parent's frame
         float clearance;
+        bool lifted;
     };
     std::vector<Lens> lenses_;
     Ref<HeightfieldCollider> terrain_;

@@ -15,12 +15,13 @@ float GroundClearance::Needed(const Camera& camera) {
     return std::sqrt(camera.nearClipPlane * camera.nearClipPlane + halfHeight * halfHeight) + kMargin;
 }
 
-void GroundClearance::KeepAbove(const HeightfieldCollider& terrain, Transform& camera, float clearance) {
+bool GroundClearance::KeepAbove(const HeightfieldCollider& terrain, Transform& camera, float clearance) {
     Vector3 at = camera.GetPosition();
     const float lowest = terrain.SampleHeight(at.x, at.z) + clearance;
-    if (at.y >= lowest) return;
+    if (at.y >= lowest) return false;
     at.y = lowest;
     camera.SetPosition(at);
+    return true;
 }
 
 }  // namespace qd

@@ -13,8 +13,9 @@ public:
     // How high above the ground the camera's lens must stay: its near plane's reach upward and
     // downward from the lens, and a little more.
     static float Needed(const Camera& camera);
-    // Raises `camera` (its world position) until it is `clearance` above the terrain.
-    static void KeepAbove(const HeightfieldCollider& terrain, Transform& camera, float clearance);
+    // Raises `camera` (its world position) until it is `clearance` above the terrain; true when
+    // it had to.
+    static bool KeepAbove(const HeightfieldCollider& terrain, Transform& camera, float clearance);
 };
 
 }  // namespace qd
