@@ -90,9 +90,9 @@ public:
     void Rate();
 
     // Holding the drone on its pad while a screen over the flight is open (the settings window,
-    // the first-run wizard): the first hold puts a drone that has flown off back on its pad, and
-    // no hold lets the motors start; the last release hands the settings to the drone again and
-    // starts the throttle hold. Holds are counted by reason, each at most once.
+    // the first-run wizard): the first hold puts a drone that has flown off back on its pad, the
+    // motors stay off while any hold lasts, and the last release hands the settings to the drone
+    // again and starts the throttle hold. Holds are counted by reason, each at most once.
     void HoldOnPad(std::string_view reason);
     void ReleaseFromPad(std::string_view reason);
     bool IsHeldOnPad() const { return !holds_.empty(); }
