@@ -178,6 +178,10 @@ void RaceCourse::FixedUpdate() {
     recording_.samples.push_back({t, {at.GetPosition(), at.GetRotation()}});
 }
 
+const RaceGate* RaceCourse::NextRaceGate() const {
+    return nextGate_ < GateCount() ? gates_[static_cast<std::size_t>(nextGate_)].Get() : nullptr;
+}
+
 std::optional<RaceCourseGhost::Pose> RaceCourse::GhostPose() const {
     if (!ghost_ || ghost_->Empty() || !lapRunning_) return std::nullopt;
     return ghost_->At(CurrentLapTime());

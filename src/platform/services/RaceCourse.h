@@ -58,6 +58,8 @@ public:
     void GateEntered(RaceGate& gate, Collider& other);
 
     int NextGate() const { return nextGate_; }
+    // The lit gate, the one to fly through next (null on a course without gates).
+    const RaceGate* NextRaceGate() const;
     int GateCount() const { return static_cast<int>(gates_.size()); }
     int LapCount() const { return lapCount_; }
     bool LapRunning() const { return lapRunning_; }

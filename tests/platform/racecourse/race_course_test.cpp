@@ -244,6 +244,7 @@ TEST_F(RaceScene, TheGateCounterNamesTheGateToFlyThroughNext) {
     for (const char* expected : {"Gate 2/3", "Gate 3/3", "Gate 1/3"}) {
         FlyUntilGate((course->NextGate() + 1) % 3);
         EXPECT_EQ(course->gateCounter->GetText(), expected);
+        EXPECT_EQ(course->NextRaceGate(), gates[static_cast<std::size_t>(course->NextGate())]);
     }
 }
 
