@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "content/GameContent.h"
@@ -8,8 +9,10 @@
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
+#include "platform/input/HeadlessInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/RaceCourseGhost.h"
 #include "scene/Game.h"
 
 namespace {
@@ -79,5 +82,57 @@ void BM_FlightModelAndPhysicsStep(benchmark::State& state) { FlightStep(state, t
 void BM_PhysicsStepOnly(benchmark::State& state) { FlightStep(state, false); }
 BENCHMARK(BM_FlightModelAndPhysicsStep);
 BENCHMARK(BM_PhysicsStepOnly);
+
+// The flight model's step of a drone resting on its pad with the throttle down and the pitch
+// stick held: the step that looks for the ground under it every time.
+void BM_FlightModelStepResting(benchmark::State& state) {
+    qd::App app;
+    qd::RegisterGame(app, std::string(QD_SOURCE_DIR) + "/content");
+    app.LoadScene("Field");
+    for (int i = 0; i < 120; ++i) app.RunFrame(1.0f / 60.0f);
+    qd::Game& game = *app.GetActiveScene()->Find("Canvas")->GetComponent<qd::Game>();
+    qd::DroneController& dc = Drone(app);
+    game.permissionToFly = true;
+    dc.Vertical_IK = -1.0f;
+    dc.Vertical_WS = 1.0f;
+    for (auto _ : state) dc.FixedUpdate();
+    state.counters["resting"] = dc.RestingOnGround() ? 1 : 0;
+}
+BENCHMARK(BM_FlightModelStepResting);
+
+// A whole frame of the game with both sticks flown by held keys.
+void BM_FrameFlownByKeys(benchmark::State& state) {
+    qd::App app;
+    auto input = std::make_unique<qd::HeadlessInput>();
+    qd::HeadlessInput& keys = *input;
+    app.SetInput(std::move(input));
+    qd::RegisterGame(app, std::string(QD_SOURCE_DIR) + "/content");
+    app.LoadScene("Field");
+    app.RunFrame(1.0f / 60.0f);
+    keys.SetKey("w", true);
+    keys.SetKey("up", true);
+    keys.SetKey("d", true);
+    for (auto _ : state) app.RunFrame(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameFlownByKeys)->Unit(benchmark::kMicrosecond);
+
+// Storing and reading the ghost of a one-minute lap (600 poses), as a new best lap does.
+void BM_GhostOfAOneMinuteLap(benchmark::State& state) {
+    qd::RaceCourseGhost ghost;
+    ghost.lapSeconds = 60.0;
+    ghost.splits.assign(8, 7.5);
+    for (int i = 0; i <= 600; ++i) {
+        const float t = static_cast<float>(i) * 0.1f;
+        ghost.samples.push_back({t, {{std::sin(t) * 50.0f, 3.0f, std::cos(t) * 50.0f}, qd::Quaternion::Euler(0, t * 6.0f, 0)}});
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = ghost.Serialize();
+        bytes = text.size();
+        benchmark::DoNotOptimize(qd::RaceCourseGhost::Parse(text));
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_GhostOfAOneMinuteLap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "flight/DroneController.h"
+#include "flight/FlightUnits.h"
+#include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
@@ -31,9 +33,11 @@ void SpeedManager::LateUpdate() {
     }
     if (!body) return;
     const Vector3 v = body->GetVelocity();
-    if (Text* total = droneVelocity.Get()) total->SetText(TwoDecimals(v.Magnitude() * 3.6f));
+    const FlightUnits::System units = FlightUnits::Chosen(GetApp().GetPreferences());
+    if (Text* caption = unitCaption.Get()) caption->SetText(FlightUnits::SpeedUnit(units));
+    if (Text* total = droneVelocity.Get()) total->SetText(TwoDecimals(FlightUnits::Speed(v.Magnitude(), units)));
     if (Text* vertical = droneYVelocity.Get()) {
-        vertical->SetText(TwoDecimals(v.y * 3.6f));
+        vertical->SetText(TwoDecimals(FlightUnits::Speed(v.y, units)));
         vertical->color = v.y > 0.0f ? positiveNumberColor : negativeNumberColor;
     }
 }
