@@ -40,6 +40,7 @@ void GameObject::RefreshActive() {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     if (now) {
+        for (auto& c : components_) scene_.AwaitStart(*c);
         // Inside a construction scope the scope wakes everything up when it closes.
         if (scene_.Constructing()) {
             scene_.NoteCreated(*this);

@@ -56,12 +56,29 @@ Scene::ConstructionScope::~ConstructionScope() {
 }
 
 void Scene::Register(Component& component) {
+    component.order_ = nextOrder_++;
     components_.push_back(&component);
+    if (component.hooks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(&component);
+    if (component.hooks_ & Component::kUpdate) updaters_.push_back(&component);
+    if (component.hooks_ & Component::kLateUpdate) lateUpdaters_.push_back(&component);
+    AwaitStart(component);
     GameObject& owner = component.GetGameObject();
     if (Constructing()) {
         scopes_.back().emplace_back(owner);
     } else if (owner.IsActiveInHierarchy()) {
         Awaken(component);
+    }
+}
+
+void Scene::AwaitStart(Component& c) {
+    if (c.started_ || c.destroyed_ || c.awaitingStart_) return;
+    c.awaitingStart_ = true;
+    // Mostly a new component, the latest of all.
+    if (toStart_.empty() || toStart_.back()->order_ < c.order_) {
+        toStart_.push_back(&c);
+    } else {
+        auto earlier = [](const Component* x, std::uint64_t order) { return x->order_ < order; };
+        toStart_.insert(std::lower_bound(toStart_.begin(), toStart_.end(), c.order_, earlier), &c);
     }
 }
 
@@ -76,6 +93,7 @@ void Scene::Awaken(Component& c) {
     if (c.destroyed_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        AwaitStart(c);
         c.Awake();
     }
     if (c.enabled_ && !c.enableCalled_ && c.GetGameObject().IsActiveInHierarchy()) {
@@ -112,7 +130,17 @@ void Scene::DestroyComponentNow(Component& c) {
     Disable(c);
     if (c.awoken_) c.OnDestroy();
     c.destroyed_ = true;
-    std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+    auto forget = [&c](std::vector<Component*>& list) {
+        std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
+    };
+    forget(components_);
+    if (c.hooks_ & Component::kFixedUpdate) forget(fixedUpdaters_);
+    if (c.hooks_ & Component::kUpdate) forget(updaters_);
+    if (c.hooks_ & Component::kLateUpdate) forget(lateUpdaters_);
+    if (c.awaitingStart_) {
+        c.awaitingStart_ = false;
+        toStart_.erase(std::find(toStart_.begin(), toStart_.end(), &c));
+    }
 }
 
 void Scene::DestroyNow(GameObject& object) {
@@ -151,13 +179,31 @@ std::vector<GameObject*> Scene::Roots() const {
 
 namespace {
 bool Runs(const Component* c) { return c && c->IsStartedAndActive(); }
+
+// Components added by a call of this phase wait for the next frame: the count is taken first.
+template <void (Component::*Hook)()>
+void Visit(const std::vector<Component*>& list) {
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Component* c = list[i]; Runs(c)) (c->*Hook)();
+    }
+}
 }  // namespace
 
 void Scene::RunStarts() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) {
+    // In creation order, and only what existed when the pass began. A Start may enable, create
+    // or destroy others, so the place is kept as a creation number, not an index.
+    auto earlier = [](const Component* c, std::uint64_t order) { return c->order_ < order; };
+    const std::uint64_t end = nextOrder_;
+    std::uint64_t from = 0;
+    for (;;) {
+        auto it = std::lower_bound(toStart_.begin(), toStart_.end(), from, earlier);
+        if (it == toStart_.end() || (*it)->order_ >= end) return;
+        Component* c = *it;
+        from = c->order_ + 1;
+        toStart_.erase(it);
+        c->awaitingStart_ = false;
+        if (!c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) {
             c->started_ = true;
             c->Start();
         }
@@ -167,10 +213,7 @@ void Scene::RunStarts() {
 void Scene::RunFixedStep() {
     Time& time = app_.GetTime();
     time.BeginFixedStep();
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = components_[i]; Runs(c)) c->FixedUpdate();
-    }
+    Visit<&Component::FixedUpdate>(fixedUpdaters_);
     if (physics_) {
         physics_->Step(time.FixedDeltaTime());
         physics_->DispatchNotifications();
@@ -180,19 +223,11 @@ void Scene::RunFixedStep() {
 }
 
 void Scene::RunUpdate() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = components_[i]; Runs(c)) c->Update();
-    }
+    Visit<&Component::Update>(updaters_);
     sequences_.AfterUpdate();
 }
 
-void Scene::RunLateUpdate() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = components_[i]; Runs(c)) c->LateUpdate();
-    }
-}
+void Scene::RunLateUpdate() { Visit<&Component::LateUpdate>(lateUpdaters_); }
 
 void Scene::FinishFrame() {
     // Destruction can request more destruction (OnDestroy handlers); drain until quiet.
@@ -214,7 +249,8 @@ void Scene::FinishFrame() {
             if (GameObject* o = ref.Get()) DestroyNow(*o);
         }
     }
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
 }
 
 }  // namespace qd

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -84,6 +85,9 @@ private:
     friend class Component;
 
     void Register(Component& component);
+    // Puts a component that has not started yet back among those RunStarts looks at; called
+    // whenever it may have become active and enabled.
+    void AwaitStart(Component& component);
     bool Constructing() const { return !scopes_.empty(); }
     void NoteCreated(GameObject& object);
     void AwakenTree(GameObject& object);
@@ -97,6 +101,15 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // in creation order; null where one was destroyed
+    // The components that override FixedUpdate, Update and LateUpdate, each in creation order
+    // and null where one was destroyed: the phases visit these instead of the whole scene.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    // Not yet started and perhaps able to start, by creation order. One that is found unable
+    // (disabled, or on an inactive object) leaves, and comes back when that changes.
+    std::vector<Component*> toStart_;
+    std::uint64_t nextOrder_ = 1;
     std::vector<std::vector<Ref<GameObject>>> scopes_;
     std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
