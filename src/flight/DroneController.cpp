@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Numeric.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -135,10 +136,8 @@ void DroneController::Update() {
         RaycastHit hit;
         const bool found = GetScene().GetPhysics().Raycast(GetTransform().GetPosition(), Vector3::Down(), hit, 100.0f);
         if (Text* height = game->HeightText.Get()) {
-            char buffer[48];
             if (found && hit.distance != 0.0f) {
-                std::snprintf(buffer, sizeof buffer, "%.1f m.", hit.distance);
-                height->SetText(buffer);
+                height->SetText(DecimalText::Format(hit.distance, 1) + " m.");
             } else {
                 height->SetText("-");
             }

@@ -1,22 +1,13 @@
 #include "flight/SpeedManager.h"
 
-#include <cstdio>
-
 #include "flight/DroneController.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "scene/Game.h"
 
 namespace qd {
-
-namespace {
-std::string TwoDecimals(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
-    return buffer;
-}
-}  // namespace
 
 void SpeedManager::LateUpdate() {
     Rigidbody* body = trackingObject.Get();
@@ -28,9 +19,9 @@ void SpeedManager::LateUpdate() {
     }
     if (!body) return;
     const Vector3 v = body->GetVelocity();
-    if (Text* total = droneVelocity.Get()) total->SetText(TwoDecimals(v.Magnitude() * 3.6f));
+    if (Text* total = droneVelocity.Get()) total->SetText(DecimalText::Format(v.Magnitude() * 3.6f, 2));
     if (Text* vertical = droneYVelocity.Get()) {
-        vertical->SetText(TwoDecimals(v.y * 3.6f));
+        vertical->SetText(DecimalText::Format(v.y * 3.6f, 2));
         vertical->color = v.y > 0.0f ? positiveNumberColor : negativeNumberColor;
     }
 }

@@ -3,6 +3,7 @@
 #include "content/ContentError.h"
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
@@ -41,11 +42,18 @@ std::string Telemetry::Row(Scene& scene) {
     const Vector3 v = body ? body->GetVelocity() : Vector3{};
     const Vector3 e = drone ? drone->GetTransform().GetEulerAngles() : Vector3{};
     auto label = [](const Ref<Text>& t) { return t ? Field(t->GetText()) : std::string(); };
-    char numbers[320];
-    std::snprintf(numbers, sizeof numbers, "%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.3f,%.3f,%.4f,%d,%d,",
-                  scene.GetApp().GetTime().TimeSinceStart(), p.x, p.y, p.z, v.x, v.y, v.z, e.x, e.y, e.z, dc ? dc->Ft : 0.0f,
-                  game && game->permissionToFly ? 1 : 0, dc && dc->IsEnabled() ? 1 : 0);
-    std::string row = numbers;
+    std::string row;
+    row.reserve(160);
+    auto number = [&row](double value, int decimals) {
+        DecimalText::Append(row, value, decimals);
+        row += ',';
+    };
+    number(scene.GetApp().GetTime().TimeSinceStart(), 4);
+    for (float f : {p.x, p.y, p.z, v.x, v.y, v.z}) number(f, 4);
+    for (float f : {e.x, e.y, e.z}) number(f, 3);
+    number(dc ? dc->Ft : 0.0f, 4);
+    row += game && game->permissionToFly ? "1," : "0,";
+    row += dc && dc->IsEnabled() ? "1," : "0,";
     if (game) row += label(game->HeightText) + "," + label(game->SpeedText) + "," + label(game->getBackInRangeText);
     else row += ",,";
     return row;
