@@ -12,6 +12,11 @@ GameObject::~GameObject() {
     transform_.DetachFromParent();
 }
 
+void GameObject::SetName(std::string name) {
+    name_ = std::move(name);
+    scene_.ForgetFound();
+}
+
 void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
 
 void GameObject::SetLayerRecursively(int layer) {

@@ -17,6 +17,7 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    ForgetFound();
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *objects_.back();
     if (parent) object.GetTransform().SetParent(parent, false);
@@ -115,6 +116,7 @@ void Scene::Destroy(GameObject& object) {
 }
 
 void Scene::MarkDestroyed(GameObject& object) {
+    ForgetFound();
     object.destroyed_ = true;
     for (Transform* child : object.GetTransform().Children()) MarkDestroyed(child->GetGameObject());
 }
@@ -144,6 +146,7 @@ void Scene::DestroyComponentNow(Component& c) {
 }
 
 void Scene::DestroyNow(GameObject& object) {
+    ForgetFound();
     object.destroyed_ = true;
     // Children go first so that a parent's OnDestroy still finds its object intact above them.
     const std::vector<Transform*> children = object.GetTransform().Children();
@@ -155,10 +158,20 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 GameObject* Scene::Find(std::string_view name) const {
-    for (const auto& o : objects_) {
-        if (!o->destroyed_ && o->GetName() == name) return o.get();
+    for (const auto& [known, object] : found_) {
+        if (known == name) return object;
     }
-    return nullptr;
+    GameObject* match = nullptr;
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && o->GetName() == name) {
+            match = o.get();
+            break;
+        }
+    }
+    // A scene that looks up ever new names is not what this is for; it just starts afresh.
+    if (found_.size() >= 32) found_.clear();
+    found_.emplace_back(std::string(name), match);
+    return match;
 }
 
 std::vector<GameObject*> Scene::FindWithTag(std::string_view tag) const {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -96,6 +97,8 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void MarkDestroyed(GameObject& object);
+    // Whatever can change what Find answers: an object made, renamed or destroyed.
+    void ForgetFound() { found_.clear(); }
 
     App& app_;
     std::string name_;
@@ -111,6 +114,9 @@ private:
     std::vector<Component*> toStart_;
     std::uint64_t nextOrder_ = 1;
     std::vector<std::vector<Ref<GameObject>>> scopes_;
+    // What Find answered (null included) since the objects last changed: components look the
+    // same few names up every frame.
+    mutable std::vector<std::pair<std::string, GameObject*>> found_;
     std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     SequenceRunner sequences_;

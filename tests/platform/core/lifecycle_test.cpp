@@ -382,3 +382,22 @@ TEST_F(SceneTest, ComponentsDestroyedBeforeTheyStartNeverRun) {
     app.RunFrame(0.01f);
     EXPECT_EQ(Take(), (Journal{"late.Start", "kept.Update", "late.Update"}));
 }
+
+TEST_F(SceneTest, FindFollowsObjectsMadeRenamedAndDestroyed) {
+    Load([](Scene&) {});
+    EXPECT_EQ(scene().Find("x"), nullptr);
+    GameObject& first = scene().CreateObject("x");
+    EXPECT_EQ(scene().Find("x"), &first);
+    first.SetName("y");
+    EXPECT_EQ(scene().Find("x"), nullptr);
+    EXPECT_EQ(scene().Find("y"), &first);
+    GameObject& second = scene().CreateObject("y");
+    EXPECT_EQ(scene().Find("y"), &first);  // the first made wins
+    scene().Destroy(first);
+    EXPECT_EQ(scene().Find("y"), &second);
+    app.RunFrame(0.02f);
+    EXPECT_EQ(scene().Find("y"), &second);
+    second.SetName("x");
+    EXPECT_EQ(scene().Find("y"), nullptr);
+    EXPECT_EQ(scene().Find("x"), &second);
+}
