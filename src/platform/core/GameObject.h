@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -53,11 +54,20 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const auto& [known, component] : found_) {
+            if (known == type) return static_cast<T*>(component);
+        }
+        T* match = nullptr;
         for (const auto& c : components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                match = t;
+                break;
+            }
         }
-        return nullptr;
+        found_.emplace_back(type, const_cast<std::remove_cv_t<T>*>(match));
+        return match;
     }
 
     template <class T>
@@ -124,6 +134,9 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     std::vector<std::unique_ptr<Component>> components_;
+    // What GetComponent answered (null included) for each type asked since the components last
+    // changed: game code asks the same objects for the same components every frame.
+    mutable std::vector<std::pair<const std::type_info*, void*>> found_;
 };
 
 }  // namespace qd

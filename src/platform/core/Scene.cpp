@@ -124,6 +124,7 @@ void Scene::MarkDestroyed(GameObject& object) {
 void Scene::Destroy(Component& component) {
     if (component.destroyed_) return;
     component.destroyed_ = true;
+    component.GetGameObject().found_.clear();
     pendingComponents_.emplace_back(component);
 }
 
@@ -132,6 +133,7 @@ void Scene::DestroyComponentNow(Component& c) {
     Disable(c);
     if (c.awoken_) c.OnDestroy();
     c.destroyed_ = true;
+    c.GetGameObject().found_.clear();
     auto forget = [&c](std::vector<Component*>& list) {
         std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
     };
@@ -243,6 +245,8 @@ void Scene::RunUpdate() {
 void Scene::RunLateUpdate() { Visit<&Component::LateUpdate>(lateUpdaters_); }
 
 void Scene::FinishFrame() {
+    // Only destruction leaves gaps in the lists.
+    if (pendingComponents_.empty() && pendingObjects_.empty()) return;
     // Destruction can request more destruction (OnDestroy handlers); drain until quiet.
     while (!pendingComponents_.empty() || !pendingObjects_.empty()) {
         auto components = std::move(pendingComponents_);

@@ -401,3 +401,29 @@ TEST_F(SceneTest, FindFollowsObjectsMadeRenamedAndDestroyed) {
     EXPECT_EQ(scene().Find("y"), nullptr);
     EXPECT_EQ(scene().Find("x"), &second);
 }
+
+namespace {
+class Other : public Component {};
+}  // namespace
+
+TEST_F(SceneTest, GetComponentFollowsComponentsAddedAndDestroyed) {
+    GameObject* o = nullptr;
+    Load([&](Scene& s) { o = &s.CreateObject("o"); });
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    Probe& first = o->AddComponent<Probe>(journal, "first");
+    EXPECT_EQ(o->GetComponent<Probe>(), &first);
+    EXPECT_EQ(o->GetComponent<Component>(), &first);
+    Other& other = o->AddComponent<Other>();
+    Probe& second = o->AddComponent<InheritsHooks>(journal, "second");
+    EXPECT_EQ(o->GetComponent<Probe>(), &first);  // the first added wins
+    EXPECT_EQ(o->GetComponent<InheritsHooks>(), &second);
+    scene().Destroy(first);
+    EXPECT_EQ(o->GetComponent<Probe>(), &second);  // at once, not at the end of the frame
+    EXPECT_EQ(o->GetComponent<Component>(), &other);
+    app.RunFrame(0.02f);
+    EXPECT_EQ(o->GetComponent<Probe>(), &second);
+    scene().Destroy(second);
+    app.RunFrame(0.02f);
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(std::as_const(*o).GetComponent<const Other>(), &other);
+}
