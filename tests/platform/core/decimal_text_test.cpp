@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -44,6 +45,16 @@ TEST(DecimalText, AgreesWithPrintfOverEveryMagnitudeOfAFlight) {
         const float magnitude = static_cast<float>(std::pow(10.0, exponent(random)));
         const double v = static_cast<double>(i % 2 ? magnitude : -magnitude);
         const int d = decimals(random);
+        ASSERT_EQ(DecimalText::Format(v, d), Printf(v, d)) << v << " with " << d;
+    }
+    // Doubles, and ties: whole numbers of 1/2^k, which land exactly between two printed values.
+    std::uniform_int_distribution<int> places(0, 9);
+    std::uniform_int_distribution<std::int64_t> ticks(-2000000, 2000000);
+    std::uniform_int_distribution<int> shift(0, 12);
+    for (int i = 0; i < 200000; ++i) {
+        const int d = places(random);
+        const double v = i % 2 ? static_cast<double>(ticks(random)) / std::ldexp(1.0, shift(random))
+                               : (i % 4 ? 1.0 : -1.0) * std::pow(10.0, exponent(random));
         ASSERT_EQ(DecimalText::Format(v, d), Printf(v, d)) << v << " with " << d;
     }
 }
