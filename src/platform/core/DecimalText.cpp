@@ -1,6 +1,7 @@
 #include "platform/core/DecimalText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,26 +10,38 @@ namespace qd::DecimalText {
 
 namespace {
 
-constexpr int kMostDecimals = 40;
-// The fast way works in whole numbers below 2^53, where every double is a whole number exactly.
-constexpr int kFastDecimals = 8;
-constexpr double kFastLimit = 9007199254740992.0;  // 2^53
-constexpr double kPowers[kFastDecimals + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+__extension__ using Wide = unsigned __int128;
 
-// printf's answer is the exact value rounded to `decimals` places, halves to even. When value
-// times 10^decimals comes out exact (always so for a float with up to 8 places: 24 bits of
-// mantissa times at most 19 bits of 5^8), rounding that product to a whole number is the same
-// rounding, done with exact operations only. False when the product is not exact.
+constexpr int kMostDecimals = 40;
+// The fast way works in whole numbers of 128 bits: a double's 53-bit mantissa times 10^8 at most.
+constexpr int kFastDecimals = 8;
+constexpr std::uint64_t kPowers[kFastDecimals + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// printf writes the exact value rounded to `decimals` places, halves to even. A double is
+// m * 2^-k exactly, so value * 10^decimals is the whole number m * 10^decimals shifted right by k
+// places, and the bits shifted out say how to round it: the same answer, in exact arithmetic.
+// False for what does not fit (whole parts of 18 digits and more, many decimals, nan, inf).
 bool AppendFast(std::string& out, double value, int decimals) {
     if (decimals > kFastDecimals || !std::isfinite(value)) return false;
-    const double scale = kPowers[decimals];
     const double magnitude = std::fabs(value);
-    const double product = magnitude * scale;
-    if (!(product < kFastLimit) || std::fma(magnitude, scale, -product) != 0.0) return false;
-    double whole = std::floor(product);
-    const double rest = product - whole;  // exact: both below 2^53, whole <= product
-    if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-    auto n = static_cast<std::uint64_t>(whole);
+    if (!(magnitude * static_cast<double>(kPowers[decimals]) < 1e18)) return false;
+    // magnitude = mantissa * 2^-shift, read straight from its bits.
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto biased = static_cast<int>(bits >> 52);
+    const std::uint64_t stored = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa = biased == 0 ? stored : stored | (std::uint64_t{1} << 52);
+    const int shift = biased == 0 ? 1074 : 1075 - biased;
+    std::uint64_t n = 0;
+    if (shift <= 0) {
+        n = (mantissa << -shift) * kPowers[decimals];  // a whole number already, and below 10^18
+    } else if (shift < 120) {
+        const Wide scaled = static_cast<Wide>(mantissa) * kPowers[decimals];
+        const Wide whole = scaled >> shift;
+        const Wide rest = scaled - (whole << shift);
+        const Wide half = static_cast<Wide>(1) << (shift - 1);
+        n = static_cast<std::uint64_t>(whole);
+        if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+    }  // else below 2^-66: zero at any of these decimals
 
     char buffer[32];
     char* end = buffer + sizeof buffer;
