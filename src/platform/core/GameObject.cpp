@@ -17,7 +17,10 @@ void GameObject::SetName(std::string name) {
     scene_.ForgetFound();
 }
 
-void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::SetLayer(int layer) {
+    layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (transform_.watch_) ++*transform_.watch_;
+}
 
 void GameObject::SetLayerRecursively(int layer) {
     SetLayer(layer);
