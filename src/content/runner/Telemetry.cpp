@@ -21,18 +21,26 @@ Telemetry::~Telemetry() {
     if (file_) std::fclose(file_);
 }
 
-std::string Telemetry::Field(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+void Telemetry::AppendField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
-std::string Telemetry::Row(Scene& scene) {
+std::string Telemetry::Field(std::string_view text) {
+    std::string field;
+    AppendField(field, text);
+    return field;
+}
+
+void Telemetry::AppendRow(Scene& scene, std::string& row) {
     GameObject* canvas = scene.Find("Canvas");
     Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
     GameObject* drone = game ? game->Drone.Get() : nullptr;
@@ -41,9 +49,6 @@ std::string Telemetry::Row(Scene& scene) {
     const Vector3 p = drone ? drone->GetTransform().GetPosition() : Vector3{};
     const Vector3 v = body ? body->GetVelocity() : Vector3{};
     const Vector3 e = drone ? drone->GetTransform().GetEulerAngles() : Vector3{};
-    auto label = [](const Ref<Text>& t) { return t ? Field(t->GetText()) : std::string(); };
-    std::string row;
-    row.reserve(160);
     auto number = [&row](double value, int decimals) {
         DecimalText::Append(row, value, decimals);
         row += ',';
@@ -54,11 +59,31 @@ std::string Telemetry::Row(Scene& scene) {
     number(dc ? dc->Ft : 0.0f, 4);
     row += game && game->permissionToFly ? "1," : "0,";
     row += dc && dc->IsEnabled() ? "1," : "0,";
-    if (game) row += label(game->HeightText) + "," + label(game->SpeedText) + "," + label(game->getBackInRangeText);
-    else row += ",,";
+    if (!game) {
+        row += ",,";
+        return;
+    }
+    auto label = [&row](const Ref<Text>& t) {
+        if (t) AppendField(row, t->GetText());
+    };
+    label(game->HeightText);
+    row += ',';
+    label(game->SpeedText);
+    row += ',';
+    label(game->getBackInRangeText);
+}
+
+std::string Telemetry::Row(Scene& scene) {
+    std::string row;
+    AppendRow(scene, row);
     return row;
 }
 
-void Telemetry::Record(Scene& scene) { std::fprintf(file_, "%s\n", Row(scene).c_str()); }
+void Telemetry::Record(Scene& scene) {
+    line_.clear();
+    AppendRow(scene, line_);
+    std::fputs(line_.c_str(), file_);
+    std::fputc('\n', file_);
+}
 
 }  // namespace qd

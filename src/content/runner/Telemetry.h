@@ -27,8 +27,12 @@ public:
     static std::string Field(std::string_view text);
 
 private:
+    static void AppendRow(Scene& scene, std::string& out);
+    static void AppendField(std::string& out, std::string_view text);
+
     std::FILE* file_ = nullptr;
     std::string path_;
+    std::string line_;  // one row's text, its room kept from row to row
 };
 
 }  // namespace qd
