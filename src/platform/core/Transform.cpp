@@ -46,6 +46,16 @@ Quaternion Transform::GetRotation() const {
     return parent_ ? worldRotation_ : localRotation_;
 }
 
+Vector3 Transform::GetEulerAngles() const {
+    // Read first: that cleans the pose, so that any later change raises the version again.
+    const Quaternion rotation = GetRotation();
+    if (eulerVersion_ != poseVersion_) {
+        euler_ = rotation.EulerAngles();
+        eulerVersion_ = poseVersion_;
+    }
+    return euler_;
+}
+
 Vector3 Transform::GetLossyScale() const {
     UpdateWorld();
     return parent_ ? worldScale_ : localScale_;

@@ -27,7 +27,7 @@ public:
     void SetRotation(Quaternion world);
     void SetPositionAndRotation(Vector3 world, Quaternion worldRotation);
     // Degrees, each in [0, 360).
-    Vector3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
+    Vector3 GetEulerAngles() const;
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
     Vector3 GetLossyScale() const;
 
@@ -95,6 +95,10 @@ private:
     std::uint64_t poseVersion_ = 1;
     std::uint64_t localVersion_ = 1;
     std::uint64_t* watch_ = nullptr;
+    // The world rotation's Euler angles as of pose version eulerVersion_: the instruments, the
+    // cameras and the telemetry all ask for the drone's every frame.
+    mutable Vector3 euler_;
+    mutable std::uint64_t eulerVersion_ = 0;
 };
 
 }  // namespace qd
