@@ -17,6 +17,11 @@ constexpr int kMostDecimals = 40;
 constexpr int kFastDecimals = 8;
 constexpr std::uint64_t kPowers[kFastDecimals + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // printf writes the exact value rounded to `decimals` places, halves to even. A double is
 // m * 2^-k exactly, so value * 10^decimals is the whole number m * 10^decimals shifted right by k
 // places, and the bits shifted out say how to round it: the same answer, in exact arithmetic.
@@ -43,18 +48,34 @@ bool AppendFast(std::string& out, double value, int decimals) {
         if (rest > half || (rest == half && (n & 1) != 0)) ++n;
     }  // else below 2^-66: zero at any of these decimals
 
+    // Written from the last digit back, two at a time.
     char buffer[32];
     char* end = buffer + sizeof buffer;
     char* p = end;
-    for (int i = 0; i < decimals; ++i) {
+    auto pair = [&p](std::uint64_t two) {
+        p -= 2;
+        p[0] = kDigitPairs[2 * two];
+        p[1] = kDigitPairs[2 * two + 1];
+    };
+    int left = decimals;
+    for (; left >= 2; left -= 2) {
+        pair(n % 100);
+        n /= 100;
+    }
+    if (left == 1) {
         *--p = static_cast<char>('0' + n % 10);
         n /= 10;
     }
     if (decimals > 0) *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
+    while (n >= 100) {
+        pair(n % 100);
+        n /= 100;
+    }
+    if (n >= 10) {
+        pair(n);
+    } else {
+        *--p = static_cast<char>('0' + n);
+    }
     // printf keeps the sign of a negative value that rounds to zero, and of -0.
     if (std::signbit(value)) *--p = '-';
     out.append(p, end);
