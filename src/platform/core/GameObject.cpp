@@ -31,7 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
-    found_.clear();
+    ForgetFound();
     scene_.Register(ref);
 }
 

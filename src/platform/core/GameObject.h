@@ -80,6 +80,32 @@ public:
         return out;
     }
 
+    // Every component that is a T (an interface it implements, say), each with its T side, in
+    // component order: the casts are made once until the components change.
+    template <class T>
+    std::vector<std::pair<Component*, T*>> GetComponentsAs() const {
+        const std::type_info* type = &typeid(T);
+        const std::vector<std::pair<Component*, void*>>* list = nullptr;
+        for (const auto& [known, cast] : foundAll_) {
+            if (known == type) {
+                list = &cast;
+                break;
+            }
+        }
+        if (!list) {
+            std::vector<std::pair<Component*, void*>> cast;
+            for (const auto& c : components_) {
+                if (c->IsDestroyed()) continue;
+                if (auto* t = dynamic_cast<T*>(c.get())) cast.emplace_back(c.get(), const_cast<std::remove_cv_t<T>*>(t));
+            }
+            list = &foundAll_.emplace_back(type, std::move(cast)).second;
+        }
+        std::vector<std::pair<Component*, T*>> out;
+        out.reserve(list->size());
+        for (const auto& [component, t] : *list) out.emplace_back(component, static_cast<T*>(t));
+        return out;
+    }
+
     // Depth first, this object first.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
@@ -121,6 +147,11 @@ private:
     }
 
     void Attach(std::unique_ptr<Component> component);
+    // The components changed: what GetComponent and GetComponentsAs remember no longer holds.
+    void ForgetFound() {
+        found_.clear();
+        foundAll_.clear();
+    }
     void OnParentChanged();
     // Recomputes the active-in-hierarchy flag below here and fires enable / disable calls.
     void RefreshActive();
@@ -133,10 +164,13 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
-    std::vector<std::unique_ptr<Component>> components_;
     // What GetComponent answered (null included) for each type asked since the components last
-    // changed: game code asks the same objects for the same components every frame.
+    // changed: game code asks the same objects for the same components every frame. Declared
+    // before the components, so that it outlives them.
     mutable std::vector<std::pair<const std::type_info*, void*>> found_;
+    // Likewise for GetComponentsAs.
+    mutable std::vector<std::pair<const std::type_info*, std::vector<std::pair<Component*, void*>>>> foundAll_;
+    std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace qd

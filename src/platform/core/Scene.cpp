@@ -124,7 +124,7 @@ void Scene::MarkDestroyed(GameObject& object) {
 void Scene::Destroy(Component& component) {
     if (component.destroyed_) return;
     component.destroyed_ = true;
-    component.GetGameObject().found_.clear();
+    component.GetGameObject().ForgetFound();
     pendingComponents_.emplace_back(component);
 }
 
@@ -133,7 +133,7 @@ void Scene::DestroyComponentNow(Component& c) {
     Disable(c);
     if (c.awoken_) c.OnDestroy();
     c.destroyed_ = true;
-    c.GetGameObject().found_.clear();
+    c.GetGameObject().ForgetFound();
     auto forget = [&c](std::vector<Component*>& list) {
         std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
     };

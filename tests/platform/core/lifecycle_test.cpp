@@ -296,6 +296,14 @@ private:
 };
 class NoHooks : public Component {};
 
+// An object made inactive at once, with a Starter on it: its component waits to start.
+GameObject& HiddenStarter(Scene& s, const std::shared_ptr<Journal>& journal, const std::string& label) {
+    GameObject& o = s.CreateObject(label);
+    o.AddComponent<Starter>(journal, label);
+    o.SetActive(false);
+    return o;
+}
+
 // A component without per-step work costs the phases nothing.
 static_assert(Component::HooksOf<NoHooks>() == 0);
 static_assert(Component::HooksOf<InheritsHooks>() == Component::kEveryHook);
@@ -306,9 +314,7 @@ TEST_F(SceneTest, ComponentsStartInCreationOrderWhateverOrderTheyBecameReady) {
     GameObject* hidden = nullptr;
     Starter* disabled = nullptr;
     Load([&](Scene& s) {
-        hidden = &s.CreateObject("hidden");
-        hidden->AddComponent<Starter>(journal, "first");
-        hidden->SetActive(false);
+        hidden = &HiddenStarter(s, journal, "first");
         s.CreateObject("plain").AddComponent<Starter>(journal, "second");
         disabled = &s.CreateObject("off").AddComponent<Starter>(journal, "third");
         disabled->SetEnabled(false);
@@ -363,9 +369,7 @@ TEST_F(SceneTest, ComponentsDestroyedBeforeTheyStartNeverRun) {
     GameObject* hidden = nullptr;
     Starter* waiting = nullptr;
     Load([&](Scene& s) {
-        hidden = &s.CreateObject("hidden");
-        hidden->AddComponent<Starter>(journal, "hidden");
-        hidden->SetActive(false);
+        hidden = &HiddenStarter(s, journal, "hidden");
         waiting = &s.CreateObject("waiting").AddComponent<Starter>(journal, "waiting");
         s.CreateObject("kept").AddComponent<Starter>(journal, "kept");
     });
@@ -426,4 +430,44 @@ TEST_F(SceneTest, GetComponentFollowsComponentsAddedAndDestroyed) {
     app.RunFrame(0.02f);
     EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
     EXPECT_EQ(std::as_const(*o).GetComponent<const Other>(), &other);
+}
+
+namespace {
+struct Pokeable {
+    virtual ~Pokeable() = default;
+    virtual int Poke() = 0;
+};
+class PokeProbe : public Component, public Pokeable {
+public:
+    explicit PokeProbe(int id) : id_(id) {}
+    int Poke() override { return id_; }
+
+private:
+    int id_;
+};
+std::vector<int> Pokes(const GameObject& o) {
+    std::vector<int> ids;
+    for (auto [component, pokeable] : o.GetComponentsAs<Pokeable>()) {
+        EXPECT_EQ(dynamic_cast<Pokeable*>(component), pokeable);
+        ids.push_back(pokeable->Poke());
+    }
+    return ids;
+}
+}  // namespace
+
+TEST_F(SceneTest, GetComponentsAsFollowsComponentsAddedAndDestroyed) {
+    GameObject* o = nullptr;
+    Load([&](Scene& s) { o = &s.CreateObject("o"); });
+    EXPECT_TRUE(Pokes(*o).empty());
+    o->AddComponent<PokeProbe>(1);
+    o->AddComponent<Other>();
+    PokeProbe& second = o->AddComponent<PokeProbe>(2);
+    EXPECT_EQ(Pokes(*o), (std::vector<int>{1, 2}));
+    o->AddComponent<PokeProbe>(3);
+    EXPECT_EQ(Pokes(*o), (std::vector<int>{1, 2, 3}));
+    scene().Destroy(second);
+    EXPECT_EQ(Pokes(*o), (std::vector<int>{1, 3}));
+    app.RunFrame(0.02f);
+    EXPECT_EQ(Pokes(*o), (std::vector<int>{1, 3}));
+    EXPECT_EQ(o->GetComponentsAs<Other>().size(), 1u);
 }
