@@ -2,12 +2,16 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "content/GameContent.h"
+#include "content/runner/InputScript.h"
 #include "content/runner/ScriptedFingers.h"
+#include "content/runner/Telemetry.h"
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
+#include "platform/core/HeadlessRunner.h"
 #include "platform/core/Scene.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -43,6 +47,59 @@ void BM_HeadlessFlightOnField(benchmark::State& state) {
     state.counters["drone_enabled"] = Drone(app).IsEnabled() ? 1 : 0;
 }
 BENCHMARK(BM_HeadlessFlightOnField)->Unit(benchmark::kMicrosecond);
+
+// The scripted run of the command line, `--headless --input bench/game/field_flight.csv` with or
+// without `--telemetry /dev/null`: the script's fingers before each frame, a telemetry row after.
+class ScriptedRun {
+public:
+    explicit ScriptedRun(bool telemetry) : script_(qd::InputScript::Load(std::string(QD_SOURCE_DIR) + "/bench/game/field_flight.csv")) {
+        qd::RegisterGame(app_, std::string(QD_SOURCE_DIR) + "/content");
+        if (telemetry) telemetry_.emplace("/dev/null");
+        app_.AddHook(qd::FramePhase::Events, [this](qd::Scene* scene) {
+            if (!scene) return;
+            // The script is 600 s long; a longer benchmark flies it again from the start.
+            if (const qd::InputScript::Row* row = script_.At(std::fmod(app_.GetTime().TimeSinceStart(), 600.0)))
+                fingers_.Hold(*scene, row->sticks);
+        });
+        app_.AddHook(qd::FramePhase::Finish, [this](qd::Scene* scene) {
+            if (scene && telemetry_) telemetry_->Record(*scene);
+        });
+        app_.LoadScene("Field");
+    }
+    qd::App& GetApp() { return app_; }
+
+private:
+    qd::App app_;
+    qd::InputScript script_;
+    std::optional<qd::Telemetry> telemetry_;
+    qd::ScriptedFingers fingers_;
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// One frame of the scripted run, the scene already loaded: the figure a bot or a battle pays per
+// drone and frame.
+void BM_ScriptedFrameOnField(benchmark::State& state) {
+    ScriptedRun run(state.range(0) != 0);
+    long long frames = 0;
+    for (auto _ : state) {
+        run.GetApp().RunFrame(kFrame);
+        ++frames;
+    }
+    state.counters["times_real_time"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScriptedFrameOnField)->ArgName("telemetry")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The whole 600 s run as the command line makes it, loading the maps and the scene included.
+void BM_ScriptedRunOf600sOnField(benchmark::State& state) {
+    for (auto _ : state) {
+        ScriptedRun run(state.range(0) != 0);
+        qd::RunHeadless(run.GetApp(), 600.0, 60.0);
+    }
+    state.counters["times_real_time"] =
+        benchmark::Counter(600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScriptedRunOf600sOnField)->ArgName("telemetry")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The flight model's step and the physics step of Field, beside the physics step alone.
 void FlightStep(benchmark::State& state, bool withFlightModel) {

@@ -7,6 +7,7 @@
 #include "flight/FlightLabels.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Numeric.h"
 #include "platform/physics/BoxCollider.h"

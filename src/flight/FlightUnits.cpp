@@ -1,7 +1,6 @@
 #include "flight/FlightUnits.h"
 
-#include <cstdio>
-
+#include "platform/core/DecimalText.h"
 #include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
 #include "settings/PrefKeys.h"
@@ -33,9 +32,7 @@ std::string FlightUnits::SpeedLabel(float metresPerSecond, System system) {
 }
 
 std::string FlightUnits::HeightLabel(float metres, System system) {
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.1f %s.", static_cast<double>(Length(metres, system)), LengthUnit(system));
-    return buffer;
+    return DecimalText::Format(Length(metres, system), 1) + " " + LengthUnit(system) + ".";
 }
 
 }  // namespace qd

@@ -1,24 +1,15 @@
 #include "flight/SpeedManager.h"
 
-#include <cstdio>
-
 #include "flight/DroneController.h"
 #include "flight/FlightUnits.h"
 #include "platform/core/App.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "scene/Game.h"
 
 namespace qd {
-
-namespace {
-std::string TwoDecimals(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
-    return buffer;
-}
-}  // namespace
 
 void SpeedManager::LateUpdate() {
     Rigidbody* body = trackingObject.Get();
@@ -35,9 +26,9 @@ void SpeedManager::LateUpdate() {
     const Vector3 v = body->GetVelocity();
     const FlightUnits::System units = FlightUnits::Chosen(GetApp().GetPreferences());
     if (Text* caption = unitCaption.Get()) caption->SetText(FlightUnits::SpeedUnit(units));
-    if (Text* total = droneVelocity.Get()) total->SetText(TwoDecimals(FlightUnits::Speed(v.Magnitude(), units)));
+    if (Text* total = droneVelocity.Get()) total->SetText(DecimalText::Format(FlightUnits::Speed(v.Magnitude(), units), 2));
     if (Text* vertical = droneYVelocity.Get()) {
-        vertical->SetText(TwoDecimals(FlightUnits::Speed(v.y, units)));
+        vertical->SetText(DecimalText::Format(FlightUnits::Speed(v.y, units), 2));
         vertical->color = v.y > 0.0f ? positiveNumberColor : negativeNumberColor;
     }
 }
