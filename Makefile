@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test bench clean
+.PHONY: all setup build run test bench fuzz clean
 
 all: build
 
@@ -20,6 +20,17 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Each decoder's fuzz target for FUZZ_SECONDS (default 60); a crash leaves its input in build/fuzz.
+FUZZ_SECONDS ?= 60
+fuzz: build
+	@for t in $(BUILD)/fuzz/fuzz_*; do \
+	  n=$${t##*/fuzz_}; [ "$$n" = seeds ] && continue; echo "== $$n"; \
+	  mkdir -p $(BUILD)/fuzz/found/$$n; \
+	  $$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(BUILD)/fuzz/crash-$$n- \
+	    $(BUILD)/fuzz/found/$$n $(BUILD)/fuzz/seeds/$$n 2>&1 | grep -E '^(stat::number_of_executed_units|==.*ERROR|SUMMARY)' || true; \
+	  ls $(BUILD)/fuzz/crash-$$n-* >/dev/null 2>&1 && { echo "fuzz: $$n crashed"; exit 1; }; \
+	done; true
 
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done

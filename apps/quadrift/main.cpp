@@ -21,6 +21,7 @@
 #include "content/runner/InputScript.h"
 #include "content/runner/PrefsCommand.h"
 #include "content/runner/ScriptedFingers.h"
+#include "content/runner/ScriptedKeys.h"
 #include "content/runner/Telemetry.h"
 #include "platform/audio/AudioDevice.h"
 #include "flight/DroneChoice.h"
@@ -35,6 +36,7 @@
 #include "platform/store/Preferences.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/Texture.h"
+#include "platform/window/InputInjector.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConfig.h"
 #include "platform/window/WindowRunner.h"
@@ -108,7 +110,7 @@ std::optional<qd::SystemLanguage> LanguageOption(const std::string& text) {
 // whichever driver runs it.
 class FlightRecorders {
 public:
-    FlightRecorders(qd::App& app, const Options& options) : app_(app) {
+    FlightRecorders(qd::App& app, const Options& options, qd::ScriptedKeys::Press press) : app_(app), keys_(std::move(press)) {
         if (!options.input.empty()) script_ = qd::InputScript::Load(options.input);
         // A drone on the acro model logs its spin, drags and propellers as well.
         const bool acro = qd::DroneChoice::Stored(app.GetPreferences()) == qd::DroneChoice::Acro;
@@ -117,7 +119,13 @@ public:
             // Before the clocks advance: a row holds from its time on, as the frame begins.
             app.AddHook(qd::FramePhase::Events, [this](qd::Scene* scene) {
                 if (!scene) return;
-                if (const qd::InputScript::Row* row = script_->At(app_.GetTime().TimeSinceStart())) fingers_.Hold(*scene, row->sticks);
+                const qd::InputScript::Row* row = script_->At(app_.GetTime().TimeSinceStart());
+                if (!row) return;
+                if (script_->GetForm() == qd::InputScript::Form::Keys) {
+                    keys_.Hold(row->keys);
+                } else {
+                    fingers_.Hold(*scene, row->sticks);
+                }
             });
         }
         if (telemetry_) {
@@ -132,6 +140,7 @@ private:
     std::optional<qd::InputScript> script_;
     std::unique_ptr<qd::Telemetry> telemetry_;
     qd::ScriptedFingers fingers_;
+    qd::ScriptedKeys keys_;
 };
 
 int RunWindow(qd::App& app, const Options& options) {
@@ -151,7 +160,9 @@ int RunWindow(qd::App& app, const Options& options) {
         std::fprintf(stderr, "quadrift: %s\n", error.c_str());
         return 1;
     }
-    FlightRecorders recorders(app, options);
+    // Scripted keys go through the window's own event queue, as a player's would.
+    qd::InputInjector inject(*window);
+    FlightRecorders recorders(app, options, [&inject](std::string_view key, bool down) { inject.Key(key, down); });
     // The menu's pictures are drawn by this window's renderer, for as long as it lives.
     qd::MapPictures& pictures = app.Keep<qd::MapPictures>(qd::kMapPicturesName);
     pictures.SetDraw([&runner](qd::Scene& scene) { return runner.Picture(scene); });
@@ -222,7 +233,7 @@ int RunGame(const Options& options) {
     }
     if (!options.headless) return RunWindow(app, options);
 
-    FlightRecorders recorders(app, options);
+    FlightRecorders recorders(app, options, qd::ScriptedKeys::HeadlessPress(app));
     app.LoadScene(FirstScene(options));
     qd::RunHeadless(app, options.seconds, options.fps);
     return 0;
@@ -247,7 +258,7 @@ int main(int argc, char** argv) {
     cli.add_option("--seconds", options.seconds, "Game seconds to run before exiting")->check(CLI::PositiveNumber);
     cli.add_option("--fps", options.fps, "Frames per second of game time")->check(CLI::Range(1.0, 1000.0));
     cli.add_option("--profile", options.profile, "Folder of the player profile (preferences, analytics)");
-    cli.add_option("--input", options.input, "CSV of scripted stick deflections: t,pitch,roll,throttle,yaw");
+    cli.add_option("--input", options.input, "CSV of a scripted flight: t,pitch,roll,throttle,yaw (stick deflections) or t,keys (keys held)");
     cli.add_option("--telemetry", options.telemetry, "CSV to write one row per frame of the drone's state into");
     cli.add_option("--content", options.content, "Folder of the game's content (maps, translations, drone)");
     cli.add_option("--language", options.language, "Language to show, as a locale (en, id, pt, ru...)");

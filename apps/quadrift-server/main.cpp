@@ -1,0 +1,213 @@
+// The room server: name server, master server and game server of the regions it is given, in
+// one process, on one UDP port.
+#include <CLI/CLI.hpp>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <iterator>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/LogSink.h"
+#include "platform/net/Clock.h"
+#include "platform/net/NetAddress.h"
+#include "platform/net/Regions.h"
+#include "server/EnetServerHost.h"
+#include "server/MemoryDirectory.h"
+#include "server/RedisDirectory.h"
+#include "server/RoomServer.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kRunError = 1;
+constexpr int kDefaultPort = 7770;
+
+struct Options {
+    int port = kDefaultPort;
+    std::string regions;
+    std::string directory;
+    std::string config;
+    std::string bind = "0.0.0.0";
+    std::string publicAddress;
+    std::string appId;
+};
+
+// One line per event, with the time, flushed at once so a supervisor sees it as it happens.
+class ServerLogSink : public qd::LogSink {
+public:
+    void Write(qd::LogLevel level, std::string_view line) override {
+        char stamp[32];
+        const std::time_t now = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&now, &utc);
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+        std::fprintf(stdout, "%s %s%.*s\n", stamp, level == qd::LogLevel::Debug ? "" : "warning: ",
+                     static_cast<int>(line.size()), line.data());
+        std::fflush(stdout);
+    }
+};
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// "key = value" lines; '#' starts a comment. Keys are the long options without their dashes.
+// The command line wins over the file.
+std::optional<std::string> ReadConfig(const std::string& path, Options& o, const CLI::App& cli) {
+    std::ifstream in(path);
+    if (!in) return "cannot read config file " + path;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+        line = Trim(line);
+        if (line.empty()) continue;
+        const auto eq = line.find('=');
+        const std::string where = path + " line " + std::to_string(number);
+        if (eq == std::string::npos) return where + ": expected key = value";
+        const std::string key = Trim(line.substr(0, eq));
+        const std::string value = Trim(line.substr(eq + 1));
+        static const char* const kKeys[] = {"port", "regions", "directory", "bind", "public-address", "app-id"};
+        if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
+            return where + ": unknown key \"" + key + "\"";
+        }
+        if (cli.count("--" + key) > 0) continue;
+        if (key == "port") {
+            try {
+                std::size_t used = 0;
+                o.port = std::stoi(value, &used);
+                if (used != value.size()) throw std::invalid_argument(value);
+            } catch (const std::exception&) {
+                return where + ": port is not a number: " + value;
+            }
+        } else if (key == "regions") {
+            o.regions = value;
+        } else if (key == "directory") {
+            o.directory = value;
+        } else if (key == "bind") {
+            o.bind = value;
+        } else if (key == "public-address") {
+            o.publicAddress = value;
+        } else if (key == "app-id") {
+            o.appId = value;
+        } else {
+            return where + ": unknown key \"" + key + "\"";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ParseRegions(const std::string& list, std::vector<std::string>& out) {
+    std::stringstream in(list);
+    std::string code;
+    while (std::getline(in, code, ',')) {
+        code = Trim(code);
+        if (!qd::IsRegionCode(code)) {
+            std::string known;
+            for (const auto r : qd::kRegionCodes) known += (known.empty() ? "" : ",") + std::string(r);
+            return "unknown region \"" + code + "\" (the regions are " + known + ")";
+        }
+        out.push_back(code);
+    }
+    if (out.empty()) return std::string("--regions names no region");
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"quadrift-server, the room server of Quadrift's online battles"};
+    cli.add_option("--port", o.port, "UDP port to listen on (default 7770; 0 takes a free one)");
+    cli.add_option("--regions", o.regions, "Comma-separated region codes served here (default: all 12)");
+    cli.add_option("--directory", o.directory, "Shared room directory, redis://HOST:PORT (default: in memory)");
+    cli.add_option("--config", o.config, "File of key = value lines with any of these options");
+    cli.add_option("--bind", o.bind, "Address to listen on (default 0.0.0.0)");
+    cli.add_option("--public-address", o.publicAddress, "HOST:PORT clients reach this process at (default 127.0.0.1:PORT)");
+    cli.add_option("--app-id", o.appId, "Accept only this application id (default: any)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "quadrift-server: %s\n", e.what());
+        return kUsageError;
+    }
+    auto usage = [](const std::string& fault) {
+        std::fprintf(stderr, "quadrift-server: %s\n", fault.c_str());
+        return kUsageError;
+    };
+    if (!o.config.empty()) {
+        if (const auto fault = ReadConfig(o.config, o, cli)) return usage(*fault);
+    }
+    if (o.port < 0 || o.port > 65535) return usage("--port must be 0 to 65535, not " + std::to_string(o.port));
+    qd::ServerConfig config;
+    config.appId = o.appId;
+    if (!o.regions.empty()) {
+        if (const auto fault = ParseRegions(o.regions, config.regions)) return usage(*fault);
+    }
+    std::optional<qd::NetAddress> redis;
+    if (!o.directory.empty()) {
+        redis = qd::RedisDirectory::ParseUrl(o.directory);
+        if (!redis) return usage("--directory must be redis://HOST:PORT, not \"" + o.directory + "\"");
+    }
+    if (!o.publicAddress.empty() && !qd::NetAddress::Parse(o.publicAddress)) {
+        return usage("--public-address must be HOST:PORT, not \"" + o.publicAddress + "\"");
+    }
+
+    // SIGINT and SIGTERM are taken by the loop below rather than by a handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    qd::Log log;
+    log.AddSink(std::make_shared<ServerLogSink>());
+    qd::SteadyClock clock;
+    std::unique_ptr<qd::MemoryDirectory> memory;
+    std::unique_ptr<qd::Directory> directory;
+    if (redis) {
+        directory = std::make_unique<qd::RedisDirectory>(*redis, clock, &log);
+    } else {
+        memory = std::make_unique<qd::MemoryDirectory>(clock);
+        directory = memory->Join();
+    }
+    qd::RoomServer server(config, *directory, clock, &log);
+    qd::EnetServerHost host(server);
+    std::string error;
+    if (!host.Bind(o.bind, static_cast<std::uint16_t>(o.port), error)) {
+        std::fprintf(stderr, "quadrift-server: %s\n", error.c_str());
+        return kRunError;
+    }
+    server.SetPublicAddress(o.publicAddress.empty() ? "127.0.0.1:" + std::to_string(host.Port()) : o.publicAddress);
+    server.Attach(host);
+    if (!server.Start()) {
+        std::fprintf(stderr, "quadrift-server: cannot reach the directory at %s\n", o.directory.c_str());
+        return kRunError;
+    }
+    std::string regions;
+    for (const auto& r : server.Config().regions) regions += (regions.empty() ? "" : ",") + r;
+    log.Debug("listening on " + o.bind + ":" + std::to_string(host.Port()) + " as " + server.Config().publicAddress +
+              " for " + regions + (redis ? ", directory " + o.directory : ", directory in memory"));
+
+    const timespec poll{0, 0};
+    while (true) {
+        host.RunOnce(0.05);
+        if (sigtimedwait(&stopSignals, nullptr, &poll) > 0) break;
+    }
+    log.Debug("shutting down");
+    server.Stop();
+    host.Drain(2.0);
+    return 0;
+}

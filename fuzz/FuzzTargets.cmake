@@ -1,0 +1,24 @@
+# The fuzz targets need clang and libFuzzer; they are built in their own sub-build under
+# build/fuzz, and ctest runs each briefly on its seed corpus. Without clang they are skipped.
+find_program(QD_CLANGXX NAMES clang++ clang++-14)
+if(QD_CLANGXX)
+  set(QD_FUZZ_BUILD ${CMAKE_BINARY_DIR}/fuzz)
+  add_custom_target(fuzz_targets ALL
+    COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/fuzz -B ${QD_FUZZ_BUILD} -G Ninja
+            -DCMAKE_CXX_COMPILER=${QD_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+    COMMAND ${CMAKE_COMMAND} --build ${QD_FUZZ_BUILD} -j 4
+    COMMAND ${QD_FUZZ_BUILD}/fuzz_seeds ${QD_FUZZ_BUILD}/seeds
+    COMMENT "Fuzz targets (clang, libFuzzer)"
+    USES_TERMINAL)
+  foreach(target client_message server_message stream_writes stream_relay room_server)
+    # New inputs go to a scratch folder; the seeds stay as they were written.
+    add_test(NAME fuzz_${target}
+      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
+              ${QD_FUZZ_BUILD}/fuzz_${target} -max_total_time=5 -timeout=10 -rss_limit_mb=2048
+              -artifact_prefix=${QD_FUZZ_BUILD}/crash-${target}- ${QD_FUZZ_BUILD}/found/${target} ${QD_FUZZ_BUILD}/seeds/${target})
+    set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 120)
+    file(MAKE_DIRECTORY ${QD_FUZZ_BUILD}/found/${target})
+  endforeach()
+else()
+  message(STATUS "clang++ not found: the fuzz targets are not built")
+endif()

@@ -1,0 +1,130 @@
+// Writes the seed corpus of every fuzz target into the folder given: valid messages of each kind
+// and a room server script that goes through a whole room's life.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/net/Messages.h"
+#include "platform/net/StreamBatch.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+namespace fs = std::filesystem;
+namespace msg = qd::msg;
+
+void Write(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+    fs::create_directories(folder);
+    std::FILE* f = std::fopen((folder / name).c_str(), "wb");
+    if (!f) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+template <typename Variant>
+Bytes Encoded(const Variant& m) {
+    Bytes out;
+    msg::Encode(m, out);
+    return out;
+}
+
+const qd::Pose kPose{1, 2, 3, 0, 0, 0, 1};
+
+std::vector<msg::ClientMessage> ClientMessages() {
+    return {msg::Hello{"quadrift", "1", qd::ServerType::MasterServer, "eu", ""},
+            msg::GetRegions{},
+            msg::SetNickname{"Анна"},
+            msg::JoinRandom{},
+            msg::CreateRoom{{4, true, true, {}}},
+            msg::EnterRoom{"eu-1", 42, "Bo"},
+            msg::LeaveRoom{},
+            msg::SetRoomFlags{false, true},
+            msg::CreateObject{257, "Racing Drone", kPose},
+            msg::DestroyObject{257},
+            msg::GetRegionStats{},
+            msg::Ping{12.5}};
+}
+
+std::vector<msg::ServerMessage> ServerMessages() {
+    return {msg::Welcome{qd::ServerType::GameServer, "u1", 3.5, {1, 2, 3, 4}},
+            msg::RegionList{{{"eu", "127.0.0.1:7770"}, {"us", "10.0.0.2:7770"}}},
+            msg::JoinGame{"127.0.0.1:7770", "eu-1", 42, true},
+            msg::OperationFailed{msg::Type::JoinRandom, 1, "no room"},
+            msg::Joined{2, "eu-1", 8, true, true, 77, {{1, "u1", "Ann"}, {2, "u2", "Bo"}}, {{257, 1, "Racing Drone", kPose}}},
+            msg::PlayerEntered{{3, "u3", "Cy"}},
+            msg::PlayerLeft{1},
+            msg::PlayerChanged{2, "Bob"},
+            msg::RoomChanged{false, true},
+            msg::ObjectCreated{{513, 2, "Racing Drone", kPose}},
+            msg::ObjectRemoved{513},
+            msg::Left{},
+            msg::RegionStats{{5, 40, 30, 10}},
+            msg::Pong{1.0, 2.0},
+            msg::Goodbye{9, "too many messages that could not be read"}};
+}
+
+// One event of a room server script (see RoomServerScript.h).
+void Event(Bytes& script, std::uint8_t kind, std::uint8_t peer, const Bytes& bytes = {}) {
+    script.push_back(kind);
+    script.push_back(peer);
+    script.push_back(static_cast<std::uint8_t>(bytes.size()));
+    script.insert(script.end(), bytes.begin(), bytes.end());
+}
+
+Bytes RoomScript() {
+    const std::vector<std::uint8_t> values(32, 7);
+    Bytes writes;
+    msg::BeginStreamWrites(writes);
+    msg::AppendStreamWrite(writes, 257, 1000, values);
+    Bytes script;
+    for (std::uint8_t peer = 0; peer < 3; ++peer) {
+        Event(script, 1, peer);
+        Event(script, 0, peer, Encoded(msg::ClientMessage{msg::Hello{"q", "1", qd::ServerType::MasterServer, "eu", ""}}));
+        Event(script, 0, peer, Encoded(msg::ClientMessage{msg::SetNickname{"P"}}));
+        Event(script, 0, peer, Encoded(msg::ClientMessage{peer == 0 ? msg::ClientMessage{msg::CreateRoom{{3, true, true, {}}}}
+                                                                     : msg::ClientMessage{msg::JoinRandom{}}}));
+        Event(script, 0, peer, Encoded(msg::ClientMessage{msg::Hello{"q", "1", qd::ServerType::GameServer, "eu", ""}}));
+        Event(script, 3, peer);
+        Event(script, 0, static_cast<std::uint8_t>(peer | 4), Encoded(msg::ClientMessage{msg::Ping{1}}));
+    }
+    Event(script, 0, 0, Encoded(msg::ClientMessage{msg::CreateObject{257, "Racing Drone", kPose}}));
+    Event(script, 0, 0 | (1 << 2), writes);  // channel 1: the stream
+    Event(script, 0, 1 | (1 << 2), writes);  // someone else's object
+    Event(script, 0, 0, Encoded(msg::ClientMessage{msg::SetRoomFlags{false, true}}));
+    Event(script, 0, 1, Encoded(msg::ClientMessage{msg::LeaveRoom{}}));
+    Event(script, 2, 0);
+    Event(script, 0, 2, Encoded(msg::ClientMessage{msg::GetRegionStats{}}));
+    return script;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds FOLDER\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    int i = 0;
+    for (const auto& m : ClientMessages()) Write(root / "client_message", "seed" + std::to_string(i++), Encoded(m));
+    i = 0;
+    for (const auto& m : ServerMessages()) Write(root / "server_message", "seed" + std::to_string(i++), Encoded(m));
+
+    const std::vector<std::uint8_t> values(32, 3);
+    Bytes writes;
+    msg::BeginStreamWrites(writes);
+    Write(root / "stream_writes", "empty", writes);
+    for (std::uint32_t id : {257u, 513u, 70000u}) msg::AppendStreamWrite(writes, id, id * 3, values);
+    Write(root / "stream_writes", "three", writes);
+
+    Bytes relay;
+    msg::BeginStreamRelay(relay, 5000);
+    msg::AppendStreamRelay(relay, 257, 5010, values);
+    msg::AppendStreamRelay(relay, 513, 4990, values);
+    msg::AppendStreamRelay(relay, 769, 9000, values);
+    Write(root / "stream_relay", "three", relay);
+
+    Write(root / "room_server", "a_room", RoomScript());
+    return 0;
+}

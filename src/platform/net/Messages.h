@@ -1,0 +1,217 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/net/ServiceTypes.h"
+
+// The records of the room protocol. Each message is [type u8][version u8] and then its fields,
+// little-endian; strings carry a length byte; lists a count that must match the bytes.
+namespace qd::msg {
+
+enum class Type : std::uint8_t {
+    // From clients.
+    Hello = 1,
+    GetRegions = 2,
+    SetNickname = 3,
+    JoinRandom = 4,
+    CreateRoom = 5,
+    EnterRoom = 6,
+    LeaveRoom = 7,
+    SetRoomFlags = 8,
+    CreateObject = 9,
+    DestroyObject = 10,
+    GetRegionStats = 11,
+    Ping = 12,
+    StreamWrites = 13,
+    // From servers.
+    Welcome = 32,
+    RegionList = 33,
+    JoinGame = 34,
+    OperationFailed = 35,
+    Joined = 36,
+    PlayerEntered = 37,
+    PlayerLeft = 38,
+    PlayerChanged = 39,
+    RoomChanged = 40,
+    ObjectCreated = 41,
+    ObjectRemoved = 42,
+    Left = 43,
+    RegionStats = 44,
+    Pong = 45,
+    Goodbye = 46,
+    StreamRelay = 47,
+};
+
+// Return codes of failed operations and of a server's goodbye.
+enum class Code : std::int16_t {
+    NoRoomFound = 1,
+    RoomFull = 2,
+    RoomClosed = 3,
+    RoomGone = 4,
+    NotMasterClient = 5,
+    NotAllowedHere = 6,
+    WrongVersion = 7,
+    UnknownApplication = 8,
+    BadMessages = 9,
+    DirectoryUnavailable = 10,
+    AlreadyInRoom = 11,
+    ServerShutdown = 12,
+    RegionNotServed = 13,
+    BadNickname = 14,
+    TimedOut = 15,
+};
+
+struct Hello {
+    std::string appId;
+    std::string gameVersion;
+    ServerType role = ServerType::NameServer;
+    std::string region;  // master and game roles
+    std::string userId;  // empty: the server gives one
+};
+struct GetRegions {};
+struct SetNickname {
+    std::string nickname;
+};
+struct JoinRandom {};
+struct CreateRoom {
+    RoomOptions options;
+};
+struct EnterRoom {
+    std::string room;
+    std::uint64_t token = 0;
+    std::string nickname;
+};
+struct LeaveRoom {};
+struct SetRoomFlags {
+    bool isOpen = true;
+    bool isVisible = true;
+};
+struct CreateObject {
+    std::uint32_t id = 0;
+    std::string templateName;
+    Pose pose;
+};
+struct DestroyObject {
+    std::uint32_t id = 0;
+};
+struct GetRegionStats {};
+struct Ping {
+    double clientTime = 0;
+};
+
+struct Welcome {
+    ServerType role = ServerType::NameServer;
+    std::string userId;
+    double serverTime = 0;
+    RegionFigures figures;  // the master role's region; zero otherwise
+};
+struct RegionEntry {
+    std::string region;
+    std::string address;
+};
+struct RegionList {
+    std::vector<RegionEntry> regions;
+};
+struct JoinGame {
+    std::string address;  // the game server holding the room
+    std::string room;
+    std::uint64_t token = 0;
+    bool created = false;
+};
+struct OperationFailed {
+    Type operation = Type::JoinRandom;
+    std::int16_t code = 0;
+    std::string message;
+};
+struct ListedPlayer {
+    std::uint32_t actor = 0;
+    std::string userId;
+    std::string nickname;
+};
+struct ListedObject {
+    std::uint32_t id = 0;
+    std::uint32_t owner = 0;
+    std::string templateName;
+    Pose pose;
+};
+struct Joined {
+    std::uint32_t actor = 0;
+    std::string room;
+    std::uint8_t maxPlayers = 0;
+    bool isOpen = true;
+    bool isVisible = true;
+    // Where in each serialisation interval the room's members write, in 256ths: members of one
+    // room write together, different rooms at different moments.
+    std::uint8_t streamPhase = 0;
+    std::vector<ListedPlayer> players;  // ascending actor numbers, the joiner included
+    std::vector<ListedObject> objects;
+};
+struct PlayerEntered {
+    ListedPlayer player;
+};
+struct PlayerLeft {
+    std::uint32_t actor = 0;
+};
+struct PlayerChanged {
+    std::uint32_t actor = 0;
+    std::string nickname;
+};
+struct RoomChanged {
+    bool isOpen = true;
+    bool isVisible = true;
+};
+struct ObjectCreated {
+    ListedObject object;
+};
+struct ObjectRemoved {
+    std::uint32_t id = 0;
+};
+struct Left {};
+struct RegionStats {
+    RegionFigures figures;
+};
+struct Pong {
+    double clientTime = 0;
+    double serverTime = 0;
+};
+struct Goodbye {
+    std::int16_t code = 0;
+    std::string message;
+};
+
+using ClientMessage = std::variant<Hello, GetRegions, SetNickname, JoinRandom, CreateRoom, EnterRoom, LeaveRoom,
+                                   SetRoomFlags, CreateObject, DestroyObject, GetRegionStats, Ping>;
+using ServerMessage = std::variant<Welcome, RegionList, JoinGame, OperationFailed, Joined, PlayerEntered, PlayerLeft,
+                                   PlayerChanged, RoomChanged, ObjectCreated, ObjectRemoved, Left, RegionStats, Pong,
+                                   Goodbye>;
+
+// Why a decoder turned bytes away.
+enum class Fault {
+    None,
+    Truncated,
+    Oversized,
+    UnknownType,
+    WrongVersion,
+    BadText,    // not UTF-8, or too long for its field
+    BadCount,   // a list count the bytes cannot hold
+    BadValue,   // a value outside its range (a boolean of 7, a NaN position...)
+    TrailingBytes,
+};
+const char* FaultName(Fault fault);
+
+void Encode(const ClientMessage& message, std::vector<std::uint8_t>& out);
+void Encode(const ServerMessage& message, std::vector<std::uint8_t>& out);
+
+// Decoders trust nothing: every length and count is checked before it is used.
+std::optional<ClientMessage> DecodeClientMessage(std::span<const std::uint8_t> bytes, Fault& fault);
+std::optional<ServerMessage> DecodeServerMessage(std::span<const std::uint8_t> bytes, Fault& fault);
+
+// Whether a nickname may be used: well-formed UTF-8 within the limits, not empty.
+bool IsValidNickname(std::string_view nickname);
+
+}  // namespace qd::msg

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/Messages.h"
+#include "platform/net/ServerTransport.h"
+#include "platform/net/ServiceTypes.h"
+
+namespace qd {
+
+// A networked object is kept as it is listed to joiners.
+using RoomObject = msg::ListedObject;
+
+struct RoomMember {
+    PeerId peer = 0;
+    std::uint32_t actor = 0;
+    std::string userId;
+    std::string nickname;
+    std::size_t objects = 0;
+    bool wroteThisRound = false;
+    std::vector<std::uint8_t> batch;  // stream writes waiting to be relayed to this member
+};
+
+// A room as the game server holding it sees it.
+struct Room {
+    std::string name;
+    std::string region;
+    std::uint8_t maxPlayers = 0;
+    bool isOpen = true;
+    bool isVisible = true;
+    std::uint32_t nextActor = 1;
+    double createdAt = 0;
+    std::uint8_t streamPhase = 0;
+    std::vector<RoomMember> members;  // ascending actor numbers
+    std::unordered_map<std::uint32_t, RoomObject> objects;
+    double pendingSince = -1;  // the first write of the round waiting to be relayed
+
+    RoomMember* ByPeer(PeerId peer) {
+        const auto it = std::find_if(members.begin(), members.end(), [&](const RoomMember& m) { return m.peer == peer; });
+        return it == members.end() ? nullptr : &*it;
+    }
+    // The member with the lowest actor number.
+    std::uint32_t MasterActor() const { return members.empty() ? 0 : members.front().actor; }
+    bool Full() const { return maxPlayers != 0 && members.size() >= maxPlayers; }
+};
+
+}  // namespace qd
