@@ -225,7 +225,8 @@ int RunGame(const Options& options) {
         for (const std::string& name : maps) std::printf("%s\n", name.c_str());
         return 0;
     }
-    if (!app.HasScene(options.map)) {
+    // Only a map: the menu and the VR variant have options of their own.
+    if (std::find(maps.begin(), maps.end(), options.map) == maps.end()) {
         std::string known;
         for (const std::string& name : maps) known += (known.empty() ? "" : ", ") + name;
         std::fprintf(stderr, "quadrift: no map named \"%s\"; the maps are: %s\n", options.map.c_str(), known.c_str());

@@ -164,6 +164,8 @@ TEST_F(Runner, BadOptionsAndFilesGiveOneLineAndExitCodeTwo) {
         {"--headless --fps 0", "--fps"},
         {"--headless --bogus", "--bogus"},
         {"--headless --map Nowhere", "Field"},
+        {"--headless --map Menu", "no map named \"Menu\""},
+        {"--headless --map _Drone_VR", "no map named \"_Drone_VR\""},
         {"--headless --input " + badRow, "bad.csv:3: stick deflections run from -1 to 1"},
         {"--headless --input " + badHeader, "header.csv:1: expected the header t,pitch,roll,throttle,yaw"},
         {"--headless --input " + backwards, "back.csv:3: t must be greater"},
