@@ -93,7 +93,8 @@ std::shared_ptr<const Sprite> MapPictures::Draw(App& app, const std::string& nam
         scene.RunUpdate();
         shot = draw_(scene);
     }
-    if (!shot) return nullptr;
+    // A window shrunk to nothing draws nothing: the next start tries again.
+    if (!shot || shot->Width() < 1 || shot->Height() < 1) return nullptr;
     std::shared_ptr<Texture> thumbnail = MapThumbnail(*shot);
     // A window smaller than the picture gives a blurred one: good for now, not for keeps.
     if (shot->Width() >= kWidth && shot->Height() >= kHeight) Keep(name, *thumbnail);

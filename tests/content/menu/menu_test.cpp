@@ -222,6 +222,10 @@ TEST_F(Menu, AChangedMapOrADamagedPictureIsDrawnAgain) {
     EXPECT_TRUE(std::filesystem::exists(again.FileOf("Field")));
     EXPECT_FALSE(std::filesystem::exists(oldField)) << "the old map's picture goes";
     EXPECT_EQ(again.Draw(next, "Nowhere"), nullptr);
+    // A window shrunk to nothing gives no picture, and the kept one stays.
+    again.SetDraw([](Scene&) { return std::make_shared<Texture>(0, 0); });
+    EXPECT_EQ(again.Draw(next, "Hills"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(again.FileOf("Hills")));
 }
 
 TEST(MapThumbnail, TheMiddleOfAnyShotShrunkByAveraging) {
