@@ -39,12 +39,6 @@ void AcroStickFeed::Write(Axis axis, float value) {
     if (registry.Find(a->Name()) != a.get()) registry.Register(a);
 }
 
-float AcroStickFeed::KeyDeflection(float current, const char* negative, const char* positive, float dt) const {
-    const InputDevice& keys = GetApp().GetInput();
-    const float target = (keys.GetKey(positive) ? 1.0f : 0.0f) - (keys.GetKey(negative) ? 1.0f : 0.0f);
-    return Numeric::MoveTowards(current, target, (target == 0.0f ? keyReturnRate : keyDeflectionRate) * dt);
-}
-
 float AcroStickFeed::StickThrottle(float z) const {
     if (GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleMapping) == -1) return (z + 1.0f) * 0.5f;
     return z > 0.0f ? z : 0.0f;
@@ -59,24 +53,14 @@ void AcroStickFeed::ShowThrottlePrompt(Game& game, bool shown) {
 }
 
 void AcroStickFeed::Update() {
-    const float dt = GetTime().DeltaTime();
     Game* game = controller_.Get();
     const DroneMovementAcro* m = model.Get();
     DroneCommandInput* input = game ? game->droneCommandInput.Get() : nullptr;
     // The command input's vector: pitch, roll, throttle, yaw, each -1 to 1.
     const Vector4 sticks = input ? input->GetData() : Vector4{0.0f, 0.0f, -1.0f, 0.0f};
 
-    keyPitch_ = KeyDeflection(keyPitch_, "down", "up", dt);
-    keyRoll_ = KeyDeflection(keyRoll_, "left", "right", dt);
-    keyYaw_ = KeyDeflection(keyYaw_, "a", "d", dt);
-    const InputDevice& keys = GetApp().GetInput();
-    const float throttleKeys = (keys.GetKey("w") ? 1.0f : 0.0f) - (keys.GetKey("s") ? 1.0f : 0.0f);
-    keyThrottle_ = Numeric::Clamp01(keyThrottle_ + throttleKeys * keyThrottleRate * dt);
-
     const bool running = m && m->IsEnabled();
-    // A crash cuts the keyboard's throttle with the motors: the next flight starts from zero.
-    if (!running) keyThrottle_ = 0.0f;
-    const float throttle = Numeric::Clamp01(StickThrottle(sticks.z) + keyThrottle_);
+    const float throttle = Numeric::Clamp01(StickThrottle(sticks.z));
     const bool allowed = running && game && game->permissionToFly;
     if (!allowed) armed_ = false;
     else if (!armed_ && throttle <= armingThrottle) armed_ = true;
@@ -86,10 +70,10 @@ void AcroStickFeed::Update() {
         for (Axis a : {Pitch, Roll, Throttle, Yaw}) Write(a, 0.0f);
         return;
     }
-    Write(Pitch, Numeric::Clamp(sticks.x + keyPitch_, -1.0f, 1.0f));
-    Write(Roll, Numeric::Clamp(sticks.y + keyRoll_, -1.0f, 1.0f));
+    Write(Pitch, sticks.x);
+    Write(Roll, sticks.y);
     Write(Throttle, throttle);
-    Write(Yaw, Numeric::Clamp(sticks.w + keyYaw_, -1.0f, 1.0f));
+    Write(Yaw, sticks.w);
 }
 
 }  // namespace qd

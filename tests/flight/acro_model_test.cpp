@@ -208,13 +208,12 @@ TEST_F(AcroDrone, MotorsArmOnlyOnceTheThrottleHasBeenRightDown) {
     EXPECT_TRUE(feed().Armed());
     EXPECT_FALSE(Shown(game().ZeroTheTrottle));
 
-    // The throttle's range under either mapping; the pitch stick and the keys add up.
+    // The throttle's range under either mapping; the pitch stick passes as it is.
     struct Case {
         int mapping;
         float stick;
         float throttle;  // of the command input's throttle z
     };
-    input->SetKey("left", true);
     for (const Case c : {Case{1, 1.0f, 1.0f}, Case{1, -0.6f, 0.0f}, Case{-1, -1.0f, 0.0f}, Case{-1, 0.5f, -1.0f}}) {
         prefs().SetInt(PrefKeys::ToggleThrottleMapping, c.mapping);
         Hold({1.0f, 0, c.stick, 0}, 30);
@@ -223,41 +222,36 @@ TEST_F(AcroDrone, MotorsArmOnlyOnceTheThrottleHasBeenRightDown) {
         EXPECT_NEAR(app.GetVirtualAxes().GetValue(acro().right_analog_y), expected, 1e-4f) << c.mapping << " " << c.stick;
         EXPECT_NEAR(acro().Vertical_IK, expected, 1e-4f);
         EXPECT_NEAR(acro().Vertical_WS, 1.0f, 1e-4f);
-        EXPECT_NEAR(acro().Horizontal_AD, -1.0f, 1e-4f);
+        EXPECT_NEAR(acro().Horizontal_AD, 0.0f, 1e-4f);
     }
-    input->SetKey("left", false);
 }
 
 TEST_F(AcroDrone, FliesOnTheKeyboardAlone) {
+    // The keys move the on-screen sticks, as for the racing drone: in the first layout W and S
+    // the throttle, A and D the yaw.
     Frames(2);
     ASSERT_TRUE(feed().Armed());
     const float startY = drone().GetTransform().GetPosition().y;
-    // W raises the throttle while held and it stays where it was left.
     input->SetKey("w", true);
-    Seconds(1.0f);
-    input->SetKey("w", false);
-    const float throttle = feed().KeyboardThrottle();
-    EXPECT_NEAR(throttle, 0.6f, 0.05f);
-    Seconds(1.0f);
-    EXPECT_EQ(feed().KeyboardThrottle(), throttle);
-    EXPECT_GT(drone().GetTransform().GetPosition().y, startY + 1.0f);
-    // D yaws right, building up toward full deflection.
-    input->SetKey("d", true);
-    Frames(3);
-    const float early = acro().Horizontal_JL;
+    Seconds(1.5f);
+    EXPECT_GT(acro().currentThrottle, 0.3f);
     Seconds(0.5f);
-    EXPECT_GT(early, 0.0f);
-    EXPECT_LT(early, 1.0f);
-    EXPECT_NEAR(acro().Horizontal_JL, 1.0f, 1e-4f);
+    input->SetKey("w", false);
+    EXPECT_GT(drone().GetTransform().GetPosition().y, startY + 1.0f);
+    input->SetKey("d", true);
+    Seconds(0.5f);
+    EXPECT_GT(acro().Horizontal_JL, 0.5f);
     input->SetKey("d", false);
 
-    // A crash stops the model and cuts the keyboard's throttle; the respawn arms again from zero.
+    // A crash stops the model; the respawn arms again once the throttle is down.
     drone().GetComponent<CollisioManager>()->Crashed();
     Frames(1);
     EXPECT_FALSE(acro().IsEnabled());
     EXPECT_FALSE(feed().Armed());
-    EXPECT_EQ(feed().KeyboardThrottle(), 0.0f);
+    input->SetKey("s", true);
     Seconds(3.5f);
+    input->SetKey("s", false);
+    Frames(2);
     EXPECT_TRUE(acro().IsEnabled());
     EXPECT_TRUE(feed().Armed());
     const Vector3 pad = game().DroneLaunchingPads[0]->GetTransform().GetPosition();
