@@ -267,7 +267,9 @@ private:
         const int countX = r_.Integer(res[0], resWhere, 2, kMaximumResolution);
         const int countZ = r_.Integer(res[1], resWhere, 2, kMaximumResolution);
         const ProceduralTerrain shape = ParseProcedural(j["procedural"], Join(where, "procedural"));
-        map_.terrain = shape.Generate(countX, countZ, size.x, size.y);
+        map_.terrain = MapTerrain(countX, countZ, size.x, size.y, [shape, countX, countZ, size] {
+            return shape.Generate(countX, countZ, size.x, size.y).Heights();
+        });
     }
 
     void ParseHeights(const Json& j, const std::string& where, Vector2 size) {

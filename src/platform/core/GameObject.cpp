@@ -19,7 +19,7 @@ void GameObject::SetName(std::string name) {
 
 void GameObject::SetLayer(int layer) {
     layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
-    if (transform_.watch_) ++*transform_.watch_;
+    if (transform_.watch_) transform_.watch_->Changed(transform_);
 }
 
 void GameObject::SetLayerRecursively(int layer) {

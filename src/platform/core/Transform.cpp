@@ -15,7 +15,7 @@ Vector3 SafeDivide(Vector3 a, Vector3 b) {
 
 void Transform::Invalidate() {
     ++poseVersion_;
-    if (watch_) ++*watch_;
+    if (watch_) watch_->Changed(*this);
     if (dirty_) return;  // the subtree below is already dirty
     dirty_ = true;
     for (Transform* c : children_) c->Invalidate();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/TransformWatch.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -67,11 +68,10 @@ public:
     // Grows only when this transform's own local values or its parent change, not when a parent
     // moves: the pose relative to the parent is the same while it stands still.
     std::uint64_t LocalVersion() const { return localVersion_; }
-    // A counter raised with every rise of PoseVersion and every layer change of the object, so
-    // that a watcher of many still transforms (the physics and its static colliders) need not
-    // read each of them to learn that none moved. One watcher per transform; null for none.
-    void SetWatch(std::uint64_t* counter) { watch_ = counter; }
-    std::uint64_t* GetWatch() const { return watch_; }
+    // Told of every rise of PoseVersion and every layer change of the object. One watch per
+    // transform; null for none.
+    void SetWatch(TransformWatch* watch) { watch_ = watch; }
+    TransformWatch* GetWatch() const { return watch_; }
 
 private:
     friend class GameObject;
@@ -94,7 +94,7 @@ private:
     mutable Vector3 worldScale_ = Vector3::One();
     std::uint64_t poseVersion_ = 1;
     std::uint64_t localVersion_ = 1;
-    std::uint64_t* watch_ = nullptr;
+    TransformWatch* watch_ = nullptr;
     // The world rotation's Euler angles as of pose version eulerVersion_: the instruments, the
     // cameras and the telemetry all ask for the drone's every frame.
     mutable Vector3 euler_;

@@ -94,7 +94,7 @@ PhysicsBackend::PhysicsBackend() {
 PhysicsBackend::~PhysicsBackend() {
     // The scene takes its components down first; this only matters for a world dropped early.
     for (const StaticEntry& e : statics_) {
-        if (e.collider->transform->GetWatch() == &staticsChanged_) e.collider->transform->SetWatch(nullptr);
+        if (e.collider->transform->GetWatch() == &staticWatch_) e.collider->transform->SetWatch(nullptr);
     }
     for (auto& c : colliders_) {
         if (c->collisionObject && c->collisionObject->getBroadphaseHandle()) world_->removeCollisionObject(c->collisionObject.get());
@@ -234,6 +234,7 @@ void PhysicsBackend::Detach(ColliderState& c) {
         if (!c.body) {
             statics_.erase(std::remove_if(statics_.begin(), statics_.end(), [&](const StaticEntry& e) { return e.collider == &c; }),
                            statics_.end());
+            staticIndexStale_ = true;
             Unwatch(c);
         }
     }
@@ -302,7 +303,8 @@ void PhysicsBackend::ResolveStructure() {
         c.poseVersion = CleanVersion(*c.transform);
         if (mode == ColliderState::Mode::Own && !body) {
             statics_.push_back({c.transform, c.gameObject, c.poseVersion, c.tag.layer, &c});
-            c.transform->SetWatch(&staticsChanged_);
+            staticIndexStale_ = true;
+            c.transform->SetWatch(&staticWatch_);
         }
     }
     for (auto& b : bodies_) {
@@ -518,10 +520,31 @@ void PhysicsBackend::SyncPoses() {
             if (c->mode == ColliderState::Mode::Own) CheckLayer(*c);
         }
     }
-    // Every static of the map, kept to two compares each, when one of them may have changed.
-    if (staticsChanged_ == staticsScanned_) return;
-    staticsScanned_ = staticsChanged_;
-    for (StaticEntry& e : statics_) {
+    // The statics whose transforms told their watch of a change, in the order of statics_, as a
+    // look at every one of them would take them.
+    if (staticWatch_.changed.empty() && !staticWatch_.all) return;
+    staticMarks_.clear();
+    if (staticWatch_.all) {
+        for (std::size_t i = 0; i < statics_.size(); ++i) staticMarks_.push_back(i);
+    } else {
+        if (staticIndexStale_) {
+            staticIndex_.clear();
+            for (std::size_t i = 0; i < statics_.size(); ++i) staticIndex_.emplace(statics_[i].transform, i);
+            staticIndexStale_ = false;
+        }
+        for (const Transform* t : staticWatch_.changed) {
+            // Only compared, never read: a transform gone since it was listed has no entry.
+            const auto [first, last] = staticIndex_.equal_range(t);
+            for (auto it = first; it != last; ++it) staticMarks_.push_back(it->second);
+        }
+        std::sort(staticMarks_.begin(), staticMarks_.end());
+        staticMarks_.erase(std::unique(staticMarks_.begin(), staticMarks_.end()), staticMarks_.end());
+    }
+    staticWatch_.changed.clear();
+    staticWatch_.all = false;
+    staticWatch_.limit = statics_.size() + 64;
+    for (std::size_t i : staticMarks_) {
+        StaticEntry& e = statics_[i];
         if (e.transform->PoseVersion() != e.poseVersion) {
             MoveStatic(*e.collider);
             e.poseVersion = e.collider->poseVersion;
@@ -533,12 +556,23 @@ void PhysicsBackend::SyncPoses() {
     }
 }
 
+void PhysicsBackend::StaticWatch::Changed(const Transform& transform) {
+    if (all) return;
+    if (!changed.empty() && changed.back() == &transform) return;
+    if (changed.size() >= limit) {
+        changed.clear();
+        all = true;
+        return;
+    }
+    changed.push_back(&transform);
+}
+
 void PhysicsBackend::Unwatch(ColliderState& c) {
     // Several statics may sit on one object; the last one to go takes the watch away.
     for (const StaticEntry& e : statics_) {
         if (e.transform == c.transform) return;
     }
-    if (c.transform->GetWatch() == &staticsChanged_) c.transform->SetWatch(nullptr);
+    if (c.transform->GetWatch() == &staticWatch_) c.transform->SetWatch(nullptr);
 }
 
 void PhysicsBackend::RefreshFilters() {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -102,10 +103,21 @@ private:
         ColliderState* collider;
     };
     std::vector<StaticEntry> statics_;
-    // Raised by the statics' transforms whenever one may have moved or changed layer (their
-    // watch): while it stands where the last scan left it, the scan is skipped.
-    std::uint64_t staticsChanged_ = 0;
-    std::uint64_t staticsScanned_ = 0;
+    // The statics' transforms that may have moved or changed layer since the last look (their
+    // watch), so that a map with a mover in it looks at the mover's colliders, not all of them.
+    class StaticWatch final : public TransformWatch {
+    public:
+        void Changed(const Transform& transform) override;
+        std::vector<const Transform*> changed;
+        // Too many to be worth listing (a long pause with movers going): look at every static.
+        bool all = false;
+        std::size_t limit = 0;
+    };
+    StaticWatch staticWatch_;
+    // Where each static transform's entries are in statics_; rebuilt after statics_ changes.
+    std::unordered_multimap<const Transform*, std::size_t> staticIndex_;
+    bool staticIndexStale_ = true;
+    std::vector<std::size_t> staticMarks_;
     std::vector<ColliderState*> pending_;  // to be (re)placed before the next use
     bool structureDirty_ = false;
     bool filtersDirty_ = false;
