@@ -23,6 +23,8 @@ enum class Str {
     Centered, CalibrateMoveHelp, TestSticks, Off, On,
     Input, ThrottleReturn, CentredThrottle, CameraTilt, CurveCentre, CurveEnd, MaxTilt, AngularDrag, Mass,
     InvertYaw, InvertRoll, InvertThrottle, InvertPitch, Pro,
+    ConnectingToServer, ConnectionFailed, ConnectionFailedHelp, TryAgain, NicknameTitle, NicknameHelp, FindBattle,
+    WaitingForPilots, BattleStartRule, Leave, Regions, RegionStatsTitle, Back,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same

@@ -11,10 +11,11 @@ namespace qd {
 ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject& canvasObject) {
     ButtonColumnRefs out;
     const Ref<GameObject> canvas(canvasObject);
+    // Eight slots end above the right stick's touch area.
     float y = -20.0f;
     auto slot = [&](const char* name) -> GameObject& {
-        GameObject& b = ui.Anchored(name, screen, {1, 1}, {-20, y}, {220, 46});
-        y -= 54.0f;
+        GameObject& b = ui.Anchored(name, screen, {1, 1}, {-20, y}, {220, 44});
+        y -= 50.0f;
         return b;
     };
     auto button = [&](const char* name, Str caption, std::function<void()> action) -> GameObject& {
@@ -37,7 +38,7 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
     out.help = &button("Help Button", Str::Help, {});
     out.calibrate = &button("Calibrate Gamepad", Str::Calibrate, {});
     out.calibrate->SetActive(false);
-    // The battle button joins this column with the battles, shown only in scenes that offer them.
+    out.regions = &button("Regions Button", Str::Regions, {});
     return out;
 }
 

@@ -121,7 +121,7 @@ TEST(MapLoader, BadFilesGiveOneLineNamingTheFileAndTheFault) {
          "maps/tiny.json: courses[0].gates[1].position: expected an array of 3 numbers"},
         {R"("battles": false)", R"("batles": false)",
          "maps/tiny.json: batles: unknown key (known here: name, terrain, launchPads, cameras, range, battles, "
-         "maxPlayers, water, obstacles, courses)"},
+         "maxPlayers, water, obstacles, courses, battleType, battleTimer)"},
         {R"("size": [100, 100])", R"("sise": [100, 100])",
          "maps/tiny.json: terrain.sise: unknown key (known here: size, resolution, heights, procedural, colour)"},
         {R"({"position": [4, 0, -40]},
@@ -167,6 +167,11 @@ TEST(MapLoader, BadFilesGiveOneLineNamingTheFileAndTheFault) {
          "maps/tiny.json: terrain: expected exactly one of \"heights\" and \"procedural\""},
         {R"("depth": 2)", R"("depth": 0)", "maps/tiny.json: water[0].depth: expected a number above 0, found 0"},
         {R"("battles": false)", R"("battles": 0)", "maps/tiny.json: battles: expected true or false"},
+        {R"("battles": false)", R"("battles": false, "battleType": "duel")",
+         "maps/tiny.json: battleType: expected \"teamOnTeam\", \"pointDefence\", \"risk\" or \"arena\""},
+        {R"("battles": false)", R"("battles": false, "battleTimer": 0)", "maps/tiny.json: battleTimer: expected a number above 0, found 0"},
+        {R"("battles": false)", R"("battles": false, "battleTimer": 7200)",
+         "maps/tiny.json: battleTimer: expected at most 3600 seconds, found 7200"},
         {R"("maxPlayers": 2
 })", R"("maxPlayers": 2)", "maps/tiny.json: not valid JSON: parse error at line 13, column 18: syntax error while "
                               "parsing object - unexpected end of input; expected '}'"},
