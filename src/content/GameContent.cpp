@@ -4,6 +4,7 @@
 
 #include "content/DroneTemplate.h"
 #include "content/FlyingScene.h"
+#include "content/RegionStatsScene.h"
 #include "content/StringTables.h"
 #include "content/map/MapData.h"
 #include "content/map/MapLoader.h"
@@ -29,6 +30,7 @@ std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& con
         names.push_back(map->name);
         app.RegisterScene(map->name, [map, strings](Scene& scene) { BuildFlyingScene(scene, *map, *strings); });
     }
+    app.RegisterScene(std::string(kRegionStatsScene), [strings](Scene& scene) { BuildRegionStatsScene(scene, *strings); });
     return names;
 }
 
