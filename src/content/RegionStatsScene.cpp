@@ -20,6 +20,7 @@ namespace qd {
 namespace {
 
 constexpr Color kInk{0.08f, 0.1f, 0.16f, 1.0f};
+constexpr Color kFace{0.95f, 0.96f, 0.98f, 1.0f};
 constexpr int kColumns = 6;
 constexpr float kCardWidth = 196.0f;
 constexpr float kCardHeight = 252.0f;
@@ -36,8 +37,10 @@ RegionStatsRow& BuildRow(UiBuilder& ui, GameObject& screen, int index) {
     const float left = -(kColumns * kCardWidth + (kColumns - 1) * kGap) / 2.0f;
     const Vector2 at{left + column * (kCardWidth + kGap) + kCardWidth / 2.0f, -96.0f - line * (kCardHeight + kGap) - kCardHeight / 2.0f};
     GameObject& card = ui.Element("Region " + std::to_string(index), screen, {0.5f, 1}, {0.5f, 1}, at, {kCardWidth, kCardHeight});
+    // The row's background blinks round the edge of a face that keeps the figures readable.
     ui.Panel(card, Color::White()).raycastTarget = false;
     auto& row = card.AddComponent<RegionStatsRow>();
+    ui.Panel(ui.Element("Region Face", card, {0, 0}, {1, 1}, {0, 0}, {-12, -12}), kFace).raycastTarget = false;
     Text& token = ui.Label(ui.Element("Region Token", card, {0, 1}, {1, 1}, {0, -8}, {-20, 40}, {0.5f, 1}), "", 30);
     token.color = kInk;
     token.fontStyle = FontStyle::Bold;
@@ -77,6 +80,7 @@ void BuildRegionStatsScene(Scene& scene, const StringTables& strings) {
         GameObject& back = ui.Anchored("Back Button", screen, {1, 1}, {-22, -24}, {200, 50});
         App& app = scene.GetApp();
         ui.ButtonWith(back, [&app] { app.LoadScene(app.Keep<RegionStatsReturn>("region statistics return").scene); });
+        back.GetComponent<Image>()->color = {0.22f, 0.27f, 0.36f, 1};
         ui.Caption(back, Str::Back, 24);
 
         controller = &canvas.AddComponent<RegionStatsController>();

@@ -23,6 +23,8 @@ namespace qd {
 namespace {
 
 constexpr Color kAccent{0.25f, 0.6f, 1.0f, 1.0f};
+// Nearly opaque: the panel stands over the first-run prompt and the flying screen alike.
+constexpr Color kCard{0.05f, 0.07f, 0.1f, 0.97f};
 // What the nickname field holds before the player has ever chosen one.
 constexpr const char* kFirstNickname = "Pilot";
 
@@ -72,16 +74,16 @@ BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& flyingScreen, Ga
     BattleJoiningRefs out;
     const Ref<GameObject> canvas(canvasObject);
 
-    // Between the sticks, above the ground in front of the drone: where the thumbs are.
-    GameObject& join = ui.Anchored("JoinTheBattle", flyingScreen, {0.5f, 0}, {0, 160}, {300, 64});
+    // Between the sticks, just below the panel it opens: where the thumbs are.
+    GameObject& join = ui.Anchored("JoinTheBattle", flyingScreen, {0.5f, 0}, {0, 146}, {300, 60});
     ui.ButtonWith(join, OnGame(canvas, [](Game& g) { g.JoinTheBattleButton(); }));
     join.GetComponent<Image>()->color = {0.1f, 0.3f, 0.6f, 0.85f};
     ui.Caption(join, Str::JoinBattle, 28);
     join.SetActive(false);
     out.joinButton = &join;
 
-    GameObject& panel = ui.Anchored("CreatingATeam", canvasObject, {0.5f, 0.5f}, {0, 0}, {640, 360});
-    ui.Panel(panel, kPanel);
+    GameObject& panel = ui.Anchored("CreatingATeam", canvasObject, {0.5f, 0.5f}, {0, 30}, {640, 360});
+    ui.Panel(panel, kCard);
     out.panel = &panel;
     const Ref<GameObject> panelRef(panel);
 

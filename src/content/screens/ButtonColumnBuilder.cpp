@@ -11,11 +11,12 @@ namespace qd {
 ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject& canvasObject) {
     ButtonColumnRefs out;
     const Ref<GameObject> canvas(canvasObject);
-    // Eight slots end above the right stick's touch area.
+    // Seven slots end above the right stick's caption; the eighth, calibration, shows only with
+    // a gamepad, when the on-screen sticks are hidden.
     float y = -20.0f;
     auto slot = [&](const char* name) -> GameObject& {
-        GameObject& b = ui.Anchored(name, screen, {1, 1}, {-20, y}, {220, 44});
-        y -= 50.0f;
+        GameObject& b = ui.Anchored(name, screen, {1, 1}, {-20, y}, {220, 42});
+        y -= 48.0f;
         return b;
     };
     auto button = [&](const char* name, Str caption, std::function<void()> action) -> GameObject& {
@@ -36,9 +37,9 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
     out.cancelRace = &button("CancelRace", Str::CancelRace, OnGame(canvas, [](Game& g) { g.StopRace(); }));
     out.cancelRace->SetActive(false);
     out.help = &button("Help Button", Str::Help, {});
+    out.regions = &button("Regions Button", Str::Regions, {});
     out.calibrate = &button("Calibrate Gamepad", Str::Calibrate, {});
     out.calibrate->SetActive(false);
-    out.regions = &button("Regions Button", Str::Regions, {});
     return out;
 }
 
