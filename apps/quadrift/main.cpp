@@ -17,10 +17,13 @@
 #include "content/GameContent.h"
 #include "content/RegionStatsScene.h"
 #include "content/ServiceSettingsFile.h"
+#include "content/VrScene.h"
+#include "content/menu/MapPictures.h"
 #include "content/runner/AnalyticsSummary.h"
 #include "content/runner/InputScript.h"
 #include "content/runner/PrefsCommand.h"
 #include "content/runner/ScriptedFingers.h"
+#include "content/runner/ScriptedKeys.h"
 #include "content/runner/Telemetry.h"
 #include "platform/audio/AudioDevice.h"
 #include "flight/DroneChoice.h"
@@ -37,10 +40,13 @@
 #include "platform/store/Preferences.h"
 #include "platform/store/StoreError.h"
 #include "platform/ui/Texture.h"
+#include "platform/window/InputInjector.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowConfig.h"
 #include "platform/window/WindowRunner.h"
 #include "server/EmbeddedLocalServer.h"
+#include "ui/DDOL.h"
+#include "ui/VRSelectScript.h"
 
 namespace {
 
@@ -63,6 +69,8 @@ struct Options {
     bool dev = false;
     bool verbose = false;
     bool listMaps = false;
+    bool vr = false;
+    bool mapGiven = false;
     std::uint64_t seed = 1;
     std::vector<std::string> prefsWords;
     // The window only.
@@ -90,6 +98,17 @@ std::filesystem::path ProfileDir(const Options& o) {
     return o.profile.empty() ? qd::Preferences::DefaultFolder() : std::filesystem::path(o.profile);
 }
 
+// The scene a run opens on: the region statistics or the VR variant when asked for, the map
+// named, and in a window without one the map menu. Without a window, and for a scripted or recorded flight, the game
+// flies Field unless told otherwise.
+std::string FirstScene(const Options& o) {
+    if (o.regionStats) return std::string(qd::kRegionStatsScene);
+    if (o.vr) return std::string(qd::VRSelectScript::kVrScene);
+    const bool flight = !o.input.empty() || !o.telemetry.empty();
+    if (!o.headless && !o.mapGiven && !flight) return std::string(qd::DDOL::kMenuScene);
+    return o.map;
+}
+
 std::optional<qd::SystemLanguage> LanguageOption(const std::string& text) {
     if (text.empty()) return std::nullopt;
     const qd::SystemLanguage language = qd::Device::LanguageFromLocale(text);
@@ -100,7 +119,7 @@ std::optional<qd::SystemLanguage> LanguageOption(const std::string& text) {
 // whichever driver runs it.
 class FlightRecorders {
 public:
-    FlightRecorders(qd::App& app, const Options& options) : app_(app) {
+    FlightRecorders(qd::App& app, const Options& options, qd::ScriptedKeys::Press press) : app_(app), keys_(std::move(press)) {
         if (!options.input.empty()) script_ = qd::InputScript::Load(options.input);
         // A drone on the acro model logs its spin, drags and propellers as well.
         const bool acro = qd::DroneChoice::Stored(app.GetPreferences()) == qd::DroneChoice::Acro;
@@ -109,7 +128,13 @@ public:
             // Before the clocks advance: a row holds from its time on, as the frame begins.
             app.AddHook(qd::FramePhase::Events, [this](qd::Scene* scene) {
                 if (!scene) return;
-                if (const qd::InputScript::Row* row = script_->At(app_.GetTime().TimeSinceStart())) fingers_.Hold(*scene, row->sticks);
+                const qd::InputScript::Row* row = script_->At(app_.GetTime().TimeSinceStart());
+                if (!row) return;
+                if (script_->GetForm() == qd::InputScript::Form::Keys) {
+                    keys_.Hold(row->keys);
+                } else {
+                    fingers_.Hold(*scene, row->sticks);
+                }
             });
         }
         if (telemetry_) {
@@ -124,10 +149,8 @@ private:
     std::optional<qd::InputScript> script_;
     std::unique_ptr<qd::Telemetry> telemetry_;
     qd::ScriptedFingers fingers_;
+    qd::ScriptedKeys keys_;
 };
-
-// The scene the game opens with.
-std::string FirstScene(const Options& o) { return o.regionStats ? std::string(qd::kRegionStatsScene) : o.map; }
 
 int RunWindow(qd::App& app, const Options& options) {
     qd::WindowConfig config;
@@ -146,7 +169,16 @@ int RunWindow(qd::App& app, const Options& options) {
         std::fprintf(stderr, "quadrift: %s\n", error.c_str());
         return 1;
     }
-    FlightRecorders recorders(app, options);
+    // Scripted keys go through the window's own event queue, as a player's would.
+    qd::InputInjector inject(*window);
+    FlightRecorders recorders(app, options, [&inject](std::string_view key, bool down) { inject.Key(key, down); });
+    // The menu's pictures are drawn by this window's renderer, for as long as it lives.
+    qd::MapPictures& pictures = app.Keep<qd::MapPictures>(qd::kMapPicturesName);
+    pictures.SetDraw([&runner](qd::Scene& scene) { return runner.Picture(scene); });
+    struct Forget {
+        qd::MapPictures& pictures;
+        ~Forget() { pictures.SetDraw(nullptr); }
+    } forget{pictures};
     app.LoadScene(FirstScene(options));
 
     if (options.screenshot.empty()) {
@@ -209,11 +241,14 @@ int RunGame(const Options& options) {
     if (auto drone = qd::DroneChoice::Parse(options.drone)) qd::DroneChoice::Store(app.GetPreferences(), *drone);
 
     const std::vector<std::string> maps = qd::RegisterGame(app, content);
+    app.Keep<qd::MapPictures>(qd::kMapPicturesName).SetFolder(ProfileDir(options) / "map pictures");
+    if (options.vr) app.Keep<qd::VrMap>(qd::kVrMapName).name = options.map;
     if (options.listMaps) {
         for (const std::string& name : maps) std::printf("%s\n", name.c_str());
         return 0;
     }
-    if (!app.HasScene(options.map)) {
+    // Only a map: the menu and the VR variant have options of their own.
+    if (std::find(maps.begin(), maps.end(), options.map) == maps.end()) {
         std::string known;
         for (const std::string& name : maps) known += (known.empty() ? "" : ", ") + name;
         std::fprintf(stderr, "quadrift: no map named \"%s\"; the maps are: %s\n", options.map.c_str(), known.c_str());
@@ -221,7 +256,7 @@ int RunGame(const Options& options) {
     }
     if (!options.headless) return RunWindow(app, options);
 
-    FlightRecorders recorders(app, options);
+    FlightRecorders recorders(app, options, qd::ScriptedKeys::HeadlessPress(app));
     app.LoadScene(FirstScene(options));
     qd::RunHeadless(app, options.seconds, options.fps);
     return 0;
@@ -240,12 +275,13 @@ int main(int argc, char** argv) {
     CLI::App cli{"Quadrift, a first-person-view drone flight simulator"};
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window, as fast as the machine allows");
-    cli.add_option("--map", options.map, "Map to fly (default Field)");
+    cli.add_option("--map", options.map, "Map to fly (default: the map menu in a window, Field without one)");
+    cli.add_flag("--vr", options.vr, "Fly the VR variant: the view side by side for each eye, the head turned by the mouse");
     cli.add_flag("--list-maps", options.listMaps, "Print the names of the maps, one a line");
     cli.add_option("--seconds", options.seconds, "Game seconds to run before exiting")->check(CLI::PositiveNumber);
     cli.add_option("--fps", options.fps, "Frames per second of game time")->check(CLI::Range(1.0, 1000.0));
     cli.add_option("--profile", options.profile, "Folder of the player profile (preferences, analytics)");
-    cli.add_option("--input", options.input, "CSV of scripted stick deflections: t,pitch,roll,throttle,yaw");
+    cli.add_option("--input", options.input, "CSV of a scripted flight: t,pitch,roll,throttle,yaw (stick deflections) or t,keys (keys held)");
     cli.add_option("--telemetry", options.telemetry, "CSV to write one row per frame of the drone's state into");
     cli.add_option("--content", options.content, "Folder of the game's content (maps, translations, drone)");
     cli.add_option("--language", options.language, "Language to show, as a locale (en, id, pt, ru...)");
@@ -259,7 +295,8 @@ int main(int argc, char** argv) {
     cli.add_option("--region", options.region, "Region of the room service to join battles in (asia, au, cae, eu, in, jp, ru, rue, sa, kr, us, usw)")
         ->check([](const std::string& text) { return qd::RegionFault(text).value_or(std::string()); });
     cli.add_flag("--region-stats", options.regionStats, "Open the region statistics screen instead of a map")
-        ->excludes(cli.get_option("--map"));
+        ->excludes(cli.get_option("--map"))
+        ->excludes(cli.get_option("--vr"));
     cli.add_flag("--dev", options.dev, "Developer keys, among them B to clear every preference");
     cli.add_flag("--verbose", options.verbose, "Print the engine log to standard error");
     CLI::Option* headless = cli.get_option("--headless");
@@ -282,6 +319,7 @@ int main(int argc, char** argv) {
     try {
         cli.parse(argc, argv);
         options.secondsGiven = cli.count("--seconds") > 0;
+        options.mapGiven = cli.count("--map") > 0;
     } catch (const CLI::CallForHelp& e) {
         return cli.exit(e);
     } catch (const CLI::ParseError& e) {

@@ -1,15 +1,22 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "content/GameContent.h"
+#include "content/runner/InputScript.h"
 #include "content/runner/ScriptedFingers.h"
+#include "content/runner/Telemetry.h"
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
+#include "platform/core/HeadlessRunner.h"
 #include "platform/core/Scene.h"
+#include "platform/input/HeadlessInput.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/RaceCourseGhost.h"
 #include "scene/Game.h"
 
 namespace {
@@ -40,6 +47,59 @@ void BM_HeadlessFlightOnField(benchmark::State& state) {
     state.counters["drone_enabled"] = Drone(app).IsEnabled() ? 1 : 0;
 }
 BENCHMARK(BM_HeadlessFlightOnField)->Unit(benchmark::kMicrosecond);
+
+// The scripted run of the command line, `--headless --input bench/game/field_flight.csv` with or
+// without `--telemetry /dev/null`: the script's fingers before each frame, a telemetry row after.
+class ScriptedRun {
+public:
+    explicit ScriptedRun(bool telemetry) : script_(qd::InputScript::Load(std::string(QD_SOURCE_DIR) + "/bench/game/field_flight.csv")) {
+        qd::RegisterGame(app_, std::string(QD_SOURCE_DIR) + "/content");
+        if (telemetry) telemetry_.emplace("/dev/null");
+        app_.AddHook(qd::FramePhase::Events, [this](qd::Scene* scene) {
+            if (!scene) return;
+            // The script is 600 s long; a longer benchmark flies it again from the start.
+            if (const qd::InputScript::Row* row = script_.At(std::fmod(app_.GetTime().TimeSinceStart(), 600.0)))
+                fingers_.Hold(*scene, row->sticks);
+        });
+        app_.AddHook(qd::FramePhase::Finish, [this](qd::Scene* scene) {
+            if (scene && telemetry_) telemetry_->Record(*scene);
+        });
+        app_.LoadScene("Field");
+    }
+    qd::App& GetApp() { return app_; }
+
+private:
+    qd::App app_;
+    qd::InputScript script_;
+    std::optional<qd::Telemetry> telemetry_;
+    qd::ScriptedFingers fingers_;
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// One frame of the scripted run, the scene already loaded: the figure a bot or a battle pays per
+// drone and frame.
+void BM_ScriptedFrameOnField(benchmark::State& state) {
+    ScriptedRun run(state.range(0) != 0);
+    long long frames = 0;
+    for (auto _ : state) {
+        run.GetApp().RunFrame(kFrame);
+        ++frames;
+    }
+    state.counters["times_real_time"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScriptedFrameOnField)->ArgName("telemetry")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The whole 600 s run as the command line makes it, loading the maps and the scene included.
+void BM_ScriptedRunOf600sOnField(benchmark::State& state) {
+    for (auto _ : state) {
+        ScriptedRun run(state.range(0) != 0);
+        qd::RunHeadless(run.GetApp(), 600.0, 60.0);
+    }
+    state.counters["times_real_time"] =
+        benchmark::Counter(600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScriptedRunOf600sOnField)->ArgName("telemetry")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The flight model's step and the physics step of Field, beside the physics step alone.
 void FlightStep(benchmark::State& state, bool withFlightModel) {
@@ -79,5 +139,57 @@ void BM_FlightModelAndPhysicsStep(benchmark::State& state) { FlightStep(state, t
 void BM_PhysicsStepOnly(benchmark::State& state) { FlightStep(state, false); }
 BENCHMARK(BM_FlightModelAndPhysicsStep);
 BENCHMARK(BM_PhysicsStepOnly);
+
+// The flight model's step of a drone resting on its pad with the throttle down and the pitch
+// stick held: the step that looks for the ground under it every time.
+void BM_FlightModelStepResting(benchmark::State& state) {
+    qd::App app;
+    qd::RegisterGame(app, std::string(QD_SOURCE_DIR) + "/content");
+    app.LoadScene("Field");
+    for (int i = 0; i < 120; ++i) app.RunFrame(1.0f / 60.0f);
+    qd::Game& game = *app.GetActiveScene()->Find("Canvas")->GetComponent<qd::Game>();
+    qd::DroneController& dc = Drone(app);
+    game.permissionToFly = true;
+    dc.Vertical_IK = -1.0f;
+    dc.Vertical_WS = 1.0f;
+    for (auto _ : state) dc.FixedUpdate();
+    state.counters["resting"] = dc.RestingOnGround() ? 1 : 0;
+}
+BENCHMARK(BM_FlightModelStepResting);
+
+// A whole frame of the game with both sticks flown by held keys.
+void BM_FrameFlownByKeys(benchmark::State& state) {
+    qd::App app;
+    auto input = std::make_unique<qd::HeadlessInput>();
+    qd::HeadlessInput& keys = *input;
+    app.SetInput(std::move(input));
+    qd::RegisterGame(app, std::string(QD_SOURCE_DIR) + "/content");
+    app.LoadScene("Field");
+    app.RunFrame(1.0f / 60.0f);
+    keys.SetKey("w", true);
+    keys.SetKey("up", true);
+    keys.SetKey("d", true);
+    for (auto _ : state) app.RunFrame(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameFlownByKeys)->Unit(benchmark::kMicrosecond);
+
+// Storing and reading the ghost of a one-minute lap (600 poses), as a new best lap does.
+void BM_GhostOfAOneMinuteLap(benchmark::State& state) {
+    qd::RaceCourseGhost ghost;
+    ghost.lapSeconds = 60.0;
+    ghost.splits.assign(8, 7.5);
+    for (int i = 0; i <= 600; ++i) {
+        const float t = static_cast<float>(i) * 0.1f;
+        ghost.samples.push_back({t, {{std::sin(t) * 50.0f, 3.0f, std::cos(t) * 50.0f}, qd::Quaternion::Euler(0, t * 6.0f, 0)}});
+    }
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = ghost.Serialize();
+        bytes = text.size();
+        benchmark::DoNotOptimize(qd::RaceCourseGhost::Parse(text));
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_GhostOfAOneMinuteLap)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/GameContent.h"
+#include "content/menu/MapPictures.h"
 #include "content/runner/ScriptedFingers.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
@@ -54,17 +55,18 @@ struct WindowedGame {
     }
 };
 
-void MapFrame(benchmark::State& state, const std::string& map) {
+// The game open on `scene` in a window of the private display; false (the benchmark skipped)
+// when it cannot be.
+bool OpenOrSkip(benchmark::State& state, WindowedGame& game, const std::string& scene) {
     std::string error;
-    if (!Display(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (Display(error) && game.Open(scene, error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+}
+
+void MapFrame(benchmark::State& state, const std::string& map) {
     WindowedGame game;
-    if (!game.Open(map, error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
+    if (!OpenOrSkip(state, game, map)) return;
     // The drone in the air, drifting forward and turning, so the view keeps changing.
     qd::ScriptedFingers fingers;
     game.app->AddHook(qd::FramePhase::Events, [&](qd::Scene* scene) {
@@ -148,11 +150,33 @@ void StartupOfTheBinary(benchmark::State& state) {
 }
 BENCHMARK(StartupOfTheBinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// What a map's picture for the menu costs on the first start: the map built into a scene of its
+// own, drawn at the window's size, read back and shrunk (kept nowhere, so no file is written).
+void MapPicture(benchmark::State& state, const std::string& map) {
+    WindowedGame game;
+    if (!OpenOrSkip(state, game, map)) return;
+    qd::MapPictures& pictures = game.app->Keep<qd::MapPictures>(qd::kMapPicturesName);
+    pictures.SetDraw([&game](qd::Scene& scene) { return game.runner->Picture(scene); });
+    for (auto _ : state) {
+        if (!pictures.Draw(*game.app, map)) {
+            state.SkipWithError("no picture drawn");
+            break;
+        }
+    }
+    pictures.SetDraw(nullptr);
+}
+
 const bool kMapsRegistered = [] {
     qd::App probe;
     for (const std::string& map : qd::RegisterGame(probe, kContent)) {
         benchmark::RegisterBenchmark(("MapFrame/" + map).c_str(), MapFrame, map)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+        benchmark::RegisterBenchmark(("MapPicture/" + map).c_str(), MapPicture, map)->Unit(benchmark::kMillisecond)->MinTime(2.0);
     }
+    // The menu, and the VR variant on Field with its two eyes.
+    for (const char* scene : {"Menu", "_Drone_VR"})
+        benchmark::RegisterBenchmark((std::string("MapFrame/") + scene).c_str(), MapFrame, std::string(scene))
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(3.0);
     return true;
 }();
 

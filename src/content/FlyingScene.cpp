@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "analytics/LocationAnalytics.h"
 #include "battle/NetworkConnect.h"
 #include "content/CameraSetsBuilder.h"
 #include "content/RegionStatsScene.h"
@@ -21,6 +22,7 @@
 #include "content/screens/SettingsWindowBuilder.h"
 #include "content/screens/SetupWizardBuilder.h"
 #include "content/screens/StickBuilder.h"
+#include "content/screens/ThrottleBarsBuilder.h"
 #include "content/screens/UiBuilder.h"
 #include "flight/CameraScript.h"
 #include "flight/DroneCommandInput.h"
@@ -71,6 +73,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.gaming = &gaming;
     s.sticks = BuildScreenSticks(ui, gaming);
     s.hud = BuildHud(ui, gaming);
+    BuildThrottleBars(ui, gaming);
     s.buttons = BuildButtonColumn(ui, gaming, canvas);
     s.notices = BuildFlightNotices(ui, canvas);
     s.chooseTracks = &BuildCourseDialog(ui, canvas, world.courses);
@@ -185,6 +188,7 @@ void WireGame(Game& game, const CanvasScreens& s, const MapObjects& world, const
 
 void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& strings) {
     const MapObjects world = BuildMap(scene, map);
+    AddLocationAnalytics(scene);
 
     scene.CreateObject("Ghost drones");
     scene.CreateObject("EventSystem").AddComponent<EventSystem>();

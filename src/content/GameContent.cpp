@@ -1,14 +1,23 @@
 #include "content/GameContent.h"
 
+#include <map>
 #include <memory>
+#include <string_view>
 
 #include "content/DroneTemplate.h"
+#include "content/ContentError.h"
 #include "content/FlyingScene.h"
 #include "content/RegionStatsScene.h"
+#include "content/VrScene.h"
+#include "content/menu/MapPictures.h"
+#include "content/menu/MenuScene.h"
 #include "content/StringTables.h"
 #include "content/map/MapData.h"
 #include "content/map/MapLoader.h"
+#include "content/map/SceneryTemplates.h"
 #include "platform/core/App.h"
+#include "ui/DDOL.h"
+#include "ui/VRSelectScript.h"
 
 namespace qd {
 
@@ -23,13 +32,30 @@ std::filesystem::path DefaultContentDir() {
 std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& contentDir) {
     RegisterDroneTemplates(app, LoadDroneTemplate(contentDir / "drones" / "racing_drone.json"));
     RegisterAcroDroneTemplate(app, LoadAcroDroneTemplate(contentDir / "drones" / "acro_drone.json"));
+    RegisterSceneryTemplates(app);
     auto strings = std::make_shared<const StringTables>(LoadStringTables(contentDir / "i18n"));
     std::vector<std::string> names;
+    auto maps = std::make_shared<std::map<std::string, std::shared_ptr<const MapData>, std::less<>>>();
+    MapPictures& pictures = app.Keep<MapPictures>(kMapPicturesName);
     for (const std::string& file : ListMaps(contentDir / "maps")) {
-        auto map = std::make_shared<const MapData>(LoadMap(contentDir / "maps" / (file + ".json")));
+        const std::filesystem::path path = contentDir / "maps" / (file + ".json");
+        auto map = std::make_shared<const MapData>(LoadMap(path));
+        // The game's other scenes keep their names.
+        for (std::string_view own : {DDOL::kMenuScene, VRSelectScript::kVrScene, kRegionStatsScene})
+            if (map->name == own) throw ContentError(path.string() + ": name: \"" + map->name + "\" is the name of one of the game's own scenes");
         names.push_back(map->name);
+        (*maps)[map->name] = map;
+        pictures.Add(map, FileFingerprint(path));
         app.RegisterScene(map->name, [map, strings](Scene& scene) { BuildFlyingScene(scene, *map, *strings); });
     }
+    app.RegisterScene(std::string(DDOL::kMenuScene), [names, strings](Scene& scene) { BuildMenuScene(scene, names, *strings); });
+    app.RegisterScene(std::string(VRSelectScript::kVrScene), [maps, strings, &app](Scene& scene) {
+        // The chosen map, else Field, else the first there is.
+        auto it = maps->find(app.Keep<VrMap>(kVrMapName).name);
+        if (it == maps->end()) it = maps->find("Field");
+        if (it == maps->end()) it = maps->begin();
+        if (it != maps->end()) BuildVrScene(scene, *it->second, *strings);
+    });
     app.RegisterScene(std::string(kRegionStatsScene), [strings](Scene& scene) { BuildRegionStatsScene(scene, *strings); });
     return names;
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/Toggle.h"
 #include "tools/RegionStatsController.h"
 #include "tools/RegionStatsRow.h"
+#include "ui/DDOL.h"
 
 namespace qd {
 
@@ -26,9 +27,9 @@ constexpr float kCardWidth = 196.0f;
 constexpr float kCardHeight = 252.0f;
 constexpr float kGap = 12.0f;
 
-// Where the back button goes; a screen opened from the command line goes to the first map.
+// Where the back button goes; a screen opened from the command line goes to the map menu.
 struct RegionStatsReturn {
-    std::string scene = "Field";
+    std::string scene{DDOL::kMenuScene};
 };
 
 RegionStatsRow& BuildRow(UiBuilder& ui, GameObject& screen, int index) {

@@ -23,6 +23,7 @@ enum class Str {
     Centered, CalibrateMoveHelp, TestSticks, Off, On,
     Input, ThrottleReturn, CentredThrottle, CameraTilt, CurveCentre, CurveEnd, MaxTilt, AngularDrag, Mass,
     InvertYaw, InvertRoll, InvertThrottle, InvertPitch, Pro,
+    Drone, Racing, Stick, Motors, ChooseMap, Loading, VrGaze, Menu,
     ConnectingToServer, ConnectionFailed, ConnectionFailedHelp, TryAgain, NicknameTitle, NicknameHelp, FindBattle,
     WaitingForPilots, BattleStartRule, Leave, Regions, RegionStatsTitle, Back,
 };

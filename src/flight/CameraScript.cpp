@@ -1,6 +1,10 @@
 #include "flight/CameraScript.h"
 
+#include "flight/GroundClearance.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/HeightfieldCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/math/Quaternion.h"
 #include "scene/Game.h"
 
@@ -11,7 +15,11 @@ void CameraScript::Awake() {
     Controller = FindGame(*this);
 }
 
-void CameraScript::Start() { positionBehindDrone = GetTransform().GetLocalPosition(); }
+void CameraScript::Start() {
+    positionBehindDrone = GetTransform().GetLocalPosition();
+    terrain_ = GetScene().FindComponent<HeightfieldCollider>();
+    if (const Camera* camera = GetGameObject().GetComponent<Camera>()) clearance_ = GroundClearance::Needed(*camera);
+}
 
 void CameraScript::LateUpdate() {
     Game* game = Controller.Get();
@@ -23,6 +31,7 @@ void CameraScript::LateUpdate() {
     GetTransform().SetLocalPosition(positionBehindDrone * game->SizeMultiplier);
     const float yaw = drone->GetTransform().GetEulerAngles().y;
     holder->GetTransform().SetRotation(Quaternion::Euler(0.0f, yaw - 90.0f, 0.0f));
+    if (const HeightfieldCollider* terrain = terrain_.Get()) GroundClearance::KeepAbove(*terrain, GetTransform(), clearance_);
 }
 
 }  // namespace qd

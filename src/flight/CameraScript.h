@@ -7,10 +7,12 @@
 namespace qd {
 
 class Game;
+class HeightfieldCollider;
 
 // The chase camera: on the camera object, a child of `CameraHolder`. After every frame the holder
 // jumps onto the drone and turns with its heading only; the camera keeps its authored offset,
-// scaled with the drone.
+// scaled with the drone, unless a slope behind the drone rises into it: then it rides up over
+// the ground.
 class CameraScript : public Component {
 public:
     Ref<GameObject> CameraHolder;
@@ -22,6 +24,8 @@ public:
 
 private:
     Vector3 positionBehindDrone;
+    Ref<HeightfieldCollider> terrain_;
+    float clearance_ = 0.0f;
 };
 
 }  // namespace qd

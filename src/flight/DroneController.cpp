@@ -1,13 +1,17 @@
 #include "flight/DroneController.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "flight/FlightLabels.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Numeric.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
@@ -17,7 +21,12 @@
 
 namespace qd {
 
+namespace {
+constexpr float kLiftOff = 0.95f;  // of the weight
+}  // namespace
+
 void DroneController::Start() {
+    terrain_ = GetScene().FindComponent<HeightfieldCollider>();
     Preferences& prefs = GetApp().GetPreferences();
     if (prefs.GetInt(PrefKeys::SystemStarted) == 1) {
         prefs.SetInt(PrefKeys::SystemStarted, 2);
@@ -59,7 +68,18 @@ void DroneController::FixedUpdate() {
         Fd.z = DragComponent(t.GetForward(), Afront, Vprev.z, v);
         Fd.x = DragComponent(t.GetRight(), Afront, Vprev.x, v);
         if (flightMode == FlightMode::Stable) {
-            StableRotation();
+            // The stable attitude is set, not pushed: tilting a drone that sits on the ground
+            // turns its nose or a side into the ground every step, wedging it there with the
+            // on-board camera below the surface, or skidding it off its pad. While its thrust
+            // is clearly short of its weight, a drone on the ground lies as the ground has it;
+            // from about a hover's thrust on it flies as before.
+            const float weight = -(body->GetMass() * Gravity().y);
+            restingOnGround_ = Ft < kLiftOff * weight && TouchesGround();
+            if (restingOnGround_) {
+                SettleOnGround();
+            } else {
+                StableRotation();
+            }
             if (GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleTiltStable) == 1) {
                 const float gy = Gravity().y;
                 const Vector3 up = GetTransform().GetUp();
@@ -101,6 +121,47 @@ void DroneController::StableRotation() {
     wantedYRotation += maxRotateForce * Horizontal_JL;
     currentYRotation = Numeric::SmoothStep(currentYRotation, wantedYRotation, dt * 25.0f);
     GetTransform().SetLocalEulerAngles({tiltAmountForward, currentYRotation, tiltAmountSideways});
+}
+
+bool DroneController::TouchesGround() const {
+    constexpr float kContact = 0.03f;
+    const Transform& t = GetTransform();
+    const Vector3 at = t.GetPosition();
+    // How far the body reaches below its centre, from its solid box's corners; a corner that
+    // went into the terrain counts at once (the centre may be below the surface by then, where a
+    // ray down finds nothing).
+    float depth = 0.0f;
+    const HeightfieldCollider* terrain = terrain_.Get();
+    if (const auto* box = GetGameObject().GetComponent<BoxCollider>()) {
+        const Vector3 half = box->GetSize() * 0.5f;
+        for (float x : {-1.0f, 1.0f}) {
+            for (float y : {-1.0f, 1.0f}) {
+                for (float z : {-1.0f, 1.0f}) {
+                    const Vector3 corner = t.TransformPoint({half.x * x, half.y * y, half.z * z});
+                    if (terrain && corner.y <= terrain->SampleHeight(corner.x, corner.z) + kContact) return true;
+                    depth = std::max(depth, at.y - corner.y);
+                }
+            }
+        }
+    }
+    // Pads and obstacles: the ray starts inside the drone's own box, which rays pass by. A drone
+    // rising or falling fast is resting on nothing, and costs no ray.
+    constexpr float kStill = 1.0f;  // m/s
+    const Rigidbody* body = ourDrone.Get();
+    if (body && std::fabs(body->GetVelocity().y) > kStill) return false;
+    return GetScene().GetPhysics().Raycast(at, Vector3::Down(), depth + kContact);
+}
+
+void DroneController::SettleOnGround() {
+    // The attitude the stable mode starts from when the drone lifts off again, with the heading
+    // it has: on the ground the yaw stick turns nothing either.
+    const Vector3 e = GetTransform().GetLocalEulerAngles();
+    tiltAmountForward = Numeric::DeltaAngle(0.0f, e.x);
+    tiltAmountSideways = Numeric::DeltaAngle(0.0f, e.z);
+    currentYRotation += Numeric::DeltaAngle(currentYRotation, e.y);
+    wantedYRotation = currentYRotation;
+    refVelX = 0.0f;
+    refVelZ = 0.0f;
 }
 
 void DroneController::PitchingRollingYawing() {

@@ -11,6 +11,7 @@ namespace qd {
 
 class AudioSource;
 class Game;
+class HeightfieldCollider;
 class Rigidbody;
 
 // The flight model of the player's drone: thrust from a propeller model, air drag per body axis
@@ -62,10 +63,15 @@ public:
     static bool isInRange(float value, float min, float max) { return min <= value && value <= max; }
 
     float UpsideDownCounter() const { return countTheTimeTheDroneIsUpsideDown; }
+    // On the ground with too little thrust to lift off: the stable attitude is then the
+    // ground's, not the sticks'.
+    bool RestingOnGround() const { return restingOnGround_; }
     Vector3 RotForce() const { return rotForce; }
 
 private:
     void StableRotation();
+    bool TouchesGround() const;
+    void SettleOnGround();
     void MovementUpDown();
     void DroneSound();
     Vector3 Gravity() const;
@@ -78,6 +84,8 @@ private:
     float refVelZ = 0.0f;
     float refVelX = 0.0f;
     float countTheTimeTheDroneIsUpsideDown = 1.5f;
+    bool restingOnGround_ = false;
+    Ref<HeightfieldCollider> terrain_;
 };
 
 }  // namespace qd

@@ -1,12 +1,12 @@
 #include "flight/FlightLabels.h"
 
-#include <cstdio>
 #include <string>
 
+#include "flight/FlightUnits.h"
+#include "platform/core/App.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
-#include "platform/math/Numeric.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/ui/Text.h"
@@ -19,16 +19,11 @@ void FlightLabels::Refresh(const Component& drone, Game& game, float speed) {
     if (quarters % 2 != 0) return;
     RaycastHit hit;
     const bool found = drone.GetScene().GetPhysics().Raycast(drone.GetTransform().GetPosition(), Vector3::Down(), hit, 100.0f);
-    if (Text* height = game.HeightText.Get()) {
-        char buffer[48];
-        if (found && hit.distance != 0.0f) {
-            std::snprintf(buffer, sizeof buffer, "%.1f m.", hit.distance);
-            height->SetText(buffer);
-        } else {
-            height->SetText("-");
-        }
-    }
-    if (Text* label = game.SpeedText.Get()) label->SetText(std::to_string(Numeric::RoundToInt(speed)) + " mph");
+    const FlightUnits::System units = FlightUnits::Chosen(drone.GetApp().GetPreferences());
+    if (Text* height = game.HeightText.Get())
+        height->SetText(found && hit.distance != 0.0f ? FlightUnits::HeightLabel(hit.distance, units) : std::string("-"));
+    // The figure and its unit agree: the speed is converted into the unit the label names.
+    if (Text* label = game.SpeedText.Get()) label->SetText(FlightUnits::SpeedLabel(speed, units));
 }
 
 }  // namespace qd

@@ -11,7 +11,7 @@ class FlightLabels {
 public:
     // On every frame of alternate quarter seconds of running time (the labels hold still in
     // between): the ground distance straight below `drone`'s object within 100 m, and `speed`
-    // in m/s rounded half to even. The speed label's unit text is " mph" whatever the figure.
+    // (m/s) in the units the player chose, rounded half to even.
     static void Refresh(const Component& drone, Game& game, float speed);
 };
 

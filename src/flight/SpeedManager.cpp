@@ -1,22 +1,15 @@
 #include "flight/SpeedManager.h"
 
-#include <cstdio>
-
 #include "flight/DroneController.h"
+#include "flight/FlightUnits.h"
+#include "platform/core/App.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
 #include "scene/Game.h"
 
 namespace qd {
-
-namespace {
-std::string TwoDecimals(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", static_cast<double>(value));
-    return buffer;
-}
-}  // namespace
 
 void SpeedManager::LateUpdate() {
     Rigidbody* body = trackingObject.Get();
@@ -31,9 +24,11 @@ void SpeedManager::LateUpdate() {
     }
     if (!body) return;
     const Vector3 v = body->GetVelocity();
-    if (Text* total = droneVelocity.Get()) total->SetText(TwoDecimals(v.Magnitude() * 3.6f));
+    const FlightUnits::System units = FlightUnits::Chosen(GetApp().GetPreferences());
+    if (Text* caption = unitCaption.Get()) caption->SetText(FlightUnits::SpeedUnit(units));
+    if (Text* total = droneVelocity.Get()) total->SetText(DecimalText::Format(FlightUnits::Speed(v.Magnitude(), units), 2));
     if (Text* vertical = droneYVelocity.Get()) {
-        vertical->SetText(TwoDecimals(v.y * 3.6f));
+        vertical->SetText(DecimalText::Format(FlightUnits::Speed(v.y, units), 2));
         vertical->color = v.y > 0.0f ? positiveNumberColor : negativeNumberColor;
     }
 }

@@ -11,7 +11,8 @@ namespace qd {
 class Rigidbody;
 class Text;
 
-// Total and vertical speed of a body in km/h, the vertical one coloured by its sign.
+// Total and vertical speed of a body in km/h, or in mph when the player chose imperial units,
+// the vertical one coloured by its sign.
 class SpeedManager : public Component {
 public:
     std::string description;
@@ -19,6 +20,8 @@ public:
     Ref<Rigidbody> trackingObject;
     Ref<Text> droneVelocity;
     Ref<Text> droneYVelocity;
+    // Names the unit both figures are in, when the screen has such a caption.
+    Ref<Text> unitCaption;
     Color positiveNumberColor{0.3f, 1.0f, 0.4f, 1.0f};
     Color negativeNumberColor{1.0f, 0.45f, 0.35f, 1.0f};
 

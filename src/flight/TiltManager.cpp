@@ -1,7 +1,6 @@
 #include "flight/TiltManager.h"
 
-#include <cstdio>
-
+#include "platform/core/DecimalText.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Image.h"
@@ -9,14 +8,6 @@
 #include "scene/Game.h"
 
 namespace qd {
-
-namespace {
-std::string Whole(float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(value));
-    return buffer;
-}
-}  // namespace
 
 void TiltManager::Start() { Controller = FindGame(*this); }
 
@@ -26,8 +17,8 @@ void TiltManager::LateUpdate() {
     if (!drone) return;
     // As the engine reports them, each in [0, 360): a nose-up tilt of 10 reads 350.
     const Vector3 e = drone->GetTransform().GetEulerAngles();
-    if (Text* t = frontTilt.Get()) t->SetText(Whole(e.x));
-    if (Text* t = sideTilt.Get()) t->SetText(Whole(e.z));
+    if (Text* t = frontTilt.Get()) t->SetText(DecimalText::Format(e.x, 0));
+    if (Text* t = sideTilt.Get()) t->SetText(DecimalText::Format(e.z, 0));
     if (Image* i = frontTilt_visual.Get()) i->GetTransform().SetRotation(Quaternion::Euler(0.0f, 0.0f, -e.x));
     if (Image* i = sideTilt_visual.Get()) i->GetTransform().SetRotation(Quaternion::Euler(0.0f, 0.0f, e.z));
 }

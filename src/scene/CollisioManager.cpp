@@ -33,11 +33,7 @@ void CollisioManager::StopFlying() {
     if (DroneController* dc = DC.Get()) dc->SetEnabled(false);
     if (DroneMovementAcro* acro = Acro.Get()) acro->SetEnabled(false);
     if (auto* spin = GetGameObject().GetComponent<PropellerSpin>()) spin->SetEnabled(false);
-    Game* game = Controller.Get();
-    if (game) {
-        game->CrashResetTime = 3.0f;
-        game->StartSequence(game->CrashVoid(), "CrashVoid");
-    }
+    if (Game* game = Controller.Get()) game->StartCrashCountdown();
     if (CameraScript* cam = Cam.Get()) cam->SetEnabled(false);
 }
 

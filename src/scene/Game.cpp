@@ -1,6 +1,8 @@
 #include "scene/Game.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 
 #include "analytics/AnalyticsEvents.h"
@@ -23,6 +25,7 @@
 #include "settings/Joystick.h"
 #include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
+#include "settings/StartSetup.h"
 #include "settings/TranslatorOffline.h"
 #include "ui/AdsManager.h"
 
@@ -73,6 +76,8 @@ void Game::Start() {
     SetTrueCamera();
     SettingPlayer();
     Show(JoinTheBattle, SceneForBattle);
+    // A player who closed the game in the middle of the first-run wizard finishes it now.
+    if (auto* wizard = GetScene().FindComponent<StartSetup>()) wizard->ResumeIfUnfinished();
 }
 
 void Game::InstantiateDrone(bool online) {
@@ -102,7 +107,7 @@ void Game::InstantiateDrone(bool online) {
 }
 
 void Game::SettingPlayer() {
-    StartSequence(WaitTillTheThrottleIsZero());
+    StartThrottleHold();
     GameObject* drone = Drone.Get();
     if (!drone) return;
     const int padIndex = 0;  // in a battle room: the owner's actor number minus one
@@ -131,6 +136,11 @@ void Game::SettingPlayer() {
     else if (settings) settings->SetValuesForPilot();  // a drone without the stable model takes only the pilot's part
     ActivateCameraSet(GetApp().GetPreferences().GetInt(PrefKeys::Camera));
     ControlVoid(0);
+}
+
+void Game::ChangeDrone() {
+    InstantiateDrone(false);
+    SettingPlayer();
 }
 
 void Game::Update() {
@@ -205,19 +215,37 @@ void Game::LoadLevel(std::string_view level) {
 
 bool Game::HasTracks() const { return !TracksArray.empty() && TracksArray[0]; }
 
+void Game::StartCrashCountdown() {
+    // The body and each of its guards report the same hit, a bouncing drone hits again, and the
+    // range check crashes it on every frame until the respawn: each of those restarting or
+    // adding a countdown would bring the drone back early.
+    if (CrashCountdownRunning()) return;
+    CrashResetTime = 3.0f;
+    StartSequence(CrashVoid(), "CrashVoid");
+}
+
+bool Game::CrashCountdownRunning() const { return GetScene().GetSequences().Running(*this, "CrashVoid") > 0; }
+
 Sequence Game::CrashVoid() {
-    for (;;) {
-        if (CrashResetTime > 0.0f) {
-            CrashResetTime -= GetTime().FixedDeltaTime();
-            co_await WaitForFixedStep{};
-        } else {
-            ReturnToDrones();
-            co_return;
-        }
+    const float step = GetTime().FixedDeltaTime();
+    // Counted in whole physics steps: 150 subtractions of 0.02 from 3 leave float dust above
+    // zero and would cost one step more.
+    long steps = step > 0.0f ? std::lround(CrashResetTime / step) : 0;
+    while (steps > 0) {
+        --steps;
+        CrashResetTime = static_cast<float>(steps) * step;
+        co_await WaitForFixedStep{};
     }
+    ReturnToDrones();
 }
 
 void Game::ReturnToDrones() {
+    PutBackOnPad();
+    if (GetTime().TimeSinceStart() > 100.0) ShowRate();
+    AdsManager::Show(GetApp());
+}
+
+void Game::PutBackOnPad() {
     StopSequence("CrashVoid");
     Show(NoSignal, false);
     if (CamerasSet.size() > 1 && CamerasSet[1]) {
@@ -237,16 +265,61 @@ void Game::ReturnToDrones() {
             if (auto* label = raceTime->GetComponent<Text>()) label->SetText(" ");
         GetApp().GetLog().Debug("reset tracks");
     }
-    if (GetTime().TimeSinceStart() > 100.0) ShowRate();
-    AdsManager::Show(GetApp());
+}
+
+void Game::StartThrottleHold() {
+    // One hold at a time: a new spawn or a change of the sticks replaces the one waiting.
+    StopSequence("WaitTillTheThrottleIsZero");
+    StartSequence(WaitTillTheThrottleIsZero(), "WaitTillTheThrottleIsZero");
+}
+
+void Game::HoldOnPad(std::string_view reason) {
+    if (std::find(holds_.begin(), holds_.end(), reason) != holds_.end()) return;
+    holds_.emplace_back(reason);
+    if (holds_.size() > 1) return;
+    if (!DroneOnPad() || CrashCountdownRunning()) {
+        PutBackOnPad();
+    } else {
+        StartThrottleHold();
+    }
+}
+
+void Game::ReleaseFromPad(std::string_view reason) {
+    auto it = std::find(holds_.begin(), holds_.end(), reason);
+    if (it == holds_.end()) return;
+    holds_.erase(it);
+    // The scene is being torn down: nothing to fly any more.
+    if (!holds_.empty() || GetGameObject().IsDestroyed()) return;
+    // What the player changed behind the screen reaches the drone now, as at a spawn.
+    SettingPlayer();
+}
+
+bool Game::DroneOnPad() const {
+    const GameObject* drone = Drone.Get();
+    const GameObject* pad = DroneLaunchingPads.empty() ? nullptr : DroneLaunchingPads[0].Get();
+    if (!drone || !pad) return false;
+    const Vector3 offset = drone->GetTransform().GetPosition() - pad->GetTransform().GetPosition();
+    // The pad's top is a hand's width below its object; a drone standing on it is within that.
+    if (Vector3{offset.x, 0.0f, offset.z}.Magnitude() > 0.6f || std::fabs(offset.y) > 0.3f) return false;
+    const auto* dc = drone->GetComponent<DroneController>();
+    const Rigidbody* body = dc ? dc->ourDrone.Get() : drone->GetComponent<Rigidbody>();
+    return !body || body->GetVelocity().Magnitude() < 0.5f;
+}
+
+void Game::ControlsChanged() {
+    if (!DroneOnPad()) return;
+    ControlVoid(0);
+    StartThrottleHold();
 }
 
 Sequence Game::WaitTillTheThrottleIsZero() {
     for (;;) {
         const float z = droneCommandInput ? droneCommandInput->GetData().z : 0.0f;
         const int mapping = GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleMapping);
-        if ((z > -0.8f && mapping == -1) || (z > 0.1f && mapping == 1)) {
-            Show(ZeroTheTrottle, true);
+        const bool high = (z > -0.8f && mapping == -1) || (z > 0.1f && mapping == 1);
+        if (high || IsHeldOnPad()) {
+            // Behind a screen over the flight, the reminder to lower the throttle waits too.
+            Show(ZeroTheTrottle, high && !IsHeldOnPad());
             permissionToFly = false;
             co_await WaitForNextFrame{};
         } else {

@@ -100,6 +100,9 @@ public:
     void StartTheBattle();
 
     void SettingPlayer();
+    // The player's offline drone made again from the stored choice and put on its pad, so that
+    // a drone picked in the settings flies at once.
+    void ChangeDrone();
     void SetTrueCamera();
     void ChangeCamera();
     bool CheckIfInRange() const;
@@ -107,6 +110,10 @@ public:
     void LoadLevel(std::string_view level);
 
     // Crash, respawn and racing courses.
+    // Starts the countdown to the respawn unless one is already running: a crash is one
+    // countdown, however many colliders or frames report it.
+    void StartCrashCountdown();
+    bool CrashCountdownRunning() const;
     Sequence CrashVoid();
     void ReturnToDrones();
     Sequence WaitTillTheThrottleIsZero();
@@ -114,6 +121,20 @@ public:
     void StopRace();
     void ShowRate();
     void Rate();
+
+    // Holding the drone on its pad while a screen over the flight is open (the settings window,
+    // the first-run wizard): the first hold puts a drone that has flown off back on its pad, the
+    // motors stay off while any hold lasts, and the last release hands the settings to the drone
+    // again and starts the throttle hold. Holds are counted by reason, each at most once.
+    void HoldOnPad(std::string_view reason);
+    void ReleaseFromPad(std::string_view reason);
+    bool IsHeldOnPad() const { return !holds_.empty(); }
+    // Resting on its launch pad: near its spawn point and all but still.
+    bool DroneOnPad() const;
+    // The sticks or what their travel means changed (on-screen sticks or gamepad, centred or
+    // full-range throttle, springing or resting): a drone on its pad has its knobs put back at
+    // rest, where a resting throttle means no lift, and waits again for a low throttle.
+    void ControlsChanged();
 
     int ActiveTrack() const { return activeTrack; }
     float RangeCounter() const { return getBackInRangeCounter; }
@@ -124,6 +145,9 @@ private:
     void ShowPing();
 
     void InstantiateDrone(bool online);
+    // The respawn without the prompts that may follow it.
+    void PutBackOnPad();
+    void StartThrottleHold();
     void StoreFirstRunDefaults();
     void ActivateCameraSet(int index);
     bool HasTracks() const;
@@ -132,6 +156,7 @@ private:
     float getBackInRangeCounter = 5.0f;
     int activeTrack = -1;
     int playerId = 0;
+    std::vector<std::string> holds_;
     SequenceHandle myMethod;
     ServiceSubscription rooms_;
 };

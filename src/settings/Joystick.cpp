@@ -1,11 +1,16 @@
 #include "settings/Joystick.h"
 
+#include <algorithm>
+
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/VirtualAxis.h"
 #include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "settings/KeyBindings.h"
+#include "settings/KeyboardStick.h"
 #include "settings/PrefKeys.h"
 
 namespace qd {
@@ -25,6 +30,7 @@ constexpr Joystick::AxisNames kModes[4][2] = {
 void Joystick::Awake() {
     m_StartPos = GetTransform().GetPosition();
     movementRange = MovementRange * static_cast<float>(GetApp().GetDevice().ScreenWidth()) / sampleScreenResolution;
+    FitToRing();
     switch (GetApp().GetDevice().Language()) {
         case SystemLanguage::Indonesian: LangIndex = 2; break;
         case SystemLanguage::Portuguese: LangIndex = 3; break;
@@ -53,6 +59,54 @@ void Joystick::ReleaseAxes() {
     }
 }
 
+void Joystick::FitToRing() {
+    // The ring is laid out again only when the screen changes size.
+    const Device& device = GetApp().GetDevice();
+    if (device.ScreenWidth() == fittedWidth_ && device.ScreenHeight() == fittedHeight_) return;
+    fittedWidth_ = device.ScreenWidth();
+    fittedHeight_ = device.ScreenHeight();
+    const Transform* parent = GetTransform().GetParent();
+    const RectTransform* ring = parent ? parent->GetGameObject().GetComponent<RectTransform>() : nullptr;
+    if (!ring) return;
+    const Rect r = ring->GetScreenRect();
+    const float ringRadius = 0.5f * std::min(r.width, r.height);
+    float knobRadius = 0.0f;
+    if (const RectTransform* knob = GetGameObject().GetComponent<RectTransform>()) {
+        const Vector2 size = knob->GetSize();
+        knobRadius = 0.5f * std::min(size.x, size.y);
+    }
+    // Scaled with the screen's width alone, a 16:9 screen gave the knob more travel than its
+    // ring has room for, and it left the ring and the screen.
+    const float travel = ringRadius - knobRadius > 1.0f ? ringRadius - knobRadius : ringRadius;
+    if (travel <= 0.0f) return;
+    const Vector2 centre = r.Center();
+    m_StartPos = {centre.x, centre.y, m_StartPos.z};
+    movementRange = travel;
+    SetDeflection(deflection_);
+}
+
+void Joystick::SetDeflection(Vector2 deflection) {
+    const float h = Numeric::Clamp(deflection.x, -1.0f, 1.0f);
+    const float v = Numeric::Clamp(deflection.y, -1.0f, 1.0f);
+    const Vector3 position{m_StartPos.x + h * movementRange, m_StartPos.y + v * movementRange, m_StartPos.z};
+    GetTransform().SetPosition(position);
+    UpdateVirtualAxes(position);
+}
+
+void Joystick::Update() {
+    FitToRing();
+    FollowKeys();
+}
+
+void Joystick::FollowKeys() {
+    const KeyboardStick::Held held = KeyBindings::Held(GetApp().GetInput(), keys_);
+    // The throttle of a layout is always a vertical axis.
+    const bool throttle = verticalAxisName == "IK";
+    const bool springs = !throttle || throttleCentered;
+    const Vector2 next = KeyboardStick::Step(deflection_, held, throttle, springs, pointerHeld_, GetTime().DeltaTime());
+    if (next != deflection_) SetDeflection(next);
+}
+
 void Joystick::OnDestroy() {
     // The registry outlives the scene; a stick that is gone must not keep its names.
     ReleaseAxes();
@@ -61,6 +115,7 @@ void Joystick::OnDestroy() {
 void Joystick::ChangeMode(int m) {
     mode = m;
     ReleaseAxes();
+    keys_ = KeyBindings::KeysOf(GetApp().GetPreferences(), joystickLocation);
     // A mode outside 1 to 4 (a cleared store reads 0) flies with the layout of mode 1 rather than
     // leaving the pilot without axes the command input reads.
     const int layout = m >= 1 && m <= 4 ? m : 1;
@@ -85,13 +140,15 @@ void Joystick::ChangeMode(int m) {
         throttleCentered = false;
     } else {
         GetTransform().SetPosition(m_StartPos);
+        deflection_ = {};
         throttleCentered = true;
     }
 }
 
 void Joystick::UpdateVirtualAxes(Vector3 position) {
-    if (m_HorizontalVirtualAxis) m_HorizontalVirtualAxis->Update((position.x - m_StartPos.x) / movementRange);
-    if (m_VerticalVirtualAxis) m_VerticalVirtualAxis->Update((position.y - m_StartPos.y) / movementRange);
+    deflection_ = {(position.x - m_StartPos.x) / movementRange, (position.y - m_StartPos.y) / movementRange};
+    if (m_HorizontalVirtualAxis) m_HorizontalVirtualAxis->Update(deflection_.x);
+    if (m_VerticalVirtualAxis) m_VerticalVirtualAxis->Update(deflection_.y);
 }
 
 void Joystick::ResetKnob() {
@@ -102,6 +159,7 @@ void Joystick::ResetKnob() {
 void Joystick::OnPointerDown(PointerEventData&) {}
 
 void Joystick::OnDrag(PointerEventData& data) {
+    pointerHeld_ = true;
     const float dx = Numeric::Clamp(data.position.x - m_StartPos.x, -movementRange, movementRange);
     const float dy = Numeric::Clamp(data.position.y - m_StartPos.y, -movementRange, movementRange);
     const Vector3 position{m_StartPos.x + dx, m_StartPos.y + dy, m_StartPos.z};
@@ -110,6 +168,7 @@ void Joystick::OnDrag(PointerEventData& data) {
 }
 
 void Joystick::OnPointerUp(PointerEventData&) {
+    pointerHeld_ = false;
     if (throttleCentered) {
         GetTransform().SetPosition(m_StartPos);
         UpdateVirtualAxes(m_StartPos);

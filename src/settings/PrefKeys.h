@@ -34,9 +34,20 @@ inline constexpr std::string_view VerticalRight = "Vertical_Right";      // text
 inline constexpr std::string_view Control = "Control";                   // int, on-screen stick mode 1-4
 inline constexpr std::string_view Camera = "Camera";                     // int, active camera set 0-3
 inline constexpr std::string_view Drone = "Drone";                       // text, "Racing" or "Acro": flown offline
+// Keys that move the on-screen sticks, text: a key name ("w", "up", "left shift").
+inline constexpr std::string_view KeyLeftStickUp = "KeyLeftStickUp";
+inline constexpr std::string_view KeyLeftStickDown = "KeyLeftStickDown";
+inline constexpr std::string_view KeyLeftStickLeft = "KeyLeftStickLeft";
+inline constexpr std::string_view KeyLeftStickRight = "KeyLeftStickRight";
+inline constexpr std::string_view KeyRightStickUp = "KeyRightStickUp";
+inline constexpr std::string_view KeyRightStickDown = "KeyRightStickDown";
+inline constexpr std::string_view KeyRightStickLeft = "KeyRightStickLeft";
+inline constexpr std::string_view KeyRightStickRight = "KeyRightStickRight";
+inline constexpr std::string_view ToggleImperialUnits = "ToggleImperialUnits";  // int, 1 imperial, else metric
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up
+inline constexpr std::string_view SetupWizardPage = "SetupWizardPage";  // int: page reached, -1 done, absent never opened
 inline constexpr std::string_view LastRateDay = "LastRateDay";      // int, day of the month
 inline constexpr std::string_view Rated = "Rated";                  // int, presence only
 inline constexpr std::string_view FirstRate = "FirstRate";          // int, written, never read

@@ -53,6 +53,44 @@ std::string Fixed(float value, int decimals) {
 
 void SettingsController::Start() { UpdateEverySetting(); }
 
+bool SettingsController::WindowShown() const {
+    const GameObject* control = ToggleStableAcro ? &ToggleStableAcro->GetGameObject() : nullptr;
+    return control && control->IsActiveInHierarchy();
+}
+
+bool SettingsController::CalibrationShown() const {
+    const GameObject* knob = TestJoystickLeft.Get();
+    return knob && knob->IsActiveInHierarchy();
+}
+
+void SettingsController::HoldWhile(bool shown, bool& held, std::string_view reason) {
+    if (shown == held) return;
+    held = shown;
+    if (Game* game = Controller.Get()) {
+        if (shown) {
+            game->HoldOnPad(reason);
+        } else {
+            game->ReleaseFromPad(reason);
+        }
+    }
+}
+
+void SettingsController::Update() {
+    // A drone flying on behind the window would be lost by the time the player looks again, and
+    // the settings it is given reach it at the next spawn anyway.
+    HoldWhile(WindowShown(), windowHolds_, "settings window");
+    HoldWhile(CalibrationShown(), calibrationHolds_, "calibration");
+}
+
+void SettingsController::OnDisable() {
+    HoldWhile(false, windowHolds_, "settings window");
+    HoldWhile(false, calibrationHolds_, "calibration");
+}
+
+void SettingsController::ControlsChanged() {
+    if (Game* game = Controller.Get()) game->ControlsChanged();
+}
+
 void SettingsController::SetValuesForDroneController(DroneController& dc) {
     Preferences& prefs = GetApp().GetPreferences();
     dc.flightMode = prefs.GetInt(K::ToggleStableAcro) == 1 ? DroneController::FlightMode::Acro
@@ -114,6 +152,7 @@ void SettingsController::ApplyPreset(const Preset& p) {
     prefs.SetInt(K::ToggleThrottleTiltStable, p.throttleTiltStable);
     prefs.SetInt(K::ToggleThrottleReturn, p.throttleReturn);
     UpdateEverySetting();
+    ControlsChanged();
 }
 
 void SettingsController::DefaultValues() { ApplyPreset({-1, -1, 1.7f, 1.0f, 20.0f, 1, 1, -1}); }
@@ -122,7 +161,7 @@ void SettingsController::AmateurValues() { ApplyPreset({{}, {}, 3.0f, 1.5f, 30.0
 void SettingsController::ProValues() { ApplyPreset({{}, {}, 4.8f, 2.0f, 35.0f, -1, -1, -1}); }
 
 void SettingsController::UpdateEverySetting() {
-    for (int slot = 0; slot <= 21; ++slot) UpdateSettingsWindow(slot);
+    for (int slot = 0; slot <= kLastSlot; ++slot) UpdateSettingsWindow(slot);
 }
 
 void SettingsController::RefreshToggle(Toggle* toggle, std::string_view key, Text* onCaption, Text* offCaption) {
@@ -148,6 +187,10 @@ void SettingsController::RefreshInputKind() {
     Preferences& prefs = GetApp().GetPreferences();
     const bool gamepad = prefs.GetInt(K::ToggleScreenJoystick) == 1;
     if (Toggle* t = ToggleScreenJoystick.Get()) t->SetIsOnWithoutNotify(gamepad);
+    // The input follows at once what the window shows: the sticks it hides fly nothing, and a
+    // gamepad that waited for the next spawn would leave the drone without a pilot.
+    if (Game* game = Controller.Get())
+        if (DroneCommandInput* input = game->droneCommandInput.Get()) input->joystick_turned_on = gamepad;
     if (gamepad) {
         SetBold(TextJoystick.Get(), TextScreen.Get());
     } else {
@@ -234,6 +277,7 @@ void SettingsController::UpdateSettingsWindow(int slot) {
             break;
         case 20: RefreshSlider(SliderAngularDragAmount.Get(), K::SliderAngularDragAmount, TextAngularDragAmount.Get(), 1); break;
         case 21: RefreshSlider(SliderMass.Get(), K::SliderMass, TextMass.Get(), 3); break;
+        case 22: RefreshToggle(ToggleImperialUnits.Get(), K::ToggleImperialUnits, TextImperial.Get(), TextMetric.Get()); break;
         default: break;  // 10 to 12 have no control
     }
 }
@@ -247,7 +291,11 @@ void SettingsController::SetSettingsWindow(int slot) {
     };
     switch (slot) {
         case 0: prefs.SetInt(K::ToggleStableAcro, onOff(ToggleStableAcro)); break;
-        case 1: prefs.SetInt(K::ToggleScreenJoystick, onOff(ToggleScreenJoystick)); break;
+        case 1:
+            prefs.SetInt(K::ToggleScreenJoystick, onOff(ToggleScreenJoystick));
+            UpdateSettingsWindow(slot);
+            ControlsChanged();
+            return;
         case 2: store(SliderThrottle, K::SliderThrottle); break;
         case 3: store(SliderPitch, K::SliderPitch); break;
         case 4: store(SliderRoll, K::SliderRoll); break;
@@ -258,7 +306,9 @@ void SettingsController::SetSettingsWindow(int slot) {
         case 9:
             // A springing throttle only makes sense with the centred throttle.
             if (prefs.GetInt(K::ToggleThrottleMapping) == 1) prefs.SetInt(K::ToggleThrottleReturn, onOff(ToggleThrottleReturn));
-            break;
+            UpdateSettingsWindow(slot);
+            ControlsChanged();
+            return;
         case 13: store(SliderMaxDroneTilt, K::SliderMaxDroneTilt); break;
         case 14: prefs.SetInt(K::HorizontalLeftInverted, inverted(Horizontal_Left_Inverted)); break;
         case 15: prefs.SetInt(K::HorizontalRightInverted, inverted(Horizontal_Right_Inverted)); break;
@@ -268,10 +318,14 @@ void SettingsController::SetSettingsWindow(int slot) {
             prefs.SetInt(K::ToggleThrottleMapping, onOff(ToggleThrottleMapping));
             if (onOff(ToggleThrottleMapping) == -1) prefs.SetInt(K::ToggleThrottleReturn, -1);
             UpdateSettingsWindow(9);
-            break;
+            UpdateSettingsWindow(slot);
+            // Full range now: a knob resting at the centre would mean half throttle.
+            ControlsChanged();
+            return;
         case 19: prefs.SetInt(K::ToggleThrottleTiltStable, onOff(ToggleThrottleTiltStable)); break;
         case 20: store(SliderAngularDragAmount, K::SliderAngularDragAmount); break;
         case 21: store(SliderMass, K::SliderMass); break;
+        case 22: prefs.SetInt(K::ToggleImperialUnits, onOff(ToggleImperialUnits)); break;
         default: return;
     }
     UpdateSettingsWindow(slot);

@@ -35,8 +35,16 @@ public:
     Ref<GameObject> CalibrateJoystickButton;
     Ref<GameObject> TestJoystickLeft, TestJoystickRight, TestJoystickAnchorLeft, TestJoystickAnchorRight;
     Ref<Toggle> Vertical_Left_Inverted, Vertical_Right_Inverted, Horizontal_Left_Inverted, Horizontal_Right_Inverted;
+    // Slot 22: the instruments' units, metric (off) or imperial (on).
+    Ref<Toggle> ToggleImperialUnits;
+    Ref<Text> TextMetric, TextImperial;
+
+    static constexpr int kLastSlot = 22;
 
     void Start() override;
+    // While the window or the calibration page is open, the drone waits on its pad.
+    void Update() override;
+    void OnDisable() override;
 
     // Stored settings into a freshly placed drone, its body, the input pipeline, the on-board
     // camera and the on-screen sticks.
@@ -63,12 +71,19 @@ private:
     void RefreshToggle(Toggle* toggle, std::string_view key, Text* onCaption, Text* offCaption);
     void RefreshSlider(Slider* slider, std::string_view key, Text* readOut, int decimals);
     void RefreshInputKind();
+    // Shown exactly when its controls are: the window is what holds them.
+    bool WindowShown() const;
+    bool CalibrationShown() const;
+    void ControlsChanged();
+    void HoldWhile(bool shown, bool& held, std::string_view reason);
     Sequence JoystickTesting();
 
     std::array<float, 28> startJoystikAxisValues{};
     bool isTestingJoysticksBool = false;
     Vector3 startPosTestJoystickLeft;
     Vector3 startPosTestJoystickRight;
+    bool windowHolds_ = false;
+    bool calibrationHolds_ = false;
 };
 
 }  // namespace qd

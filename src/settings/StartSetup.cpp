@@ -8,6 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "scene/Game.h"
 #include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
 
@@ -29,8 +30,12 @@ std::string OneDecimal(float value) {
 }  // namespace
 
 void StartSetup::OnEnable() {
-    if (GameObject* canvas = GetScene().Find("Canvas"))
-        if (auto* settings = canvas->GetComponent<SettingsController>()) settings->DefaultValues();
+    if (!resuming_) {
+        if (GameObject* canvas = GetScene().Find("Canvas"))
+            if (auto* settings = canvas->GetComponent<SettingsController>()) settings->DefaultValues();
+        StorePage(0);
+    }
+    if (Game* game = FindGame(*this)) game->HoldOnPad("setup wizard");
     const Preferences& prefs = GetApp().GetPreferences();
     if (Toggle* t = ToggleStableAcro.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(PrefKeys::ToggleStableAcro) == 1);
     StableAcro();
@@ -44,6 +49,26 @@ void StartSetup::OnEnable() {
     SetThrust();
     SetRotation();
 }
+
+void StartSetup::OnDisable() {
+    if (Game* game = FindGame(*this)) game->ReleaseFromPad("setup wizard");
+}
+
+void StartSetup::ResumeIfUnfinished() {
+    const Preferences& prefs = GetApp().GetPreferences();
+    if (!prefs.HasKey(PrefKeys::SetupWizardPage)) return;
+    int page = prefs.GetInt(PrefKeys::SetupWizardPage);
+    if (page < 0) return;
+    if (page >= static_cast<int>(Screens.size())) page = 0;
+    for (std::size_t i = 0; i < Screens.size(); ++i)
+        if (GameObject* p = Screens[i].Get()) p->SetActive(static_cast<int>(i) == page);
+    // The answers given before are in the store already: the Default preset would wipe them.
+    resuming_ = true;
+    GetGameObject().SetActive(true);
+    resuming_ = false;
+}
+
+void StartSetup::StorePage(int page) { GetApp().GetPreferences().SetInt(PrefKeys::SetupWizardPage, page); }
 
 void StartSetup::StableAcro() {
     const bool on = ToggleStableAcro && ToggleStableAcro->IsOn();
@@ -82,13 +107,17 @@ void StartSetup::SetJoysticks(int index) {
     Preferences& prefs = GetApp().GetPreferences();
     prefs.SetInt(PrefKeys::ToggleThrottleMapping, kChoices[index].mapping);
     prefs.SetInt(PrefKeys::ToggleThrottleReturn, kChoices[index].throttleReturn);
+    // The throttle stick is the wizard's last question.
+    StorePage(-1);
 }
 
 void StartSetup::Next(int i) {
     // Hold-height only matters in stable flight: acro pilots skip its page.
     if (i == 1) i = ToggleStableAcro && ToggleStableAcro->IsOn() ? 2 : 1;
-    if (i >= 0 && i < static_cast<int>(Screens.size()))
+    if (i >= 0 && i < static_cast<int>(Screens.size())) {
         if (GameObject* page = Screens[static_cast<std::size_t>(i)].Get()) page->SetActive(true);
+        StorePage(i);
+    }
 }
 
 }  // namespace qd

@@ -13,7 +13,9 @@ class Toggle;
 
 // The first-run wizard: a few pages that ask a new player what matters most (stable or acro,
 // hold height, thrust, rotation, throttle stick), starting from the Default preset. Every answer
-// is stored at once.
+// is stored at once, and so is the page reached: a wizard left unfinished (the game closed on
+// it) opens again on that page, with the answers given so far, at the next start. While it is
+// open the drone waits on its pad.
 class StartSetup : public Component {
 public:
     std::vector<Ref<GameObject>> Screens;
@@ -28,6 +30,9 @@ public:
 
     // Opening the wizard, every time its object becomes active.
     void OnEnable() override;
+    void OnDisable() override;
+    // At the start of a scene: opens an unfinished wizard again where it was left.
+    void ResumeIfUnfinished();
 
     void StableAcro();
     void KeepHeight();
@@ -35,6 +40,11 @@ public:
     void SetRotation();
     void SetJoysticks(int index);
     void Next(int i);
+
+private:
+    void StorePage(int page);
+
+    bool resuming_ = false;
 };
 
 }  // namespace qd

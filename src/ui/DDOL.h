@@ -11,6 +11,9 @@ namespace qd {
 // map a profile ever opens from the menu.
 class DDOL : public Component {
 public:
+    // The menu's own scene name.
+    static constexpr std::string_view kMenuScene = "Menu";
+
     Ref<GameObject> Panel;  // shown while the map loads
 
     // The menu buttons' handler; `locName` is the map's scene name. A name no scene answers to

@@ -64,10 +64,13 @@ TEST_F(AnalyticsCommand, AFreshProfileAndARealRun) {
     EXPECT_TRUE(Has(empty.out, "Nothing recorded in")) << empty.out;
     EXPECT_FALSE(fs::exists(dir / "prefs.db"));
 
-    // A first run opens the first racing course and says so.
+    // A first run opens the first racing course and says so, and reports its first visit to
+    // Field: the visit, the count of locations and the first "Time" of each counter.
     ASSERT_EQ(Quadrift("--headless --seconds 0.5 " + Profile()).code, 0);
     const RunResult run = Quadrift("analytics " + Profile());
     EXPECT_EQ(run.code, 0);
-    EXPECT_TRUE(Has(run.out, "1 event from")) << run.out;
+    EXPECT_TRUE(Has(run.out, "5 events from")) << run.out;
     EXPECT_TRUE(Has(run.out, " tracks_opened 1\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, " LocationVisited 1\n")) << run.out;
+    EXPECT_TRUE(Has(run.out, "Different locations visited: 1")) << run.out;
 }

@@ -99,6 +99,14 @@ TEST_F(FullFlight, TakeOffHoverFlyTheCourseCrashAndRespawn) {
     EXPECT_EQ(course.LapCount(), 1);
     EXPECT_GT(course.BestLap().value_or(0.0), 5.0);
     EXPECT_NE(game().RaceTime->GetComponent<Text>()->GetText().find("Best"), std::string::npos);
+    // The lap is the profile's best on this course, kept with its ghost for the next start.
+    const RaceCourseLeaderboard stored = RaceCourse::StoredLeaderboard(prefs(), "Field", course.GetGameObject().GetName());
+    ASSERT_EQ(stored.Entries().size(), 1u);
+    EXPECT_NEAR(stored.Entries()[0].lapSeconds, *course.BestLap(), 1e-3);
+    EXPECT_EQ(stored.Entries()[0].drone, "Racing Drone");
+    const auto ghost = RaceCourseGhost::Parse(prefs().GetString(RaceCourse::GhostKey("Field", course.GetGameObject().GetName())));
+    ASSERT_TRUE(ghost.has_value());
+    EXPECT_EQ(ghost->splits.size(), gates.size());
 
     // Climb high, cut the motors and fall: the ground ends the flight.
     const Vector3 here = drone().GetTransform().GetPosition();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -81,7 +82,26 @@ TEST_F(Runner, AScriptedTakeOffShowsInTheTelemetry) {
     EXPECT_EQ(rows.back()[11], "1");
     EXPECT_EQ(rows.back()[12], "1");
     EXPECT_NE(rows.back()[13].find(" m."), std::string::npos);
-    EXPECT_NE(rows.back()[14].find(" mph"), std::string::npos);
+    EXPECT_NE(rows.back()[14].find(" km/h"), std::string::npos);
+    // The speed label is the telemetry's speed in km/h, on the frames of the quarter seconds
+    // that refresh it. The flight model measures its speed before the physics step, so the label
+    // may lag the row by one step.
+    auto speed = [&](std::size_t i) {
+        const auto& row = rows[i];
+        return 3.6 * std::sqrt(std::pow(std::stod(row[4]), 2) + std::pow(std::stod(row[5]), 2) + std::pow(std::stod(row[6]), 2));
+    };
+    int compared = 0;
+    for (std::size_t i = 3; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        if (static_cast<long long>(std::stod(row[0]) * 4.0 + 1e-6) % 2 != 0) continue;
+        ASSERT_NE(row[14].find(" km/h"), std::string::npos) << row[14];
+        const double low = std::min({speed(i - 2), speed(i - 1), speed(i)});
+        const double high = std::max({speed(i - 2), speed(i - 1), speed(i)});
+        EXPECT_GE(std::stod(row[14]), low - 0.501) << "t=" << row[0];
+        EXPECT_LE(std::stod(row[14]), high + 0.501) << "t=" << row[0];
+        ++compared;
+    }
+    EXPECT_GT(compared, 100);
     EXPECT_NEAR(std::stod(rows.back()[0]), 4.0, 1e-3);
 
     // The profile keeps the first run's settings.
@@ -90,6 +110,31 @@ TEST_F(Runner, AScriptedTakeOffShowsInTheTelemetry) {
     EXPECT_NE(list.out.find("SystemStarted\tint\t2\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("SliderCurveKey2\tfloat\t1.819535\n"), std::string::npos) << list.out;
     EXPECT_NE(list.out.find("Vertical_Left\ttext\tJoystick 28\n"), std::string::npos) << list.out;
+}
+
+TEST_F(Runner, ScriptedKeysFlyTheDroneInEveryStickLayout) {
+    // The left stick's keys are W, S, A and D, the right stick's the arrows; the layout decides
+    // which of them is the throttle and which the pitch.
+    struct Case {
+        int mode;
+        const char* throttle;
+        const char* pitch;
+    };
+    ASSERT_EQ(Quadrift("--headless --seconds 0.1 " + Profile()).code, 0);  // the first run's settings
+    for (const Case c : {Case{1, "w", "up"}, Case{2, "up", "w"}, Case{3, "w", "up"}, Case{4, "up", "w"}}) {
+        ASSERT_EQ(Quadrift("prefs " + Profile() + " set Control int " + std::to_string(c.mode)).code, 0);
+        const std::string keys = Write("keys.csv", std::string("t,keys\n0.5,") + c.throttle + "\n2.0,\n2.2," + c.pitch + "\n3.2,\n");
+        const fs::path telemetry = dir / ("keys" + std::to_string(c.mode) + ".csv");
+        const RunResult run = Quadrift("--headless --seconds 3 " + Profile() + " --input " + keys + " --telemetry " + telemetry.string());
+        ASSERT_EQ(run.code, 0) << run.out;
+        const auto rows = Csv(telemetry);
+        ASSERT_EQ(rows.size(), 1u + 180u);
+        const double y0 = std::stod(rows[1][2]);
+        EXPECT_GT(std::stod(rows[120][2]), y0 + 1.0) << "layout " << c.mode << ": the throttle key should climb";
+        const double pitch = std::stod(rows.back()[7]);
+        EXPECT_GT(pitch, 15.0) << "layout " << c.mode << ": the pitch key should lower the nose";
+        EXPECT_LT(pitch, 45.0) << "layout " << c.mode;
+    }
 }
 
 TEST_F(Runner, PrefsCommandsRoundTripAndRefuseBadValues) {
@@ -114,13 +159,17 @@ TEST_F(Runner, BadOptionsAndFilesGiveOneLineAndExitCodeTwo) {
     const std::string badRow = Write("bad.csv", "t,pitch,roll,throttle,yaw\n0,0,0,0,0\n1,0,2,0,0\n");
     const std::string badHeader = Write("header.csv", "time,pitch\n");
     const std::string backwards = Write("back.csv", "t,pitch,roll,throttle,yaw\n2,0,0,0,0\n1,0,0,0,0\n");
+    const std::string badKey = Write("key.csv", "t,keys\n0,w\n1,w+warp\n");
     const Case cases[] = {
         {"--headless --fps 0", "--fps"},
         {"--headless --bogus", "--bogus"},
         {"--headless --map Nowhere", "Field"},
+        {"--headless --map Menu", "no map named \"Menu\""},
+        {"--headless --map _Drone_VR", "no map named \"_Drone_VR\""},
         {"--headless --input " + badRow, "bad.csv:3: stick deflections run from -1 to 1"},
         {"--headless --input " + badHeader, "header.csv:1: expected the header t,pitch,roll,throttle,yaw"},
         {"--headless --input " + backwards, "back.csv:3: t must be greater"},
+        {"--headless --input " + badKey, "key.csv:3: \"warp\" is not the name of a key"},
         {"--headless --input " + (dir / "absent.csv").string(), "absent.csv: cannot be read"},
     };
     for (const Case& c : cases) {
@@ -153,6 +202,18 @@ TEST(InputScript, RowsHoldFromTheirTimeOn) {
     EXPECT_THROW(qd::InputScript::Parse("t,pitch,roll,throttle,yaw\n1,0,0,0\n", "s.csv"), qd::ContentError);
     EXPECT_THROW(qd::InputScript::Parse("t,pitch,roll,throttle,yaw\n1,0,0,0,x\n", "s.csv"), qd::ContentError);
     EXPECT_THROW(qd::InputScript::Parse("", "s.csv"), qd::ContentError);
+}
+
+TEST(InputScript, TheKeysFormHoldsTheNamedKeysAndNoOthers) {
+    const auto script = qd::InputScript::Parse("t,keys\n0,W\n1.5,w + Up+left shift\n2,\n3,keypad ++a\n", "k.csv");
+    EXPECT_EQ(script.GetForm(), qd::InputScript::Form::Keys);
+    ASSERT_EQ(script.Rows().size(), 4u);
+    EXPECT_EQ(script.At(0.5)->keys, std::vector<std::string>{"w"});
+    EXPECT_EQ(script.At(1.7)->keys, (std::vector<std::string>{"w", "up", "left shift"}));
+    EXPECT_TRUE(script.At(2.5)->keys.empty());
+    EXPECT_EQ(script.At(3)->keys, (std::vector<std::string>{"keypad +", "a"}));
+    EXPECT_THROW(qd::InputScript::Parse("t,keys\n1\n", "k.csv"), qd::ContentError);
+    EXPECT_THROW(qd::InputScript::Parse("t,keys\n2,w\n1,a\n", "k.csv"), qd::ContentError);
 }
 
 TEST(Telemetry, FieldsAreQuotedOnlyWhenCsvNeedsIt) {

@@ -279,7 +279,7 @@ TEST_F(AcroDrone, HardHitsCrashItAndTheSceneSeesItAsThePlayersDrone) {
     Seconds(3.5f);
     Seconds(0.5f);
     EXPECT_NE(TextOf(game().HeightText).find(" m."), std::string::npos);
-    EXPECT_EQ(TextOf(game().SpeedText), "0 mph");
+    EXPECT_EQ(TextOf(game().SpeedText), "0 km/h");
 }
 
 TEST_F(AcroDrone, LyingUpsideDownWithoutABreakSendsItBackToThePad) {

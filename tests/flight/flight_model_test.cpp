@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "flight/CameraScript.h"
+#include "flight/FlightUnits.h"
 #include "flight/GimbalCamera.h"
 #include "platform/math/Numeric.h"
 #include "platform/physics/HeightfieldCollider.h"
@@ -137,22 +138,29 @@ TEST_F(FlightModel, AcroCommandsRatesAndLogsThem) {
 }
 
 TEST_F(FlightModel, LabelsShowHeightAndSpeedOnAlternateQuarterSeconds) {
+    // The figure is converted into the unit the label names, then rounded half to even.
     struct Case {
+        int imperial;
         float speed;
         const char* label;
     };
-    for (const Case c : {Case{2.5f, "2 mph"}, Case{3.5f, "4 mph"}, Case{0.0f, "0 mph"}}) {
+    const Case cases[] = {{0, 2.5f, "9 km/h"}, {0, 10.0f, "36 km/h"}, {0, 0.0f, "0 km/h"},
+                          {1, 10.0f, "22 mph"}, {1, 2.5f, "6 mph"}, {1, 0.0f, "0 mph"}, {-1, 10.0f, "36 km/h"}};
+    for (const Case& c : cases) {
+        prefs().SetInt(PrefKeys::ToggleImperialUnits, c.imperial);
+        while (static_cast<long long>(app.GetTime().TimeSinceStart() * 4) % 2 != 0) Frames(1);
         dc().velocity = c.speed;
         dc().Update();
-        if (static_cast<long long>(app.GetTime().TimeSinceStart() * 4) % 2 == 0) {
-            EXPECT_EQ(TextOf(game().SpeedText), c.label);
-        }
+        EXPECT_EQ(TextOf(game().SpeedText), c.label) << c.imperial << " " << c.speed;
     }
-    // Sitting on the pad: a short way down to the ground.
-    Seconds(0.5f);
-    const std::string height = TextOf(game().HeightText);
-    EXPECT_TRUE(height == "-" || height.find(" m.") != std::string::npos) << height;
-    EXPECT_NE(height, "-");
+    EXPECT_EQ(FlightUnits::SpeedLabel(2.5f / 3.6f, FlightUnits::System::Metric), "2 km/h");
+    // Sitting on the pad: a short way down to the ground, in the chosen unit.
+    for (const char* unit : {" ft.", " m."}) {
+        prefs().SetInt(PrefKeys::ToggleImperialUnits, std::string(unit) == " ft." ? 1 : -1);
+        Seconds(0.5f);
+        const std::string height = TextOf(game().HeightText);
+        EXPECT_NE(height.find(unit), std::string::npos) << height;
+    }
 }
 
 TEST_F(FlightModel, UpsideDownAtRestRespawnsAfterTheWatchdog) {

@@ -4,6 +4,7 @@
 #include "flight/TiltManager.h"
 #include "platform/math/Numeric.h"
 #include "platform/ui/Image.h"
+#include "settings/PrefKeys.h"
 #include "support/GameFixture.h"
 
 using namespace qd;
@@ -41,6 +42,14 @@ TEST_F(Instruments, SpeedsInKilometresAnHourColouredByTheClimb) {
         EXPECT_EQ(TextOf(speed->droneYVelocity), c.vertical);
         EXPECT_EQ(speed->droneYVelocity->color, c.rising ? speed->positiveNumberColor : speed->negativeNumberColor);
     }
+}
+
+TEST_F(Instruments, ImperialUnitsShowMilesAnHour) {
+    prefs().SetInt(PrefKeys::ToggleImperialUnits, 1);
+    body().SetVelocity({0, -4.4704f, 0});
+    speed->LateUpdate();
+    EXPECT_EQ(TextOf(speed->droneVelocity), "10.00");
+    EXPECT_EQ(TextOf(speed->droneYVelocity), "-10.00");
 }
 
 TEST_F(Instruments, TiltAsTheEngineReportsItAndTurnedPictures) {

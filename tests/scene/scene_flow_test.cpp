@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -29,6 +30,17 @@ protected:
     Vector3 PadPosition() { return game().DroneLaunchingPads[0]->GetTransform().GetPosition(); }
     bool OnPad() { return Vector3::Distance(drone().GetTransform().GetPosition(), PadPosition()) < 0.3f; }
     CollisioManager& crash() { return *drone().GetComponent<CollisioManager>(); }
+    // Physics steps from now until the drone is back on its pad and flying again, with `again`
+    // called before every frame while it waits.
+    static constexpr int kCrashSteps = 150;
+    int StepsUntilRespawn(const std::function<void()>& again = {}) {
+        const auto from = app.GetTime().FixedStepCount();
+        while (!(dc().IsEnabled() && OnPad()) && app.GetTime().FixedStepCount() < from + 400) {
+            if (again) again();
+            Frames(1);
+        }
+        return static_cast<int>(app.GetTime().FixedStepCount() - from);
+    }
     void Away(Vector3 offset = {3, 2, 3}) {
         drone().GetTransform().SetPosition(PadPosition() + offset);
         body().SetVelocity({});
@@ -49,6 +61,7 @@ TEST_F(SceneFlow, FirstRunLeavesTheDocumentedStore) {
         {"Vertical_Right_Inverted", "i1"}, {"ToggleThrottleMapping", "i1"}, {"ToggleThrottleTiltStable", "i1"},
         {"ToggleThrottleReturn", "i1"}, {"Horizontal_Left", "tJoystick 28"}, {"Horizontal_Right", "tJoystick 28"},
         {"Vertical_Left", "tJoystick 28"}, {"Vertical_Right", "tJoystick 28"},
+        {"Field", "i1"}, {"VisitedLocationsCount", "i1"},
     };
     std::map<std::string, std::string> actual;
     for (const auto& e : prefs().Entries()) {
@@ -136,13 +149,11 @@ TEST_F(SceneFlow, LeavingTheRangeCountsDownThenCrashes) {
     EXPECT_EQ(TextOf(game().getBackInRangeText), "");
     EXPECT_FLOAT_EQ(game().RangeCounter(), 5.0f);
     Away({60, 5, 0});
-    Seconds(5.1f);
+    while (!game().CrashCountdownRunning() && app.GetTime().TimeSinceStart() < 60.0) Frames(1);
     EXPECT_EQ(TextOf(game().getBackInRangeText), "");
-    EXPECT_GT(scene().GetSequences().Running(game(), "CrashVoid"), 0u);
-    // Every frame out of range crashes again, so the countdowns pile up and end sooner.
-    Seconds(3.0f);
-    EXPECT_TRUE(OnPad());
-    EXPECT_TRUE(dc().IsEnabled());
+    // The range check crashes the drone again on every frame until the respawn; the first crash
+    // alone decides when it comes.
+    EXPECT_EQ(StepsUntilRespawn(), kCrashSteps);
 }
 
 TEST_F(SceneFlow, CrashThresholdsOfTheBodyAndThePropellerGuards) {
@@ -188,29 +199,46 @@ TEST_F(SceneFlow, ARealHardHitCrashesAndTheDroneReturnsThreeSecondsLater) {
     Away({0, 12, 0});
     game().permissionToFly = false;
     body().SetVelocity({0, -25, 0});
-    Seconds(1.0f);
+    for (int i = 0; i < 60 && dc().IsEnabled(); ++i) Frames(1);
     ASSERT_FALSE(dc().IsEnabled()) << "the impact should have crashed the drone";
-    const auto stepAtCrash = app.GetTime().FixedStepCount();
-    while (!dc().IsEnabled() && app.GetTime().FixedStepCount() < stepAtCrash + 400) Frames(1);
-    EXPECT_TRUE(OnPad());
+    // The hit came in one of the physics steps of the last frame; the bounces after it do not
+    // bring the respawn closer.
+    const int steps = StepsUntilRespawn();
+    EXPECT_GE(steps, kCrashSteps - 1);
+    EXPECT_LE(steps, kCrashSteps);
     EXPECT_EQ(body().GetVelocity(), Vector3{});
     EXPECT_FLOAT_EQ(body().GetDrag(), 0.3f);
     EXPECT_FALSE(game().permissionToFly == false && TextOf(game().getBackInRangeText) != "");
 }
 
-TEST_F(SceneFlow, RepeatedCrashesShareOneCountdown) {
+TEST_F(SceneFlow, ACrashIsOneCountdownOfThreeSecondsHoweverOftenItIsReported) {
     Start();
     Frames(1);
-    Away();
-    crash().Crashed();
-    Seconds(1.0f);
-    crash().Crashed();  // back to 3 s, and now two sequences count it down
-    EXPECT_EQ(scene().GetSequences().Running(game(), "CrashVoid"), 2u);
-    Seconds(1.4f);
-    EXPECT_FALSE(OnPad());
-    Seconds(0.3f);
-    EXPECT_TRUE(OnPad());
-    EXPECT_EQ(scene().GetSequences().Running(game(), "CrashVoid"), 0u);
+    Collider& ground = *scene().FindComponent<HeightfieldCollider>();
+    std::vector<PropellersCollisio*> guards;
+    for (int i = 0; i < 4; ++i)
+        guards.push_back(drone().GetTransform().Find("Guard " + std::to_string(i))->GetGameObject().GetComponent<PropellersCollisio>());
+    struct Case {
+        const char* name;
+        // Called on every frame from the first crash until the respawn.
+        std::function<void()> again;
+    };
+    const Case cases[] = {
+        {"once", [] {}},
+        {"the body and its four guards, every frame", [&] {
+             dc().velocity = 20.0f;
+             crash().OnCollisionEnter(Collision{});
+             for (PropellersCollisio* guard : guards) guard->OnTriggerEnter(ground);
+         }},
+        {"a crash call on every frame", [&] { crash().Crashed(); }},
+    };
+    for (const Case& c : cases) {
+        game().ReturnToDrones();
+        Away();
+        crash().Crashed();
+        EXPECT_EQ(scene().GetSequences().Running(game(), "CrashVoid"), 1u) << c.name;
+        EXPECT_EQ(StepsUntilRespawn(c.again), kCrashSteps) << c.name;
+    }
 }
 
 TEST_F(SceneFlow, WaterSinksTheDroneAndCutsTheOnBoardPicture) {
@@ -227,14 +255,19 @@ TEST_F(SceneFlow, WaterSinksTheDroneAndCutsTheOnBoardPicture) {
             if (!pond && o->GetComponent<Collider>()) pond = o;
         ASSERT_NE(pond, nullptr);
         drone().GetTransform().SetPosition(pond->GetTransform().GetPosition());
-        Frames(3);
+        for (int i = 0; i < 10 && dc().IsEnabled(); ++i) Frames(1);
         EXPECT_FALSE(dc().IsEnabled());
         EXPECT_FLOAT_EQ(body().GetDrag(), 10.0f);
         EXPECT_EQ(Shown(game().NoSignal), c.noSignal) << c.camera;
-        Seconds(3.2f);
+        // The body and each guard entering the water is still one crash.
+        EXPECT_EQ(scene().GetSequences().Running(game(), "CrashVoid"), 1u);
+        const int steps = StepsUntilRespawn();
+        EXPECT_GE(steps, kCrashSteps - 1);
+        EXPECT_LE(steps, kCrashSteps);
         EXPECT_FALSE(Shown(game().NoSignal));
         EXPECT_TRUE(OnPad());
         EXPECT_FLOAT_EQ(body().GetDrag(), 0.3f);
+        Frames(3);  // out of the water for the physics too, before the next dive
     }
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/TextPicture.h"
 #include "platform/ui/Toggle.h"
 #include "settings/Joystick.h"
 #include "settings/JoystickTransmitter.h"
@@ -32,6 +36,14 @@ protected:
         PointerEventData e;
         e.position = {stick.RestPosition().x + h * stick.TravelPixels(), stick.RestPosition().y + v * stick.TravelPixels()};
         stick.OnDrag(e);
+    }
+    // The scene again on a device in `language`, the sticks in layout 1.
+    void StartInLayoutOne(SystemLanguage language) {
+        app.GetDevice().SetLanguage(language);
+        app.LoadScene("Field");
+        Frames(2);
+        prefs().SetInt(K::Control, 1);
+        game().ControlVoid(0);
     }
     void Release(Joystick& stick) {
         PointerEventData e;
@@ -210,17 +222,48 @@ TEST_F(Settings, ThrottleStickRestsAtTheBottomWithoutReturn) {
     EXPECT_FLOAT_EQ(axes().GetValue("IK"), 0.0f);
 }
 
-TEST_F(Settings, KnobTravelIsASquareScaledWithTheScreenWidth) {
-    app.GetDevice().SetScreenSize(1080, 1920);
+TEST_F(Settings, TheKnobTravelsInsideItsRingAtEveryScreenSize) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{1280, 720}, Case{720, 1280}, Case{1920, 1080}, Case{1080, 1920}, Case{800, 600}}) {
+        app.GetDevice().SetScreenSize(c.width, c.height);
+        app.LoadScene("Field");
+        Frames(2);
+        for (Joystick* stick : {&left(), &right()}) {
+            const Rect ring = stick->GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
+            const float knob = 0.5f * stick->GetGameObject().GetComponent<RectTransform>()->GetSize().x;
+            EXPECT_NEAR(stick->TravelPixels() + knob, 0.5f * ring.width, 0.01f) << c.width << "x" << c.height;
+            // Dragged far out on a diagonal: full deflection on both axes, the knob at the rim.
+            PointerEventData e;
+            e.position = {stick->RestPosition().x + 5000.0f, stick->RestPosition().y - 5000.0f};
+            stick->OnDrag(e);
+            EXPECT_FLOAT_EQ(stick->Deflection().x, 1.0f);
+            EXPECT_FLOAT_EQ(stick->Deflection().y, -1.0f);
+            const Vector3 at = stick->GetTransform().GetPosition();
+            EXPECT_LE(at.x + knob, ring.x + ring.width + 0.01f);
+            EXPECT_GE(at.y - knob, ring.y - 0.01f);
+            Release(*stick);
+        }
+    }
+    // At 1280 x 720 the ring is 270 units across and the knob 96.
+    app.GetDevice().SetScreenSize(1280, 720);
     app.LoadScene("Field");
     Frames(2);
-    EXPECT_FLOAT_EQ(left().TravelPixels(), 150.0f);
-    PointerEventData e;
-    e.position = {left().RestPosition().x + 300.0f, left().RestPosition().y + 75.0f};
-    left().OnDrag(e);
-    EXPECT_FLOAT_EQ(axes().GetValue(left().horizontalAxisName), 1.0f);
-    EXPECT_FLOAT_EQ(axes().GetValue(left().verticalAxisName), 0.5f);
-    EXPECT_FLOAT_EQ(left().GetTransform().GetPosition().x, left().RestPosition().x + 150.0f);
+    EXPECT_NEAR(left().TravelPixels(), 87.0f, 0.01f);
+}
+
+TEST_F(Settings, AResizedScreenMovesTheRestWithTheRingAndKeepsTheDeflection) {
+    prefs().SetInt(K::ToggleThrottleReturn, -1);
+    game().ControlVoid(0);
+    ASSERT_FLOAT_EQ(axes().GetValue("IK"), -1.0f);
+    app.GetDevice().SetScreenSize(1920, 1080);
+    Frames(1);
+    const Rect ring = left().GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_NEAR(left().RestPosition().x, ring.Center().x, 0.01f);
+    EXPECT_NEAR(left().RestPosition().y, ring.Center().y, 0.01f);
+    EXPECT_FLOAT_EQ(axes().GetValue("IK"), -1.0f);
+    EXPECT_NEAR(left().GetTransform().GetPosition().y, left().RestPosition().y - left().TravelPixels(), 0.01f);
 }
 
 TEST_F(Settings, TheTouchAreaMovesTheKnobAsFarAsTheFinger) {
@@ -249,11 +292,7 @@ TEST_F(Settings, LanguagesPickTheirTablesAndCaptions) {
                           {SystemLanguage::Indonesian, 2, table.Indonesian[29]}, {SystemLanguage::Portuguese, 3, table.Portuguese[29]},
                           {SystemLanguage::French, 0, table.English[29]}, {SystemLanguage::German, 0, table.English[29]}};
     for (const Case& c : cases) {
-        app.GetDevice().SetLanguage(c.language);
-        app.LoadScene("Field");
-        Frames(2);
-        prefs().SetInt(K::Control, 1);
-        game().ControlVoid(0);
+        StartInLayoutOne(c.language);
         EXPECT_EQ(TextOf(game().ControlText), c.prefix + "2");
         EXPECT_EQ(left().LangIndex, c.column);
         ASSERT_TRUE(left().JText && left().JText->sprite);
@@ -309,4 +348,134 @@ TEST_F(Settings, WindowSlotsShowTheStoreAndFollowTheThrottleRules) {
     settings().UpdateSettingsWindow(2);
     EXPECT_EQ(TextOf(settings().TextThrottle), "6.0");
     EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), 99.0f);
+}
+
+TEST_F(Settings, TheUnitsToggleStoresImperialOrMetricAndEveryInstrumentFollows) {
+    scene().Find("Settings Window")->SetActive(true);
+    GameObject& row = scene().CreateObject("Units", &scene().Find("Settings Window")->GetTransform());
+    auto& toggle = row.AddComponent<Toggle>();
+    toggle.onValueChanged = [this](bool) { settings().SetSettingsWindow(22); };
+    settings().ToggleImperialUnits = toggle;
+    settings().TextMetric = scene().CreateObject("Metric", &row.GetTransform()).AddComponent<Text>();
+    settings().TextImperial = scene().CreateObject("Imperial", &row.GetTransform()).AddComponent<Text>();
+    settings().UpdateEverySetting();
+    EXPECT_FALSE(toggle.IsOn());  // metric unless chosen
+    EXPECT_EQ(settings().TextMetric->fontStyle, FontStyle::Bold);
+    toggle.PlayerSet(true);
+    EXPECT_EQ(prefs().GetInt(K::ToggleImperialUnits), 1);
+    EXPECT_EQ(settings().TextImperial->fontStyle, FontStyle::Bold);
+    EXPECT_EQ(settings().TextMetric->fontStyle, FontStyle::Normal);
+    Seconds(0.5f);
+    EXPECT_NE(TextOf(game().SpeedText).find(" mph"), std::string::npos);
+    EXPECT_NE(TextOf(game().HeightText).find(" ft."), std::string::npos);
+    toggle.PlayerSet(false);
+    EXPECT_EQ(prefs().GetInt(K::ToggleImperialUnits), -1);
+    Seconds(0.5f);
+    EXPECT_NE(TextOf(game().SpeedText).find(" km/h"), std::string::npos);
+}
+
+TEST_F(Settings, SwitchingToTheGamepadFliesWithItAtOnce) {
+    const std::pair<std::string_view, const char*> axes[] = {
+        {K::VerticalLeft, "Joystick 2"}, {K::HorizontalLeft, "Joystick 1"}, {K::VerticalRight, "Joystick 5"}, {K::HorizontalRight, "Joystick 4"}};
+    for (const auto& [key, axis] : axes) prefs().SetString(key, axis);
+    input->SetAxis("Joystick 2", 0.0f);  // throttle resting at the centre: hover
+    const float y0 = drone().GetTransform().GetPosition().y;
+    settings().ToggleScreenJoystick->SetIsOnWithoutNotify(true);
+    settings().SetSettingsWindow(1);
+    EXPECT_TRUE(game().droneCommandInput->joystick_turned_on);
+    EXPECT_FALSE(left().GetGameObject().IsActiveInHierarchy());
+    Frames(2);
+    EXPECT_TRUE(game().permissionToFly);
+    input->SetAxis("Joystick 2", 0.8f);
+    Seconds(1.5f);
+    EXPECT_GT(drone().GetTransform().GetPosition().y, y0 + 1.0f) << "the gamepad's throttle should lift the drone";
+}
+
+TEST_F(Settings, TurningTheCentredThrottleOffOnThePadLeavesTheDroneOnIt) {
+    struct Case {
+        const char* how;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"the toggle", [this] {
+             settings().ToggleThrottleMapping->SetIsOnWithoutNotify(false);
+             settings().SetSettingsWindow(18);
+         }},
+        {"the Pro preset", [this] { settings().ProValues(); }},
+    };
+    for (const Case& c : cases) {
+        // The Beginner set: centred throttle springing back, so the resting knob means hover.
+        settings().BeginnerValues();
+        game().ReturnToDrones();
+        Frames(2);
+        ASSERT_FLOAT_EQ(axes().GetValue("IK"), 0.0f) << c.how;
+        const Vector3 pad = drone().GetTransform().GetPosition();
+        c.change();
+        EXPECT_EQ(prefs().GetInt(K::ToggleThrottleMapping), -1) << c.how;
+        // The resting knob is at the bottom at once: no thrust under the full-range throttle.
+        EXPECT_FLOAT_EQ(axes().GetValue("IK"), -1.0f) << c.how;
+        Seconds(2.0f);
+        EXPECT_LT(drone().GetTransform().GetPosition().y, pad.y + 0.05f) << c.how;
+        EXPECT_LT(dc().Ft, 0.1f) << c.how;
+    }
+}
+
+TEST_F(Settings, TheOpenWindowHoldsTheDroneOnItsPadAndClosingItAppliesTheSettings) {
+    GameObject& window = *scene().Find("Settings Window");
+    // Flying away, throttle up.
+    settings().BeginnerValues();
+    game().ReturnToDrones();
+    const Vector3 pad = drone().GetTransform().GetPosition();
+    for (int i = 0; i < 90; ++i) {
+        Drag(left(), 0.0f, 0.7f);
+        Frames(1);
+    }
+    ASSERT_GT(drone().GetTransform().GetPosition().y, pad.y + 0.5f);
+    window.SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(game().IsHeldOnPad());
+    EXPECT_LT(Vector3::Distance(drone().GetTransform().GetPosition(), pad), 0.3f);
+    // Behind the window the sticks fly nothing, and the reminder to lower them waits too.
+    for (int i = 0; i < 60; ++i) {
+        Drag(left(), 0.0f, 1.0f);
+        Frames(1);
+    }
+    EXPECT_FALSE(game().permissionToFly);
+    EXPECT_FALSE(Shown(game().ZeroTheTrottle));
+    EXPECT_LT(drone().GetTransform().GetPosition().y, pad.y + 0.05f);
+    settings().SliderThrottle->PlayerSet(4.0f);
+    EXPECT_FLOAT_EQ(dc().throttle, 1.7f);  // not before the window closes
+    Release(left());
+    window.SetActive(false);
+    Frames(2);
+    EXPECT_FALSE(game().IsHeldOnPad());
+    EXPECT_FLOAT_EQ(dc().throttle, 4.0f);
+    EXPECT_TRUE(game().permissionToFly);
+}
+
+TEST_F(Settings, TheLayoutButtonOffersTheNextLayoutAndItsTextsFitTheirBoxesInEveryLanguage) {
+    struct Case {
+        SystemLanguage language;
+        const char* offer;  // the layout button in layout 1
+    };
+    const Case cases[] = {{SystemLanguage::English, "Switch to layout 2"}, {SystemLanguage::Russian, "На раскладку 2"},
+                          {SystemLanguage::Indonesian, "Ganti ke tata letak 2"}, {SystemLanguage::Portuguese, "Mudar para o layout 2"}};
+    // A label fits when its text, drawn in the game's font at its size, is no wider than its rect.
+    auto fits = [](const Text& label) {
+        const float width = label.GetGameObject().GetComponent<RectTransform>()->GetSize().x;
+        const auto picture = TextPicture::Render(label.GetText(), label.fontSize, {1, 1, 1, 1}, label.fontStyle == FontStyle::Bold);
+        return picture && static_cast<float>(picture->Width() - 2 * TextPicture::kPadding) <= width;
+    };
+    for (const Case& c : cases) {
+        StartInLayoutOne(c.language);
+        EXPECT_EQ(TextOf(game().ControlText), c.offer);
+        EXPECT_TRUE(fits(*game().ControlText)) << c.offer;
+        scene().Find("Settings Window")->SetActive(true);
+        Frames(1);  // its labels translate themselves as they are first shown
+        for (Text* caption : scene().Find("Settings Window")->GetComponentsInChildren<Text>()) {
+            if (caption->GetGameObject().GetName().ends_with(" Caption")) {
+                EXPECT_TRUE(fits(*caption)) << caption->GetText();
+            }
+        }
+    }
 }

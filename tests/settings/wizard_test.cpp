@@ -114,3 +114,44 @@ TEST_F(Wizard, ANewPlayerIsWalkedThroughAfterChoosingTheSticks) {
     EXPECT_FLOAT_EQ(dc().throttle, 2.5f);
     EXPECT_EQ(prefs().GetInt(K::ToggleThrottleReturn), 1);
 }
+
+TEST_F(Wizard, HoldsTheDroneWhileOpen) {
+    Open();
+    EXPECT_TRUE(game().IsHeldOnPad());
+    Frames(2);
+    EXPECT_FALSE(game().permissionToFly);
+    wizardObject().SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(game().IsHeldOnPad());
+    EXPECT_TRUE(game().permissionToFly);
+}
+
+TEST_F(Wizard, AnUnfinishedWizardComesBackWhereItWasLeftWithItsAnswers) {
+    scene().Find("SelectMode OK")->GetComponent<Button>()->Press();
+    wizard().Screens[0]->GetTransform().Find("Next")->GetGameObject().GetComponent<Button>()->Press();
+    wizard().Screens[1]->GetTransform().Find("Next")->GetGameObject().GetComponent<Button>()->Press();
+    wizard().SliderThrust->PlayerSet(2.5f);
+    ASSERT_EQ(ShownPage(), 2);
+    // The game is closed here and started again.
+    app.LoadScene("Field");
+    Frames(2);
+    EXPECT_TRUE(wizardObject().IsActiveInHierarchy());
+    EXPECT_EQ(ShownPage(), 2);
+    EXPECT_FLOAT_EQ(wizard().SliderThrust->GetValue(), 2.5f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), 2.5f);
+    EXPECT_TRUE(game().IsHeldOnPad());
+    // Finished, it stays away.
+    wizard().Screens[2]->GetTransform().Find("Next")->GetGameObject().GetComponent<Button>()->Press();
+    wizard().Screens[3]->GetTransform().Find("Next")->GetGameObject().GetComponent<Button>()->Press();
+    scene().Find("Choice 1")->GetComponent<Button>()->Press();
+    app.LoadScene("Field");
+    Frames(2);
+    EXPECT_FALSE(wizardObject().IsActiveInHierarchy());
+    EXPECT_FALSE(game().IsHeldOnPad());
+}
+
+TEST_F(Wizard, APlayerWhoNeverOpenedItIsNotShownItAtTheNextStart) {
+    app.LoadScene("Field");
+    Frames(2);
+    EXPECT_FALSE(wizardObject().IsActiveInHierarchy());
+}

@@ -4,20 +4,28 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Numeric.h"
 #include "platform/math/Quaternion.h"
+#include "content/map/SceneryTemplates.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TerrainMesh.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"
+#include "ui/LineRendererMore.h"
+#include "ui/LoopTrack.h"
+#include "ui/UlitityMove.h"
+#include "ui/ghkj.h"
 
 namespace qd {
 
@@ -38,6 +46,8 @@ constexpr float kGateDepth = 1.0f;
 constexpr float kFrameThickness = 0.12f;
 constexpr int kRingSegments = 12;
 const Color kFrameColour{0.15f, 0.15f, 0.15f};
+const Color kRacingLine{1.0f, 0.82f, 0.2f, 0.6f};
+const Color kBasket{0.45f, 0.32f, 0.18f};
 
 // A round pond as squares turned against each other: their union is a 16-sided figure that
 // holds the circle and overshoots it by under 2 %.
@@ -94,6 +104,8 @@ public:
         BuildTerrain();
         BuildWater();
         BuildObstacles();
+        BuildScenery();
+        BuildMovers();
         BuildLaunchPads(out);
         BuildCourses(out);
         BuildCameras(out);
@@ -162,9 +174,14 @@ private:
         }
     }
 
+    Transform& Obstacles() {
+        if (!obstacles_) obstacles_ = &Group("Obstacles");
+        return *obstacles_;
+    }
+
     void BuildObstacles() {
         if (map_.obstacles.empty()) return;
-        Transform& group = Group("Obstacles");
+        Transform& group = Obstacles();
         int counts[4] = {0, 0, 0, 0};
         for (const MapObstacle& o : map_.obstacles) {
             const std::string kind = KindName(o.kind);
@@ -204,6 +221,63 @@ private:
         }
     }
 
+    // Placeholders named after their kind, which the scene swaps for plants as it starts; the
+    // plants join the obstacles, as solid as the map's own trees.
+    void BuildScenery() {
+        if (map_.scenery.empty()) return;
+        Transform& group = Group("Scenery");
+        for (const MapPlant& p : map_.scenery) {
+            // Only the kind's digit in the name: the replacer reads every digit it finds.
+            GameObject& placeholder = scene_.CreateObject("Tree" + std::to_string(p.kind), &group);
+            placeholder.GetTransform().SetPositionAndRotation(Place(p.position, p.onGround), Quaternion::Euler(0.0f, p.yaw, 0.0f));
+            placeholder.GetTransform().SetLocalScale({p.size.x, p.size.y, p.size.x});
+        }
+        auto& replacer = group.GetGameObject().AddComponent<ghkj>();
+        replacer.source = group.GetGameObject();
+        for (std::size_t k = 0; k < kPlantTemplates.size(); ++k) replacer.change[k] = std::string(kPlantTemplates[k]);
+        replacer.newParent = Obstacles().GetGameObject();
+    }
+
+    // Blimps and balloons that cross the map at a steady speed, solid to a drone that meets them.
+    void BuildMovers() {
+        if (map_.movers.empty()) return;
+        Transform& group = Group("Movers");
+        int counts[2] = {0, 0};
+        for (const MapMover& m : map_.movers) {
+            const bool blimp = m.kind == MapMover::Kind::Blimp;
+            GameObject& mover = scene_.CreateObject(std::string(blimp ? "Blimp " : "Balloon ") +
+                                                        std::to_string(counts[blimp ? 0 : 1]++), &group);
+            mover.GetTransform().SetPositionAndRotation(Place(m.position, m.onGround), Quaternion::Euler(0.0f, m.yaw, 0.0f));
+            mover.AddComponent<UlitityMove>().speed = m.speed;
+            mover.AddComponent<LoopTrack>().length = m.loop;
+            const Vector3 s = m.size;
+            const auto part = [&](const char* name, const char* model, Vector3 at, Vector3 scale, Quaternion turn, Color colour) -> GameObject& {
+                GameObject& p = scene_.CreateObject(name, &mover.GetTransform());
+                p.GetTransform().SetLocalPosition(at);
+                p.GetTransform().SetLocalRotation(turn);
+                p.GetTransform().SetLocalScale(scale);
+                AddRenderer(p, model, colour, name);
+                return p;
+            };
+            if (blimp) {
+                // The capsule model stands 2 high along its y: laid along the blimp's forward.
+                GameObject& envelope = part("Envelope", "capsule", Vector3::Zero(), {s.x, s.z * 0.5f, s.y},
+                                            Quaternion::Euler(90.0f, 0.0f, 0.0f), m.colour);
+                auto& capsule = envelope.AddComponent<CapsuleCollider>();
+                capsule.SetRadius(0.5f);
+                capsule.SetHeight(2.0f);
+                capsule.SetDirection(1);
+                part("Gondola", "cube", {0.0f, -s.y * 0.55f, 0.0f}, {s.x * 0.25f, s.y * 0.15f, s.z * 0.22f}, Quaternion::Identity(),
+                     Color{0.25f, 0.25f, 0.28f});
+            } else {
+                GameObject& envelope = part("Envelope", "sphere", {0.0f, s.y * 0.1f, 0.0f}, {s.x, s.y * 0.8f, s.z},
+                                            Quaternion::Identity(), m.colour);
+                envelope.AddComponent<SphereCollider>().SetRadius(0.5f);
+                part("Basket", "cube", {0.0f, -s.y * 0.42f, 0.0f}, {s.x * 0.18f, s.y * 0.12f, s.z * 0.18f}, Quaternion::Identity(), kBasket);
+            }
+        }
+    }
+
     void BuildLaunchPads(MapObjects& out) {
         Transform& group = Group("Launch Pads");
         for (std::size_t i = 0; i < map_.launchPads.size(); ++i) {
@@ -229,14 +303,30 @@ private:
         for (const MapCourse& c : map_.courses) {
             GameObject& course = scene_.CreateObject(c.name, &group);
             course.AddComponent<RaceCourse>();
-            for (std::size_t i = 0; i < c.gates.size(); ++i) BuildGate(c.gates[i], course.GetTransform(), i);
+            std::vector<Ref<GameObject>> markers;
+            for (std::size_t i = 0; i < c.gates.size(); ++i) markers.emplace_back(BuildGate(c.gates[i], course.GetTransform(), i));
+            BuildRacingLine(course.GetTransform().GetChild(0).GetGameObject(), std::move(markers));
             // Closed until the scene controller opens it.
             course.SetActive(false);
             out.courses.push_back(&course);
         }
     }
 
-    void BuildGate(const MapGate& g, Transform& course, std::size_t index) {
+    // The line a racer follows, through the middle of every opening and round to the first
+    // again; it lives on the first gate, so that it shows while its course is open.
+    void BuildRacingLine(GameObject& firstGate, std::vector<Ref<GameObject>> markers) {
+        GameObject& line = scene_.CreateObject("Racing Line", &firstGate.GetTransform());
+        auto& look = line.AddComponent<LineRenderer>();
+        look.width = 0.12f;
+        look.color = kRacingLine;
+        auto& through = line.AddComponent<LineRendererMore>();
+        markers.push_back(markers.front());
+        through.Dots = std::move(markers);
+    }
+
+    // Returns the gate's marker for the racing line, a metre below the centre of its opening:
+    // the line passes a metre above its markers.
+    GameObject& BuildGate(const MapGate& g, Transform& course, std::size_t index) {
         GameObject& gate = scene_.CreateObject("Gate " + std::to_string(index), &course);
         gate.SetTag("Ring");
         Transform& t = gate.GetTransform();
@@ -252,7 +342,9 @@ private:
         opening.SetIsTrigger(true);
         AddRenderer(gate, g.round ? "gate_round" : "gate", Color{0.38f, 0.38f, 0.4f}, "gate");
         gate.AddComponent<RaceGate>();
-        if (!g.frame) return;
+        GameObject& marker = scene_.CreateObject("Line Marker", &t);
+        marker.GetTransform().SetPosition(centre - Vector3{0.0f, 1.0f, 0.0f});
+        if (!g.frame) return marker;
 
         // The frame lives on a child of its own, so that touching it is not flying through the
         // opening; the child undoes the gate's scale so that its pieces are laid out in metres.
@@ -296,6 +388,7 @@ private:
                 piece({hw + k * 0.5f, legTop - leg * 0.5f, 0.0f}, {k, leg, k}, 0.0f);
             }
         }
+        return marker;
     }
 
     void BuildCameras(MapObjects& out) {
@@ -314,6 +407,7 @@ private:
     const MapData& map_;
     Transform* root_ = nullptr;
     const HeightfieldCollider* terrain_ = nullptr;
+    Transform* obstacles_ = nullptr;
 };
 
 }  // namespace

@@ -63,6 +63,29 @@ struct MapCourse {
     std::vector<MapGate> gates;
 };
 
+// A placeholder that the scene replaces with a plant when it starts: kind 1 a pine, 2 a
+// broadleaf tree, 3 a bush.
+struct MapPlant {
+    int kind = 1;
+    Vector3 position;        // the foot
+    bool onGround = true;
+    float yaw = 0.0f;
+    Vector2 size;            // width, height
+};
+
+// Something that crosses the map at a steady speed and comes round again.
+struct MapMover {
+    enum class Kind { Blimp, Balloon };
+    Kind kind = Kind::Blimp;
+    Vector3 position;        // the centre, where it starts
+    bool onGround = true;
+    float yaw = 0.0f;
+    Vector3 size;            // width, height, length
+    Vector3 speed;           // metres per second along its own axes
+    float loop = 0.0f;       // back to the start after this many metres; 0 never
+    Color colour;
+};
+
 struct MapCamera {
     std::string name;
     Vector3 position;
@@ -80,6 +103,8 @@ struct MapData {
     std::vector<MapLaunchPad> launchPads;
     std::vector<MapCourse> courses;
     std::vector<MapCamera> cameras;
+    std::vector<MapPlant> scenery;
+    std::vector<MapMover> movers;
     Vector2 rangeCentre;     // world x, z
     float rangeRadius = 0.0f;
     bool battles = false;

@@ -206,7 +206,7 @@ public:
 
     MapData Parse() {
         r_.Keys(root_, "", {"name", "terrain", "launchPads", "cameras", "range", "battles", "maxPlayers"},
-                {"water", "obstacles", "courses", "battleType", "battleTimer"});
+                {"water", "obstacles", "courses", "scenery", "movers", "battleType", "battleTimer"});
         map_.name = r_.Name(root_["name"], "name");
         ParseTerrain(root_["terrain"], "terrain");
         ParseRange(root_["range"], "range");
@@ -222,6 +222,14 @@ public:
         if (auto it = root_.find("courses"); it != root_.end()) {
             r_.Array(*it, "courses");
             for (std::size_t i = 0; i < it->size(); ++i) ParseCourse((*it)[i], Index("courses", i));
+        }
+        if (auto it = root_.find("scenery"); it != root_.end()) {
+            r_.Array(*it, "scenery");
+            for (std::size_t i = 0; i < it->size(); ++i) ParsePlant((*it)[i], Index("scenery", i));
+        }
+        if (auto it = root_.find("movers"); it != root_.end()) {
+            r_.Array(*it, "movers");
+            for (std::size_t i = 0; i < it->size(); ++i) ParseMover((*it)[i], Index("movers", i));
         }
         const Json& cameras = r_.Array(root_["cameras"], "cameras");
         for (std::size_t i = 0; i < cameras.size(); ++i) ParseCamera(cameras[i], Index("cameras", i));
@@ -521,6 +529,35 @@ private:
         g.yaw = r_.Optional(j, "yaw", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
         g.frame = r_.Optional(j, "frame", where, true, [&](const Json& v, const std::string& s) { return r_.Bool(v, s); });
         return g;
+    }
+
+    void ParsePlant(const Json& j, const std::string& where) {
+        r_.Keys(j, where, {"kind", "position", "size"}, {"onGround", "yaw"});
+        MapPlant p;
+        p.kind = r_.Integer(j["kind"], Join(where, "kind"), 1, 3);
+        p.size = r_.Vec2(j["size"], Join(where, "size"));
+        if (!(p.size.x > 0.0f && p.size.y > 0.0f)) r_.Fail(Join(where, "size"), "expected [width, height] above 0");
+        std::tie(p.position, p.onGround) = Position(j, where, 0.0f);
+        p.yaw = r_.Optional(j, "yaw", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
+        map_.scenery.push_back(p);
+    }
+
+    void ParseMover(const Json& j, const std::string& where) {
+        r_.Keys(j, where, {"kind", "position", "size", "speed"}, {"onGround", "yaw", "loop", "colour"});
+        MapMover m;
+        const std::string kind = r_.Name(j["kind"], Join(where, "kind"));
+        if (kind == "blimp") m.kind = MapMover::Kind::Blimp;
+        else if (kind == "balloon") m.kind = MapMover::Kind::Balloon;
+        else r_.Fail(Join(where, "kind"), "expected \"blimp\" or \"balloon\", found \"" + kind + "\"");
+        m.size = r_.Vec3(j["size"], Join(where, "size"));
+        if (!(m.size.x > 0.0f && m.size.y > 0.0f && m.size.z > 0.0f)) r_.Fail(Join(where, "size"), "expected sizes above 0");
+        std::tie(m.position, m.onGround) = Position(j, where, m.size.y * 0.5f);
+        m.speed = r_.Vec3(j["speed"], Join(where, "speed"));
+        m.yaw = r_.Optional(j, "yaw", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
+        m.loop = r_.Optional(j, "loop", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.NonNegative(v, s); });
+        m.colour = r_.Optional(j, "colour", where, Color{0.85f, 0.85f, 0.82f},
+                               [&](const Json& v, const std::string& s) { return r_.Colour(v, s); });
+        map_.movers.push_back(m);
     }
 
     void ParseCamera(const Json& j, const std::string& where) {

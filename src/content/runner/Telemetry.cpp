@@ -4,6 +4,7 @@
 #include "flight/DroneController.h"
 #include "flight/DroneMovementAcro.h"
 #include "platform/core/App.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
@@ -22,18 +23,26 @@ Telemetry::~Telemetry() {
     if (file_) std::fclose(file_);
 }
 
-std::string Telemetry::Field(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
+void Telemetry::AppendField(std::string& out, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += text;
+        return;
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
-std::string Telemetry::Row(Scene& scene, bool acroColumns) {
+std::string Telemetry::Field(std::string_view text) {
+    std::string field;
+    AppendField(field, text);
+    return field;
+}
+
+void Telemetry::AppendRow(Scene& scene, std::string& row, bool acroColumns) {
     GameObject* canvas = scene.Find("Canvas");
     Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
     GameObject* drone = game ? game->Drone.Get() : nullptr;
@@ -45,27 +54,52 @@ std::string Telemetry::Row(Scene& scene, bool acroColumns) {
     const Vector3 p = drone ? drone->GetTransform().GetPosition() : Vector3{};
     const Vector3 v = body ? body->GetVelocity() : Vector3{};
     const Vector3 e = drone ? drone->GetTransform().GetEulerAngles() : Vector3{};
-    auto label = [](const Ref<Text>& t) { return t ? Field(t->GetText()) : std::string(); };
-    char numbers[320];
-    std::snprintf(numbers, sizeof numbers, "%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.3f,%.3f,%.3f,%.4f,%d,%d,",
-                  scene.GetApp().GetTime().TimeSinceStart(), p.x, p.y, p.z, v.x, v.y, v.z, e.x, e.y, e.z, thrust,
-                  game && game->permissionToFly ? 1 : 0, enabled ? 1 : 0);
-    std::string row = numbers;
-    if (game) row += label(game->HeightText) + "," + label(game->SpeedText) + "," + label(game->getBackInRangeText);
-    else row += ",,";
+    auto number = [&row](double value, int decimals) {
+        DecimalText::Append(row, value, decimals);
+        row += ',';
+    };
+    number(scene.GetApp().GetTime().TimeSinceStart(), 4);
+    for (float f : {p.x, p.y, p.z, v.x, v.y, v.z}) number(f, 4);
+    for (float f : {e.x, e.y, e.z}) number(f, 3);
+    number(thrust, 4);
+    row += game && game->permissionToFly ? "1," : "0,";
+    row += enabled ? "1," : "0,";
+    if (game) {
+        auto label = [&row](const Ref<Text>& t) {
+            if (t) AppendField(row, t->GetText());
+        };
+        label(game->HeightText);
+        row += ',';
+        label(game->SpeedText);
+        row += ',';
+        label(game->getBackInRangeText);
+    } else {
+        row += ",,";
+    }
     if (acroColumns) {
         // The spin in the drone's own axes, as its gyro would log it.
         const Vector3 w = body ? drone->GetTransform().InverseTransformDirection(body->GetAngularVelocity()) : Vector3{};
-        char more[256];
-        std::snprintf(more, sizeof more, ",%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%.4f", w.x, w.y, w.z,
-                      body ? body->GetAngularDrag() : 0.0f, body ? body->GetDrag() : 0.0f, acro ? acro->currentThrottle : 0.0f,
-                      acro ? acro->PropellerThrust(0) : 0.0f, acro ? acro->PropellerThrust(1) : 0.0f,
-                      acro ? acro->PropellerThrust(2) : 0.0f, acro ? acro->PropellerThrust(3) : 0.0f);
-        row += more;
+        for (float f : {w.x, w.y, w.z, body ? body->GetAngularDrag() : 0.0f, body ? body->GetDrag() : 0.0f,
+                        acro ? acro->currentThrottle : 0.0f, acro ? acro->PropellerThrust(0) : 0.0f,
+                        acro ? acro->PropellerThrust(1) : 0.0f, acro ? acro->PropellerThrust(2) : 0.0f,
+                        acro ? acro->PropellerThrust(3) : 0.0f}) {
+            row += ',';
+            DecimalText::Append(row, f, 4);
+        }
     }
+}
+
+std::string Telemetry::Row(Scene& scene, bool acroColumns) {
+    std::string row;
+    AppendRow(scene, row, acroColumns);
     return row;
 }
 
-void Telemetry::Record(Scene& scene) { std::fprintf(file_, "%s\n", Row(scene, acroColumns_).c_str()); }
+void Telemetry::Record(Scene& scene) {
+    line_.clear();
+    AppendRow(scene, line_, acroColumns_);
+    std::fputs(line_.c_str(), file_);
+    std::fputc('\n', file_);
+}
 
 }  // namespace qd

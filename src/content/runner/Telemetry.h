@@ -30,9 +30,13 @@ public:
     static std::string Field(std::string_view text);
 
 private:
+    static void AppendRow(Scene& scene, std::string& out, bool acroColumns);
+    static void AppendField(std::string& out, std::string_view text);
+
     std::FILE* file_ = nullptr;
     std::string path_;
     bool acroColumns_ = false;
+    std::string line_;  // one row's text, its room kept from row to row
 };
 
 }  // namespace qd

@@ -5,6 +5,7 @@
 
 #include "content/screens/GameAction.h"
 #include "content/screens/UiBuilder.h"
+#include "ui/DDOL.h"
 
 namespace qd {
 
@@ -40,6 +41,11 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
     out.regions = &button("Regions Button", Str::Regions, {});
     out.calibrate = &button("Calibrate Gamepad", Str::Calibrate, {});
     out.calibrate->SetActive(false);
+    // Beside the column's head, where it never meets the right stick's caption below.
+    GameObject& menu = ui.Anchored("Menu Button", screen, {1, 1}, {-250, -20}, {120, 42});
+    ui.ButtonWith(menu, OnGame(canvas, [](Game& g) { g.LoadLevel(DDOL::kMenuScene); }));
+    ui.Caption(menu, Str::Menu, 20);
+    out.menu = &menu;
     return out;
 }
 

@@ -17,6 +17,7 @@ struct ButtonColumnRefs {
     GameObject* help = nullptr;
     GameObject* calibrate = nullptr;   // hidden until a gamepad is chosen
     GameObject* regions = nullptr;     // the region statistics screen
+    GameObject* menu = nullptr;        // back to the map menu
 };
 
 ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject& canvas);

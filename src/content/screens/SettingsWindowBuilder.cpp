@@ -5,6 +5,7 @@
 
 #include "content/CurveBackground.h"
 #include "content/screens/UiBuilder.h"
+#include "flight/AcroDroneToggle.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -71,6 +72,28 @@ constexpr InversionRow kInversions[] = {
     {"Invert Pitch", Str::InvertPitch, 17, &Refs::invertPitch},
 };
 
+// The drone, under the input curve: the acro drone flies on a model of its own, so the choice
+// stands apart from the rows that shape the racing drone. It takes effect at once.
+Refs::Choice BuildDroneChoice(UiBuilder& ui, GameObject& window) {
+    Refs::Choice out;
+    GameObject& r = ui.Element("Drone", window, {0.69f, 1}, {0.98f, 1}, {0, -250}, {0, 28}, {0.5f, 1});
+    ui.Translated(ui.Element("Drone Caption", r, {0, 0}, {0.26f, 1}, {0, 0}, {0, 0}), Str::Drone, 18, TextAnchor::MiddleLeft);
+    out.offCaption = &ui.Translated(ui.Element("Drone Off", r, {0.26f, 0}, {0.56f, 1}, {0, 0}, {0, 0}), Str::Racing, 18,
+                                    TextAnchor::MiddleRight);
+    GameObject& toggleObject = ui.Element("Drone Toggle", r, {0.59f, 0}, {0.7f, 1}, {0, 0}, {0, 0});
+    ui.Panel(toggleObject, {0.3f, 0.3f, 0.3f, 1});
+    out.toggle = &toggleObject.AddComponent<Toggle>();
+    out.onCaption = &ui.Translated(ui.Element("Drone On", r, {0.73f, 0}, {1, 1}, {0, 0}, {0, 0}), Str::Acro, 18, TextAnchor::MiddleLeft);
+    auto& choice = toggleObject.AddComponent<AcroDroneToggle>();
+    choice.toggle = *out.toggle;
+    choice.racingCaption = *out.offCaption;
+    choice.acroCaption = *out.onCaption;
+    out.toggle->onValueChanged = [choice = Ref<AcroDroneToggle>(choice)](bool acro) {
+        if (choice) choice->Choose(acro);
+    };
+    return out;
+}
+
 }  // namespace
 
 SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<SettingsController> controller,
@@ -86,6 +109,7 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
     curveImage.preserveAspect = true;
     curve.AddComponent<CurveVisualizer>().defaultImage = MakeCurveBackground();
     out.inputCurve = &curve;
+    out.drone = BuildDroneChoice(ui, window);
     auto row = [&](const char* name, Str caption) -> GameObject& {
         GameObject& r = ui.Element(name, window, {0, 1}, {0.68f, 1}, {0, y}, {-30, 28}, {0.5f, 1});
         y -= 30.0f;

@@ -31,6 +31,7 @@ struct SettingsWindowRefs {
     GameObject* window = nullptr;
     GameObject* inputCurve = nullptr;  // the picture of the input curve
     Choice flightMode, input, throttleReturn, centredThrottle, holdHeight;
+    Choice drone;  // off the racing drone, on the acro drone; stored and applied by itself
     Range throttle, pitch, roll, yaw, cameraTilt, curveCentre, curveEnd, maxTilt, angularDrag, mass;
     Toggle* invertYaw = nullptr;
     Toggle* invertRoll = nullptr;

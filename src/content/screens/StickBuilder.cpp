@@ -15,6 +15,7 @@
 #include "platform/ui/TextPicture.h"
 #include "settings/Joystick.h"
 #include "settings/JoystickTransmitter.h"
+#include "ui/IgnoreUiRaycastWhenInactive.h"
 
 namespace qd {
 
@@ -70,6 +71,8 @@ Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocati
     auto& stick = knob.AddComponent<Joystick>();
     stick.joystickLocation = side;
     area.AddComponent<JoystickTransmitter>().j = stick;
+    // A stick takes touches only while it is shown with its screen.
+    area.AddComponent<IgnoreUiRaycastWhenInactive>();
     // What the stick does in the current mode, on a dark card so that it reads over a bright sky.
     GameObject& card = ui.Element(left ? "Left Caption Card" : "Right Caption Card", area, {0.5f, 1}, {0.5f, 1}, {0, 34}, {220, 58});
     ui.Panel(card, {0.05f, 0.07f, 0.1f, 0.6f}).raycastTarget = false;

@@ -16,6 +16,7 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && awoken_ && gameO
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (enabled && gameObject_) GetScene().AwaitStart(*this);
     if (!awoken_ || destroyed_ || !gameObject_->IsActiveInHierarchy()) return;
     if (enabled && !enableCalled_) {
         enableCalled_ = true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/Lifetime.h"
 #include "platform/core/Sequence.h"
@@ -55,11 +57,28 @@ public:
     virtual void OnCollisionEnter(const Collision&) {}
     virtual void OnTriggerEnter(Collider&) {}
 
+    // Which of the per-step hooks a component type overrides: the scene only visits a
+    // component in the phases it has work in. A hook that cannot be told apart (overloaded, not
+    // public) counts as overridden.
+    enum Hook : std::uint8_t { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kEveryHook = 7 };
+    template <class T>
+    static constexpr std::uint8_t HooksOf() {
+        using Plain = void (Component::*)();
+        std::uint8_t hooks = kEveryHook;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), Plain>; }) hooks &= ~kFixedUpdate;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::Update), Plain>; }) hooks &= ~kUpdate;
+        if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), Plain>; }) hooks &= ~kLateUpdate;
+        return hooks;
+    }
+
 private:
     friend class GameObject;
     friend class Scene;
 
     GameObject* gameObject_ = nullptr;
+    std::uint64_t order_ = 0;  // creation order within the scene
+    std::uint8_t hooks_ = kEveryHook;
+    bool awaitingStart_ = false;  // in the scene's list of components to start
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

@@ -12,7 +12,15 @@ GameObject::~GameObject() {
     transform_.DetachFromParent();
 }
 
-void GameObject::SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
+void GameObject::SetName(std::string name) {
+    name_ = std::move(name);
+    scene_.ForgetFound();
+}
+
+void GameObject::SetLayer(int layer) {
+    layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer);
+    if (transform_.watch_) ++*transform_.watch_;
+}
 
 void GameObject::SetLayerRecursively(int layer) {
     SetLayer(layer);
@@ -23,6 +31,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     component->gameObject_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    ForgetFound();
     scene_.Register(ref);
 }
 
@@ -40,6 +49,7 @@ void GameObject::RefreshActive() {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     if (now) {
+        for (auto& c : components_) scene_.AwaitStart(*c);
         // Inside a construction scope the scope wakes everything up when it closes.
         if (scene_.Constructing()) {
             scene_.NoteCreated(*this);

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
     const Transform& GetTransform() const { return transform_; }
 
     const std::string& GetName() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name);
     const std::string& GetTag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -45,6 +46,7 @@ public:
     T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->hooks_ = Component::HooksOf<T>();
         T& ref = *component;
         Attach(std::move(component));
         return ref;
@@ -52,11 +54,20 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        const std::type_info* type = &typeid(T);
+        for (const auto& [known, component] : found_) {
+            if (known == type) return static_cast<T*>(component);
+        }
+        T* match = nullptr;
         for (const auto& c : components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                match = t;
+                break;
+            }
         }
-        return nullptr;
+        found_.emplace_back(type, const_cast<std::remove_cv_t<T>*>(match));
+        return match;
     }
 
     template <class T>
@@ -66,6 +77,32 @@ public:
             if (c->IsDestroyed()) continue;
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         }
+        return out;
+    }
+
+    // Every component that is a T (an interface it implements, say), each with its T side, in
+    // component order: the casts are made once until the components change.
+    template <class T>
+    std::vector<std::pair<Component*, T*>> GetComponentsAs() const {
+        const std::type_info* type = &typeid(T);
+        const std::vector<std::pair<Component*, void*>>* list = nullptr;
+        for (const auto& [known, cast] : foundAll_) {
+            if (known == type) {
+                list = &cast;
+                break;
+            }
+        }
+        if (!list) {
+            std::vector<std::pair<Component*, void*>> cast;
+            for (const auto& c : components_) {
+                if (c->IsDestroyed()) continue;
+                if (auto* t = dynamic_cast<T*>(c.get())) cast.emplace_back(c.get(), const_cast<std::remove_cv_t<T>*>(t));
+            }
+            list = &foundAll_.emplace_back(type, std::move(cast)).second;
+        }
+        std::vector<std::pair<Component*, T*>> out;
+        out.reserve(list->size());
+        for (const auto& [component, t] : *list) out.emplace_back(component, static_cast<T*>(t));
         return out;
     }
 
@@ -110,6 +147,11 @@ private:
     }
 
     void Attach(std::unique_ptr<Component> component);
+    // The components changed: what GetComponent and GetComponentsAs remember no longer holds.
+    void ForgetFound() {
+        found_.clear();
+        foundAll_.clear();
+    }
     void OnParentChanged();
     // Recomputes the active-in-hierarchy flag below here and fires enable / disable calls.
     void RefreshActive();
@@ -122,6 +164,12 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    // What GetComponent answered (null included) for each type asked since the components last
+    // changed: game code asks the same objects for the same components every frame. Declared
+    // before the components, so that it outlives them.
+    mutable std::vector<std::pair<const std::type_info*, void*>> found_;
+    // Likewise for GetComponentsAs.
+    mutable std::vector<std::pair<const std::type_info*, std::vector<std::pair<Component*, void*>>>> foundAll_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

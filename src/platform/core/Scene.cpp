@@ -17,6 +17,7 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
+    ForgetFound();
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& object = *objects_.back();
     if (parent) object.GetTransform().SetParent(parent, false);
@@ -56,12 +57,29 @@ Scene::ConstructionScope::~ConstructionScope() {
 }
 
 void Scene::Register(Component& component) {
+    component.order_ = nextOrder_++;
     components_.push_back(&component);
+    if (component.hooks_ & Component::kFixedUpdate) fixedUpdaters_.push_back(&component);
+    if (component.hooks_ & Component::kUpdate) updaters_.push_back(&component);
+    if (component.hooks_ & Component::kLateUpdate) lateUpdaters_.push_back(&component);
+    AwaitStart(component);
     GameObject& owner = component.GetGameObject();
     if (Constructing()) {
         scopes_.back().emplace_back(owner);
     } else if (owner.IsActiveInHierarchy()) {
         Awaken(component);
+    }
+}
+
+void Scene::AwaitStart(Component& c) {
+    if (c.started_ || c.destroyed_ || c.awaitingStart_) return;
+    c.awaitingStart_ = true;
+    // Mostly a new component, the latest of all.
+    if (toStart_.empty() || toStart_.back()->order_ < c.order_) {
+        toStart_.push_back(&c);
+    } else {
+        auto earlier = [](const Component* x, std::uint64_t order) { return x->order_ < order; };
+        toStart_.insert(std::lower_bound(toStart_.begin(), toStart_.end(), c.order_, earlier), &c);
     }
 }
 
@@ -76,6 +94,7 @@ void Scene::Awaken(Component& c) {
     if (c.destroyed_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
+        AwaitStart(c);
         c.Awake();
     }
     if (c.enabled_ && !c.enableCalled_ && c.GetGameObject().IsActiveInHierarchy()) {
@@ -97,6 +116,7 @@ void Scene::Destroy(GameObject& object) {
 }
 
 void Scene::MarkDestroyed(GameObject& object) {
+    ForgetFound();
     object.destroyed_ = true;
     for (Transform* child : object.GetTransform().Children()) MarkDestroyed(child->GetGameObject());
 }
@@ -104,6 +124,7 @@ void Scene::MarkDestroyed(GameObject& object) {
 void Scene::Destroy(Component& component) {
     if (component.destroyed_) return;
     component.destroyed_ = true;
+    component.GetGameObject().ForgetFound();
     pendingComponents_.emplace_back(component);
 }
 
@@ -112,10 +133,22 @@ void Scene::DestroyComponentNow(Component& c) {
     Disable(c);
     if (c.awoken_) c.OnDestroy();
     c.destroyed_ = true;
-    std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+    c.GetGameObject().ForgetFound();
+    auto forget = [&c](std::vector<Component*>& list) {
+        std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
+    };
+    forget(components_);
+    if (c.hooks_ & Component::kFixedUpdate) forget(fixedUpdaters_);
+    if (c.hooks_ & Component::kUpdate) forget(updaters_);
+    if (c.hooks_ & Component::kLateUpdate) forget(lateUpdaters_);
+    if (c.awaitingStart_) {
+        c.awaitingStart_ = false;
+        toStart_.erase(std::find(toStart_.begin(), toStart_.end(), &c));
+    }
 }
 
 void Scene::DestroyNow(GameObject& object) {
+    ForgetFound();
     object.destroyed_ = true;
     // Children go first so that a parent's OnDestroy still finds its object intact above them.
     const std::vector<Transform*> children = object.GetTransform().Children();
@@ -127,10 +160,20 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 GameObject* Scene::Find(std::string_view name) const {
-    for (const auto& o : objects_) {
-        if (!o->destroyed_ && o->GetName() == name) return o.get();
+    for (const auto& [known, object] : found_) {
+        if (known == name) return object;
     }
-    return nullptr;
+    GameObject* match = nullptr;
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && o->GetName() == name) {
+            match = o.get();
+            break;
+        }
+    }
+    // A scene that looks up ever new names is not what this is for; it just starts afresh.
+    if (found_.size() >= 32) found_.clear();
+    found_.emplace_back(std::string(name), match);
+    return match;
 }
 
 std::vector<GameObject*> Scene::FindWithTag(std::string_view tag) const {
@@ -151,13 +194,31 @@ std::vector<GameObject*> Scene::Roots() const {
 
 namespace {
 bool Runs(const Component* c) { return c && c->IsStartedAndActive(); }
+
+// Components added by a call of this phase wait for the next frame: the count is taken first.
+template <void (Component::*Hook)()>
+void Visit(const std::vector<Component*>& list) {
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (Component* c = list[i]; Runs(c)) (c->*Hook)();
+    }
+}
 }  // namespace
 
 void Scene::RunStarts() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && !c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) {
+    // In creation order, and only what existed when the pass began. A Start may enable, create
+    // or destroy others, so the place is kept as a creation number, not an index.
+    auto earlier = [](const Component* c, std::uint64_t order) { return c->order_ < order; };
+    const std::uint64_t end = nextOrder_;
+    std::uint64_t from = 0;
+    for (;;) {
+        auto it = std::lower_bound(toStart_.begin(), toStart_.end(), from, earlier);
+        if (it == toStart_.end() || (*it)->order_ >= end) return;
+        Component* c = *it;
+        from = c->order_ + 1;
+        toStart_.erase(it);
+        c->awaitingStart_ = false;
+        if (!c->started_ && !c->destroyed_ && c->IsActiveAndEnabled()) {
             c->started_ = true;
             c->Start();
         }
@@ -167,10 +228,7 @@ void Scene::RunStarts() {
 void Scene::RunFixedStep() {
     Time& time = app_.GetTime();
     time.BeginFixedStep();
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = components_[i]; Runs(c)) c->FixedUpdate();
-    }
+    Visit<&Component::FixedUpdate>(fixedUpdaters_);
     if (physics_) {
         physics_->Step(time.FixedDeltaTime());
         physics_->DispatchNotifications();
@@ -180,21 +238,15 @@ void Scene::RunFixedStep() {
 }
 
 void Scene::RunUpdate() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = components_[i]; Runs(c)) c->Update();
-    }
+    Visit<&Component::Update>(updaters_);
     sequences_.AfterUpdate();
 }
 
-void Scene::RunLateUpdate() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = components_[i]; Runs(c)) c->LateUpdate();
-    }
-}
+void Scene::RunLateUpdate() { Visit<&Component::LateUpdate>(lateUpdaters_); }
 
 void Scene::FinishFrame() {
+    // Only destruction leaves gaps in the lists.
+    if (pendingComponents_.empty() && pendingObjects_.empty()) return;
     // Destruction can request more destruction (OnDestroy handlers); drain until quiet.
     while (!pendingComponents_.empty() || !pendingObjects_.empty()) {
         auto components = std::move(pendingComponents_);
@@ -214,7 +266,8 @@ void Scene::FinishFrame() {
             if (GameObject* o = ref.Get()) DestroyNow(*o);
         }
     }
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_})
+        list->erase(std::remove(list->begin(), list->end(), nullptr), list->end());
 }
 
 }  // namespace qd

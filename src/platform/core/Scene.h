@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -86,6 +88,9 @@ private:
     friend class Component;
 
     void Register(Component& component);
+    // Puts a component that has not started yet back among those RunStarts looks at; called
+    // whenever it may have become active and enabled.
+    void AwaitStart(Component& component);
     bool Constructing() const { return !scopes_.empty(); }
     void NoteCreated(GameObject& object);
     void AwakenTree(GameObject& object);
@@ -94,12 +99,26 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
     void MarkDestroyed(GameObject& object);
+    // Whatever can change what Find answers: an object made, renamed or destroyed.
+    void ForgetFound() { found_.clear(); }
 
     App& app_;
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // in creation order; null where one was destroyed
+    // The components that override FixedUpdate, Update and LateUpdate, each in creation order
+    // and null where one was destroyed: the phases visit these instead of the whole scene.
+    std::vector<Component*> fixedUpdaters_;
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
+    // Not yet started and perhaps able to start, by creation order. One that is found unable
+    // (disabled, or on an inactive object) leaves, and comes back when that changes.
+    std::vector<Component*> toStart_;
+    std::uint64_t nextOrder_ = 1;
     std::vector<std::vector<Ref<GameObject>>> scopes_;
+    // What Find answered (null included) since the objects last changed: components look the
+    // same few names up every frame.
+    mutable std::vector<std::pair<std::string, GameObject*>> found_;
     std::vector<Ref<GameObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     SequenceRunner sequences_;

@@ -15,6 +15,7 @@ Vector3 SafeDivide(Vector3 a, Vector3 b) {
 
 void Transform::Invalidate() {
     ++poseVersion_;
+    if (watch_) ++*watch_;
     if (dirty_) return;  // the subtree below is already dirty
     dirty_ = true;
     for (Transform* c : children_) c->Invalidate();
@@ -43,6 +44,16 @@ Vector3 Transform::GetPosition() const {
 Quaternion Transform::GetRotation() const {
     UpdateWorld();
     return parent_ ? worldRotation_ : localRotation_;
+}
+
+Vector3 Transform::GetEulerAngles() const {
+    // Read first: that cleans the pose, so that any later change raises the version again.
+    const Quaternion rotation = GetRotation();
+    if (eulerVersion_ != poseVersion_) {
+        euler_ = rotation.EulerAngles();
+        eulerVersion_ = poseVersion_;
+    }
+    return euler_;
 }
 
 Vector3 Transform::GetLossyScale() const {

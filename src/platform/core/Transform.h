@@ -27,7 +27,7 @@ public:
     void SetRotation(Quaternion world);
     void SetPositionAndRotation(Vector3 world, Quaternion worldRotation);
     // Degrees, each in [0, 360).
-    Vector3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
+    Vector3 GetEulerAngles() const;
     void SetEulerAngles(Vector3 degrees) { SetRotation(Quaternion::Euler(degrees)); }
     Vector3 GetLossyScale() const;
 
@@ -67,6 +67,11 @@ public:
     // Grows only when this transform's own local values or its parent change, not when a parent
     // moves: the pose relative to the parent is the same while it stands still.
     std::uint64_t LocalVersion() const { return localVersion_; }
+    // A counter raised with every rise of PoseVersion and every layer change of the object, so
+    // that a watcher of many still transforms (the physics and its static colliders) need not
+    // read each of them to learn that none moved. One watcher per transform; null for none.
+    void SetWatch(std::uint64_t* counter) { watch_ = counter; }
+    std::uint64_t* GetWatch() const { return watch_; }
 
 private:
     friend class GameObject;
@@ -89,6 +94,11 @@ private:
     mutable Vector3 worldScale_ = Vector3::One();
     std::uint64_t poseVersion_ = 1;
     std::uint64_t localVersion_ = 1;
+    std::uint64_t* watch_ = nullptr;
+    // The world rotation's Euler angles as of pose version eulerVersion_: the instruments, the
+    // cameras and the telemetry all ask for the drone's every frame.
+    mutable Vector3 euler_;
+    mutable std::uint64_t eulerVersion_ = 0;
 };
 
 }  // namespace qd

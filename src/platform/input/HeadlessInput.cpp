@@ -18,7 +18,11 @@ float HeadlessInput::GetAxis(std::string_view name) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
-bool HeadlessInput::GetKey(std::string_view key) const { return keys_.find(Lower(key)) != keys_.end(); }
+bool HeadlessInput::GetKey(std::string_view key) const {
+    // Asked for every frame by every stick: lower-case names, as the game uses, cost no copy.
+    const bool lower = std::none_of(key.begin(), key.end(), [](unsigned char c) { return std::isupper(c) != 0; });
+    return lower ? keys_.find(key) != keys_.end() : keys_.find(Lower(key)) != keys_.end();
+}
 
 void HeadlessInput::SetAxis(std::string_view name, float value) {
     value = value < -1.0f ? -1.0f : (value > 1.0f ? 1.0f : value);

@@ -8,6 +8,10 @@ namespace qd {
 // and held keys come from: a real device behind a window, or a scripted one when headless.
 class InputDevice {
 public:
+    // Where the mouse is over the window: -1 at the left and bottom edges, 1 at the right and top.
+    static constexpr std::string_view kPointerX = "Pointer X";
+    static constexpr std::string_view kPointerY = "Pointer Y";
+
     virtual ~InputDevice() = default;
     // -1..1; an unknown name reads 0.
     virtual float GetAxis(std::string_view name) const = 0;

@@ -93,6 +93,9 @@ PhysicsBackend::PhysicsBackend() {
 
 PhysicsBackend::~PhysicsBackend() {
     // The scene takes its components down first; this only matters for a world dropped early.
+    for (const StaticEntry& e : statics_) {
+        if (e.collider->transform->GetWatch() == &staticsChanged_) e.collider->transform->SetWatch(nullptr);
+    }
     for (auto& c : colliders_) {
         if (c->collisionObject && c->collisionObject->getBroadphaseHandle()) world_->removeCollisionObject(c->collisionObject.get());
         c->component->state_ = nullptr;
@@ -231,6 +234,7 @@ void PhysicsBackend::Detach(ColliderState& c) {
         if (!c.body) {
             statics_.erase(std::remove_if(statics_.begin(), statics_.end(), [&](const StaticEntry& e) { return e.collider == &c; }),
                            statics_.end());
+            Unwatch(c);
         }
     }
     if (c.body) {
@@ -296,7 +300,10 @@ void PhysicsBackend::ResolveStructure() {
         }
         if (mode == ColliderState::Mode::Own) PlaceOwnObject(c);
         c.poseVersion = CleanVersion(*c.transform);
-        if (mode == ColliderState::Mode::Own && !body) statics_.push_back({c.transform, c.gameObject, c.poseVersion, c.tag.layer, &c});
+        if (mode == ColliderState::Mode::Own && !body) {
+            statics_.push_back({c.transform, c.gameObject, c.poseVersion, c.tag.layer, &c});
+            c.transform->SetWatch(&staticsChanged_);
+        }
     }
     for (auto& b : bodies_) {
         if (b->shapeDirty) RebuildBody(*b);
@@ -511,7 +518,9 @@ void PhysicsBackend::SyncPoses() {
             if (c->mode == ColliderState::Mode::Own) CheckLayer(*c);
         }
     }
-    // Every static of the map, every step: kept to two compares each.
+    // Every static of the map, kept to two compares each, when one of them may have changed.
+    if (staticsChanged_ == staticsScanned_) return;
+    staticsScanned_ = staticsChanged_;
     for (StaticEntry& e : statics_) {
         if (e.transform->PoseVersion() != e.poseVersion) {
             MoveStatic(*e.collider);
@@ -522,6 +531,14 @@ void PhysicsBackend::SyncPoses() {
             e.layer = e.collider->tag.layer;
         }
     }
+}
+
+void PhysicsBackend::Unwatch(ColliderState& c) {
+    // Several statics may sit on one object; the last one to go takes the watch away.
+    for (const StaticEntry& e : statics_) {
+        if (e.transform == c.transform) return;
+    }
+    if (c.transform->GetWatch() == &staticsChanged_) c.transform->SetWatch(nullptr);
 }
 
 void PhysicsBackend::RefreshFilters() {

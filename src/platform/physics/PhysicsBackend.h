@@ -77,6 +77,7 @@ private:
     void CheckLayer(ColliderState& collider);
     void WritePose(BodyState& body);
     void RefreshFilters();
+    void Unwatch(ColliderState& collider);
 
     Vector3 gravity_{0.0f, -9.81f, 0.0f};
     std::array<std::uint32_t, 32> collides_{};
@@ -101,6 +102,10 @@ private:
         ColliderState* collider;
     };
     std::vector<StaticEntry> statics_;
+    // Raised by the statics' transforms whenever one may have moved or changed layer (their
+    // watch): while it stands where the last scan left it, the scan is skipped.
+    std::uint64_t staticsChanged_ = 0;
+    std::uint64_t staticsScanned_ = 0;
     std::vector<ColliderState*> pending_;  // to be (re)placed before the next use
     bool structureDirty_ = false;
     bool filtersDirty_ = false;

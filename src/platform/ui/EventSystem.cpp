@@ -22,11 +22,8 @@ bool Usable(const GameObject* o) { return o && !o->IsDestroyed() && o->IsActiveI
 // Every enabled component on `o` implementing H, in component order.
 template <class H>
 std::vector<std::pair<Component*, H*>> HandlersOn(const GameObject& o) {
-    std::vector<std::pair<Component*, H*>> out;
-    for (const auto& c : o.Components()) {
-        if (c->IsDestroyed() || !c->IsActiveAndEnabled()) continue;
-        if (H* h = dynamic_cast<H*>(c.get())) out.emplace_back(c.get(), h);
-    }
+    std::vector<std::pair<Component*, H*>> out = o.GetComponentsAs<H>();
+    std::erase_if(out, [](const auto& handler) { return !handler.first->IsActiveAndEnabled(); });
     return out;
 }
 

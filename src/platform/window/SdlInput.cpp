@@ -46,7 +46,11 @@ SdlInput::~SdlInput() {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
-float SdlInput::GetAxis(std::string_view name) const { return Axis(AxisNumber(name)); }
+float SdlInput::GetAxis(std::string_view name) const {
+    if (name == kPointerX) return pointerX_;
+    if (name == kPointerY) return pointerY_;
+    return Axis(AxisNumber(name));
+}
 
 float SdlInput::Axis(int number) const {
     if (number < 1 || number > kAxes) return 0.0f;
@@ -95,6 +99,16 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
         case SDL_KEYUP: {
             const char* name = SDL_GetKeyName(event.key.keysym.sym);
             if (name && *name) held_.erase(Lower(name));
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            int w = 0;
+            int h = 0;
+            if (SDL_Window* window = SDL_GetWindowFromID(event.motion.windowID)) SDL_GetWindowSize(window, &w, &h);
+            if (w <= 0 || h <= 0) break;
+            // Window units from the top left to -1..1 from the middle, y up.
+            pointerX_ = std::clamp(2.0f * (static_cast<float>(event.motion.x) + 0.5f) / static_cast<float>(w) - 1.0f, -1.0f, 1.0f);
+            pointerY_ = std::clamp(1.0f - 2.0f * (static_cast<float>(event.motion.y) + 0.5f) / static_cast<float>(h), -1.0f, 1.0f);
             break;
         }
         case SDL_WINDOWEVENT:

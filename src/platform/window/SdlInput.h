@@ -18,7 +18,8 @@ namespace qd {
 // shorter than a frame still reads held for that frame) and named by SDL's key names in lower
 // case. "Joystick 1".."Joystick 28" are the raw axes of the first gamepad or joystick
 // connected, -1..1; one plugged in or pulled out while the game runs is picked up or dropped
-// at the next frame.
+// at the next frame. The pointer axes follow the mouse whether a button is held or not (0, 0 in
+// the middle until it first moves).
 class SdlInput : public InputDevice {
 public:
     static constexpr int kAxes = 28;
@@ -48,6 +49,8 @@ private:
     _SDL_Joystick* joystick_ = nullptr;
     std::int32_t joystickId_ = -1;
     std::array<float, kAxes> axes_{};
+    float pointerX_ = 0.0f;
+    float pointerY_ = 0.0f;
     std::unordered_set<std::string, TransparentHash, std::equal_to<>> held_;
     std::unordered_set<std::string, TransparentHash, std::equal_to<>> tapped_;
     std::unordered_set<std::string, TransparentHash, std::equal_to<>> frame_;

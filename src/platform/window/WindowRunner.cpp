@@ -168,6 +168,17 @@ std::shared_ptr<Texture> WindowRunner::StepAndCapture(float seconds) {
     return ran ? picture : nullptr;
 }
 
+std::shared_ptr<Texture> WindowRunner::Picture(Scene& scene) {
+    if (!initialized_) return nullptr;
+    const int w = window_.FramebufferWidth();
+    const int h = window_.FramebufferHeight();
+    glViewport(0, 0, w, h);
+    glClearColor(kSky.r, kSky.g, kSky.b, kSky.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    renderer_->Render(scene, w, h);
+    return ReadFramebuffer(w, h);
+}
+
 void WindowRunner::Run(double gameSeconds) {
     float seconds = 1.0f / 60.0f;
     auto previous = Clock::now();

@@ -53,6 +53,11 @@ public:
     bool Step(float seconds);
     // The same, and the picture of the drawn frame (null once closed).
     std::shared_ptr<Texture> StepAndCapture(float seconds);
+    // Draws the cameras of `scene`, which need not be the app's, without a user interface into
+    // the back buffer at the window's size and returns the picture; the next frame drawn covers
+    // it. Null before Initialize. For pictures of scenes the player does not fly, such as a
+    // map's preview.
+    std::shared_ptr<Texture> Picture(Scene& scene);
     // Frames in real time, each as long as the last one took, until the window closes or, when
     // `gameSeconds` is positive, that much game time has passed.
     void Run(double gameSeconds = 0.0);

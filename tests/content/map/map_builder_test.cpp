@@ -5,13 +5,16 @@
 
 #include "content/map/MapBuilder.h"
 #include "content/map/MapLoader.h"
+#include "content/map/SceneryTemplates.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"
@@ -279,4 +282,98 @@ TEST(MapBuilder, RoundGatesAreRingedAndBoxWaterIsOneTrigger) {
     EXPECT_NEAR(rock->GetTransform().GetPosition().y, 5.0f, 1e-5f);
     const Vector3 look = objects.cameraPlacements[1]->GetForward();
     EXPECT_NEAR(Vector3::Angle(look, Vector3{-10.0f, 0.0f, 45.0f}), 0.0f, 0.1f);
+}
+
+namespace {
+
+// A small map with plant placeholders, two movers and one course.
+class Scenery : public testing::Test {
+protected:
+    void SetUp() override {
+        map = ParseMap(R"({
+          "name": "Garden",
+          "terrain": {"size": [200, 200], "heights": [[2, 2], [2, 2]]},
+          "scenery": [{"kind": 1, "position": [-30, 0, 20], "size": [3, 10], "yaw": 45},
+                      {"kind": 2, "position": [-40, 0, 20], "size": [6, 8]},
+                      {"kind": 3, "position": [-50, 0, 20], "size": [2, 1.5]}],
+          "movers": [{"kind": "blimp", "position": [0, 40, 50], "yaw": 90, "size": [4, 4, 14], "speed": [0, 0, 5], "loop": 30},
+                     {"kind": "balloon", "position": [50, 30, 0], "size": [6, 8, 6], "speed": [0, 1, 0]}],
+          "launchPads": [{"position": [0, 0, -40]}, {"position": [2, 0, -40]}, {"position": [4, 0, -40]}, {"position": [6, 0, -40]}],
+          "courses": [{"name": "Loop", "gates": [{"position": [0, 3, 0], "width": 4, "height": 3},
+                                                 {"position": [20, 4, 10], "radius": 1.5},
+                                                 {"position": [0, 5, 20], "width": 4, "height": 3}]}],
+          "cameras": [{"name": "A", "position": [0, 3, -45]}, {"name": "B", "position": [10, 3, -45]}],
+          "range": {"centre": [0, 0], "radius": 90},
+          "battles": false, "maxPlayers": 1
+        })", "garden.json");
+        RegisterSceneryTemplates(app);
+        app.RegisterScene("Garden", [this](Scene& s) { objects = BuildMap(s, map); });
+        ASSERT_TRUE(app.LoadScene("Garden"));
+        app.RunFrame(0.02f);
+        scene = app.GetActiveScene();
+    }
+
+    App app;
+    MapData map;
+    MapObjects objects;
+    Scene* scene = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Scenery, PlaceholdersBecomeSolidPlantsAmongTheObstacles) {
+    Transform& obstacles = scene->Find("Obstacles")->GetTransform();
+    ASSERT_EQ(obstacles.ChildCount(), 3u);
+    const char* expected[] = {"Pine", "Broadleaf Tree", "Bush"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const MapPlant& p = map.scenery[i];
+        Transform& plant = obstacles.GetChild(i);
+        EXPECT_EQ(plant.GetGameObject().GetName(), expected[i]);
+        EXPECT_NEAR(Vector3::Distance(plant.GetPosition(), {p.position.x, 2.0f, p.position.z}), 0.0f, 1e-3f) << i;
+        EXPECT_EQ(plant.GetLocalScale(), (Vector3{p.size.x, p.size.y, p.size.x})) << i;
+        // A drone flying at half its height runs into it, at about its width.
+        RaycastHit hit;
+        const Vector3 from{p.position.x, 2.0f + p.size.y * 0.5f, p.position.z - 10.0f};
+        ASSERT_TRUE(scene->GetPhysics().Raycast(from, Vector3::Forward(), hit, 20.0f)) << i;
+        EXPECT_NEAR(hit.distance, 10.0f - p.size.x * 0.5f, p.size.x * 0.15f) << i;
+    }
+    EXPECT_NEAR(obstacles.GetChild(0).GetEulerAngles().y, 45.0f, 0.01f);
+    // The placeholders themselves draw nothing and stop nothing.
+    for (Transform* placeholder : scene->Find("Scenery")->GetTransform().Children())
+        EXPECT_EQ(placeholder->GetGameObject().GetComponent<Collider>(), nullptr);
+}
+
+TEST_F(Scenery, MoversCrossAtTheirSpeedAndComeRoundAgain) {
+    GameObject* blimp = scene->Find("Blimp 0");
+    GameObject* balloon = scene->Find("Balloon 0");
+    ASSERT_TRUE(blimp && balloon);
+    const Vector3 start = blimp->GetTransform().GetPosition();
+    EXPECT_NEAR(start.y, 42.0f, 1e-3f);
+    // Facing east, 5 m/s along its own forward: 2 s later 10 m east.
+    for (int i = 0; i < 100; ++i) app.RunFrame(0.02f);
+    EXPECT_NEAR(blimp->GetTransform().GetPosition().x - start.x, 10.0f, 0.2f);
+    EXPECT_NEAR(balloon->GetTransform().GetPosition().y, 32.0f + 2.0f, 0.1f);
+    // Solid where it is now, not where it began.
+    RaycastHit hit;
+    const Vector3 now = blimp->GetTransform().GetPosition();
+    ASSERT_TRUE(scene->GetPhysics().Raycast(now + Vector3{0, 10, 0}, Vector3::Down(), hit, 20.0f));
+    EXPECT_NEAR(hit.distance, 8.0f, 0.1f);
+    // After 30 m it starts over.
+    for (int i = 0; i < 250; ++i) app.RunFrame(0.02f);
+    EXPECT_LT(blimp->GetTransform().GetPosition().x - start.x, 12.0f);
+}
+
+TEST_F(Scenery, TheRacingLineRunsThroughEveryOpeningWhileTheCourseIsOpen) {
+    GameObject* line = scene->Find("Racing Line");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->IsActiveInHierarchy());
+    objects.courses[0]->SetActive(true);
+    app.RunFrame(0.02f);
+    const auto& points = line->GetComponent<LineRenderer>()->GetPositions();
+    const auto& gates = map.courses[0].gates;
+    ASSERT_EQ(points.size(), gates.size() + 1);
+    for (std::size_t i = 0; i <= gates.size(); ++i) {
+        const MapGate& g = gates[i % gates.size()];
+        EXPECT_NEAR(Vector3::Distance(points[i], {g.position.x, 2.0f + g.position.y, g.position.z}), 0.0f, 1e-3f) << i;
+    }
 }

@@ -260,3 +260,214 @@ TEST_F(SceneTest, NotificationsComeAfterThePhysicsStepAndBeforeItsSequences) {
     app.RunFrame(0.02f);
     EXPECT_EQ(Take(), (Journal{"ball.FixedUpdate", "seq.fixed", "ball.Update", "ball.LateUpdate"}));
 }
+
+namespace {
+
+// Journals only its Start and Update, and runs a chosen action inside its Start.
+class Starter : public Component {
+public:
+    Starter(std::shared_ptr<Journal> journal, std::string label, std::function<void()> onStart = {})
+        : journal_(std::move(journal)), label_(std::move(label)), onStart_(std::move(onStart)) {}
+    void Start() override {
+        journal_->push_back(label_ + ".Start");
+        if (onStart_) onStart_();
+    }
+    void Update() override { journal_->push_back(label_ + ".Update"); }
+
+private:
+    std::shared_ptr<Journal> journal_;
+    std::string label_;
+    std::function<void()> onStart_;
+};
+
+// Overrides the hooks in a base class and in a private section: both must still be called.
+class InheritsHooks : public Probe {
+public:
+    using Probe::Probe;
+};
+class PrivateHooks : public Component {
+public:
+    explicit PrivateHooks(std::shared_ptr<Journal> journal) : journal_(std::move(journal)) {}
+
+private:
+    void FixedUpdate() override { journal_->push_back("private.FixedUpdate"); }
+    void LateUpdate() override { journal_->push_back("private.LateUpdate"); }
+    std::shared_ptr<Journal> journal_;
+};
+class NoHooks : public Component {};
+
+// An object made inactive at once, with a Starter on it: its component waits to start.
+GameObject& HiddenStarter(Scene& s, const std::shared_ptr<Journal>& journal, const std::string& label) {
+    GameObject& o = s.CreateObject(label);
+    o.AddComponent<Starter>(journal, label);
+    o.SetActive(false);
+    return o;
+}
+
+// A component without per-step work costs the phases nothing.
+static_assert(Component::HooksOf<NoHooks>() == 0);
+static_assert(Component::HooksOf<InheritsHooks>() == Component::kEveryHook);
+
+}  // namespace
+
+TEST_F(SceneTest, ComponentsStartInCreationOrderWhateverOrderTheyBecameReady) {
+    GameObject* hidden = nullptr;
+    Starter* disabled = nullptr;
+    Load([&](Scene& s) {
+        hidden = &HiddenStarter(s, journal, "first");
+        s.CreateObject("plain").AddComponent<Starter>(journal, "second");
+        disabled = &s.CreateObject("off").AddComponent<Starter>(journal, "third");
+        disabled->SetEnabled(false);
+    });
+    app.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"second.Start", "second.Update"}));
+    app.RunFrame(0.01f);
+    Take();
+
+    // Ready in the opposite order to their creation: they still start as they were made.
+    disabled->SetEnabled(true);
+    hidden->SetActive(true);
+    app.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"first.Start", "third.Start", "first.Update", "second.Update", "third.Update"}));
+}
+
+TEST_F(SceneTest, AStartThatEnablesOrCreatesOthersStartsThemAsThePassOverTheSceneReachesThem) {
+    Starter* before = nullptr;
+    Starter* after = nullptr;
+    Load([&](Scene& s) {
+        before = &s.CreateObject("before").AddComponent<Starter>(journal, "before");
+        before->SetEnabled(false);
+        s.CreateObject("trigger").AddComponent<Starter>(journal, "trigger", [&] {
+            before->SetEnabled(true);  // already passed: next frame
+            after->SetEnabled(true);   // still ahead: this frame
+            scene().CreateObject("made").AddComponent<Starter>(journal, "made");  // next frame
+        });
+        after = &s.CreateObject("after").AddComponent<Starter>(journal, "after");
+        after->SetEnabled(false);
+    });
+    app.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"trigger.Start", "after.Start", "trigger.Update", "after.Update"}));
+    app.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"before.Start", "made.Start", "before.Update", "trigger.Update", "after.Update",
+                               "made.Update"}));
+}
+
+TEST_F(SceneTest, HooksOverriddenInABaseClassOrPrivatelyAreCalled) {
+    Load([&](Scene& s) {
+        GameObject& o = s.CreateObject("o");
+        o.AddComponent<NoHooks>();
+        o.AddComponent<InheritsHooks>(journal, "inherited");
+        o.AddComponent<PrivateHooks>(journal);
+    });
+    Take();
+    app.RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Journal{"inherited.Start", "inherited.FixedUpdate", "private.FixedUpdate", "inherited.Update",
+                               "inherited.LateUpdate", "private.LateUpdate"}));
+}
+
+TEST_F(SceneTest, ComponentsDestroyedBeforeTheyStartNeverRun) {
+    GameObject* hidden = nullptr;
+    Starter* waiting = nullptr;
+    Load([&](Scene& s) {
+        hidden = &HiddenStarter(s, journal, "hidden");
+        waiting = &s.CreateObject("waiting").AddComponent<Starter>(journal, "waiting");
+        s.CreateObject("kept").AddComponent<Starter>(journal, "kept");
+    });
+    scene().Destroy(*waiting);
+    app.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"kept.Start", "kept.Update"}));
+    scene().Destroy(*hidden);
+    app.RunFrame(0.01f);
+    hidden = nullptr;
+    app.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"kept.Update", "kept.Update"}));
+    // The scene keeps working after the lists lost their members.
+    scene().CreateObject("late").AddComponent<Starter>(journal, "late");
+    app.RunFrame(0.01f);
+    EXPECT_EQ(Take(), (Journal{"late.Start", "kept.Update", "late.Update"}));
+}
+
+TEST_F(SceneTest, FindFollowsObjectsMadeRenamedAndDestroyed) {
+    Load([](Scene&) {});
+    EXPECT_EQ(scene().Find("x"), nullptr);
+    GameObject& first = scene().CreateObject("x");
+    EXPECT_EQ(scene().Find("x"), &first);
+    first.SetName("y");
+    EXPECT_EQ(scene().Find("x"), nullptr);
+    EXPECT_EQ(scene().Find("y"), &first);
+    GameObject& second = scene().CreateObject("y");
+    EXPECT_EQ(scene().Find("y"), &first);  // the first made wins
+    scene().Destroy(first);
+    EXPECT_EQ(scene().Find("y"), &second);
+    app.RunFrame(0.02f);
+    EXPECT_EQ(scene().Find("y"), &second);
+    second.SetName("x");
+    EXPECT_EQ(scene().Find("y"), nullptr);
+    EXPECT_EQ(scene().Find("x"), &second);
+}
+
+namespace {
+class Other : public Component {};
+}  // namespace
+
+TEST_F(SceneTest, GetComponentFollowsComponentsAddedAndDestroyed) {
+    GameObject* o = nullptr;
+    Load([&](Scene& s) { o = &s.CreateObject("o"); });
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    Probe& first = o->AddComponent<Probe>(journal, "first");
+    EXPECT_EQ(o->GetComponent<Probe>(), &first);
+    EXPECT_EQ(o->GetComponent<Component>(), &first);
+    Other& other = o->AddComponent<Other>();
+    Probe& second = o->AddComponent<InheritsHooks>(journal, "second");
+    EXPECT_EQ(o->GetComponent<Probe>(), &first);  // the first added wins
+    EXPECT_EQ(o->GetComponent<InheritsHooks>(), &second);
+    scene().Destroy(first);
+    EXPECT_EQ(o->GetComponent<Probe>(), &second);  // at once, not at the end of the frame
+    EXPECT_EQ(o->GetComponent<Component>(), &other);
+    app.RunFrame(0.02f);
+    EXPECT_EQ(o->GetComponent<Probe>(), &second);
+    scene().Destroy(second);
+    app.RunFrame(0.02f);
+    EXPECT_EQ(o->GetComponent<Probe>(), nullptr);
+    EXPECT_EQ(std::as_const(*o).GetComponent<const Other>(), &other);
+}
+
+namespace {
+struct Pokeable {
+    virtual ~Pokeable() = default;
+    virtual int Poke() = 0;
+};
+class PokeProbe : public Component, public Pokeable {
+public:
+    explicit PokeProbe(int id) : id_(id) {}
+    int Poke() override { return id_; }
+
+private:
+    int id_;
+};
+std::vector<int> Pokes(const GameObject& o) {
+    std::vector<int> ids;
+    for (auto [component, pokeable] : o.GetComponentsAs<Pokeable>()) {
+        EXPECT_EQ(dynamic_cast<Pokeable*>(component), pokeable);
+        ids.push_back(pokeable->Poke());
+    }
+    return ids;
+}
+}  // namespace
+
+TEST_F(SceneTest, GetComponentsAsFollowsComponentsAddedAndDestroyed) {
+    GameObject* o = nullptr;
+    Load([&](Scene& s) { o = &s.CreateObject("o"); });
+    EXPECT_TRUE(Pokes(*o).empty());
+    o->AddComponent<PokeProbe>(1);
+    o->AddComponent<Other>();
+    PokeProbe& second = o->AddComponent<PokeProbe>(2);
+    EXPECT_EQ(Pokes(*o), (std::vector<int>{1, 2}));
+    o->AddComponent<PokeProbe>(3);
+    EXPECT_EQ(Pokes(*o), (std::vector<int>{1, 2, 3}));
+    scene().Destroy(second);
+    EXPECT_EQ(Pokes(*o), (std::vector<int>{1, 3}));
+    app.RunFrame(0.02f);
+    EXPECT_EQ(Pokes(*o), (std::vector<int>{1, 3}));
+    EXPECT_EQ(o->GetComponentsAs<Other>().size(), 1u);
+}

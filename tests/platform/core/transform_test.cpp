@@ -73,6 +73,30 @@ TEST_F(TransformTest, EulerAnglesAreReportedInZeroTo360) {
     EXPECT_NEAR(t.GetLocalEulerAngles().z, 15.0f, 1e-3f);
 }
 
+// The angles are worked out once per pose; every way the pose can change must be seen.
+TEST_F(TransformTest, EulerAnglesFollowEveryChangeAboveAndOfTheirOwn) {
+    Transform& grand = scene().CreateObject("g").GetTransform();
+    Transform& parent = scene().CreateObject("p", &grand).GetTransform();
+    Transform& child = scene().CreateObject("c", &parent).GetTransform();
+    Transform& other = scene().CreateObject("o").GetTransform();
+    other.SetEulerAngles({0, 0, 30});
+    ExpectNear(child.GetEulerAngles(), {0, 0, 0}, 1e-3f);
+    child.SetLocalEulerAngles({0, 10, 0});
+    ExpectNear(child.GetEulerAngles(), {0, 10, 0}, 1e-3f);
+    parent.SetLocalEulerAngles({0, 20, 0});
+    ExpectNear(child.GetEulerAngles(), {0, 30, 0}, 1e-3f);
+    // Twice above without a read in between, then once more: each is seen.
+    grand.SetLocalEulerAngles({0, 5, 0});
+    grand.SetLocalEulerAngles({0, 15, 0});
+    ExpectNear(child.GetEulerAngles(), {0, 45, 0}, 1e-3f);
+    parent.SetLocalEulerAngles({0, 0, 0});
+    ExpectNear(child.GetEulerAngles(), {0, 25, 0}, 1e-3f);
+    child.SetParent(&other, false);  // keeps its local turn of 10 under a parent rolled by 30
+    ExpectNear(child.GetEulerAngles(), (other.GetRotation() * Quaternion::Euler(0, 10, 0)).EulerAngles(), 1e-3f);
+    child.SetParent(nullptr, false);
+    ExpectNear(child.GetEulerAngles(), {0, 10, 0}, 1e-3f);
+}
+
 TEST_F(TransformTest, PoseVersionGrowsWhenAnythingAboveMoves) {
     Transform& parent = scene().CreateObject("p").GetTransform();
     Transform& child = scene().CreateObject("c", &parent).GetTransform();

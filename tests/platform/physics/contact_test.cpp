@@ -142,6 +142,19 @@ TEST_F(ContactTest, LayerMatrixLetsAnIgnoredPairPassThroughEachOther) {
     EXPECT_NEAR(bodies[0]->GetPosition().y, 0.5f, 0.05f);
 }
 
+TEST_F(ContactTest, AStaticMovedToAnIgnoredLayerLetsWhatRestsOnItFall) {
+    Physics().IgnoreLayerCollision(8, 9);
+    GameObject& floor = Box("Floor", {0.0f, -0.5f, 0.0f}, {10.0f, 1.0f, 10.0f}).GetGameObject();
+    GameObject& ball = Sphere("Ball", {0.0f, 0.6f, 0.0f}).GetGameObject();
+    ball.SetLayer(8);
+    Rigidbody& body = ball.AddComponent<Rigidbody>();
+    Frames(50);
+    ASSERT_NEAR(body.GetPosition().y, 0.5f, 0.05f);
+    floor.SetLayer(9);
+    Frames(50);
+    EXPECT_LT(body.GetPosition().y, -1.0f);
+}
+
 TEST_F(ContactTest, HandlersThatSwitchAnotherSideOffStopItsPendingNotifications) {
     ContactRecorder& gate = Gate();
     GameObject& first = Sphere("First", {0.0f, 0.5f, 0.0f}, 0.25f).GetGameObject();

@@ -136,5 +136,31 @@ TEST_F(RaycastTest, MeshColliderIsHitOnItsTriangles) {
     EXPECT_NEAR(hit.normal.y, 2.0f / std::sqrt(5.0f), 1e-3f);
 }
 
+// Rays between steps see statics wherever code has just put them, however it moved them.
+TEST_F(RaycastTest, StaticsMovedByCodeAreHitWhereTheyNowAre) {
+    GameObject& holder = Object("Holder", {});
+    BoxCollider& held = Box("Held", {5.0f, 0.0f, 0.0f}, Vector3::One(), &holder.GetTransform());
+    GameObject& pair = Object("Pair", {0.0f, 0.0f, 8.0f});
+    BoxCollider& first = pair.AddComponent<BoxCollider>();
+    pair.AddComponent<BoxCollider>().SetSize({0.5f, 0.5f, 0.5f});
+    Frames(2);
+    ASSERT_EQ(HitName({}, Vector3::Right()), "Held");
+    ASSERT_EQ(HitName({}, Vector3::Forward()), "Pair");
+
+    holder.GetTransform().SetPosition({0.0f, 0.0f, -20.0f});  // the parent takes it along
+    EXPECT_EQ(HitName({}, Vector3::Right()), "");
+    EXPECT_EQ(HitName({0.0f, 0.0f, -20.0f}, Vector3::Right()), "Held");
+    held.GetTransform().SetLocalPosition({-5.0f, 0.0f, 0.0f});
+    EXPECT_EQ(HitName({0.0f, 0.0f, -20.0f}, Vector3::Left()), "Held");
+
+    // One of two colliders on an object goes; the one left still follows the object.
+    first.SetEnabled(false);
+    Frames(1);
+    pair.GetTransform().SetPosition({0.0f, 0.0f, 12.0f});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics().Raycast({}, Vector3::Forward(), hit));
+    EXPECT_NEAR(hit.distance, 11.75f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace qd

@@ -12,7 +12,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Texture.h"
-#include "support/InputInjector.h"
+#include "platform/window/InputInjector.h"
 #include "support/VirtualDisplay.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowRunner.h"

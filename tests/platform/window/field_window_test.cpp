@@ -106,7 +106,7 @@ void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.width << "x" <<
 
 class FieldLayout : public FieldWindow, public ::testing::WithParamInterface<ScreenCase> {};
 
-TEST_P(FieldLayout, SticksSitInTheLowerCornersAndTravelWithTheScreenWidth) {
+TEST_P(FieldLayout, SticksSitInTheLowerCornersAndTravelInsideTheirRings) {
     const ScreenCase c = GetParam();
     Start(c.width, c.height);
     const int w = window->FramebufferWidth();
@@ -114,7 +114,10 @@ TEST_P(FieldLayout, SticksSitInTheLowerCornersAndTravelWithTheScreenWidth) {
     ASSERT_EQ(app->GetDevice().ScreenWidth(), w);
     ASSERT_EQ(app->GetDevice().ScreenHeight(), h);
     for (Joystick* stick : {&left(), &right()}) {
-        EXPECT_NEAR(stick->TravelPixels(), stick->MovementRange * static_cast<float>(w) / 720.0f, 0.01f);
+        // The knob travels until it touches its ring from inside.
+        const Rect ring = stick->GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
+        const float knob = 0.5f * stick->GetGameObject().GetComponent<RectTransform>()->GetSize().x;
+        EXPECT_NEAR(stick->TravelPixels() + knob, 0.5f * ring.width, 0.01f);
         const Vector2 rest = Flat(stick->RestPosition());
         EXPECT_LT(rest.y, static_cast<float>(h) * 0.5f);
         EXPECT_EQ(rest.x < static_cast<float>(w) * 0.5f, stick == &left());

@@ -1,4 +1,4 @@
-#include "support/InputInjector.h"
+#include "platform/window/InputInjector.h"
 
 #include <SDL.h>
 

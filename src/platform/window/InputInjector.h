@@ -8,8 +8,9 @@ namespace qd {
 class Window;
 
 // Puts mouse, touch and key events into a window's event queue as if the window system had
-// sent them, for tests and demo recordings that drive the real input path. Positions are in
-// window units from the top left, as the window system reports them.
+// sent them, for tests and recordings that drive the real input path. Positions are in
+// window units from the top left, as the window system reports them. Scripted flights in a
+// window press their keys through it.
 class InputInjector {
 public:
     explicit InputInjector(const Window& window) : window_(window) {}

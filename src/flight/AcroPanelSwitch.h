@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace qd {
+
+class Game;
+
+// Shows `panel` only while the player's drone flies on the acro model, so that its instruments
+// come and go with the drone the player picks, whenever that happens.
+class AcroPanelSwitch : public Component {
+public:
+    Ref<GameObject> panel;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    Ref<Game> Controller;
+};
+
+}  // namespace qd

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace qd {
+
+class Camera;
+class EventSystem;
+
+// The head's gaze in a window: the mouse pointer. Aiming, the object's forward runs through the
+// pointer as the camera `view` shows it, so that what lies under the pointer is what the gaze
+// meets (the menu's gaze button). Looking, the object turns with the pointer's distance from the
+// middle of the window, up to `maxYaw` at the side edges and `maxPitch` at the top and bottom
+// (looking round from the drone), holding still while the mouse flies an on-screen stick or
+// presses a button. It sets its local rotation, so it turns with its parent.
+class PointerGaze : public Component {
+public:
+    enum class Mode { Aim, Look };
+
+    Mode mode = Mode::Aim;
+    Ref<Camera> view;       // aiming: the camera whose picture the pointer is over
+    float maxYaw = 70.0f;   // looking, degrees
+    float maxPitch = 45.0f;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    Ref<EventSystem> events_;
+};
+
+}  // namespace qd
