@@ -1,10 +1,12 @@
 // The room server: name server, master server and game server of the regions it is given, in
-// one process, on one UDP port.
+// one process, on one UDP port. It drives an app of the core library like the window and the
+// headless runner do: its receiving is the app's service dispatch, its sending the service send.
 #include <CLI/CLI.hpp>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/App.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogSink.h"
 #include "platform/net/Clock.h"
@@ -172,18 +175,18 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    qd::Log log;
-    log.AddSink(std::make_shared<ServerLogSink>());
+    auto log = std::make_shared<qd::Log>();
+    log->AddSink(std::make_shared<ServerLogSink>());
     qd::SteadyClock clock;
     std::unique_ptr<qd::MemoryDirectory> memory;
     std::unique_ptr<qd::Directory> directory;
     if (redis) {
-        directory = std::make_unique<qd::RedisDirectory>(*redis, clock, &log);
+        directory = std::make_unique<qd::RedisDirectory>(*redis, clock, log.get());
     } else {
         memory = std::make_unique<qd::MemoryDirectory>(clock);
         directory = memory->Join();
     }
-    qd::RoomServer server(config, *directory, clock, &log);
+    qd::RoomServer server(config, *directory, clock, log.get());
     qd::EnetServerHost host(server);
     std::string error;
     if (!host.Bind(o.bind, static_cast<std::uint16_t>(o.port), error)) {
@@ -198,15 +201,25 @@ int main(int argc, char** argv) {
     }
     std::string regions;
     for (const auto& r : server.Config().regions) regions += (regions.empty() ? "" : ",") + r;
-    log.Debug("listening on " + o.bind + ":" + std::to_string(host.Port()) + " as " + server.Config().publicAddress +
+    log->Debug("listening on " + o.bind + ":" + std::to_string(host.Port()) + " as " + server.Config().publicAddress +
               " for " + regions + (redis ? ", directory " + o.directory : ", directory in memory"));
 
+    qd::AppServices services;
+    services.log = log;
+    qd::App app({}, std::move(services));
+    app.AddHook(qd::FramePhase::ServiceDispatch, [&host](qd::Scene*) { host.Receive(0.05); });
+    app.AddHook(qd::FramePhase::ServiceSend, [&host](qd::Scene*) { host.Flush(); });
+
     const timespec poll{0, 0};
+    auto last = std::chrono::steady_clock::now();
     while (true) {
-        host.RunOnce(0.05);
+        // Each frame lasts as long as the last one took: the receive waits for traffic.
+        const auto now = std::chrono::steady_clock::now();
+        app.RunFrame(std::chrono::duration<float>(now - last).count());
+        last = now;
         if (sigtimedwait(&stopSignals, nullptr, &poll) > 0) break;
     }
-    log.Debug("shutting down");
+    log->Debug("shutting down");
     server.Stop();
     host.Drain(2.0);
     return 0;

@@ -15,6 +15,8 @@
 
 #include "content/ContentError.h"
 #include "content/GameContent.h"
+#include "content/RegionStatsScene.h"
+#include "content/ServiceSettingsFile.h"
 #include "content/VrScene.h"
 #include "content/menu/MapPictures.h"
 #include "content/runner/AnalyticsSummary.h"
@@ -31,6 +33,8 @@
 #include "platform/core/HeadlessRunner.h"
 #include "platform/core/Scene.h"
 #include "platform/core/StreamLogSink.h"
+#include "platform/net/RoomClients.h"
+#include "platform/net/RoomService.h"
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/StandInAdvertService.h"
 #include "platform/store/Preferences.h"
@@ -40,6 +44,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConfig.h"
 #include "platform/window/WindowRunner.h"
+#include "server/EmbeddedLocalServer.h"
 #include "ui/DDOL.h"
 #include "ui/VRSelectScript.h"
 
@@ -58,6 +63,9 @@ struct Options {
     std::string content;
     std::string language;
     std::string drone;  // empty: the stored choice
+    std::string server;  // empty: the service settings' own
+    std::string region;
+    bool regionStats = false;
     bool dev = false;
     bool verbose = false;
     bool listMaps = false;
@@ -90,10 +98,11 @@ std::filesystem::path ProfileDir(const Options& o) {
     return o.profile.empty() ? qd::Preferences::DefaultFolder() : std::filesystem::path(o.profile);
 }
 
-// The scene a run opens on: the VR variant when asked for, the map named, and in a window
-// without one the map menu. Without a window, and for a scripted or recorded flight, the game
+// The scene a run opens on: the region statistics or the VR variant when asked for, the map
+// named, and in a window without one the map menu. Without a window, and for a scripted or recorded flight, the game
 // flies Field unless told otherwise.
 std::string FirstScene(const Options& o) {
+    if (o.regionStats) return std::string(qd::kRegionStatsScene);
     if (o.vr) return std::string(qd::VRSelectScript::kVrScene);
     const bool flight = !o.input.empty() || !o.telemetry.empty();
     if (!o.headless && !o.mapGiven && !flight) return std::string(qd::DDOL::kMenuScene);
@@ -191,14 +200,26 @@ int RunWindow(qd::App& app, const Options& options) {
     return 0;
 }
 
+// The room service's settings stored with the game, with the command line's server and region
+// in place of theirs.
+qd::ServiceSettings RoomSettings(const std::filesystem::path& content, const Options& o) {
+    qd::ServiceSettings settings = qd::LoadServiceSettings(content / "service.json");
+    if (!o.server.empty()) settings.serverAddress = o.server;
+    if (!o.region.empty()) settings.region = o.region;
+    return settings;
+}
+
 // The services of the player's profile: its preferences file and its analytics log, the sound
-// card in a window (silence for a screenshot, which nobody listens to, and without a window).
+// card in a window (silence for a screenshot, which nobody listens to, and without a window);
+// the room service over UDP, with a server of the game's own for settings that name none.
 qd::AppServices ProfileServices(const Options& options, std::shared_ptr<qd::Log> log) {
     const std::filesystem::path profile = ProfileDir(options);
     qd::AppServices services;
     services.preferences = qd::Preferences::OpenFile(profile / qd::Preferences::FileName);
     services.analytics = std::make_unique<qd::JsonLinesAnalytics>(profile / "analytics.jsonl");
     services.adverts = std::make_unique<qd::StandInAdvertService>(*log);
+    services.rooms = qd::MakeUdpRoomClient();
+    services.localServer = std::make_unique<qd::EmbeddedLocalServer>(log);
     if (!options.headless && options.screenshot.empty() && !options.listMaps) {
         services.audio = qd::OpenAudioDevice(*log, qd::AudioOptions{});
     }
@@ -210,6 +231,8 @@ int RunGame(const Options& options) {
     qd::AppConfig config;
     config.seed = options.seed;
     config.developerMode = options.dev;
+    const std::filesystem::path content = options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
+    config.serviceSettings = RoomSettings(content, options);
     auto log = std::make_shared<qd::Log>();
     if (options.verbose) log->AddSink(std::make_shared<qd::StreamLogSink>(stderr));
     qd::App app(config, ProfileServices(options, log));
@@ -217,7 +240,6 @@ int RunGame(const Options& options) {
     // A drone named on the command line becomes the stored choice, as the settings window's would.
     if (auto drone = qd::DroneChoice::Parse(options.drone)) qd::DroneChoice::Store(app.GetPreferences(), *drone);
 
-    const std::filesystem::path content = options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
     const std::vector<std::string> maps = qd::RegisterGame(app, content);
     app.Keep<qd::MapPictures>(qd::kMapPicturesName).SetFolder(ProfileDir(options) / "map pictures");
     if (options.vr) app.Keep<qd::VrMap>(qd::kVrMapName).name = options.map;
@@ -268,6 +290,13 @@ int main(int argc, char** argv) {
         ->check([](const std::string& text) {
             return qd::DroneChoice::Parse(text) ? std::string() : "Racing or Acro, not " + text;
         });
+    cli.add_option("--server", options.server, "Room server HOST:PORT to join battles on (default: the game's own, started when a battle is joined)")
+        ->check([](const std::string& text) { return qd::ServerFault(text).value_or(std::string()); });
+    cli.add_option("--region", options.region, "Region of the room service to join battles in (asia, au, cae, eu, in, jp, ru, rue, sa, kr, us, usw)")
+        ->check([](const std::string& text) { return qd::RegionFault(text).value_or(std::string()); });
+    cli.add_flag("--region-stats", options.regionStats, "Open the region statistics screen instead of a map")
+        ->excludes(cli.get_option("--map"))
+        ->excludes(cli.get_option("--vr"));
     cli.add_flag("--dev", options.dev, "Developer keys, among them B to clear every preference");
     cli.add_flag("--verbose", options.verbose, "Print the engine log to standard error");
     CLI::Option* headless = cli.get_option("--headless");

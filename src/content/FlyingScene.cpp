@@ -4,10 +4,13 @@
 #include <utility>
 
 #include "analytics/LocationAnalytics.h"
+#include "battle/NetworkConnect.h"
 #include "content/CameraSetsBuilder.h"
+#include "content/RegionStatsScene.h"
 #include "content/StringTables.h"
 #include "content/map/MapBuilder.h"
 #include "content/map/MapData.h"
+#include "content/screens/BattleJoiningBuilder.h"
 #include "content/screens/ButtonColumnBuilder.h"
 #include "content/screens/CalibrationPageBuilder.h"
 #include "content/screens/CourseDialogBuilder.h"
@@ -28,6 +31,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -55,6 +60,7 @@ struct CanvasScreens {
     SetupWizardRefs wizard;
     GuideRefs guide;
     SettingsWindowRefs settingsWindow;
+    BattleJoiningRefs joining;
 };
 
 void OnClick(GameObject* button, std::function<void()> action) { button->GetComponent<Button>()->onClick = std::move(action); }
@@ -77,11 +83,10 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.wizard = BuildSetupWizard(ui, canvas);
     s.guide = BuildGuide(ui, canvas);
     s.settingsWindow = BuildSettingsWindow(ui, canvas, settings, s.wizard.open);
+    s.joining = BuildBattleJoining(ui, gaming, canvas);
     // The battle screens join here, each from a builder of its own in screens/ that returns its
-    // handles for the battle fields of Game: the joining panel (connecting, failed to connect,
-    // creating a team), the nickname screen, the search for players, the countdown, the battle
-    // display with the team counts, the spectator's view and the result screens. The region
-    // statistics screen is a scene of its own, built beside this one from the same UiBuilder.
+    // handles for the battle fields of Game: the countdown, the battle display with the team
+    // counts, the spectator's view and the result screens.
 
     OnClick(s.buttons.tracks, [dialog = Ref<GameObject>(s.chooseTracks)] {
         if (dialog) dialog->SetActive(true);
@@ -89,6 +94,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     OnClick(s.buttons.calibrate, s.calibration.open);
     OnClick(s.buttons.help, s.guide.open);
     OnClick(s.buttons.settings, s.settingsWindow.open);
+    OnClick(s.buttons.regions, [&scene = canvas.GetScene()] { OpenRegionStats(scene.GetApp(), scene.GetName()); });
     return s;
 }
 
@@ -164,8 +170,17 @@ void WireGame(Game& game, const CanvasScreens& s, const MapObjects& world, const
     game.LeftScreenJoystick = s.sticks.left;
     game.RightScreenJoystick = s.sticks.right;
     game.maxPlayers = world.maxPlayers;
-    // Battles come with the multiplayer service; until then no scene offers them.
-    game.SceneForBattle = false;
+    game.SceneForBattle = world.battles;
+    game.battleType = static_cast<Game::BattleType>(world.battleType);
+    game.battleTimer = world.battleTimer;
+    game.JoinTheBattle = s.joining.joinButton;
+    game.CreatingATeam = s.joining.panel;
+    game.LoadingConnectionScreen = s.joining.loading;
+    game.FailedToConnect = s.joining.failed;
+    game.NickNameScreen = s.joining.nickNameScreen;
+    game.NickName = s.joining.nickName;
+    game.FoundScreen = s.joining.found;
+    game.CirclePlayersCount = s.joining.playersCount;
     game.CenterOfTheMap = world.rangeCentre ? Ref<GameObject>(world.rangeCentre->GetGameObject()) : Ref<GameObject>();
 }
 
@@ -178,6 +193,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     scene.CreateObject("Ghost drones");
     scene.CreateObject("EventSystem").AddComponent<EventSystem>();
     auto& commandInput = scene.CreateObject("Command Input").AddComponent<DroneCommandInput>();
+    auto& networkConnect = scene.CreateObject("Network Connect").AddComponent<NetworkConnect>();
     const CameraSets cameras = BuildCameraSets(scene, world);
 
     GameObject& canvasObject = scene.CreateObject("Canvas");
@@ -206,6 +222,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     game.Settings = settings;
     settings->Controller = game;
     game.droneCommandInput = commandInput;
+    game.networkConnect = networkConnect;
     commandInput.Controller = game;
     WireGame(game, screens, world, cameras);
     game.TO = table;

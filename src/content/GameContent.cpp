@@ -7,6 +7,7 @@
 #include "content/DroneTemplate.h"
 #include "content/ContentError.h"
 #include "content/FlyingScene.h"
+#include "content/RegionStatsScene.h"
 #include "content/VrScene.h"
 #include "content/menu/MapPictures.h"
 #include "content/menu/MenuScene.h"
@@ -40,7 +41,7 @@ std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& con
         const std::filesystem::path path = contentDir / "maps" / (file + ".json");
         auto map = std::make_shared<const MapData>(LoadMap(path));
         // The game's other scenes keep their names.
-        for (std::string_view own : {DDOL::kMenuScene, VRSelectScript::kVrScene})
+        for (std::string_view own : {DDOL::kMenuScene, VRSelectScript::kVrScene, kRegionStatsScene})
             if (map->name == own) throw ContentError(path.string() + ": name: \"" + map->name + "\" is the name of one of the game's own scenes");
         names.push_back(map->name);
         (*maps)[map->name] = map;
@@ -55,6 +56,7 @@ std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& con
         if (it == maps->end()) it = maps->begin();
         if (it != maps->end()) BuildVrScene(scene, *it->second, *strings);
     });
+    app.RegisterScene(std::string(kRegionStatsScene), [strings](Scene& scene) { BuildRegionStatsScene(scene, *strings); });
     return names;
 }
 

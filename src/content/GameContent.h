@@ -9,7 +9,7 @@ namespace qd {
 class App;
 
 // Reads the content folder (drone template, translations, maps) and registers the drone
-// templates and one flying scene per map. Throws ContentError or the map loader's error, each
+// templates, one flying scene per map and the region statistics screen. Throws ContentError or the map loader's error, each
 // naming the file at fault. Returns the map names, sorted.
 std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& contentDir);
 

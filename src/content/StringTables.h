@@ -24,6 +24,8 @@ enum class Str {
     Input, ThrottleReturn, CentredThrottle, CameraTilt, CurveCentre, CurveEnd, MaxTilt, AngularDrag, Mass,
     InvertYaw, InvertRoll, InvertThrottle, InvertPitch, Pro,
     Drone, Racing, Stick, Motors, ChooseMap, Loading, VrGaze, Menu,
+    ConnectingToServer, ConnectionFailed, ConnectionFailedHelp, TryAgain, NicknameTitle, NicknameHelp, FindBattle,
+    WaitingForPilots, BattleStartRule, Leave, Regions, RegionStatsTitle, Back,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same

@@ -21,6 +21,7 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
 #include "scene/CollisioManager.h"
+#include "scene/SceneSwitches.h"
 #include "settings/Joystick.h"
 #include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
@@ -34,10 +35,6 @@ namespace {
 
 constexpr std::string_view kGhostTag = "Ghost drone";
 
-void Show(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* o = object.Get()) o->SetActive(shown);
-}
-
 void SetLabel(const Ref<Text>& label, std::string text) {
     if (Text* t = label.Get()) t->SetText(std::move(text));
 }
@@ -50,6 +47,7 @@ Game* FindGame(const Component& anyComponent) {
 }
 
 void Game::Awake() {
+    rooms_.Subscribe(GetApp().GetRooms(), *this);
     InstantiateDrone(false);
     Preferences& prefs = GetApp().GetPreferences();
     if (!prefs.HasKey(PrefKeys::SystemStarted)) StoreFirstRunDefaults();
@@ -146,7 +144,7 @@ void Game::ChangeDrone() {
 }
 
 void Game::Update() {
-    // The ping label belongs to battle rooms, which single-player scenes never join.
+    ShowPing();
     if (GetApp().GetConfig().developerMode && GetApp().GetInput().GetKey("b")) {
         GetApp().GetPreferences().DeleteAll();
     }

@@ -8,12 +8,17 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/net/ServiceListener.h"
+#include "platform/net/ServiceSubscription.h"
 
 namespace qd {
 
 class CameraScript;
 class DroneCommandInput;
+class Image;
+class InputField;
 class Joystick;
+class NetworkConnect;
 class RaceCourse;
 class SettingsController;
 class Text;
@@ -23,16 +28,18 @@ class TranslatorOffline;
 // player's drone and its launch pad, camera sets, control mode, the flying range, crash and
 // respawn, racing courses and the rate prompt.
 //
-// Battles (connection, rooms, the online drone, the battle clock) hook in here later: the
-// multiplayer service's callbacks, `InstantiateDrone(true)`, the ping label and the pad taken
-// from the owner's actor number are theirs.
-class Game : public Component {
+// Joining a battle (GameJoining.cpp): the join button, the connection wait with its retry, the
+// nickname, join random or create, the search for players and its start rule. It receives the
+// room service's notifications. The battle itself (GameBattle.cpp) takes over at
+// StartTheBattle: the online drone, the countdown, the battle clock and the results are its.
+class Game : public Component, public ServiceListener {
 public:
     enum class BattleType { teamOnTeam = 0, pointDefence = 1, risk = 2, arena = 3 };
 
     // Set when the scene is built.
     Ref<SettingsController> Settings;
     Ref<DroneCommandInput> droneCommandInput;
+    Ref<NetworkConnect> networkConnect;
     float SizeMultiplier = 1.0f;
     Ref<GameObject> Drone;
     std::vector<Ref<GameObject>> DroneLaunchingPads;
@@ -60,6 +67,14 @@ public:
     int maxPlayers = 4;
     BattleType battleType = BattleType::teamOnTeam;
     Ref<GameObject> JoinTheBattle;
+    Ref<GameObject> CreatingATeam;
+    Ref<GameObject> LoadingConnectionScreen;
+    Ref<GameObject> FailedToConnect;
+    Ref<GameObject> NickNameScreen;
+    Ref<InputField> NickName;
+    Ref<GameObject> FoundScreen;
+    Ref<Image> CirclePlayersCount;
+    float battleTimer = 120.0f;
     Ref<TranslatorOffline> TO;
     Ref<GameObject> CenterOfTheMap;
     float CrashResetTime = 3.0f;
@@ -68,6 +83,21 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+
+    // Joining a battle.
+    void JoinTheBattleButton();
+    void TryToConnectAgain();
+    void Connect();
+    void CloseJoinTheBattleButton();
+    Sequence SearchTeams();
+    void OnJoinRandomFailed(std::int16_t returnCode, const std::string& message) override;
+    void OnJoinedRoom() override;
+    void OnLeftRoom() override;
+
+    // The hand-over to the battle flow: the room's start rule is met on this client (every
+    // member decides for itself; there is no start message) and the joining panel is hidden.
+    // The room, its players and the open connection are left as they are for the battle.
+    void StartTheBattle();
 
     void SettingPlayer();
     // The player's offline drone made again from the stored choice and put on its pad, so that
@@ -110,6 +140,10 @@ public:
     float RangeCounter() const { return getBackInRangeCounter; }
 
 private:
+    Sequence WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,
+                                         Ref<GameObject> FailedScreen);
+    void ShowPing();
+
     void InstantiateDrone(bool online);
     // The respawn without the prompts that may follow it.
     void PutBackOnPad();
@@ -123,6 +157,8 @@ private:
     int activeTrack = -1;
     int playerId = 0;
     std::vector<std::string> holds_;
+    SequenceHandle myMethod;
+    ServiceSubscription rooms_;
 };
 
 // The scene controller of the scene `anyComponent` lives in, found on "Canvas".

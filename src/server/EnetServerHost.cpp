@@ -69,6 +69,11 @@ bool EnetServerHost::Bind(const std::string& host, std::uint16_t port, std::stri
 }
 
 void EnetServerHost::RunOnce(double maxWait) {
+    Receive(maxWait);
+    Flush();
+}
+
+void EnetServerHost::Receive(double maxWait) {
     if (!host_) return;
     // Each service pass of ENet visits every peer, so passes are taken at most once a
     // millisecond: under load a pass then finds a whole millisecond of datagrams waiting instead
@@ -110,7 +115,6 @@ void EnetServerHost::RunOnce(double maxWait) {
         got = enet_host_service(host_, &event, 0);
     }
     server_.Tick();
-    enet_host_flush(host_);
 }
 
 void EnetServerHost::Drain(double seconds) {

@@ -29,9 +29,11 @@ public:
     bool Bind(const std::string& host, std::uint16_t port, std::string& error);
     std::uint16_t Port() const { return port_; }
 
-    // Waits up to `maxWait` seconds for traffic (less when the server has work due), handles
-    // everything that came, runs the server's tick and sends what it produced.
+    // Receive, then Flush: one pass of a server loop of its own.
     void RunOnce(double maxWait);
+    // Waits up to `maxWait` seconds for traffic (less when the server has work due), handles
+    // everything that came and runs the server's tick.
+    void Receive(double maxWait);
     // Sends what is queued now.
     void Flush();
     // After the server's Stop(): keeps the link going until every peer has taken its goodbye

@@ -115,6 +115,8 @@ public:
         out.rangeRadius = map_.rangeRadius;
         out.battles = map_.battles;
         out.maxPlayers = map_.maxPlayers;
+        out.battleType = map_.battleType;
+        out.battleTimer = map_.battleTimer;
         return out;
     }
 

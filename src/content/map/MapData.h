@@ -109,6 +109,8 @@ struct MapData {
     float rangeRadius = 0.0f;
     bool battles = false;
     int maxPlayers = 0;
+    int battleType = 0;          // Game::BattleType: teamOnTeam, pointDefence, risk, arena
+    float battleTimer = 120.0f;  // seconds a battle lasts
 
     // World position of a point written in the file's convention.
     Vector3 Resolve(Vector3 position, bool onGround) const {

@@ -25,6 +25,7 @@ constexpr int kMaximumResolution = 129;
 constexpr float kMaximumTerrainSize = 10000.0f;
 // Pads closer than this share their footing; the builder's pads are 1.2 m across.
 constexpr float kPadSpacing = 1.5f;
+constexpr float kLongestBattle = 3600.0f;
 
 // Names the flying scene gives its own objects; a course or camera of the same name would hide
 // them from lookups by name.
@@ -205,7 +206,7 @@ public:
 
     MapData Parse() {
         r_.Keys(root_, "", {"name", "terrain", "launchPads", "cameras", "range", "battles", "maxPlayers"},
-                {"water", "obstacles", "courses", "scenery", "movers"});
+                {"water", "obstacles", "courses", "scenery", "movers", "battleType", "battleTimer"});
         map_.name = r_.Name(root_["name"], "name");
         ParseTerrain(root_["terrain"], "terrain");
         ParseRange(root_["range"], "range");
@@ -240,10 +241,25 @@ public:
         if (map_.maxPlayers > pads)
             r_.Fail("maxPlayers", std::to_string(map_.maxPlayers) + " is more than the " + std::to_string(pads) +
                                       " launch pads");
+        ParseBattleKind();
         return std::move(map_);
     }
 
 private:
+    void ParseBattleKind() {
+        if (auto it = root_.find("battleType"); it != root_.end()) {
+            static constexpr std::string_view kTypes[] = {"teamOnTeam", "pointDefence", "risk", "arena"};
+            const auto known = std::find(std::begin(kTypes), std::end(kTypes), it->is_string() ? it->get<std::string>() : "");
+            if (known == std::end(kTypes)) r_.Fail("battleType", "expected \"teamOnTeam\", \"pointDefence\", \"risk\" or \"arena\"");
+            map_.battleType = static_cast<int>(known - std::begin(kTypes));
+        }
+        if (auto it = root_.find("battleTimer"); it != root_.end()) {
+            map_.battleTimer = r_.Positive(*it, "battleTimer");
+            if (map_.battleTimer > kLongestBattle)
+                r_.Fail("battleTimer", "expected at most " + Show(kLongestBattle) + " seconds, found " + Show(map_.battleTimer));
+        }
+    }
+
     void ParseTerrain(const Json& j, const std::string& where) {
         r_.Keys(j, where, {"size"}, {"resolution", "heights", "procedural", "colour"});
         const Vector2 size = r_.Vec2(j["size"], Join(where, "size"));

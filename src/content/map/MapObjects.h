@@ -17,6 +17,8 @@ struct MapObjects {
     float rangeRadius = 0.0f;
     bool battles = false;
     int maxPlayers = 0;
+    int battleType = 0;
+    float battleTimer = 0.0f;
 };
 
 }  // namespace qd

@@ -12,10 +12,12 @@ namespace qd {
 ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject& canvasObject) {
     ButtonColumnRefs out;
     const Ref<GameObject> canvas(canvasObject);
+    // Seven slots end above the right stick's caption; the eighth, calibration, shows only with
+    // a gamepad, when the on-screen sticks are hidden.
     float y = -20.0f;
     auto slot = [&](const char* name) -> GameObject& {
-        GameObject& b = ui.Anchored(name, screen, {1, 1}, {-20, y}, {220, 46});
-        y -= 54.0f;
+        GameObject& b = ui.Anchored(name, screen, {1, 1}, {-20, y}, {220, 42});
+        y -= 48.0f;
         return b;
     };
     auto button = [&](const char* name, Str caption, std::function<void()> action) -> GameObject& {
@@ -36,14 +38,14 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
     out.cancelRace = &button("CancelRace", Str::CancelRace, OnGame(canvas, [](Game& g) { g.StopRace(); }));
     out.cancelRace->SetActive(false);
     out.help = &button("Help Button", Str::Help, {});
+    out.regions = &button("Regions Button", Str::Regions, {});
     out.calibrate = &button("Calibrate Gamepad", Str::Calibrate, {});
     out.calibrate->SetActive(false);
     // Beside the column's head, where it never meets the right stick's caption below.
-    GameObject& menu = ui.Anchored("Menu Button", screen, {1, 1}, {-250, -20}, {120, 46});
+    GameObject& menu = ui.Anchored("Menu Button", screen, {1, 1}, {-250, -20}, {120, 42});
     ui.ButtonWith(menu, OnGame(canvas, [](Game& g) { g.LoadLevel(DDOL::kMenuScene); }));
     ui.Caption(menu, Str::Menu, 20);
     out.menu = &menu;
-    // The battle button joins this column with the battles, shown only in scenes that offer them.
     return out;
 }
 

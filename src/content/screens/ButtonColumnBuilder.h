@@ -16,6 +16,7 @@ struct ButtonColumnRefs {
     GameObject* cancelRace = nullptr;  // hidden until a course is open
     GameObject* help = nullptr;
     GameObject* calibrate = nullptr;   // hidden until a gamepad is chosen
+    GameObject* regions = nullptr;     // the region statistics screen
     GameObject* menu = nullptr;        // back to the map menu
 };
 

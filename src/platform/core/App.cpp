@@ -8,6 +8,9 @@
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/core/Scene.h"
 #include "platform/input/HeadlessInput.h"
+#include "platform/net/LocalServer.h"
+#include "platform/net/RoomClients.h"
+#include "platform/net/RoomService.h"
 #include "platform/services/MemoryAnalytics.h"
 #include "platform/services/StandInAdvertService.h"
 #include "platform/store/Preferences.h"
@@ -44,11 +47,40 @@ App::App(AppConfig config, AppServices services)
       analytics_(services.analytics ? std::move(services.analytics) : std::make_unique<MemoryAnalytics>()),
       adverts_(services.adverts ? std::move(services.adverts) : std::make_unique<StandInAdvertService>(*log_)),
       audio_(std::make_unique<AudioSystem>(*log_, services.audio ? std::move(services.audio)
-                                                                  : std::make_unique<NullAudioBackend>())) {}
+                                                                  : std::make_unique<NullAudioBackend>())),
+      serviceSettings_(config_.serviceSettings),
+      localServer_(std::move(services.localServer)),
+      rooms_(services.rooms ? std::move(services.rooms) : MakeUnconnectedRoomClient()) {
+    device_.SetReachabilityProbe([this] { return RoomServerReachable(); });
+}
 
 App::~App() {
     // The scene's components may still talk to the services while they are torn down.
     scene_.reset();
+}
+
+bool App::ConnectToRooms() {
+    ServiceSettings settings = serviceSettings_;
+    if (settings.serverAddress.empty()) {
+        if (!localServer_ || localServerFailed_) return false;
+        if (localAddress_.empty()) {
+            std::string error;
+            localAddress_ = localServer_->Start(error);
+            if (localAddress_.empty()) {
+                localServerFailed_ = true;
+                log_->Error("the local room server cannot start: " + error);
+                return false;
+            }
+            log_->Debug("local room server on " + localAddress_);
+        }
+        settings.serverAddress = localAddress_;
+    }
+    return rooms_->Connect(settings);
+}
+
+bool App::RoomServerReachable() const {
+    if (!serviceSettings_.serverAddress.empty()) return rooms_->ServerReachable(serviceSettings_.serverAddress);
+    return localServer_ && !localServerFailed_;
 }
 
 void App::SetInput(std::unique_ptr<InputDevice> input) { input_ = std::move(input); }
@@ -131,9 +163,10 @@ void App::RunPhase(FramePhase phase) {
     Scene* scene = scene_.get();
     switch (phase) {
         case FramePhase::Events:
-        case FramePhase::ServiceDispatch:
-        case FramePhase::ServiceSend:
         case FramePhase::Drawing:
+            break;
+        case FramePhase::ServiceDispatch:
+            rooms_->DispatchIncoming();
             break;
         case FramePhase::Starts:
             if (scene) scene->RunStarts();
@@ -149,6 +182,9 @@ void App::RunPhase(FramePhase phase) {
             break;
         case FramePhase::LateUpdate:
             if (scene) scene->RunLateUpdate();
+            break;
+        case FramePhase::ServiceSend:
+            rooms_->SendOutgoing();
             break;
         case FramePhase::Audio:
             if (scene) audio_->Update(*scene);

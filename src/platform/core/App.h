@@ -18,6 +18,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/InputDevice.h"
 #include "platform/input/VirtualAxisRegistry.h"
+#include "platform/net/ServiceSettings.h"
 
 namespace qd {
 
@@ -26,7 +27,9 @@ class AnalyticsService;
 class AudioBackend;
 class AudioSystem;
 class GameObject;
+class LocalServer;
 class Preferences;
+class RoomService;
 class Scene;
 
 struct AppConfig {
@@ -38,6 +41,9 @@ struct AppConfig {
     std::string storeAddress = "https://play.quadrift.org";
     // Identifier the advert service is initialised with.
     std::string advertId = "quadrift-desktop";
+    // Where the room service is: the settings stored with the application. With no server
+    // named, the app's local server is started when a connection is first asked for.
+    ServiceSettings serviceSettings;
 };
 
 // The services an app works with, made by the program that creates it: the game hands in the
@@ -57,6 +63,10 @@ struct AppServices {
     std::unique_ptr<AdvertService> adverts;
     std::unique_ptr<AudioBackend> audio;
     std::unique_ptr<InputDevice> input;
+    // The room service's client; empty: one on an in-process network with no server at all.
+    std::unique_ptr<RoomService> rooms;
+    // A room server inside this process, for settings that name none; empty: there is none.
+    std::unique_ptr<LocalServer> localServer;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
@@ -88,6 +98,19 @@ public:
     void SetAdverts(std::unique_ptr<AdvertService> adverts);
     AudioSystem& GetAudio() { return *audio_; }
     const AppConfig& GetConfig() const { return config_; }
+
+    // The room service: its notifications and stream reads come in the ServiceDispatch phase,
+    // its stream writes and sending go out in the ServiceSend phase.
+    RoomService& GetRooms() { return *rooms_; }
+    // The stored service settings; the region statistics screen moves their region.
+    ServiceSettings& GetServiceSettings() { return serviceSettings_; }
+    // Connects the room service with the stored settings. With no server named, the local server
+    // is started first (once); false when there is none or it cannot start, or when the service
+    // refuses (already connected).
+    bool ConnectToRooms();
+    // Whether the server the settings name can be reached now; the local server can whenever
+    // it runs or can still be started. The device's internet-reachability report is this.
+    bool RoomServerReachable() const;
 
     void RegisterScene(std::string name, SceneBuilder builder);
     bool HasScene(std::string_view name) const;
@@ -151,6 +174,12 @@ private:
     std::unique_ptr<AnalyticsService> analytics_;
     std::unique_ptr<AdvertService> adverts_;
     std::unique_ptr<AudioSystem> audio_;
+    ServiceSettings serviceSettings_;
+    // The local server goes after the client that talks to it.
+    std::unique_ptr<LocalServer> localServer_;
+    std::string localAddress_;
+    bool localServerFailed_ = false;
+    std::unique_ptr<RoomService> rooms_;
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::map<std::string, TemplateBuilder, std::less<>> templates_;
     std::map<std::string, Kept, std::less<>> kept_;

@@ -160,10 +160,12 @@ bool Device::InternetReachable() const {
     if (forcedInternetReachable) {
         return *forcedInternetReachable;
     }
-    return SomeInterfaceIsOnline();
+    return reachabilityProbe ? reachabilityProbe() : SomeInterfaceIsOnline();
 }
 
 void Device::SetInternetReachable(std::optional<bool> forced) { forcedInternetReachable = forced; }
+
+void Device::SetReachabilityProbe(std::function<bool()> probe) { reachabilityProbe = std::move(probe); }
 
 int Device::DayOfMonth() const {
     if (forcedDayOfMonth) {

@@ -32,10 +32,12 @@ public:
     int ScreenHeight() const;
     void SetScreenSize(int width, int height);
 
-    // Whether some interface other than loopback is up, running and holds a routable address.
+    // Whether some interface other than loopback is up, running and holds a routable address;
+    // with a probe, what the probe says (an app asks whether its room server can be reached).
     // A forced value replaces the check; nullopt goes back to it.
     bool InternetReachable() const;
     void SetInternetReachable(std::optional<bool> forced);
+    void SetReachabilityProbe(std::function<bool()> probe);
 
     // Today's local day of the month, 1 to 31, unless forced.
     int DayOfMonth() const;
@@ -59,6 +61,7 @@ private:
     int screenWidth = 1280;
     int screenHeight = 720;
     std::optional<bool> forcedInternetReachable;
+    std::function<bool()> reachabilityProbe;
     std::optional<int> forcedDayOfMonth;
     std::string applicationId = "org.quadrift.game";
     std::function<bool(std::string_view)> urlOpener;

@@ -32,6 +32,9 @@ public:
     virtual void Flush() = 0;
     // Delivers every event that has arrived.
     virtual void Service(ClientTransportHandler& handler) = 0;
+    // Whether a server at `address` could be reached from here now, without sending it anything:
+    // a route to it exists (UDP), or a server is attached under that name (loopback).
+    virtual bool CanReach(const std::string& address) const = 0;
 };
 
 }  // namespace qd

@@ -1,6 +1,9 @@
 #include "platform/net/EnetClientTransport.h"
 
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -12,6 +15,21 @@ namespace {
 // A peer that hears nothing back for this long is gone (milliseconds).
 constexpr enet_uint32 kTimeoutMinimum = 3000;
 constexpr enet_uint32 kTimeoutMaximum = 5000;
+constexpr std::chrono::seconds kReachCheckInterval{1};
+
+// A datagram socket connected to the address: the kernel picks a route or says there is none,
+// and nothing goes on the wire.
+bool RouteExists(std::uint32_t host, std::uint16_t port) {
+    const int s = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = host;
+    to.sin_port = htons(port);
+    const bool ok = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+    close(s);
+    return ok;
+}
 
 }  // namespace
 
@@ -112,6 +130,21 @@ void EnetClientTransport::Send(Channel channel, std::span<const std::uint8_t> by
 
 void EnetClientTransport::Flush() {
     if (ownsHost_) host_->Flush();
+}
+
+bool EnetClientTransport::CanReach(const std::string& text) const {
+    const auto now = std::chrono::steady_clock::now();
+    if (text == reach_.address && now < reach_.until) return reach_.reachable;
+    if (text != reach_.address) reach_ = {text, 0, false, {}};
+    reach_.until = now + kReachCheckInterval;
+    const auto parsed = NetAddress::Parse(text);
+    if (!parsed) return reach_.reachable = false;
+    if (reach_.host == 0) {
+        ENetAddress address{};
+        if (enet_address_set_host(&address, parsed->host.c_str()) != 0) return reach_.reachable = false;
+        reach_.host = address.host;
+    }
+    return reach_.reachable = RouteExists(reach_.host, parsed->port);
 }
 
 void EnetClientTransport::Deliver(Kind kind, Channel channel, std::span<const std::uint8_t> bytes, bool timedOut) {

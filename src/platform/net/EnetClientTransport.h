@@ -1,8 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/net/ClientTransport.h"
@@ -27,6 +29,8 @@ public:
     void Send(Channel channel, std::span<const std::uint8_t> bytes) override;
     void Flush() override;
     void Service(ClientTransportHandler& handler) override;
+    // Checked at most once a second per address; a host name is looked up once.
+    bool CanReach(const std::string& address) const override;
 
     // Called by the host while it pumps.
     enum class Kind { Connected, Received, Disconnected };
@@ -45,6 +49,15 @@ private:
     _ENetPeer* peer_ = nullptr;
     bool connected_ = false;
     std::deque<Event> inbox_;
+
+    // The last reachability answer. A name lookup can block, so its result is kept.
+    struct Reach {
+        std::string address;
+        std::uint32_t host = 0;  // network order; 0 until looked up
+        bool reachable = false;
+        std::chrono::steady_clock::time_point until{};
+    };
+    mutable Reach reach_;
 };
 
 }  // namespace qd

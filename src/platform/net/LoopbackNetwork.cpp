@@ -46,6 +46,7 @@ public:
         if (link_ && connected_) network_.Send(link_, true, LoopbackNetwork::Kind::Data, channel, bytes);
     }
     void Flush() override {}
+    bool CanReach(const std::string& address) const override { return network_.Serves(address); }
     void Service(ClientTransportHandler& handler) override {
         network_.Pump();
         // A handler may connect elsewhere while events are being handed out; what was queued for

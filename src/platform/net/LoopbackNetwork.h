@@ -39,6 +39,7 @@ public:
     // The server is reached under `address`; what it sends goes through the returned link.
     ServerLink& AttachServer(const std::string& address, ServerEvents& server);
     std::unique_ptr<ClientTransport> MakeClient();
+    bool Serves(const std::string& address) const { return servers_.count(address) > 0; }
     void Pump();
     // From now on nothing reaches or leaves this client, and nobody is told: a killed process.
     void Vanish(ClientTransport& client);

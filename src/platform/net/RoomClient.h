@@ -43,6 +43,7 @@ public:
     bool IsConnectedAndReady() const override { return state_ == ClientState::ConnectedToMasterServer; }
     const ServiceSettings& Settings() const override { return settings_; }
     const std::string& CurrentRegion() const override { return region_; }
+    bool ServerReachable(const std::string& address) const override { return transport_->CanReach(address); }
 
     bool JoinRandomRoom() override;
     bool CreateRoom(const RoomOptions& options) override;
@@ -61,6 +62,7 @@ public:
 
     double ServiceTime() const override;
     int RoundTripMs() const override;
+    double LocalTime() const override { return clock_.Now(); }
 
     const NetworkedObject* Instantiate(const std::string& templateName, const Pose& pose) override;
     bool Destroy(std::uint32_t objectId) override;

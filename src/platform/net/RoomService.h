@@ -43,6 +43,8 @@ public:
     virtual const ServiceSettings& Settings() const = 0;
     // The region of the current connection; empty before a master server is reached.
     virtual const std::string& CurrentRegion() const = 0;
+    // Whether a server at `address` ("host:port") could be reached now; nothing is sent to it.
+    virtual bool ServerReachable(const std::string& address) const = 0;
 
     // --- match-making ---
     virtual bool JoinRandomRoom() = 0;
@@ -70,6 +72,8 @@ public:
     // The service clock: the game server's seconds since it started, as estimated here.
     virtual double ServiceTime() const = 0;
     virtual int RoundTripMs() const = 0;
+    // This client's own clock, seconds: what its connection timeouts run on.
+    virtual double LocalTime() const = 0;
 
     // --- networked objects ---
     // Made at once on this client, owned by the local player and announced to the room.

@@ -121,7 +121,7 @@ TEST(MapLoader, BadFilesGiveOneLineNamingTheFileAndTheFault) {
          "maps/tiny.json: courses[0].gates[1].position: expected an array of 3 numbers"},
         {R"("battles": false)", R"("batles": false)",
          "maps/tiny.json: batles: unknown key (known here: name, terrain, launchPads, cameras, range, battles, "
-         "maxPlayers, water, obstacles, courses, scenery, movers)"},
+         "maxPlayers, water, obstacles, courses, scenery, movers, battleType, battleTimer)"},
         {R"("battles": false)", R"("scenery": [{"kind": 4, "position": [10, 0, 10], "size": [2, 5]}], "battles": false)",
          "maps/tiny.json: scenery[0].kind: expected a whole number from 1 to 3, found 4"},
         {R"("battles": false)", R"("scenery": [{"kind": 1, "position": [10, 0, 10], "size": [0, 5]}], "battles": false)",
@@ -180,6 +180,11 @@ TEST(MapLoader, BadFilesGiveOneLineNamingTheFileAndTheFault) {
          "maps/tiny.json: terrain: expected exactly one of \"heights\" and \"procedural\""},
         {R"("depth": 2)", R"("depth": 0)", "maps/tiny.json: water[0].depth: expected a number above 0, found 0"},
         {R"("battles": false)", R"("battles": 0)", "maps/tiny.json: battles: expected true or false"},
+        {R"("battles": false)", R"("battles": false, "battleType": "duel")",
+         "maps/tiny.json: battleType: expected \"teamOnTeam\", \"pointDefence\", \"risk\" or \"arena\""},
+        {R"("battles": false)", R"("battles": false, "battleTimer": 0)", "maps/tiny.json: battleTimer: expected a number above 0, found 0"},
+        {R"("battles": false)", R"("battles": false, "battleTimer": 7200)",
+         "maps/tiny.json: battleTimer: expected at most 3600 seconds, found 7200"},
         {R"("maxPlayers": 2
 })", R"("maxPlayers": 2)", "maps/tiny.json: not valid JSON: parse error at line 13, column 18: syntax error while "
                               "parsing object - unexpected end of input; expected '}'"},

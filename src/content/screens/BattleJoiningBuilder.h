@@ -1,0 +1,26 @@
+#pragma once
+
+namespace qd {
+
+class GameObject;
+class Image;
+class InputField;
+class UiBuilder;
+
+// The road into a battle: the join button on the flying screen, and the joining panel over it
+// with its four screens (connecting, failed to connect, nickname, waiting for players). Their
+// buttons act on the scene controller.
+struct BattleJoiningRefs {
+    GameObject* joinButton = nullptr;   // hidden until the scene controller finds battles offered
+    GameObject* panel = nullptr;        // CreatingATeam
+    GameObject* loading = nullptr;      // LoadingConnectionScreen
+    GameObject* failed = nullptr;       // FailedToConnect
+    GameObject* nickNameScreen = nullptr;
+    InputField* nickName = nullptr;
+    GameObject* found = nullptr;        // FoundScreen
+    Image* playersCount = nullptr;      // CirclePlayersCount
+};
+
+BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& flyingScreen, GameObject& canvas);
+
+}  // namespace qd

@@ -1,0 +1,193 @@
+// The joining side of battles: from the join button to a room that holds enough players.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analytics/AnalyticsEvents.h"
+#include "battle/NetworkConnect.h"
+#include "battle/NetworkState.h"
+#include "platform/core/App.h"
+#include "platform/net/RoomService.h"
+#include "platform/net/Utf8.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/store/Preferences.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "scene/Game.h"
+#include "scene/SceneSwitches.h"
+#include "settings/PrefKeys.h"
+
+namespace qd {
+
+namespace {
+
+// A room that has stood still this long with an even number of players starts (service clock).
+constexpr float kEvenRoomWait = 10.0f;
+
+// The next code point of well-formed UTF-8 at `i`, moving `i` past it.
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(text[i++]);
+    if (lead < 0x80) return lead;
+    const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+    char32_t c = lead & (0x3F >> extra);
+    for (int k = 0; k < extra && i < text.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+    return c;
+}
+
+bool IsWhiteSpace(char32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Empty, or nothing but white space (Unicode's, not only the ASCII kind).
+bool IsBlank(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (!IsWhiteSpace(NextCodePoint(text, i))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Game::JoinTheBattleButton() {
+    if (NetworkConnect* connect = networkConnect.Get()) connect->ConnectToMasterServer();
+    Preferences& prefs = GetApp().GetPreferences();
+    if (prefs.HasKey(PrefKeys::NickName)) {
+        const std::string& stored = prefs.GetString(PrefKeys::NickName);
+        if (!Utf8CodePoints(stored)) {
+            GetApp().GetLog().Warning("the stored nickname is not UTF-8 text; the field keeps its own");
+        } else if (InputField* field = NickName.Get()) {
+            field->SetTextWithoutNotify(stored);
+        }
+    }
+    Show(CreatingATeam, true);
+    Show(FoundScreen, false);
+    StartSequence(WaitTillOnConnectedToMaster(LoadingConnectionScreen, NickNameScreen, FailedToConnect));
+}
+
+void Game::TryToConnectAgain() {
+    if (NetworkConnect* connect = networkConnect.Get()) connect->ConnectToMasterServer();
+    // A wait already running goes on: whichever sees the outcome first shows it.
+    StartSequence(WaitTillOnConnectedToMaster(LoadingConnectionScreen, NickNameScreen, FailedToConnect));
+}
+
+Sequence Game::WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,
+                                           Ref<GameObject> FailedScreen) {
+    Show(LoadingScreen, true);
+    Show(FinishScreen, false);
+    Show(FailedScreen, false);
+    const float MAX_LOADING_TIME = 10.0f;
+    const float startLoadingTime = static_cast<float>(GetTime().TimeSinceStart());
+    bool calledToConnectInTheMiddleOfTheTime = false;
+    for (;;) {
+        const float elapsed = static_cast<float>(GetTime().TimeSinceStart()) - startLoadingTime;
+        const bool onMaster = NetworkState::GetNetworkState(GetApp().GetRooms()) == NetworkState::State::MasterServer;
+        if ((!onMaster || !GetApp().GetDevice().InternetReachable()) && Shown(LoadingScreen) && elapsed < MAX_LOADING_TIME) {
+            if (elapsed / MAX_LOADING_TIME > 0.5f && !calledToConnectInTheMiddleOfTheTime) {
+                calledToConnectInTheMiddleOfTheTime = true;
+                TryToConnectAgain();
+            }
+            co_await WaitForNextFrame{};
+            continue;
+        }
+        if (Shown(LoadingScreen) && elapsed < MAX_LOADING_TIME) {
+            Show(LoadingScreen, false);
+            Show(FinishScreen, true);
+            GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::ConnectedToTheServer);
+            Show(FailedScreen, false);
+        } else if (elapsed >= MAX_LOADING_TIME) {
+            Show(LoadingScreen, false);
+            Show(FinishScreen, false);
+            Show(FailedScreen, true);
+            GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::FailedToConnectToTheServer);
+        }
+        co_return;
+    }
+}
+
+void Game::Connect() {
+    const std::string text = NickName ? NickName->GetText() : std::string();
+    RoomService& rooms = GetApp().GetRooms();
+    const bool reachable = GetApp().GetDevice().InternetReachable();
+    if (!IsBlank(text) && rooms.IsConnectedAndReady() && reachable) {
+        GetApp().GetLog().Debug(text + " tries to join a random room");
+        GetApp().GetPreferences().SetString(PrefKeys::NickName, text);
+        rooms.SetNickname(text);
+        rooms.JoinRandomRoom();
+        GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::SearchForBattleTeams);
+    } else if (!reachable) {
+        StartSequence(WaitTillOnConnectedToMaster(LoadingConnectionScreen, NickNameScreen, FailedToConnect));
+    }
+}
+
+void Game::OnJoinRandomFailed(std::int16_t /*returnCode*/, const std::string& message) {
+    GetApp().GetLog().Debug("No random room is available, so a room is being created");
+    GetApp().GetLog().Debug(message);
+    RoomOptions options;
+    options.maxPlayers = static_cast<std::uint8_t>(maxPlayers);
+    options.isVisible = true;
+    options.isOpen = true;
+    GetApp().GetRooms().CreateRoom(options);
+}
+
+void Game::OnJoinedRoom() {
+    GetApp().GetLog().Debug("Joined the room");
+    Show(FoundScreen, true);
+    Show(NickNameScreen, false);
+    myMethod = StartSequence(SearchTeams());
+}
+
+Sequence Game::SearchTeams() {
+    RoomService& rooms = GetApp().GetRooms();
+    float startWaitTimeAfterLastJoined = static_cast<float>(rooms.ServiceTime());
+    int lastPlayerCount = 0;
+    for (;;) {
+        const RoomInfo* room = rooms.CurrentRoom();
+        // A connection lost while searching takes the room with it: nothing is left to start.
+        if (!room) co_return;
+        const int n = static_cast<std::uint8_t>(room->playerCount);
+        if (n < maxPlayers && Shown(FoundScreen)) {
+            if (Image* circle = CirclePlayersCount.Get()) circle->fillAmount = static_cast<float>(n) / static_cast<float>(maxPlayers);
+            if (n != lastPlayerCount) {
+                lastPlayerCount = n;
+                startWaitTimeAfterLastJoined = static_cast<float>(rooms.ServiceTime());
+            }
+            const bool evenAndStill = static_cast<float>(rooms.ServiceTime()) - startWaitTimeAfterLastJoined > kEvenRoomWait && n % 2 == 0;
+            if (!evenAndStill) {
+                co_await WaitForNextFrame{};
+                continue;
+            }
+        }
+        if (Shown(FoundScreen)) {
+            if (Image* circle = CirclePlayersCount.Get()) circle->fillAmount = 1.0f;
+            Show(CreatingATeam, false);
+            StartTheBattle();
+        } else if (rooms.InRoom()) {
+            rooms.LeaveRoom();
+        }
+        co_return;
+    }
+}
+
+void Game::CloseJoinTheBattleButton() {
+    RoomService& rooms = GetApp().GetRooms();
+    if (!rooms.CurrentRoom()) return;
+    GetApp().GetLog().Debug("Code #3");
+    rooms.LeaveRoom();
+}
+
+void Game::OnLeftRoom() {
+    GetApp().GetLog().Debug("Left the room");
+    if (Text* ping = Ping.Get()) ping->SetText("");
+    InstantiateDrone(false);
+}
+
+void Game::ShowPing() {
+    RoomService& rooms = GetApp().GetRooms();
+    Text* ping = Ping.Get();
+    if (!ping || !rooms.InRoom()) return;
+    ping->SetText(std::to_string(rooms.RoundTripMs()) + " (" + std::to_string(playerId) + ")");
+}
+
+}  // namespace qd

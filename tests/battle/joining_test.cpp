@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analytics/AnalyticsEvents.h"
+#include "platform/core/GameObject.h"
+#include "platform/net/RoomService.h"
+#include "platform/store/Preferences.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "settings/PrefKeys.h"
+#include "support/PlayerApps.h"
+
+namespace qd::testing {
+namespace {
+
+namespace E = AnalyticsEvents;
+
+bool Shown(const Ref<GameObject>& o) { return o && o->IsActiveInHierarchy(); }
+
+// The Field map (4 places in a room) in every player's game, on one loopback world.
+class Joining : public ::testing::Test {
+protected:
+    // Presses a button of the player's screen the way a click does: only a shown one acts.
+    static void Press(PlayerApp& p, const std::string& name) {
+        GameObject* o = p.scene().Find(name);
+        ASSERT_TRUE(o) << name;
+        ASSERT_TRUE(o->IsActiveInHierarchy()) << name << " is not shown";
+        o->GetComponent<Button>()->Press();
+    }
+
+    // From the join button to the nickname screen.
+    void ToNickname(PlayerApp& p) {
+        Press(p, "JoinTheBattle");
+        ASSERT_TRUE(net.FramesUntil([&] { return Shown(p.game().NickNameScreen); })) << "never connected";
+    }
+
+    // On into a room with this nickname.
+    void IntoRoom(PlayerApp& p, const std::string& nickname) {
+        ToNickname(p);
+        p.game().NickName->SetTextWithoutNotify(nickname);
+        Press(p, "Connect Button");
+        ASSERT_TRUE(net.FramesUntil([&] { return Shown(p.game().FoundScreen); })) << nickname << " found no room";
+    }
+
+    static bool Started(const PlayerApp& p) { return p.log->Contains("StartTheBattle"); }
+    static float Fill(const PlayerApp& p) { return p.game().CirclePlayersCount->fillAmount; }
+
+    LoopbackPlayers net;
+};
+
+TEST_F(Joining, TheJoinButtonConnectsAsksForANicknameAndFindsARoom) {
+    PlayerApp& ann = net.Add();
+    net.Frames(2);
+    Game& game = ann.game();
+    ASSERT_TRUE(game.SceneForBattle);
+    ASSERT_TRUE(Shown(game.JoinTheBattle));
+    EXPECT_FALSE(Shown(game.CreatingATeam));
+
+    Press(ann, "JoinTheBattle");
+    EXPECT_TRUE(Shown(game.CreatingATeam));
+    EXPECT_TRUE(Shown(game.LoadingConnectionScreen));
+    EXPECT_FALSE(Shown(game.NickNameScreen));
+    EXPECT_FALSE(Shown(game.FoundScreen));
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(game.NickNameScreen); }));
+    EXPECT_FALSE(Shown(game.LoadingConnectionScreen));
+    EXPECT_EQ(ann.events->Count(E::ConnectedToTheServer), 1);
+    EXPECT_EQ(game.NickName->GetText(), "Pilot") << "without a stored nickname the field keeps its own text";
+
+    game.NickName->SetTextWithoutNotify("Ann");
+    Press(ann, "Connect Button");
+    EXPECT_EQ(ann.events->Count(E::SearchForBattleTeams), 1);
+    EXPECT_TRUE(ann.log->Contains("Ann tries to join a random room"));
+    EXPECT_EQ(ann.app->GetPreferences().GetString(PrefKeys::NickName), "Ann");
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(game.FoundScreen); }));
+    EXPECT_FALSE(Shown(game.NickNameScreen));
+    EXPECT_TRUE(ann.log->Contains("Joined the room"));
+    // Nobody was waiting, so the room is made, of the map's size.
+    EXPECT_TRUE(ann.log->Contains("No random room is available, so a room is being created"));
+    ASSERT_TRUE(ann.rooms().CurrentRoom());
+    EXPECT_EQ(ann.rooms().CurrentRoom()->maxPlayers, 4);
+    EXPECT_EQ(ann.rooms().LocalPlayer().nickname, "Ann");
+    net.Frames(1);
+    EXPECT_FLOAT_EQ(Fill(ann), 0.25f);
+    // In a room the ping label shows the round trip and the player's place.
+    EXPECT_EQ(ann.game().Ping->GetText(), std::to_string(ann.rooms().RoundTripMs()) + " (0)");
+}
+
+TEST_F(Joining, AlreadyOnTheMasterServerTheNicknameScreenShowsAtOnce) {
+    PlayerApp& ann = net.Add();
+    net.Frames(2);
+    ToNickname(ann);
+    Press(ann, "CreatingATeam Close");
+    net.Frames(5);
+    ASSERT_TRUE(ann.rooms().IsConnectedAndReady());
+    const auto connections = net.world.Server().Counters().connections;
+
+    Press(ann, "JoinTheBattle");
+    // The wait's first step runs as the button is pressed.
+    EXPECT_TRUE(Shown(ann.game().NickNameScreen));
+    EXPECT_FALSE(Shown(ann.game().LoadingConnectionScreen));
+    EXPECT_EQ(ann.events->Count(E::ConnectedToTheServer), 2);
+    net.Frames(30);
+    EXPECT_EQ(net.world.Server().Counters().connections, connections) << "no new connection is made";
+    EXPECT_TRUE(ann.rooms().IsConnectedAndReady());
+}
+
+TEST_F(Joining, AStoredNicknameFillsTheField) {
+    PlayerApp& ann = net.Add();
+    ann.app->GetPreferences().SetString(PrefKeys::NickName, "Old Hand");
+    net.Frames(2);
+    Press(ann, "JoinTheBattle");
+    EXPECT_EQ(ann.game().NickName->GetText(), "Old Hand");
+
+    // A stored value that is not text is left out rather than shown garbled.
+    PlayerApp& bo = net.Add();
+    bo.app->GetPreferences().SetString(PrefKeys::NickName, "\xff\xfe");
+    net.Frames(2);
+    Press(bo, "JoinTheBattle");
+    EXPECT_EQ(bo.game().NickName->GetText(), "Pilot");
+}
+
+TEST_F(Joining, ABlankNicknameDoesNothing) {
+    PlayerApp& ann = net.Add();
+    net.Frames(2);
+    ToNickname(ann);
+    for (const char* blank : {"", "   ", "\t \n", "\u3000\u00a0"}) {
+        ann.game().NickName->SetTextWithoutNotify(blank);
+        Press(ann, "Connect Button");
+        net.Frames(10);
+        EXPECT_EQ(ann.events->Count(E::SearchForBattleTeams), 0) << "\"" << blank << "\"";
+        EXPECT_TRUE(ann.rooms().IsConnectedAndReady());
+        EXPECT_TRUE(Shown(ann.game().NickNameScreen));
+        EXPECT_FALSE(ann.app->GetPreferences().HasKey(PrefKeys::NickName));
+    }
+}
+
+// Counts the service's reports that the server could not be reached.
+struct UnreachableCount : ServiceListener {
+    void OnDisconnected(DisconnectCause cause) override { count += cause == DisconnectCause::ServerUnreachable; }
+    int count = 0;
+};
+
+TEST_F(Joining, WithNoServerTheWaitRetriesAtHalfTimeAndFailsOnceAtTenSeconds) {
+    PlayerApp& ann = net.Add({"quadrift-test", "eu", "loop:nobody"});
+    net.Frames(2);
+    UnreachableCount lost;
+    ann.rooms().AddListener(&lost);
+    Game& game = ann.game();
+    Press(ann, "JoinTheBattle");
+    EXPECT_FALSE(ann.app->GetDevice().InternetReachable());
+
+    net.Seconds(4.9);
+    EXPECT_EQ(lost.count, 1) << "the first attempt is over";
+    EXPECT_EQ(ann.rooms().State(), ClientState::Disconnected);
+    EXPECT_TRUE(Shown(game.LoadingConnectionScreen));
+    net.Seconds(0.2);
+    EXPECT_NE(ann.rooms().State(), ClientState::Disconnected) << "retried after 5 s";
+    net.Seconds(4.8);
+    EXPECT_TRUE(Shown(game.LoadingConnectionScreen));
+    EXPECT_EQ(ann.events->Count(E::FailedToConnectToTheServer), 0);
+    net.Seconds(0.2);
+    EXPECT_TRUE(Shown(game.FailedToConnect));
+    EXPECT_FALSE(Shown(game.LoadingConnectionScreen));
+    EXPECT_FALSE(Shown(game.NickNameScreen));
+    // The retry's own wait ends without a word when it finds the loading screen gone.
+    net.Seconds(8);
+    EXPECT_EQ(ann.events->Count(E::FailedToConnectToTheServer), 1);
+    EXPECT_EQ(ann.events->Count(E::ConnectedToTheServer), 0);
+    EXPECT_EQ(lost.count, 2);
+    ann.rooms().RemoveListener(&lost);
+
+    // The failure screen's button tries again.
+    Press(ann, "TryAgain Button");
+    EXPECT_TRUE(Shown(game.LoadingConnectionScreen));
+    EXPECT_FALSE(Shown(game.FailedToConnect));
+}
+
+TEST_F(Joining, AnEvenRoomStartsAfterTenQuietSecondsOfTheServiceClockAndAnOddOneWaits) {
+    PlayerApp& ann = net.Add();
+    PlayerApp& bo = net.Add();
+    net.Frames(2);
+    IntoRoom(ann, "Ann");
+    net.Seconds(20);
+    EXPECT_FALSE(Started(ann)) << "one player waits without end";
+    EXPECT_FLOAT_EQ(Fill(ann), 0.25f);
+
+    IntoRoom(bo, "Bo");
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.rooms().CurrentRoom()->playerCount == 2; }));
+    net.Frames(2);
+    const double joined = bo.rooms().ServiceTime();
+    EXPECT_FLOAT_EQ(Fill(ann), 0.5f);
+    EXPECT_FLOAT_EQ(Fill(bo), 0.5f);
+    ASSERT_TRUE(net.FramesUntil([&] { return bo.rooms().ServiceTime() - joined > 9.7; }));
+    EXPECT_FALSE(Started(ann));
+    EXPECT_FALSE(Started(bo));
+    net.Seconds(0.6);
+    for (PlayerApp* p : {&ann, &bo}) {
+        EXPECT_TRUE(Started(*p));
+        EXPECT_EQ(p->events->Count(E::FoundBattleTeam), 1);
+        EXPECT_FALSE(Shown(p->game().CreatingATeam)) << "the joining panel goes with the start";
+        EXPECT_FLOAT_EQ(Fill(*p), 1.0f);
+        // The room is left to the battle as it is.
+        EXPECT_TRUE(p->rooms().InRoom());
+    }
+    EXPECT_TRUE(ann.rooms().CurrentRoom()->isOpen);
+}
+
+TEST_F(Joining, AThirdPlayerRestartsTheWaitAndAFourthStartsAtOnce) {
+    std::vector<PlayerApp*> p;
+    for (int i = 0; i < 4; ++i) p.push_back(&net.Add());
+    net.Frames(2);
+    IntoRoom(*p[0], "Ann");
+    IntoRoom(*p[1], "Bo");
+    net.Seconds(6);
+    IntoRoom(*p[2], "Cy");
+    net.Frames(2);
+    EXPECT_FLOAT_EQ(Fill(*p[0]), 0.75f);
+    // Past the first pair's ten seconds, and long past the third's arrival: an odd room waits.
+    net.Seconds(15);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Started(*p[i])) << i;
+
+    p[3]->game().JoinTheBattleButton();
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(p[3]->game().NickNameScreen); }));
+    p[3]->game().NickName->SetTextWithoutNotify("Di");
+    p[3]->game().Connect();
+    ASSERT_TRUE(net.FramesUntil([&] { return Started(*p[3]); }, 2)) << "a full room starts at once";
+    net.Frames(2);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Started(*p[i])) << i;
+    // Every member sees every other's nickname, in the order of their actor numbers.
+    std::vector<std::string> names;
+    for (const Player& member : p[0]->rooms().PlayerList()) names.push_back(member.nickname);
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bo", "Cy", "Di"}));
+}
+
+TEST_F(Joining, ClosingTheSearchLeavesTheRoomAndBringsBackAnOfflineDrone) {
+    PlayerApp& ann = net.Add();
+    PlayerApp& bo = net.Add();
+    net.Frames(2);
+    IntoRoom(ann, "Ann");
+    IntoRoom(bo, "Bo");
+    const GameObject* before = ann.game().Drone.Get();
+
+    ann.game().FoundScreen->SetActive(false);
+    net.Frames(1);
+    EXPECT_FALSE(ann.rooms().InRoom()) << "left on the next frame";
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.log->Contains("Left the room"); }));
+    net.Frames(1);
+    EXPECT_TRUE(ann.game().Drone);
+    EXPECT_NE(ann.game().Drone.Get(), before) << "a new offline drone";
+    EXPECT_TRUE(ann.log->Contains("OFFLINE"));
+    EXPECT_FALSE(ann.log->Contains("Code #3"));
+    ASSERT_TRUE(net.FramesUntil([&] { return bo.rooms().CurrentRoom()->playerCount == 1; }));
+    net.Seconds(12);
+    EXPECT_FALSE(Started(bo)) << "alone again, Bo waits";
+
+    // The search screen's own button leaves at once.
+    Press(bo, "Leave Button");
+    EXPECT_TRUE(bo.log->Contains("Code #3"));
+    EXPECT_FALSE(Shown(bo.game().CreatingATeam));
+    ASSERT_TRUE(net.FramesUntil([&] { return bo.log->Contains("Left the room"); }));
+    EXPECT_TRUE(bo.rooms().IsConnectedAndReady() || net.FramesUntil([&] { return bo.rooms().IsConnectedAndReady(); }));
+    // Outside a room the close button does nothing.
+    bo.log->Clear();
+    bo.game().CloseJoinTheBattleButton();
+    EXPECT_FALSE(bo.log->Contains("Code #3"));
+}
+
+// Nobody handed the app a room service: there is no server at all.
+TEST(JoiningAlone, AnAppWithoutARoomServiceShowsTheFailureAfterTenSeconds) {
+    PlayerApp ann = MakePlayerApp({}, nullptr);
+    for (int i = 0; i < 2; ++i) ann.Frame(1.0f / 60);
+    ann.scene().Find("JoinTheBattle")->GetComponent<Button>()->Press();
+    EXPECT_FALSE(ann.app->GetDevice().InternetReachable());
+    for (int i = 0; i < 599; ++i) ann.Frame(1.0f / 60);
+    EXPECT_TRUE(Shown(ann.game().LoadingConnectionScreen));
+    for (int i = 0; i < 60 * 8; ++i) ann.Frame(1.0f / 60);
+    EXPECT_TRUE(Shown(ann.game().FailedToConnect));
+    EXPECT_EQ(ann.events->Count(E::FailedToConnectToTheServer), 1);
+}
+
+}  // namespace
+}  // namespace qd::testing
