@@ -1,5 +1,6 @@
 # The fuzz targets need clang and libFuzzer; they are built in their own sub-build under
-# build/fuzz, and ctest runs each briefly on its seed corpus. Without clang they are skipped.
+# build/fuzz, and ctest runs each on its seed corpus and a fixed run of mutations
+# (run_seeded.sh). Without clang they are skipped.
 find_program(QD_CLANGXX NAMES clang++ clang++-14)
 if(QD_CLANGXX)
   set(QD_FUZZ_BUILD ${CMAKE_BINARY_DIR}/fuzz)
@@ -11,13 +12,10 @@ if(QD_CLANGXX)
     COMMENT "Fuzz targets (clang, libFuzzer)"
     USES_TERMINAL)
   foreach(target client_message server_message stream_writes stream_relay room_server)
-    # New inputs go to a scratch folder; the seeds stay as they were written.
     add_test(NAME fuzz_${target}
-      COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-              ${QD_FUZZ_BUILD}/fuzz_${target} -max_total_time=5 -timeout=10 -rss_limit_mb=2048
-              -artifact_prefix=${QD_FUZZ_BUILD}/crash-${target}- ${QD_FUZZ_BUILD}/found/${target} ${QD_FUZZ_BUILD}/seeds/${target})
+      COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run_seeded.sh ${QD_FUZZ_BUILD}/fuzz_${target} ${QD_FUZZ_BUILD}/seeds/${target}
+              ${QD_FUZZ_BUILD}/found/test-${target} ${QD_FUZZ_BUILD}/crash-${target}-)
     set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 120)
-    file(MAKE_DIRECTORY ${QD_FUZZ_BUILD}/found/${target})
   endforeach()
 else()
   message(STATUS "clang++ not found: the fuzz targets are not built")
