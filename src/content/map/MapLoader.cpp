@@ -1,3 +1,6 @@
+// Reads a map file: one parser for the whole format, kept in one file so that every key is
+// checked, and every fault named, the same way (the file's path, the key's path, what was
+// expected); it runs a little over the house's length for it.
 #include "content/map/MapLoader.h"
 
 #include <nlohmann/json.hpp>
