@@ -13,6 +13,8 @@
 #include "content/screens/FlightNoticesBuilder.h"
 #include "content/screens/GuideBuilder.h"
 #include "content/screens/HudBuilder.h"
+#include "content/screens/KeyboardHintBuilder.h"
+#include "content/screens/PauseMenuBuilder.h"
 #include "content/screens/RatePromptBuilder.h"
 #include "content/screens/SelectModeBuilder.h"
 #include "content/screens/SettingsWindowBuilder.h"
@@ -31,7 +33,9 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scene/Game.h"
+#include "scene/PauseMenu.h"
 #include "settings/Joystick.h"
+#include "settings/KeyBindingRows.h"
 #include "settings/SettingsController.h"
 #include "settings/TranslatorOffline.h"
 
@@ -52,10 +56,28 @@ struct CanvasScreens {
     CalibrationPageRefs calibration;
     SetupWizardRefs wizard;
     GuideRefs guide;
+    PauseMenuRefs pauseMenu;
     SettingsWindowRefs settingsWindow;
 };
 
 void OnClick(GameObject* button, std::function<void()> action) { button->GetComponent<Button>()->onClick = std::move(action); }
+
+// Escape closes the screens over the flight, the top one first, before it opens the menu.
+void WirePauseMenu(PauseMenu& pause, const CanvasScreens& s) {
+    pause.openSettings = s.settingsWindow.open;
+    auto hide = [](GameObject* screen) {
+        return PauseMenu::Closable{screen, [ref = Ref<GameObject>(screen)] {
+                                       if (ref) ref->SetActive(false);
+                                   }};
+    };
+    const Ref<KeyBindingRows> keys(s.settingsWindow.keys);
+    pause.closesFirst = {hide(s.chooseTracks), hide(s.rate), {s.calibration.page, s.calibration.close},
+                         {s.guide.page, s.guide.close}, hide(s.settingsWindow.window),
+                         // A key binding waiting for its key gives up first.
+                         {keys ? keys->waiting : Ref<GameObject>(), [keys] {
+                              if (keys) keys->Cancel();
+                          }}};
+}
 
 // The screens in the order they stack: each one is drawn over, and takes the pointer before,
 // those built ahead of it.
@@ -65,6 +87,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.gaming = &gaming;
     s.sticks = BuildScreenSticks(ui, gaming);
     s.hud = BuildHud(ui, gaming);
+    BuildKeyboardHint(ui, gaming, canvas);
     s.buttons = BuildButtonColumn(ui, gaming, canvas);
     s.notices = BuildFlightNotices(ui, canvas);
     s.chooseTracks = &BuildCourseDialog(ui, canvas, world.courses);
@@ -73,6 +96,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.calibration = BuildCalibrationPage(ui, canvas, settings);
     s.wizard = BuildSetupWizard(ui, canvas);
     s.guide = BuildGuide(ui, canvas);
+    s.pauseMenu = BuildPauseMenu(ui, canvas);
     s.settingsWindow = BuildSettingsWindow(ui, canvas, settings, s.wizard.open);
     // The battle screens join here, each from a builder of its own in screens/ that returns its
     // handles for the battle fields of Game: the joining panel (connecting, failed to connect,
@@ -86,6 +110,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     OnClick(s.buttons.calibrate, s.calibration.open);
     OnClick(s.buttons.help, s.guide.open);
     OnClick(s.buttons.settings, s.settingsWindow.open);
+    WirePauseMenu(*s.pauseMenu.pause, s);
     return s;
 }
 
@@ -106,6 +131,9 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
     settings.TextThrottleTiltStableOff = w.holdHeight.offCaption;
     settings.TextThrottleTiltStableOn = w.holdHeight.onCaption;
     settings.ToggleThrottleTiltStable = w.holdHeight.toggle;
+    settings.TextMetric = w.units.offCaption;
+    settings.TextImperial = w.units.onCaption;
+    settings.ToggleImperialUnits = w.units.toggle;
     settings.SliderThrottle = w.throttle.slider;
     settings.TextThrottle = w.throttle.value;
     settings.SliderPitch = w.pitch.slider;

@@ -23,6 +23,10 @@ enum class Str {
     Centered, CalibrateMoveHelp, TestSticks, Off, On,
     Input, ThrottleReturn, CentredThrottle, CameraTilt, CurveCentre, CurveEnd, MaxTilt, AngularDrag, Mass,
     InvertYaw, InvertRoll, InvertThrottle, InvertPitch, Pro,
+    Paused, Resume, MapMenu, Quit, Units, Metric, Imperial, Keys,
+    KeyLeftStickUp, KeyLeftStickDown, KeyLeftStickLeft, KeyLeftStickRight,
+    KeyRightStickUp, KeyRightStickDown, KeyRightStickLeft, KeyRightStickRight,
+    PressAKey, DefaultKeys, KeysGuideTitle, EscapeForMenu, KeyboardHint, BestLaps, NoLapsYet, Climb,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same

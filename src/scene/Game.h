@@ -103,6 +103,10 @@ public:
     // rest, where a resting throttle means no lift, and waits again for a low throttle.
     void ControlsChanged();
 
+    // In a battle the game runs on for every player under any menu. Battle rooms come with the
+    // multiplayer service; until then no scene is in one.
+    bool InBattleRoom() const { return false; }
+
     int ActiveTrack() const { return activeTrack; }
     float RangeCounter() const { return getBackInRangeCounter; }
 
