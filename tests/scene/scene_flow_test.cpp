@@ -426,3 +426,28 @@ TEST_F(SceneFlow, AStoreEmptiedInFlightNeverLeavesANotANumberDrone) {
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << p.x << " " << p.y << " " << p.z;
     EXPECT_TRUE(std::isfinite(body().GetVelocity().Magnitude()));
 }
+
+TEST_F(SceneFlow, AProfileThatLostItsFlightSettingsFliesWithTheDefaults) {
+    // Set up once, then damaged or edited by hand: no mass, no thrust, no drags.
+    prefs().SetInt(K::SystemStarted, 2);
+    prefs().SetInt(K::Control, 1);
+    Start();
+    Seconds(2.0f);
+    EXPECT_FLOAT_EQ(body().GetMass(), 0.6f);
+    EXPECT_FLOAT_EQ(dc().throttle, 1.7f);
+    EXPECT_FLOAT_EQ(body().GetAngularDrag(), 23.0f);
+    EXPECT_TRUE(OnPad());
+    EXPECT_LT(body().GetVelocity().Magnitude(), 0.5f);
+
+    // Values out of their ranges fly as the nearest end, which the sliders show; what the store
+    // cannot hold as a number flies as the default.
+    prefs().SetFloat(K::SliderMass, 50.0f);
+    prefs().SetFloat(K::SliderThrottle, -3.0f);
+    prefs().SetFloat(K::SliderMaxDroneTilt, std::nanf(""));
+    game().ReturnToDrones();
+    Frames(1);
+    EXPECT_FLOAT_EQ(body().GetMass(), 2.0f);
+    EXPECT_FLOAT_EQ(dc().throttle, 0.5f);
+    EXPECT_FLOAT_EQ(dc().clampXZRotation, 30.0f);
+    EXPECT_EQ(prefs().GetFloat(K::SliderMass), 50.0f);  // the store keeps what it holds
+}

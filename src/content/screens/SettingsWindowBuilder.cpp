@@ -1,6 +1,7 @@
 #include "content/screens/SettingsWindowBuilder.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "content/CurveBackground.h"
@@ -13,6 +14,8 @@
 #include "platform/ui/Toggle.h"
 #include "settings/CurveVisualizer.h"
 #include "settings/KeyBindingRows.h"
+#include "settings/PrefKeys.h"
+#include "settings/SettingRanges.h"
 #include "settings/SettingsController.h"
 
 namespace qd {
@@ -33,7 +36,7 @@ struct ChoiceRow {
 struct RangeRow {
     const char* name;
     Str caption;
-    float min, max;
+    std::string_view key;  // its range is the setting's
     int slot;
     Refs::Range Refs::*row;
     bool showsValue;
@@ -56,19 +59,19 @@ constexpr ChoiceRow kChoices[] = {
     {"Units", Str::Units, 22, &Refs::units, Str::Metric, Str::Imperial},
 };
 
-// Ranges hold every preset's value with room on both sides. The thrust ceiling is a mass the
-// motors could lift; pitch, roll and yaw are strengths without a unit.
+// The thrust ceiling is a mass the motors could lift; pitch, roll and yaw are strengths
+// without a unit.
 constexpr RangeRow kRanges[] = {
-    {"Throttle", Str::Throttle, 0.5f, 6.0f, 2, &Refs::throttle, true, "kg"},
-    {"Pitch", Str::Pitch, 0.2f, 3.0f, 3, &Refs::pitch, true, "\u00d7"},
-    {"Roll", Str::Roll, 0.2f, 3.0f, 4, &Refs::roll, true, "\u00d7"},
-    {"Yaw", Str::Yaw, 0.2f, 3.0f, 5, &Refs::yaw, true, "\u00d7"},
-    {"Camera Tilt", Str::CameraTilt, 0.0f, 60.0f, 6, &Refs::cameraTilt, true, "\u00b0"},
-    {"Curve Centre", Str::CurveCentre, -1.0f, 2.0f, 7, &Refs::curveCentre, false, ""},
-    {"Curve End", Str::CurveEnd, 0.0f, 3.0f, 8, &Refs::curveEnd, false, ""},
-    {"Max Tilt", Str::MaxTilt, 10.0f, 60.0f, 13, &Refs::maxTilt, true, "\u00b0"},
-    {"Angular Drag", Str::AngularDrag, 1.0f, 40.0f, 20, &Refs::angularDrag, true, "/s"},
-    {"Mass", Str::Mass, 0.2f, 2.0f, 21, &Refs::mass, true, "kg"},
+    {"Throttle", Str::Throttle, PrefKeys::SliderThrottle, 2, &Refs::throttle, true, "kg"},
+    {"Pitch", Str::Pitch, PrefKeys::SliderPitch, 3, &Refs::pitch, true, "\u00d7"},
+    {"Roll", Str::Roll, PrefKeys::SliderRoll, 4, &Refs::roll, true, "\u00d7"},
+    {"Yaw", Str::Yaw, PrefKeys::SliderYaw, 5, &Refs::yaw, true, "\u00d7"},
+    {"Camera Tilt", Str::CameraTilt, PrefKeys::SliderCameraTilt, 6, &Refs::cameraTilt, true, "\u00b0"},
+    {"Curve Centre", Str::CurveCentre, PrefKeys::SliderCurveKey1, 7, &Refs::curveCentre, false, ""},
+    {"Curve End", Str::CurveEnd, PrefKeys::SliderCurveKey2, 8, &Refs::curveEnd, false, ""},
+    {"Max Tilt", Str::MaxTilt, PrefKeys::SliderMaxDroneTilt, 13, &Refs::maxTilt, true, "\u00b0"},
+    {"Angular Drag", Str::AngularDrag, PrefKeys::SliderAngularDragAmount, 20, &Refs::angularDrag, true, "/s"},
+    {"Mass", Str::Mass, PrefKeys::SliderMass, 21, &Refs::mass, true, "kg"},
 };
 
 constexpr InversionRow kInversions[] = {
@@ -178,8 +181,10 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
     for (const RangeRow& line : kRanges) {
         GameObject& r = row(line.name, line.caption);
         auto& slider = control(r, line.name, "Slider", {0.38f, 0.2f}, {0.78f, 0.8f}).AddComponent<Slider>();
-        slider.minValue = line.min;
-        slider.maxValue = line.max;
+        if (const SettingRanges::Range* range = SettingRanges::Find(line.key)) {
+            slider.minValue = range->min;
+            slider.maxValue = range->max;
+        }
         const int slot = line.slot;
         slider.onValueChanged = [controller, slot](float) {
             if (controller) controller->SetSettingsWindow(slot);
