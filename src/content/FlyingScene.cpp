@@ -23,6 +23,7 @@
 #include "content/screens/UiBuilder.h"
 #include "flight/CameraScript.h"
 #include "flight/DroneCommandInput.h"
+#include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/ui/Button.h"
@@ -33,6 +34,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scene/Game.h"
+#include "scene/LapGhost.h"
 #include "scene/PauseMenu.h"
 #include "settings/Joystick.h"
 #include "settings/KeyBindingRows.h"
@@ -60,6 +62,12 @@ struct CanvasScreens {
     SettingsWindowRefs settingsWindow;
 };
 
+// An entry of the string table in the device's language.
+const std::string& Word(Scene& scene, const StringTables& strings, Str entry) {
+    const auto i = static_cast<std::size_t>(entry);
+    return PickLanguage(scene.GetApp().GetDevice().Language(), strings.English, strings.Indonesian, strings.Portuguese, strings.Russian)[i];
+}
+
 void OnClick(GameObject* button, std::function<void()> action) { button->GetComponent<Button>()->onClick = std::move(action); }
 
 // Escape closes the screens over the flight, the top one first, before it opens the menu.
@@ -86,7 +94,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     GameObject& gaming = ui.Screen("Gaming", canvas, true);
     s.gaming = &gaming;
     s.sticks = BuildScreenSticks(ui, gaming);
-    s.hud = BuildHud(ui, gaming);
+    s.hud = BuildHud(ui, gaming, canvas);
     BuildKeyboardHint(ui, gaming, canvas);
     s.buttons = BuildButtonColumn(ui, gaming, canvas);
     s.notices = BuildFlightNotices(ui, canvas);
@@ -234,8 +242,20 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     WireGame(game, screens, world, cameras);
     game.TO = table;
     for (GameObject* course : world.courses) {
-        if (auto* race = course->GetComponent<RaceCourse>()) race->raceTime = screens.hud.raceTime->GetComponent<Text>();
+        if (auto* race = course->GetComponent<RaceCourse>()) {
+            race->raceTime = screens.hud.raceTime->GetComponent<Text>();
+            race->gateCounter = screens.hud.gateCounter;
+            race->splitText = screens.hud.split;
+            race->lapList = screens.hud.lapList;
+            // Whichever drone the player flies, racing or acro, its laps go under its name.
+            race->droneName.clear();
+            race->lapWord = Word(scene, strings, Str::Lap);
+            race->bestWord = Word(scene, strings, Str::Best);
+            race->gateWord = Word(scene, strings, Str::Gate);
+        }
     }
+    // The best lap of the open course, flown again beside the racer.
+    scene.CreateObject("Lap Ghost").AddComponent<LapGhost>();
 }
 
 }  // namespace qd

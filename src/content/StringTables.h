@@ -26,7 +26,7 @@ enum class Str {
     Paused, Resume, MapMenu, Quit, Units, Metric, Imperial, Keys,
     KeyLeftStickUp, KeyLeftStickDown, KeyLeftStickLeft, KeyLeftStickRight,
     KeyRightStickUp, KeyRightStickDown, KeyRightStickLeft, KeyRightStickRight,
-    PressAKey, DefaultKeys, KeysGuideTitle, EscapeForMenu, KeyboardHint, BestLaps, NoLapsYet, Climb,
+    PressAKey, DefaultKeys, KeysGuideTitle, EscapeForMenu, KeyboardHint, BestLaps, NoLapsYet, Climb, Gate,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same

@@ -108,6 +108,8 @@ public:
     bool InBattleRoom() const { return false; }
 
     int ActiveTrack() const { return activeTrack; }
+    // The race course of the open course, null while none is open.
+    RaceCourse* ActiveCourse() const;
     float RangeCounter() const { return getBackInRangeCounter; }
 
 private:
