@@ -15,6 +15,10 @@
 
 namespace qd {
 
+namespace {
+constexpr float kCentreHeight = 0.58f;
+}  // namespace
+
 bool NextGateArrow::OffScreenDirection(const Camera& camera, Vector2 screen, Vector3 target, Vector2& direction) {
     const Transform& eye = camera.GetTransform();
     const Vector3 local = Quaternion::Inverse(eye.GetRotation()) * (target - eye.GetPosition());
@@ -61,9 +65,10 @@ void NextGateArrow::LateUpdate() {
     if (!a) return;
     const RectTransform* own = GetGameObject().GetComponent<RectTransform>();
     const float inset = margin * (own ? own->CanvasScale() : 1.0f);
-    const Vector2 centre = screen * 0.5f;
+    // Round a point a little above the middle, clear of the sticks' captions at mid height.
+    const Vector2 centre{screen.x * 0.5f, screen.y * kCentreHeight};
     const float hx = std::max(1.0f, centre.x - inset);
-    const float hy = std::max(1.0f, centre.y - inset);
+    const float hy = std::max(1.0f, std::min(centre.y, screen.y - centre.y) - inset);
     const float t = std::min(std::fabs(d.x) > 1e-4f ? hx / std::fabs(d.x) : 1e9f, std::fabs(d.y) > 1e-4f ? hy / std::fabs(d.y) : 1e9f);
     a->GetTransform().SetPosition({centre.x + d.x * t, centre.y + d.y * t, 0.0f});
     a->GetTransform().SetRotation(Quaternion::Euler(0.0f, 0.0f, std::atan2(d.y, d.x) * Numeric::Rad2Deg));
