@@ -10,6 +10,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/services/MemoryAnalytics.h"
+#include "platform/services/PropellerSpin.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/StandInAdvertService.h"
 #include "scene/CollisioManager.h"
@@ -450,4 +451,43 @@ TEST_F(SceneFlow, AProfileThatLostItsFlightSettingsFliesWithTheDefaults) {
     EXPECT_FLOAT_EQ(dc().throttle, 0.5f);
     EXPECT_FLOAT_EQ(dc().clampXZRotation, 30.0f);
     EXPECT_EQ(prefs().GetFloat(K::SliderMass), 50.0f);  // the store keeps what it holds
+}
+
+TEST_F(SceneFlow, ThePropellersTurnOnlyWhileTheMotorsRun) {
+    Start();
+    Frames(1);
+    prefs().SetInt(K::ToggleThrottleMapping, 1);
+    prefs().SetInt(K::ToggleThrottleReturn, 1);
+    auto* spin = drone().GetComponent<PropellerSpin>();
+    GameObject& blade = *spin->propellers.at(0);
+    GameObject& blur = *spin->blurs.at(0);
+    auto turned = [&](int frames) {
+        const Quaternion before = blade.GetTransform().GetLocalRotation();
+        Frames(frames);
+        return Quaternion::Angle(before, blade.GetTransform().GetLocalRotation()) > 0.5f;
+    };
+    // Waiting on the pad for the throttle to come down: still, and no sweep to see.
+    Joystick& left = *game().LeftScreenJoystick;
+    PointerEventData drag;
+    drag.position = {left.RestPosition().x, left.RestPosition().y + 0.6f * left.TravelPixels()};
+    left.OnDrag(drag);
+    game().ReturnToDrones();
+    left.OnDrag(drag);
+    Frames(2);
+    ASSERT_FALSE(game().permissionToFly);
+    EXPECT_FALSE(turned(10));
+    EXPECT_FALSE(blur.IsActiveInHierarchy());
+    // Throttle down: the motors run, the blades turn and blur.
+    PointerEventData up;
+    up.position = {left.RestPosition().x, left.RestPosition().y};
+    left.OnPointerUp(up);
+    Frames(2);
+    ASSERT_TRUE(game().permissionToFly);
+    EXPECT_TRUE(turned(5));
+    EXPECT_TRUE(blur.IsActiveInHierarchy());
+    // A crash stops them where they are.
+    crash().Crashed();
+    Frames(1);
+    EXPECT_FALSE(turned(10));
+    EXPECT_FALSE(blur.IsActiveInHierarchy());
 }
