@@ -433,6 +433,14 @@ void SceneDrawer::BuildSprites(Vector3 eye, Vector3 right, Vector3 up) {
     particles_.AppendQuads(eye, right, up, sprites_);
 }
 
+void SceneDrawer::UseLit(const Matrix4& viewProjection, Vector3 eye, bool translucent) {
+    lit_.Use();
+    gl_.UniformMatrix4fv(u_.litViewProjection, 1, GL_FALSE, viewProjection.m);
+    gl_.Uniform3f(u_.litEye, eye.x, eye.y, eye.z);
+    gl_.Uniform1f(u_.litTranslucent, translucent ? 1.0f : 0.0f);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+}
+
 void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     const Camera& camera = *item.camera;
     const Rect& r = camera.rect;
@@ -491,11 +499,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     gl_.CullFace(GL_BACK);
     gl_.Disable(GL_BLEND);
     gl_.Disable(GL_STENCIL_TEST);
-    lit_.Use();
-    gl_.UniformMatrix4fv(u_.litViewProjection, 1, GL_FALSE, viewProjection.m);
-    gl_.Uniform3f(u_.litEye, eye.x, eye.y, eye.z);
-    gl_.Uniform1f(u_.litTranslucent, 0.0f);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    UseLit(viewProjection, eye, false);
     DrawBatches(opaqueBatches_);
     DrawEach(partedItems_, visibleParted_, partedFirst, frustum);
 
@@ -548,11 +552,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     }
     if (!visibleTranslucent_.empty()) {
         gl_.Enable(GL_CULL_FACE);
-        lit_.Use();
-        gl_.UniformMatrix4fv(u_.litViewProjection, 1, GL_FALSE, viewProjection.m);
-        gl_.Uniform3f(u_.litEye, eye.x, eye.y, eye.z);
-        gl_.Uniform1f(u_.litTranslucent, 1.0f);
-        gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+        UseLit(viewProjection, eye, true);
         DrawEach(translucent_, visibleTranslucent_, translucentFirst, frustum);
         gl_.Disable(GL_CULL_FACE);
     }

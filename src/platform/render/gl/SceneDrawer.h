@@ -76,6 +76,9 @@ private:
     int RenderMeshId(const std::shared_ptr<const Mesh>& mesh);
     void ReleaseUnusedMeshes();
     void DrawCamera(const CameraItem& camera, int width, int height);
+    // The lit program for this camera, opaque or blending by the materials' alpha, reading the
+    // instance buffer.
+    void UseLit(const Matrix4& viewProjection, Vector3 eye, bool translucent);
     void PushInstance(const MeshItem& item, bool outline);
     void BuildBatches(const std::vector<int>& visible, bool outline, std::vector<Batch>& batches);
     void DrawBatches(const std::vector<Batch>& batches);
