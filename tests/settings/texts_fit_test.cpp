@@ -62,7 +62,7 @@ int LinesNeeded(const Text& label, float pixels, float width) {
 }
 
 // Every screen of the flying scene shown at once, in a language, on a landscape and a portrait
-// screen: no caption, value or paragraph runs out of its box.
+// screen: no caption, value or paragraph runs out of its box, and no box off the screen.
 class TextsFit : public GameFixture, public ::testing::WithParamInterface<Screen> {};
 
 }  // namespace
@@ -89,11 +89,23 @@ TEST_P(TextsFit, EveryTextOfEveryScreenFitsItsBox) {
         const float pixels = static_cast<float>(label->fontSize) * rt->CanvasScale();
         const int lines = LinesNeeded(*label, pixels, box.x);
         ++checked;
+        // And the box is on the screen.
+        const Rect r = rt->GetScreenRect();
+        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= static_cast<float>(s.width) + 0.5f &&
+                    r.y + r.height <= static_cast<float>(s.height) + 0.5f)
+            << label->GetGameObject().GetName() << " runs off the screen: " << r.x << ", " << r.y << " " << r.width << " x " << r.height;
         EXPECT_TRUE(lines > 0 && static_cast<float>(lines) * pixels <= box.y + 0.5f * pixels)
             << label->GetGameObject().GetName() << ": \"" << label->GetText() << "\" needs " << lines << " lines of " << pixels
             << " px in " << box.x << " x " << box.y;
     }
     EXPECT_GT(checked, 100);
+    // The cards the texts sit on are on the screen too.
+    for (const Image* card : scene().Find("Canvas")->GetComponentsInChildren<Image>()) {
+        const Rect r = card->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
+        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= static_cast<float>(s.width) + 0.5f &&
+                    r.y + r.height <= static_cast<float>(s.height) + 0.5f)
+            << card->GetGameObject().GetName() << " runs off the screen: " << r.x << ", " << r.y << " " << r.width << " x " << r.height;
+    }
 
     // The sticks' captions ("Throttle / Yaw") shrink to their cards; they stay as large as the
     // other captions of the flying screen.
