@@ -18,3 +18,10 @@ namespace qd {
 std::shared_ptr<Texture> MakeLevelPicture(int width, int height);
 
 }  // namespace qd
+
+namespace qd {
+
+// An arrow pointing right (+x), white with a softened edge: turned towards what lies off screen.
+std::shared_ptr<Texture> MakeArrowPicture(int size);
+
+}  // namespace qd

@@ -26,6 +26,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/PropellerSpin.h"
 #include "scene/CollisioManager.h"
+#include "scene/Game.h"
 #include "scene/PropellersCollisio.h"
 #include "ui/TimedDestroy.h"
 
@@ -282,6 +283,16 @@ GameObject& OnBoardCamera(Scene& scene, GameObject& parent, const std::string& n
     return object;
 }
 
+// The lens among the propellers: a few centimetres from the blades, it would show them as slabs
+// across the picture.
+GameObject& LensCamera(Scene& scene, GameObject& parent, float fieldOfView) {
+    GameObject& fpv = OnBoardCamera(scene, parent, "FPV", fieldOfView);
+    auto* camera = fpv.GetComponent<Camera>();
+    camera->nearClipPlane = 0.02f;  // the lens sits a few centimetres above the pad
+    camera->cullingMask &= ~(1u << kOwnPropellerLayer);
+    return fpv;
+}
+
 // Motors on the diagonals, front left first, spinning in alternate directions.
 std::vector<GameObject*> BuildPropellers(Scene& scene, const Frame& frame, const DroneFrameValues& v, float unit) {
     const float s = v.motorHalfSpacing * unit;
@@ -300,8 +311,19 @@ std::vector<GameObject*> BuildPropellers(Scene& scene, const Frame& frame, const
         GameObject& propeller = scene.CreateObject("Propeller " + std::to_string(i), &rootT);
         propeller.GetTransform().SetLocalPosition(at + Vector3{0.0f, 0.01f * unit, 0.0f});
         propeller.AddComponent<MeshRenderer>().mesh = "propeller";
+        propeller.SetLayer(kOwnPropellerLayer);
         propellers.push_back(&propeller);
         frame.spin->propellers.emplace_back(propeller);
+
+        // The sweep of the turning blades, faint enough to look through.
+        GameObject& blur = scene.CreateObject("Propeller Blur " + std::to_string(i), &rootT);
+        blur.GetTransform().SetLocalPosition(propeller.GetTransform().GetLocalPosition());
+        auto& disc = blur.AddComponent<MeshRenderer>();
+        disc.mesh = "propeller_disc";
+        disc.GetMaterial().color = {0.82f, 0.86f, 0.9f, 0.14f};
+        disc.GetMaterial().shading = Material::Shading::Translucent;
+        blur.SetActive(false);
+        frame.spin->blurs.emplace_back(blur);
     }
     return propellers;
 }
@@ -342,8 +364,7 @@ void RegisterDroneTemplates(App& app, const DroneTemplateValues& v) {
         auto& gimbal = fix.AddComponent<GimbalCamera>();
         gimbal.t = root;
         gimbal.dc = dc;
-        GameObject& fpv = OnBoardCamera(scene, fix, "FPV", v.frame.fpvFieldOfView);
-        fpv.GetComponent<Camera>()->nearClipPlane = 0.02f;  // the lens sits a few centimetres above the pad
+        GameObject& fpv = LensCamera(scene, fix, v.frame.fpvFieldOfView);
         GameObject& bfpv = OnBoardCamera(scene, fix, "BFPV", v.frame.chaseFieldOfView);
         bfpv.GetTransform().SetLocalPosition(v.frame.chaseOffset * unit);
         bfpv.GetTransform().SetLocalEulerAngles({12.0f, 0.0f, 0.0f});
@@ -352,6 +373,12 @@ void RegisterDroneTemplates(App& app, const DroneTemplateValues& v) {
         for (GameObject* propeller : BuildPropellers(scene, frame, v.frame, unit)) dc.proppelers.emplace_back(propeller);
         Ref<DroneController> model(dc);
         frame.spin->throttle = [model] { return model ? (model->Vertical_IK + 1.0f) * 0.5f : 0.0f; };
+        // The motors run while the model flies and the scene controller lets it: not on the pad
+        // before the throttle has come down, not after a crash.
+        frame.spin->running = [model] {
+            const Game* game = model ? model->Controller.Get() : nullptr;
+            return model && model->IsEnabled() && game && game->permissionToFly;
+        };
         return root;
     });
 }
@@ -402,8 +429,7 @@ void RegisterAcroDroneTemplate(App& app, const AcroDroneValues& v) {
         GameObject& mount = scene.CreateObject("Camera Mount", &root.GetTransform());
         mount.GetTransform().SetLocalPosition(v.frame.cameraMount * unit);
         mount.GetTransform().SetLocalEulerAngles({-v.cameraUptilt, 0.0f, 0.0f});
-        GameObject& fpv = OnBoardCamera(scene, mount, "FPV", v.frame.fpvFieldOfView);
-        fpv.GetComponent<Camera>()->nearClipPlane = 0.02f;
+        GameObject& fpv = LensCamera(scene, mount, v.frame.fpvFieldOfView);
         GameObject& bfpv = OnBoardCamera(scene, root, "BFPV", v.frame.chaseFieldOfView);
         bfpv.GetTransform().SetLocalPosition((v.frame.cameraMount + v.frame.chaseOffset) * unit);
         bfpv.GetTransform().SetLocalEulerAngles({12.0f, 0.0f, 0.0f});
@@ -415,6 +441,8 @@ void RegisterAcroDroneTemplate(App& app, const AcroDroneValues& v) {
         root.AddComponent<AcroStickFeed>().model = acro;
         Ref<DroneMovementAcro> model(acro);
         frame.spin->throttle = [model] { return model ? model->currentThrottle : 0.0f; };
+        // Its motors run once armed, as its feed arms them.
+        frame.spin->running = [feed = Ref<AcroStickFeed>(*root.GetComponent<AcroStickFeed>())] { return feed && feed->Armed(); };
         return root;
     });
 }

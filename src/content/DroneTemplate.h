@@ -10,6 +10,10 @@ namespace qd {
 
 class App;
 
+// The layer of the player's own propeller blades. The on-board camera sits among them: it leaves
+// them out, and shows only the faint discs of their sweep while they turn.
+inline constexpr int kOwnPropellerLayer = 8;
+
 // The frame both drones are built on, in metres: body, motor places, propeller guards and the
 // on-board cameras.
 struct DroneFrameValues {

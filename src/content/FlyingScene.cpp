@@ -17,6 +17,8 @@
 #include "content/screens/FlightNoticesBuilder.h"
 #include "content/screens/GuideBuilder.h"
 #include "content/screens/HudBuilder.h"
+#include "content/screens/KeyboardHintBuilder.h"
+#include "content/screens/PauseMenuBuilder.h"
 #include "content/screens/RatePromptBuilder.h"
 #include "content/screens/SelectModeBuilder.h"
 #include "content/screens/SettingsWindowBuilder.h"
@@ -26,6 +28,7 @@
 #include "content/screens/UiBuilder.h"
 #include "flight/CameraScript.h"
 #include "flight/DroneCommandInput.h"
+#include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/ui/Button.h"
@@ -38,7 +41,11 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scene/Game.h"
+#include "scene/LapGhost.h"
+#include "scene/PauseMenu.h"
 #include "settings/Joystick.h"
+#include "settings/KeyBindingRows.h"
+#include "settings/KeyboardHint.h"
 #include "settings/SettingsController.h"
 #include "settings/TranslatorOffline.h"
 
@@ -59,11 +66,35 @@ struct CanvasScreens {
     CalibrationPageRefs calibration;
     SetupWizardRefs wizard;
     GuideRefs guide;
+    PauseMenuRefs pauseMenu;
     SettingsWindowRefs settingsWindow;
     BattleJoiningRefs joining;
 };
 
+// An entry of the string table in the device's language.
+const std::string& Word(Scene& scene, const StringTables& strings, Str entry) {
+    const auto i = static_cast<std::size_t>(entry);
+    return PickLanguage(scene.GetApp().GetDevice().Language(), strings.English, strings.Indonesian, strings.Portuguese, strings.Russian)[i];
+}
+
 void OnClick(GameObject* button, std::function<void()> action) { button->GetComponent<Button>()->onClick = std::move(action); }
+
+// Escape closes the screens over the flight, the top one first, before it opens the menu.
+void WirePauseMenu(PauseMenu& pause, const CanvasScreens& s) {
+    pause.openSettings = s.settingsWindow.open;
+    auto hide = [](GameObject* screen) {
+        return PauseMenu::Closable{screen, [ref = Ref<GameObject>(screen)] {
+                                       if (ref) ref->SetActive(false);
+                                   }};
+    };
+    const Ref<KeyBindingRows> keys(s.settingsWindow.keys);
+    pause.closesFirst = {hide(s.chooseTracks), hide(s.rate), {s.calibration.page, s.calibration.close},
+                         {s.guide.page, s.guide.close}, hide(s.settingsWindow.window),
+                         // A key binding waiting for its key gives up first.
+                         {keys ? keys->waiting : Ref<GameObject>(), [keys] {
+                              if (keys) keys->Cancel();
+                          }}};
+}
 
 // The screens in the order they stack: each one is drawn over, and takes the pointer before,
 // those built ahead of it.
@@ -72,8 +103,9 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     GameObject& gaming = ui.Screen("Gaming", canvas, true);
     s.gaming = &gaming;
     s.sticks = BuildScreenSticks(ui, gaming);
-    s.hud = BuildHud(ui, gaming);
-    BuildThrottleBars(ui, gaming);
+    s.hud = BuildHud(ui, gaming, canvas);
+    GameObject& bars = BuildThrottleBars(ui, gaming);
+    BuildKeyboardHint(ui, gaming, canvas).GetComponent<KeyboardHint>()->giveWayTo = bars;
     s.buttons = BuildButtonColumn(ui, gaming, canvas);
     s.notices = BuildFlightNotices(ui, canvas);
     s.chooseTracks = &BuildCourseDialog(ui, canvas, world.courses);
@@ -82,8 +114,9 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.calibration = BuildCalibrationPage(ui, canvas, settings);
     s.wizard = BuildSetupWizard(ui, canvas);
     s.guide = BuildGuide(ui, canvas);
+    s.pauseMenu = BuildPauseMenu(ui, canvas);
     s.settingsWindow = BuildSettingsWindow(ui, canvas, settings, s.wizard.open);
-    s.joining = BuildBattleJoining(ui, gaming, canvas);
+    s.joining = BuildBattleJoining(ui, canvas);
     // The battle screens join here, each from a builder of its own in screens/ that returns its
     // handles for the battle fields of Game: the countdown, the battle display with the team
     // counts, the spectator's view and the result screens.
@@ -95,6 +128,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     OnClick(s.buttons.help, s.guide.open);
     OnClick(s.buttons.settings, s.settingsWindow.open);
     OnClick(s.buttons.regions, [&scene = canvas.GetScene()] { OpenRegionStats(scene.GetApp(), scene.GetName()); });
+    WirePauseMenu(*s.pauseMenu.pause, s);
     return s;
 }
 
@@ -115,6 +149,9 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
     settings.TextThrottleTiltStableOff = w.holdHeight.offCaption;
     settings.TextThrottleTiltStableOn = w.holdHeight.onCaption;
     settings.ToggleThrottleTiltStable = w.holdHeight.toggle;
+    settings.TextMetric = w.units.offCaption;
+    settings.TextImperial = w.units.onCaption;
+    settings.ToggleImperialUnits = w.units.toggle;
     settings.SliderThrottle = w.throttle.slider;
     settings.TextThrottle = w.throttle.value;
     settings.SliderPitch = w.pitch.slider;
@@ -173,7 +210,7 @@ void WireGame(Game& game, const CanvasScreens& s, const MapObjects& world, const
     game.SceneForBattle = world.battles;
     game.battleType = static_cast<Game::BattleType>(world.battleType);
     game.battleTimer = world.battleTimer;
-    game.JoinTheBattle = s.joining.joinButton;
+    game.JoinTheBattle = s.buttons.joinBattle;
     game.CreatingATeam = s.joining.panel;
     game.LoadingConnectionScreen = s.joining.loading;
     game.FailedToConnect = s.joining.failed;
@@ -227,8 +264,20 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     WireGame(game, screens, world, cameras);
     game.TO = table;
     for (GameObject* course : world.courses) {
-        if (auto* race = course->GetComponent<RaceCourse>()) race->raceTime = screens.hud.raceTime->GetComponent<Text>();
+        if (auto* race = course->GetComponent<RaceCourse>()) {
+            race->raceTime = screens.hud.raceTime->GetComponent<Text>();
+            race->gateCounter = screens.hud.gateCounter;
+            race->splitText = screens.hud.split;
+            race->lapList = screens.hud.lapList;
+            // Whichever drone the player flies, racing or acro, its laps go under its name.
+            race->droneName.clear();
+            race->lapWord = Word(scene, strings, Str::Lap);
+            race->bestWord = Word(scene, strings, Str::Best);
+            race->gateWord = Word(scene, strings, Str::Gate);
+        }
     }
+    // The best lap of the open course, flown again beside the racer.
+    scene.CreateObject("Lap Ghost").AddComponent<LapGhost>();
 }
 
 }  // namespace qd

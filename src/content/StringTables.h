@@ -26,6 +26,10 @@ enum class Str {
     Drone, Racing, Stick, Motors, ChooseMap, Loading, VrGaze, Menu,
     ConnectingToServer, ConnectionFailed, ConnectionFailedHelp, TryAgain, NicknameTitle, NicknameHelp, FindBattle,
     WaitingForPilots, BattleStartRule, Leave, Regions, RegionStatsTitle, Back,
+    Paused, Resume, MapMenu, Quit, Units, Metric, Imperial, Keys,
+    KeyLeftStickUp, KeyLeftStickDown, KeyLeftStickLeft, KeyLeftStickRight,
+    KeyRightStickUp, KeyRightStickDown, KeyRightStickLeft, KeyRightStickRight,
+    PressAKey, DefaultKeys, KeysGuideTitle, EscapeForMenu, KeyboardHint, BestLaps, NoLapsYet, Climb, Gate,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same

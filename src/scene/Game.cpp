@@ -215,6 +215,12 @@ void Game::LoadLevel(std::string_view level) {
 
 bool Game::HasTracks() const { return !TracksArray.empty() && TracksArray[0]; }
 
+RaceCourse* Game::ActiveCourse() const {
+    if (activeTrack < 0 || activeTrack >= static_cast<int>(TracksArray.size())) return nullptr;
+    const GameObject* track = TracksArray[static_cast<std::size_t>(activeTrack)].Get();
+    return track && track->IsActiveInHierarchy() ? track->GetComponent<RaceCourse>() : nullptr;
+}
+
 void Game::StartCrashCountdown() {
     // The body and each of its guards report the same hit, a bouncing drone hits again, and the
     // range check crashes it on every frame until the respawn: each of those restarting or

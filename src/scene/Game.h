@@ -136,7 +136,13 @@ public:
     // rest, where a resting throttle means no lift, and waits again for a low throttle.
     void ControlsChanged();
 
+    // In a battle the game runs on for every player under any menu. Battle rooms come with the
+    // multiplayer service; until then no scene is in one.
+    bool InBattleRoom() const { return false; }
+
     int ActiveTrack() const { return activeTrack; }
+    // The race course of the open course, null while none is open.
+    RaceCourse* ActiveCourse() const;
     float RangeCounter() const { return getBackInRangeCounter; }
 
 private:

@@ -103,7 +103,11 @@ void Joystick::FollowKeys() {
     // The throttle of a layout is always a vertical axis.
     const bool throttle = verticalAxisName == "IK";
     const bool springs = !throttle || throttleCentered;
-    const Vector2 next = KeyboardStick::Step(deflection_, held, throttle, springs, pointerHeld_, GetTime().DeltaTime());
+    // Real time, not game time: under the pause menu the sticks still answer the keys, as they
+    // answer a finger.
+    const Time& time = GetTime();
+    const float dt = std::min(time.UnscaledDeltaTime(), time.MaximumDeltaTime());
+    const Vector2 next = KeyboardStick::Step(deflection_, held, throttle, springs, pointerHeld_, dt);
     if (next != deflection_) SetDeflection(next);
 }
 

@@ -19,6 +19,7 @@
 #include "settings/CurveVisualizer.h"
 #include "settings/Joystick.h"
 #include "settings/PrefKeys.h"
+#include "settings/SettingRanges.h"
 
 namespace qd {
 
@@ -95,14 +96,16 @@ void SettingsController::SetValuesForDroneController(DroneController& dc) {
     Preferences& prefs = GetApp().GetPreferences();
     dc.flightMode = prefs.GetInt(K::ToggleStableAcro) == 1 ? DroneController::FlightMode::Acro
                                                            : DroneController::FlightMode::Stable;
-    dc.throttle = prefs.GetFloat(K::SliderThrottle);
-    dc.maxPitchForce = prefs.GetFloat(K::SliderPitch);
-    dc.maxrotForce = prefs.GetFloat(K::SliderRoll);
-    dc.maxRotateForce = prefs.GetFloat(K::SliderYaw);
-    dc.clampXZRotation = prefs.GetFloat(K::SliderMaxDroneTilt);
+    // Through the ranges: a missing or damaged value flies as the default, not as nothing.
+    const auto setting = [&prefs](std::string_view key) { return SettingRanges::Read(prefs, key); };
+    dc.throttle = setting(K::SliderThrottle);
+    dc.maxPitchForce = setting(K::SliderPitch);
+    dc.maxrotForce = setting(K::SliderRoll);
+    dc.maxRotateForce = setting(K::SliderYaw);
+    dc.clampXZRotation = setting(K::SliderMaxDroneTilt);
     if (Rigidbody* body = dc.ourDrone.Get()) {
-        body->SetAngularDrag(prefs.GetFloat(K::SliderAngularDragAmount));
-        body->SetMass(prefs.GetFloat(K::SliderMass));
+        body->SetAngularDrag(setting(K::SliderAngularDragAmount));
+        body->SetMass(setting(K::SliderMass));
     }
     SetValuesForPilot();
 }
@@ -114,7 +117,7 @@ void SettingsController::SetValuesForPilot() {
     if (input) input->joystick_turned_on = prefs.GetInt(K::ToggleScreenJoystick) == 1;
     if (game && game->CamerasSet.size() > 2)
         if (GameObject* onBoard = game->CamerasSet[2].Get())
-            onBoard->GetTransform().SetLocalEulerAngles({-prefs.GetFloat(K::SliderCameraTilt), 0.0f, 0.0f});
+            onBoard->GetTransform().SetLocalEulerAngles({-SettingRanges::Read(prefs, K::SliderCameraTilt), 0.0f, 0.0f});
     if (game) {
         if (Joystick* left = game->LeftScreenJoystick.Get()) left->ChangeMode(prefs.GetInt(K::Control));
         if (Joystick* right = game->RightScreenJoystick.Get()) right->ChangeMode(prefs.GetInt(K::Control));
@@ -124,8 +127,8 @@ void SettingsController::SetValuesForPilot() {
         input->Joystick_Vertical_Right = prefs.GetString(K::VerticalRight);
         input->Joystick_Horizontal_Left = prefs.GetString(K::HorizontalLeft);
         input->Joystick_Horizontal_Right = prefs.GetString(K::HorizontalRight);
-        const float k1 = prefs.GetFloat(K::SliderCurveKey1);
-        const float k2 = prefs.GetFloat(K::SliderCurveKey2);
+        const float k1 = SettingRanges::Read(prefs, K::SliderCurveKey1);
+        const float k2 = SettingRanges::Read(prefs, K::SliderCurveKey2);
         input->AC = Curve({{0.0f, 0.0f, k1, k1}, {1.0f, 1.0f, k2, k2}});
     }
 }
@@ -176,7 +179,8 @@ void SettingsController::RefreshToggle(Toggle* toggle, std::string_view key, Tex
 
 void SettingsController::RefreshSlider(Slider* slider, std::string_view key, Text* readOut, int decimals) {
     if (!slider) return;
-    slider->SetValueWithoutNotify(GetApp().GetPreferences().GetFloat(key));
+    // What the drone will fly with: a missing value shows as the default it falls back to.
+    slider->SetValueWithoutNotify(SettingRanges::Read(GetApp().GetPreferences(), key));
     if (!readOut) return;
     // The read-out shows the slider, so a stored value outside its range shows clamped.
     const float value = slider->GetValue();

@@ -10,6 +10,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/services/MemoryAnalytics.h"
+#include "platform/services/PropellerSpin.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/StandInAdvertService.h"
 #include "scene/CollisioManager.h"
@@ -426,4 +427,68 @@ TEST_F(SceneFlow, AStoreEmptiedInFlightNeverLeavesANotANumberDrone) {
     const Vector3 p = drone().GetTransform().GetPosition();
     EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << p.x << " " << p.y << " " << p.z;
     EXPECT_TRUE(std::isfinite(body().GetVelocity().Magnitude()));
+}
+
+TEST_F(SceneFlow, AProfileThatLostItsFlightSettingsFliesWithTheDefaults) {
+    // Set up once, then damaged or edited by hand: no mass, no thrust, no drags.
+    prefs().SetInt(K::SystemStarted, 2);
+    prefs().SetInt(K::Control, 1);
+    Start();
+    Seconds(2.0f);
+    EXPECT_FLOAT_EQ(body().GetMass(), 0.6f);
+    EXPECT_FLOAT_EQ(dc().throttle, 1.7f);
+    EXPECT_FLOAT_EQ(body().GetAngularDrag(), 23.0f);
+    EXPECT_TRUE(OnPad());
+    EXPECT_LT(body().GetVelocity().Magnitude(), 0.5f);
+
+    // Values out of their ranges fly as the nearest end, which the sliders show; what the store
+    // cannot hold as a number flies as the default.
+    prefs().SetFloat(K::SliderMass, 50.0f);
+    prefs().SetFloat(K::SliderThrottle, -3.0f);
+    prefs().SetFloat(K::SliderMaxDroneTilt, std::nanf(""));
+    game().ReturnToDrones();
+    Frames(1);
+    EXPECT_FLOAT_EQ(body().GetMass(), 2.0f);
+    EXPECT_FLOAT_EQ(dc().throttle, 0.5f);
+    EXPECT_FLOAT_EQ(dc().clampXZRotation, 30.0f);
+    EXPECT_EQ(prefs().GetFloat(K::SliderMass), 50.0f);  // the store keeps what it holds
+}
+
+TEST_F(SceneFlow, ThePropellersTurnOnlyWhileTheMotorsRun) {
+    Start();
+    Frames(1);
+    prefs().SetInt(K::ToggleThrottleMapping, 1);
+    prefs().SetInt(K::ToggleThrottleReturn, 1);
+    auto* spin = drone().GetComponent<PropellerSpin>();
+    GameObject& blade = *spin->propellers.at(0);
+    GameObject& blur = *spin->blurs.at(0);
+    auto turned = [&](int frames) {
+        const Quaternion before = blade.GetTransform().GetLocalRotation();
+        Frames(frames);
+        return Quaternion::Angle(before, blade.GetTransform().GetLocalRotation()) > 0.5f;
+    };
+    // Waiting on the pad for the throttle to come down: still, and no sweep to see.
+    Joystick& left = *game().LeftScreenJoystick;
+    PointerEventData drag;
+    drag.position = {left.RestPosition().x, left.RestPosition().y + 0.6f * left.TravelPixels()};
+    left.OnDrag(drag);
+    game().ReturnToDrones();
+    left.OnDrag(drag);
+    Frames(2);
+    ASSERT_FALSE(game().permissionToFly);
+    EXPECT_FALSE(turned(10));
+    EXPECT_FALSE(blur.IsActiveInHierarchy());
+    // Throttle down: the motors run, the blades turn and blur.
+    PointerEventData up;
+    up.position = {left.RestPosition().x, left.RestPosition().y};
+    left.OnPointerUp(up);
+    Frames(2);
+    ASSERT_TRUE(game().permissionToFly);
+    EXPECT_TRUE(turned(5));
+    EXPECT_TRUE(blur.IsActiveInHierarchy());
+    // A crash stops them where they are.
+    crash().Crashed();
+    Frames(1);
+    EXPECT_FALSE(turned(10));
+    EXPECT_FALSE(blur.IsActiveInHierarchy());
 }

@@ -70,17 +70,9 @@ Image& Ring(UiBuilder& ui, GameObject& parent, const char* name, float y, float 
 
 }  // namespace
 
-BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& flyingScreen, GameObject& canvasObject) {
+BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& canvasObject) {
     BattleJoiningRefs out;
     const Ref<GameObject> canvas(canvasObject);
-
-    // Between the sticks, just below the panel it opens: where the thumbs are.
-    GameObject& join = ui.Anchored("JoinTheBattle", flyingScreen, {0.5f, 0}, {0, 146}, {300, 60});
-    ui.ButtonWith(join, OnGame(canvas, [](Game& g) { g.JoinTheBattleButton(); }));
-    join.GetComponent<Image>()->color = {0.1f, 0.3f, 0.6f, 0.85f};
-    ui.Caption(join, Str::JoinBattle, 28);
-    join.SetActive(false);
-    out.joinButton = &join;
 
     GameObject& panel = ui.Anchored("CreatingATeam", canvasObject, {0.5f, 0.5f}, {0, 30}, {640, 360});
     ui.Panel(panel, kCard);

@@ -11,7 +11,6 @@ class UiBuilder;
 // with its four screens (connecting, failed to connect, nickname, waiting for players). Their
 // buttons act on the scene controller.
 struct BattleJoiningRefs {
-    GameObject* joinButton = nullptr;   // hidden until the scene controller finds battles offered
     GameObject* panel = nullptr;        // CreatingATeam
     GameObject* loading = nullptr;      // LoadingConnectionScreen
     GameObject* failed = nullptr;       // FailedToConnect
@@ -21,6 +20,6 @@ struct BattleJoiningRefs {
     Image* playersCount = nullptr;      // CirclePlayersCount
 };
 
-BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& flyingScreen, GameObject& canvas);
+BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& canvas);
 
 }  // namespace qd

@@ -5,6 +5,7 @@
 
 #include "content/screens/GameAction.h"
 #include "content/screens/UiBuilder.h"
+#include "platform/ui/Image.h"
 #include "ui/DDOL.h"
 
 namespace qd {
@@ -35,8 +36,16 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
     out.settings = &button("Settings Button", Str::Settings, {});
     out.tracks = &button("Tracks", Str::Race, {});
     out.tracks->SetActive(false);
+    // Joining a battle and cancelling a race share a slot: the game shows the one or the other.
+    const float shared = y;
     out.cancelRace = &button("CancelRace", Str::CancelRace, OnGame(canvas, [](Game& g) { g.StopRace(); }));
     out.cancelRace->SetActive(false);
+    GameObject& join = ui.Anchored("JoinTheBattle", screen, {1, 1}, {-20, shared}, {220, 42});
+    ui.ButtonWith(join, OnGame(canvas, [](Game& g) { g.JoinTheBattleButton(); }));
+    join.GetComponent<Image>()->color = {0.1f, 0.3f, 0.6f, 0.9f};
+    ui.Caption(join, Str::JoinBattle, 20);
+    join.SetActive(false);
+    out.joinBattle = &join;
     out.help = &button("Help Button", Str::Help, {});
     out.regions = &button("Regions Button", Str::Regions, {});
     out.calibrate = &button("Calibrate Gamepad", Str::Calibrate, {});

@@ -14,6 +14,7 @@ struct ButtonColumnRefs {
     GameObject* settings = nullptr;
     GameObject* tracks = nullptr;      // hidden until the scene controller finds courses
     GameObject* cancelRace = nullptr;  // hidden until a course is open
+    GameObject* joinBattle = nullptr;  // in the same slot; shown only on maps that offer battles
     GameObject* help = nullptr;
     GameObject* calibrate = nullptr;   // hidden until a gamepad is chosen
     GameObject* regions = nullptr;     // the region statistics screen

@@ -43,10 +43,11 @@ CalibrationPageRefs BuildCalibrationPage(UiBuilder& ui, GameObject& canvas, Ref<
         (left ? out.anchorLeft : out.anchorRight) = &anchor;
     }
     const Ref<GameObject> page(calibration);
-    ui.CloseButton("Close Calibration", calibration, [page, settings] {
+    out.close = [page, settings] {
         if (settings) settings->isTestingJoysticks(false);
         if (page) page->SetActive(false);
-    });
+    };
+    ui.CloseButton("Close Calibration", calibration, out.close);
     calibration.SetActive(false);
     out.page = &calibration;
     out.open = [page, settings] {

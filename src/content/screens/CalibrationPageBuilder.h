@@ -17,8 +17,9 @@ struct CalibrationPageRefs {
     GameObject* knobRight = nullptr;
     GameObject* anchorLeft = nullptr;
     GameObject* anchorRight = nullptr;
-    // Shows the page and starts the stick test.
+    // Shows the page and starts the stick test; hides it and ends the test.
     std::function<void()> open;
+    std::function<void()> close;
 };
 
 // Gamepad calibration: centre the sticks, then move one and name its command; two knobs show

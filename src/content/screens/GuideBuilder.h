@@ -10,12 +10,14 @@ class UiBuilder;
 
 struct GuideRefs {
     Starter* starter = nullptr;  // on the canvas, holding the guide pages
-    // Shows the first guide page.
+    GameObject* page = nullptr;
+    // Shows the first guide page; hides it.
     std::function<void()> open;
+    std::function<void()> close;
 };
 
-// The guide pages of the help button ("Guide 0" …), hidden at first, each closed by its own
-// button.
+// The guide page of the help button ("Guide 0"): how to fly, and the keys of the current stick
+// layout with the command each one flies. Hidden at first, closed by its own button.
 GuideRefs BuildGuide(UiBuilder& ui, GameObject& canvas);
 
 }  // namespace qd

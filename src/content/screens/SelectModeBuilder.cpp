@@ -1,8 +1,10 @@
 #include "content/screens/SelectModeBuilder.h"
 
 #include "content/screens/GameAction.h"
+#include "content/screens/OrientationLayout.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 
 namespace qd {
 
@@ -10,6 +12,9 @@ GameObject& BuildSelectMode(UiBuilder& ui, GameObject& canvas) {
     const Ref<GameObject> canvasRef(canvas);
     GameObject& selectMode = ui.Anchored("SelectMode", canvas, {0.5f, 0.5f}, {0, 40}, {760, 300});
     ui.Panel(selectMode, kPanel);
+    // A portrait screen is narrower than the card, and the keys' hint sits just under it there.
+    OrientationLayout::Of(canvas).Add(*selectMode.GetComponent<RectTransform>(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {760, 300}},
+                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {700, 300}});
     ui.Translated(ui.Element("SelectMode Title", selectMode, {0, 1}, {1, 1}, {0, -16}, {-40, 50}, {0.5f, 1}), Str::SelectModeTitle, 32);
     ui.Translated(ui.Element("SelectMode Body", selectMode, {0, 0.35f}, {1, 0.8f}, {0, 0}, {-40, 0}), Str::SelectModeBody, 22);
     GameObject& next = ui.Element("Next Layout", selectMode, {0.3f, 0}, {0.3f, 0}, {0, 24}, {300, 60}, {0.5f, 0});

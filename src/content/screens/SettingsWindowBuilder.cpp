@@ -1,16 +1,22 @@
 #include "content/screens/SettingsWindowBuilder.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "content/CurveBackground.h"
+#include "content/screens/OrientationLayout.h"
 #include "content/screens/UiBuilder.h"
 #include "flight/AcroDroneToggle.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "settings/CurveVisualizer.h"
+#include "settings/KeyBindingRows.h"
+#include "settings/PrefKeys.h"
+#include "settings/SettingRanges.h"
 #include "settings/SettingsController.h"
 
 namespace qd {
@@ -18,6 +24,7 @@ namespace qd {
 namespace {
 
 using Refs = SettingsWindowRefs;
+using Layout = OrientationLayout::Layout;
 
 struct ChoiceRow {
     const char* name;
@@ -30,10 +37,11 @@ struct ChoiceRow {
 struct RangeRow {
     const char* name;
     Str caption;
-    float min, max;
+    std::string_view key;  // its range is the setting's
     int slot;
     Refs::Range Refs::*row;
     bool showsValue;
+    const char* unit;  // beside the value; empty for a plain factor
 };
 
 struct InversionRow {
@@ -49,20 +57,22 @@ constexpr ChoiceRow kChoices[] = {
     {"Throttle Return", Str::ThrottleReturn, 9, &Refs::throttleReturn, Str::Off, Str::On},
     {"Centred Throttle", Str::CentredThrottle, 18, &Refs::centredThrottle, Str::Off, Str::On},
     {"Hold Height", Str::HoldHeight, 19, &Refs::holdHeight, Str::Off, Str::On},
+    {"Units", Str::Units, 22, &Refs::units, Str::Metric, Str::Imperial},
 };
 
-// Ranges hold every preset's value with room on both sides.
+// The thrust ceiling is a mass the motors could lift; pitch, roll and yaw are strengths
+// without a unit.
 constexpr RangeRow kRanges[] = {
-    {"Throttle", Str::Throttle, 0.5f, 6.0f, 2, &Refs::throttle, true},
-    {"Pitch", Str::Pitch, 0.2f, 3.0f, 3, &Refs::pitch, true},
-    {"Roll", Str::Roll, 0.2f, 3.0f, 4, &Refs::roll, true},
-    {"Yaw", Str::Yaw, 0.2f, 3.0f, 5, &Refs::yaw, true},
-    {"Camera Tilt", Str::CameraTilt, 0.0f, 60.0f, 6, &Refs::cameraTilt, true},
-    {"Curve Centre", Str::CurveCentre, -1.0f, 2.0f, 7, &Refs::curveCentre, false},
-    {"Curve End", Str::CurveEnd, 0.0f, 3.0f, 8, &Refs::curveEnd, false},
-    {"Max Tilt", Str::MaxTilt, 10.0f, 60.0f, 13, &Refs::maxTilt, true},
-    {"Angular Drag", Str::AngularDrag, 1.0f, 40.0f, 20, &Refs::angularDrag, true},
-    {"Mass", Str::Mass, 0.2f, 2.0f, 21, &Refs::mass, true},
+    {"Throttle", Str::Throttle, PrefKeys::SliderThrottle, 2, &Refs::throttle, true, "kg"},
+    {"Pitch", Str::Pitch, PrefKeys::SliderPitch, 3, &Refs::pitch, true, "\u00d7"},
+    {"Roll", Str::Roll, PrefKeys::SliderRoll, 4, &Refs::roll, true, "\u00d7"},
+    {"Yaw", Str::Yaw, PrefKeys::SliderYaw, 5, &Refs::yaw, true, "\u00d7"},
+    {"Camera Tilt", Str::CameraTilt, PrefKeys::SliderCameraTilt, 6, &Refs::cameraTilt, true, "\u00b0"},
+    {"Curve Centre", Str::CurveCentre, PrefKeys::SliderCurveKey1, 7, &Refs::curveCentre, false, ""},
+    {"Curve End", Str::CurveEnd, PrefKeys::SliderCurveKey2, 8, &Refs::curveEnd, false, ""},
+    {"Max Tilt", Str::MaxTilt, PrefKeys::SliderMaxDroneTilt, 13, &Refs::maxTilt, true, "\u00b0"},
+    {"Angular Drag", Str::AngularDrag, PrefKeys::SliderAngularDragAmount, 20, &Refs::angularDrag, true, "/s"},
+    {"Mass", Str::Mass, PrefKeys::SliderMass, 21, &Refs::mass, true, "kg"},
 };
 
 constexpr InversionRow kInversions[] = {
@@ -72,11 +82,11 @@ constexpr InversionRow kInversions[] = {
     {"Invert Pitch", Str::InvertPitch, 17, &Refs::invertPitch},
 };
 
-// The drone, under the input curve: the acro drone flies on a model of its own, so the choice
-// stands apart from the rows that shape the racing drone. It takes effect at once.
-Refs::Choice BuildDroneChoice(UiBuilder& ui, GameObject& window) {
+// The drone, under the keys: the acro drone flies on a model of its own, so the choice stands
+// apart from the rows that shape the racing drone. It takes effect at once.
+Refs::Choice BuildDroneChoice(UiBuilder& ui, GameObject& side, float y) {
     Refs::Choice out;
-    GameObject& r = ui.Element("Drone", window, {0.69f, 1}, {0.98f, 1}, {0, -250}, {0, 28}, {0.5f, 1});
+    GameObject& r = ui.Element("Drone", side, {0, 1}, {1, 1}, {0, y}, {0, 28}, {0.5f, 1});
     ui.Translated(ui.Element("Drone Caption", r, {0, 0}, {0.26f, 1}, {0, 0}, {0, 0}), Str::Drone, 18, TextAnchor::MiddleLeft);
     out.offCaption = &ui.Translated(ui.Element("Drone Off", r, {0.26f, 0}, {0.56f, 1}, {0, 0}, {0, 0}), Str::Racing, 18,
                                     TextAnchor::MiddleRight);
@@ -94,26 +104,80 @@ Refs::Choice BuildDroneChoice(UiBuilder& ui, GameObject& window) {
     return out;
 }
 
+// The bindings' rows, in the order of KeyBindings::All.
+constexpr Str kBindingCaptions[] = {Str::KeyLeftStickUp,  Str::KeyLeftStickDown,  Str::KeyLeftStickLeft,  Str::KeyLeftStickRight,
+                                    Str::KeyRightStickUp, Str::KeyRightStickDown, Str::KeyRightStickLeft, Str::KeyRightStickRight};
+
+constexpr float kRowPitch = 28.0f;
+constexpr float kRowHeight = 26.0f;
+constexpr float kCaptionEnd = 0.36f;
+constexpr float kSideHeight = 530.0f;
+
+void AddLayout(OrientationLayout& layouts, GameObject& o, const Layout& landscape, const Layout& portrait) {
+    layouts.Add(*o.GetComponent<RectTransform>(), landscape, portrait);
+}
+
+// The input curve, and the keys with their rows and the button that brings the defaults back.
+void BuildSide(UiBuilder& ui, GameObject& side, Refs& out) {
+    GameObject& curve = ui.Element("ImageInputCurve", side, {0, 1}, {1, 1}, {0, 0}, {0, 172}, {0.5f, 1});
+    auto& curveImage = curve.AddComponent<Image>();
+    curveImage.raycastTarget = false;
+    curveImage.preserveAspect = true;
+    curve.AddComponent<CurveVisualizer>().defaultImage = MakeCurveBackground();
+    out.inputCurve = &curve;
+
+    GameObject& keysObject = ui.Element("Key Bindings", side, {0, 1}, {1, 1}, {0, -184}, {0, 306}, {0.5f, 1});
+    auto& keys = keysObject.AddComponent<KeyBindingRows>();
+    out.keys = &keys;
+    const Ref<KeyBindingRows> keysRef(keys);
+    GameObject& title = ui.Element("Keys Title", keysObject, {0, 1}, {1, 1}, {0, 0}, {0, kRowHeight}, {0.5f, 1});
+    ui.Translated(ui.Element("Keys Title Caption", title, {0, 0}, {0.62f, 1}, {0, 0}, {0, 0}), Str::Keys, 18, TextAnchor::MiddleRight)
+        .fontStyle = FontStyle::Bold;
+    GameObject& waiting = ui.Element("Keys Waiting", title, {0.65f, 0}, {1, 1}, {0, 0}, {0, 0});
+    ui.Translated(waiting, Str::PressAKey, 17, TextAnchor::MiddleLeft).color = kWarning;
+    keys.waiting = waiting;
+    float y = -kRowPitch - 4.0f;
+    for (std::size_t i = 0; i < std::size(kBindingCaptions); ++i, y -= kRowPitch) {
+        const std::string name = "Key Binding " + std::to_string(i);
+        GameObject& row = ui.Element(name, keysObject, {0, 1}, {1, 1}, {0, y}, {0, kRowHeight}, {0.5f, 1});
+        ui.Translated(ui.Element(name + " Caption", row, {0, 0}, {0.62f, 1}, {0, 0}, {0, 0}), kBindingCaptions[i], 18,
+                      TextAnchor::MiddleRight);
+        GameObject& button = ui.Element(name + " Key", row, {0.65f, 0}, {1, 1}, {0, 0}, {0, 0});
+        const int index = static_cast<int>(i);
+        ui.ButtonWith(button, [keysRef, index] {
+            if (keysRef) keysRef->Listen(index);
+        });
+        keys.keyLabels[i] = ui.Label(ui.Element(name + " Key Label", button, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "", 18);
+    }
+    GameObject& restore = ui.Element("Default Keys", keysObject, {0.4f, 1}, {1, 1}, {0, y - 6.0f}, {0, 34}, {0.5f, 1});
+    ui.ButtonWith(restore, [keysRef] {
+        if (keysRef) keysRef->RestoreDefaults();
+    });
+    ui.Caption(restore, Str::DefaultKeys, 17);
+    waiting.SetActive(false);
+    out.drone = BuildDroneChoice(ui, side, -184.0f - 306.0f - 10.0f);
+}
+
 }  // namespace
 
 SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<SettingsController> controller,
                                        std::function<void()> openWizard) {
     Refs out;
     GameObject& window = ui.Element("Settings Window", canvas, {0.02f, 0.02f}, {0.98f, 0.98f}, {0, 0}, {0, 0});
-    ui.Panel(window, {0.05f, 0.07f, 0.1f, 0.96f});
-    float y = -40.0f;
-    // The input curve as the two curve sliders shape it, beside the rows.
-    GameObject& curve = ui.Element("ImageInputCurve", window, {0.69f, 1}, {0.98f, 1}, {0, -60}, {0, 172}, {0.5f, 1});
-    auto& curveImage = curve.AddComponent<Image>();
-    curveImage.raycastTarget = false;
-    curveImage.preserveAspect = true;
-    curve.AddComponent<CurveVisualizer>().defaultImage = MakeCurveBackground();
-    out.inputCurve = &curve;
-    out.drone = BuildDroneChoice(ui, window);
+    ui.Panel(window, {0.05f, 0.07f, 0.1f, 0.98f});
+    OrientationLayout& layouts = OrientationLayout::Of(canvas);
+    // Rows on the left, the curve and the keys beside them; a portrait screen has the width for
+    // one column only, and shows the side under the rows.
+    GameObject& rows = ui.Element("Settings Rows", window, {0, 1}, {0.62f, 1}, {0, -40}, {-20, 0}, {0.5f, 1});
+    GameObject& side = ui.Element("Settings Side", window, {0.63f, 1}, {0.98f, 1}, {0, -60}, {0, kSideHeight}, {0.5f, 1});
+    BuildSide(ui, side, out);
+
+    float y = 0.0f;
     auto row = [&](const char* name, Str caption) -> GameObject& {
-        GameObject& r = ui.Element(name, window, {0, 1}, {0.68f, 1}, {0, y}, {-30, 28}, {0.5f, 1});
-        y -= 30.0f;
-        ui.Translated(ui.Element(std::string(name) + " Caption", r, {0, 0}, {0.3f, 1}, {0, 0}, {0, 0}), caption, 18, TextAnchor::MiddleRight);
+        GameObject& r = ui.Element(name, rows, {0, 1}, {1, 1}, {0, y}, {0, kRowHeight}, {0.5f, 1});
+        y -= kRowPitch;
+        ui.Translated(ui.Element(std::string(name) + " Caption", r, {0, 0}, {kCaptionEnd, 1}, {0, 0}, {0, 0}), caption, 18,
+                      TextAnchor::MiddleRight);
         return r;
     };
     auto control = [&](GameObject& r, const char* name, const char* part, Vector2 from, Vector2 to) -> GameObject& {
@@ -122,7 +186,7 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
         return o;
     };
     // Every control stores itself through its slot when the player changes it.
-    auto toggleIn = [&](GameObject& r, const char* name, int slot, Vector2 from = {0.35f, 0}, Vector2 to = {0.45f, 1}) -> Toggle* {
+    auto toggleIn = [&](GameObject& r, const char* name, int slot, Vector2 from = {0.38f, 0}, Vector2 to = {0.46f, 1}) -> Toggle* {
         auto& toggle = control(r, name, "Toggle", from, to).AddComponent<Toggle>();
         toggle.onValueChanged = [controller, slot](bool) {
             if (controller) controller->SetSettingsWindow(slot);
@@ -131,18 +195,20 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
     };
     for (const ChoiceRow& line : kChoices) {
         GameObject& r = row(line.name, line.caption);
-        GameObject& off = ui.Element(std::string(line.name) + " Off", r, {0.35f, 0}, {0.62f, 1}, {0, 0}, {0, 0});
+        GameObject& off = ui.Element(std::string(line.name) + " Off", r, {0.38f, 0}, {0.63f, 1}, {0, 0}, {0, 0});
         GameObject& on = ui.Element(std::string(line.name) + " On", r, {0.75f, 0}, {1, 1}, {0, 0}, {0, 0});
         Refs::Choice& choice = out.*(line.row);
         choice.offCaption = &ui.Translated(off, line.offText, 18, TextAnchor::MiddleRight);
         choice.onCaption = &ui.Translated(on, line.onText, 18, TextAnchor::MiddleLeft);
-        choice.toggle = toggleIn(r, line.name, line.slot, {0.64f, 0}, {0.73f, 1});
+        choice.toggle = toggleIn(r, line.name, line.slot, {0.65f, 0}, {0.73f, 1});
     }
     for (const RangeRow& line : kRanges) {
         GameObject& r = row(line.name, line.caption);
-        auto& slider = control(r, line.name, "Slider", {0.35f, 0.2f}, {0.8f, 0.8f}).AddComponent<Slider>();
-        slider.minValue = line.min;
-        slider.maxValue = line.max;
+        auto& slider = control(r, line.name, "Slider", {0.38f, 0.2f}, {0.78f, 0.8f}).AddComponent<Slider>();
+        if (const SettingRanges::Range* range = SettingRanges::Find(line.key)) {
+            slider.minValue = range->min;
+            slider.maxValue = range->max;
+        }
         const int slot = line.slot;
         slider.onValueChanged = [controller, slot](float) {
             if (controller) controller->SetSettingsWindow(slot);
@@ -150,11 +216,21 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
         Refs::Range& range = out.*(line.row);
         range.slider = &slider;
         if (line.showsValue) {
-            GameObject& value = ui.Element(std::string(line.name) + " Value", r, {0.82f, 0}, {1, 1}, {0, 0}, {0, 0});
-            range.value = &ui.Label(value, "", 18, TextAnchor::MiddleLeft);
+            GameObject& value = ui.Element(std::string(line.name) + " Value", r, {0.79f, 0}, {0.91f, 1}, {0, 0}, {0, 0});
+            range.value = &ui.Label(value, "", 18, TextAnchor::MiddleRight);
+        }
+        if (*line.unit) {
+            GameObject& unit = ui.Element(std::string(line.name) + " Unit", r, {0.92f, 0}, {1, 1}, {0, 0}, {0, 0});
+            ui.Label(unit, line.unit, 17, TextAnchor::MiddleLeft).color = {0.75f, 0.78f, 0.82f, 1};
         }
     }
     for (const InversionRow& line : kInversions) out.*(line.toggle) = toggleIn(row(line.name, line.caption), line.name, line.slot);
+
+    const float rowsHeight = -y;
+    AddLayout(layouts, rows, {{0, 1}, {0.62f, 1}, {0, -40}, {-20, rowsHeight}, {0.5f, 1}},
+              {{0, 1}, {1, 1}, {0, -40}, {-30, rowsHeight}, {0.5f, 1}});
+    AddLayout(layouts, side, {{0.63f, 1}, {0.98f, 1}, {0, -60}, {0, kSideHeight}, {0.5f, 1}},
+              {{0, 1}, {1, 1}, {0, -54 - rowsHeight}, {-60, kSideHeight}, {0.5f, 1}});
 
     struct PresetButton {
         Str caption;
@@ -164,8 +240,10 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
                                     {Str::Beginner, &SettingsController::BeginnerValues},
                                     {Str::Amateur, &SettingsController::AmateurValues},
                                     {Str::Pro, &SettingsController::ProValues}};
-    // Five buttons share the bottom edge: the four presets and the wizard.
+    // Five buttons share the bottom edge, the four presets and the wizard; on a portrait screen
+    // the wizard goes above the presets.
     float x = 0.0f;
+    float portraitX = 0.0f;
     for (const PresetButton& p : presets) {
         const std::string name = p.caption == Str::Pro ? "Preset Pro" : "Preset " + std::to_string(static_cast<int>(p.caption));
         GameObject& b = ui.Element(name, window, {x + 0.01f, 0}, {x + 0.19f, 0}, {0, 20}, {0, 40}, {0.5f, 0});
@@ -173,7 +251,10 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
             if (controller) ((*controller).*apply)();
         });
         ui.Caption(b, p.caption, 18);
+        AddLayout(layouts, b, {{x + 0.01f, 0}, {x + 0.19f, 0}, {0, 20}, {0, 40}, {0.5f, 0}},
+                  {{portraitX + 0.01f, 0}, {portraitX + 0.24f, 0}, {0, 20}, {0, 40}, {0.5f, 0}});
         x += 0.2f;
+        portraitX += 0.245f;
     }
     const Ref<GameObject> windowRef(window);
     ui.CloseButton("Close Settings", window, [windowRef] {
@@ -185,6 +266,7 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
         openWizard();
     });
     ui.Caption(reopen, Str::SetupWizard, 18);
+    AddLayout(layouts, reopen, {{0.81f, 0}, {0.99f, 0}, {0, 20}, {0, 40}, {0.5f, 0}}, {{0.3f, 0}, {0.7f, 0}, {0, 72}, {0, 40}, {0.5f, 0}});
     window.SetActive(false);
     out.window = &window;
     out.open = [windowRef] {

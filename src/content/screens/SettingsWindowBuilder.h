@@ -7,6 +7,7 @@
 namespace qd {
 
 class GameObject;
+class KeyBindingRows;
 class SettingsController;
 class Slider;
 class Text;
@@ -30,21 +31,23 @@ struct SettingsWindowRefs {
 
     GameObject* window = nullptr;
     GameObject* inputCurve = nullptr;  // the picture of the input curve
-    Choice flightMode, input, throttleReturn, centredThrottle, holdHeight;
+    Choice flightMode, input, throttleReturn, centredThrottle, holdHeight, units;
     Choice drone;  // off the racing drone, on the acro drone; stored and applied by itself
     Range throttle, pitch, roll, yaw, cameraTilt, curveCentre, curveEnd, maxTilt, angularDrag, mass;
     Toggle* invertYaw = nullptr;
     Toggle* invertRoll = nullptr;
     Toggle* invertThrottle = nullptr;
     Toggle* invertPitch = nullptr;
+    // The keys that fly the sticks, each rebound by pressing its row's button and then a key.
+    KeyBindingRows* keys = nullptr;
     // Shows the window.
     std::function<void()> open;
 };
 
-// The settings window over nearly the whole screen, in landscape and in portrait alike: the
-// rows, the input curve, the four presets, the button that reopens the setup wizard
-// (`openWizard`) and its close button. Every control hands its change to `settings` through
-// its slot; the presets call it too. Hidden at first.
+// The settings window over nearly the whole screen: the rows, and beside them (below them on a
+// portrait screen) the input curve and the keys; the four presets, the button that reopens the
+// setup wizard (`openWizard`) and its close button. Every control hands its change to
+// `settings` through its slot; the presets call it too. Hidden at first.
 SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<SettingsController> settings,
                                        std::function<void()> openWizard);
 

@@ -74,7 +74,7 @@ Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocati
     // A stick takes touches only while it is shown with its screen.
     area.AddComponent<IgnoreUiRaycastWhenInactive>();
     // What the stick does in the current mode, on a dark card so that it reads over a bright sky.
-    GameObject& card = ui.Element(left ? "Left Caption Card" : "Right Caption Card", area, {0.5f, 1}, {0.5f, 1}, {0, 34}, {220, 58});
+    GameObject& card = ui.Element(left ? "Left Caption Card" : "Right Caption Card", area, {0.5f, 1}, {0.5f, 1}, {0, 34}, {250, 58});
     ui.Panel(card, {0.05f, 0.07f, 0.1f, 0.6f}).raycastTarget = false;
     GameObject& caption = ui.Element(left ? "Left Caption" : "Right Caption", card, {0, 0}, {1, 1}, {0, 0}, {-12, -8});
     auto& captionImage = caption.AddComponent<Image>();

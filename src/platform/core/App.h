@@ -136,6 +136,9 @@ public:
     void RemoveHook(HookId id);
     // From an Events hook: the rest of this frame is not run.
     void CancelFrame() { frameCancelled_ = true; }
+    // The game asks to end (the player chose to quit); the driver stops before the next frame.
+    void RequestQuit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
 
     // Long-lived state of the game's own (a pacing counter, pictures made once), kept under a
     // name and made on first use. Asking for a name with another type than it was made with is
@@ -186,6 +189,7 @@ private:
     std::array<std::vector<Hook>, kFramePhaseCount> hooks_;
     HookId nextHook_ = 1;
     bool frameCancelled_ = false;
+    bool quitRequested_ = false;
     std::unique_ptr<Scene> scene_;
     std::optional<std::string> pendingScene_;
 };

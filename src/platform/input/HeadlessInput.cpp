@@ -37,6 +37,15 @@ void HeadlessInput::SetKey(std::string_view key, bool held) {
     }
 }
 
+void HeadlessInput::Poll() {
+    pressed_.clear();
+    for (const std::string& key : keys_)
+        if (keysBefore_.find(key) == keysBefore_.end()) pressed_.push_back(key);
+    // Set by hand, keys have no order of their own: by name, so that runs repeat.
+    std::sort(pressed_.begin(), pressed_.end());
+    keysBefore_ = keys_;
+}
+
 void HeadlessInput::Clear() {
     axes_.clear();
     keys_.clear();

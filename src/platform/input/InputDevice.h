@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qd {
 
@@ -19,6 +21,13 @@ public:
     virtual bool GetKey(std::string_view key) const = 0;
     // Called once at the start of every frame.
     virtual void Poll() {}
+    // The keys pressed since the frame before, by name (in the order they went down, where the
+    // device knows it).
+    virtual std::vector<std::string> KeysPressedThisFrame() const { return {}; }
+    // Whether a gamepad is connected, and whether the machine has a touch screen: what a player
+    // can fly with besides the keys and the mouse.
+    virtual bool HasGamepad() const { return false; }
+    virtual bool HasTouchScreen() const { return false; }
 };
 
 }  // namespace qd

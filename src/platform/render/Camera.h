@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "platform/render/RenderComponent.h"
 #include "platform/ui/Rect.h"
 
@@ -19,6 +21,11 @@ public:
     Rect rect{0.0f, 0.0f, 1.0f, 1.0f};
     // Cameras draw in ascending depth; equal depths in the order they were switched on.
     float depth = 0.0f;
+    // The object layers this camera shows, a bit each (layer n is 1 << n): every layer unless
+    // told otherwise. An on-board camera leaves out the propellers it sits among.
+    std::uint32_t cullingMask = 0xFFFFFFFFu;
+
+    bool Shows(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1u) != 0; }
 
     // The enabled, shown camera whose object is tagged "MainCamera", else the first enabled,
     // shown one (of those, the one that has been on longest); null when there is none.

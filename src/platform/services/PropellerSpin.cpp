@@ -17,7 +17,17 @@ float PropellerSpin::Direction(std::size_t index) const {
     return index % 2 == 0 ? 1.0f : -1.0f;
 }
 
+void PropellerSpin::ShowBlurs(bool shown) {
+    for (auto& blur : blurs)
+        if (GameObject* b = blur.Get(); b && b->IsActiveSelf() != shown) b->SetActive(shown);
+}
+
+void PropellerSpin::OnDisable() { ShowBlurs(false); }
+
 void PropellerSpin::Update() {
+    const bool turning = Turning();
+    ShowBlurs(turning);
+    if (!turning) return;
     // rpm · dt turns, in degrees; kept within one turn so the rotation stays exact.
     const float degrees = Numeric::Repeat(CurrentRpm() / 60.0f * GetTime().DeltaTime() * 360.0f, 360.0f);
     for (std::size_t i = 0; i < propellers.size(); ++i) {

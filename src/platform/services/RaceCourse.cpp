@@ -100,6 +100,7 @@ void RaceCourse::RestartAtFirstGate() {
     lastSplit_.reset();
     if (Text* label = splitText.Get()) label->SetText("");
     ShowGateCounter();
+    ShowLapList();
 }
 
 void RaceCourse::GateEntered(RaceGate& gate, Collider& other) {
@@ -143,6 +144,7 @@ void RaceCourse::LapFinished(double lap) {
     ++lapCount_;
     lapEndedAt_ = now;
     lapTimes_.push_back(lap);
+    ShowLapList();
     if (ghost_) {
         lastSplit_ = lap - ghost_->lapSeconds;
         splitShownAt_ = now;
@@ -152,12 +154,14 @@ void RaceCourse::LapFinished(double lap) {
     Preferences& prefs = GetApp().GetPreferences();
     const std::string& scene = GetScene().GetName();
     const std::string& course = GetGameObject().GetName();
-    if (leaderboard_.Add({lap, today ? today() : LocalDate(), droneName}) >= 0)
+    const GameObject* racer = racer_.Get();
+    const std::string& drone = droneName.empty() && racer ? racer->GetName() : droneName;
+    if (leaderboard_.Add({lap, today ? today() : LocalDate(), drone}) >= 0)
         prefs.SetString(LeaderboardKey(scene, course), leaderboard_.Serialize());
     if (!ghost_ || lap < ghost_->lapSeconds) {
         recording_.lapSeconds = lap;
         recording_.splits.push_back(lap);
-        if (GameObject* racer = racer_.Get()) {
+        if (racer) {
             const Transform& t = racer->GetTransform();
             recording_.samples.push_back({lap, {t.GetPosition(), t.GetRotation()}});
         }
@@ -187,9 +191,21 @@ std::optional<RaceCourseGhost::Pose> RaceCourse::GhostPose() const {
     return ghost_->At(CurrentLapTime());
 }
 
+void RaceCourse::ShowLapList() {
+    Text* label = lapList.Get();
+    if (!label) return;
+    std::string text;
+    const int count = static_cast<int>(lapTimes_.size());
+    for (int i = count - 1; i >= 0 && i >= count - lapListLength; --i) {
+        if (!text.empty()) text += '\n';
+        text += lapWord + " " + std::to_string(i + 1) + "  " + FormatTime(lapTimes_[static_cast<std::size_t>(i)]);
+    }
+    label->SetText(std::move(text));
+}
+
 void RaceCourse::ShowGateCounter() {
     if (Text* label = gateCounter.Get()) {
-        label->SetText(GateCount() > 0 ? "Gate " + std::to_string(nextGate_ + 1) + "/" + std::to_string(GateCount()) : std::string());
+        label->SetText(GateCount() > 0 ? gateWord + " " + std::to_string(nextGate_ + 1) + "/" + std::to_string(GateCount()) : std::string());
     }
 }
 
@@ -213,17 +229,18 @@ void RaceCourse::ShowLapTime() {
     if (Text* split = splitText.Get()) {
         const bool shown = lastSplit_ && Now() - splitShownAt_ < splitHold;
         split->SetText(shown ? FormatSplit(*lastSplit_) : std::string());
+        if (shown) split->color = *lastSplit_ < 0.0 ? aheadColour : behindColour;
     }
     Text* label = raceTime.Get();
     if (!label || !lapRunning_) return;
     const bool holding = lapEndedAt_ >= 0.0 && lastLap_ && Now() - lapEndedAt_ < lapTimeHold;
     std::string text;
     if (holding) {
-        text = "Lap " + std::to_string(lapCount_) + "  " + FormatTime(*lastLap_);
+        text = lapWord + " " + std::to_string(lapCount_) + "  " + FormatTime(*lastLap_);
     } else {
-        text = "Lap " + std::to_string(lapCount_ + 1) + "  " + FormatTime(CurrentLapTime());
+        text = lapWord + " " + std::to_string(lapCount_ + 1) + "  " + FormatTime(CurrentLapTime());
     }
-    if (bestLap_) text += "  Best " + FormatTime(*bestLap_);
+    if (bestLap_) text += "  " + bestWord + " " + FormatTime(*bestLap_);
     label->SetText(std::move(text));
 }
 

@@ -9,6 +9,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/math/Color.h"
 #include "platform/services/RaceCourseGhost.h"
 #include "platform/services/RaceCourseLeaderboard.h"
 
@@ -34,14 +35,23 @@ public:
     Ref<Text> raceTime;
     // "Gate 3/8": the gate to fly through next, of all of them.
     Ref<Text> gateCounter;
-    // Ahead of the best lap (negative) or behind it at the gate just passed, "-0.42".
+    // Ahead of the best lap (negative) or behind it at the gate just passed, "-0.42", in the
+    // colour that says which.
     Ref<Text> splitText;
+    Color aheadColour{0.35f, 1.0f, 0.45f, 1.0f};
+    Color behindColour{1.0f, 0.45f, 0.35f, 1.0f};
+    // The laps finished since the scene began, the newest first, a line each ("Lap 3  0:41.20").
+    Ref<Text> lapList;
+    int lapListLength = 5;
     // How long a finished lap's time stays on the label before the running time takes over.
     float lapTimeHold = 3.0f;
     // How long a split stays on its label.
     float splitHold = 3.0f;
-    // The name a lap is entered under on the leaderboard.
+    // The name a lap is entered under on the leaderboard; empty, the racer's own name (that of
+    // its object, as its template named it).
     std::string droneName = "Racing Drone";
+    // The words on the labels, in the player's language.
+    std::string lapWord = "Lap", bestWord = "Best", gateWord = "Gate";
     // Today as "YYYY-MM-DD"; the local date unless a test says otherwise.
     std::function<std::string()> today;
     // Physics steps between two poses of the ghost being recorded.
@@ -95,6 +105,7 @@ private:
     Sequence TrackLapTime();
     void ShowLapTime();
     void ShowGateCounter();
+    void ShowLapList();
     double Now() const;
     void CollectGates();
     void LoadRecords();

@@ -83,7 +83,11 @@ void SdlInput::Poll() {
     frame_ = held_;
     frame_.insert(tapped_.begin(), tapped_.end());
     tapped_.clear();
+    pressed_.swap(arriving_);
+    arriving_.clear();
 }
+
+bool SdlInput::HasTouchScreen() const { return SDL_GetNumTouchDevices() > 0; }
 
 void SdlInput::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
@@ -93,6 +97,7 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
             if (!name || !*name) break;
             std::string key = Lower(name);
             tapped_.insert(key);
+            arriving_.push_back(key);
             held_.insert(std::move(key));
             break;
         }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/input/InputDevice.h"
 #include "platform/input/TransparentHash.h"
@@ -32,6 +33,9 @@ public:
     float GetAxis(std::string_view name) const override;
     bool GetKey(std::string_view key) const override;
     void Poll() override;
+    std::vector<std::string> KeysPressedThisFrame() const override { return pressed_; }
+    bool HasGamepad() const override { return HasJoystick(); }
+    bool HasTouchScreen() const override;
 
     // Fed every event of the window's queue.
     void HandleEvent(const SDL_Event& event);
@@ -54,6 +58,9 @@ private:
     std::unordered_set<std::string, TransparentHash, std::equal_to<>> held_;
     std::unordered_set<std::string, TransparentHash, std::equal_to<>> tapped_;
     std::unordered_set<std::string, TransparentHash, std::equal_to<>> frame_;
+    // Presses as they arrive, and those of the frame being run.
+    std::vector<std::string> arriving_;
+    std::vector<std::string> pressed_;
 };
 
 }  // namespace qd

@@ -66,7 +66,7 @@ WindowRunner::WindowRunner(App& app, Window& window) : app_(app), window_(window
     eventsHook_ = app_.AddHook(FramePhase::Events, [this](Scene*) {
         frameStart_ = Clock::now();
         PumpEvents();
-        if (closeRequested_) app_.CancelFrame();
+        if (CloseRequested()) app_.CancelFrame();
     });
     drawingHook_ = app_.AddHook(FramePhase::Drawing, [this](Scene* scene) {
         if (initialized_) Draw(scene);
@@ -115,7 +115,6 @@ void WindowRunner::PumpEvents() {
                 closeRequested_ = true;
                 break;
             case SDL_KEYDOWN:
-                if (event.key.keysym.sym == SDLK_ESCAPE) closeRequested_ = true;
                 if (event.key.keysym.sym == SDLK_BACKSPACE) Type(scene, "\b", false);
                 if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) Type(scene, "", true);
                 break;
@@ -152,14 +151,14 @@ void WindowRunner::Type(Scene* scene, const std::string& typed, bool endEdit) {
 }
 
 bool WindowRunner::Step(float seconds) {
-    if (closeRequested_) return false;
+    if (CloseRequested()) return false;
     frameSeconds_ = seconds;
     capture_ = nullptr;
     return app_.RunFrame(seconds);
 }
 
 std::shared_ptr<Texture> WindowRunner::StepAndCapture(float seconds) {
-    if (closeRequested_) return nullptr;
+    if (CloseRequested()) return nullptr;
     std::shared_ptr<Texture> picture;
     frameSeconds_ = seconds;
     capture_ = &picture;

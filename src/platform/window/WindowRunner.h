@@ -21,7 +21,8 @@ class Window;
 // events (keys and gamepad to the app's input, mouse and touches to the scene's event system,
 // typing to the text field that has the keyboard, resizes to the device's screen size); in the
 // drawing phase the scene's cameras with its user interface on top, then the swap.
-// Escape or the window's close button ends it.
+// The window's close button ends it, and so does the game asking to quit; Escape is a key like
+// any other, for the game to read.
 //
 //   auto window = Window::Open(config, error);
 //   WindowRunner runner(app, *window);
@@ -62,7 +63,7 @@ public:
     // `gameSeconds` is positive, that much game time has passed.
     void Run(double gameSeconds = 0.0);
     void RequestClose() { closeRequested_ = true; }
-    bool CloseRequested() const { return closeRequested_; }
+    bool CloseRequested() const { return closeRequested_ || app_.QuitRequested(); }
 
     SdlInput& Input() { return *input_; }
     PointerRouter& Pointers() { return pointers_; }

@@ -91,3 +91,25 @@ TEST_F(SpinScene, IdlesWithoutThrottleAndHoldsStillWhileDisabled) {
     app.RunFrame(0.01f);
     EXPECT_NEAR(Angles()[0], 180.0f, 0.05f);
 }
+
+TEST_F(SpinScene, StandsStillWithTheMotorsStoppedAndShowsItsBlurOnlyWhileTurning) {
+    GameObject& blur = app.GetActiveScene()->CreateObject("Blur");
+    spin->blurs.emplace_back(blur);
+    bool running = false;
+    spin->running = [&running] { return running; };
+    spin->throttle = nullptr;
+    for (int i = 0; i < 5; ++i) app.RunFrame(0.01f);
+    EXPECT_NEAR(Angles()[0], 0.0f, 0.05f);
+    EXPECT_FALSE(blur.IsActiveSelf());
+
+    running = true;
+    app.RunFrame(0.01f);
+    EXPECT_NEAR(Angles()[0], 90.0f, 0.05f);
+    EXPECT_TRUE(blur.IsActiveSelf());
+
+    // A crash switches the spin off: the blades stop and their blur goes with them.
+    spin->SetEnabled(false);
+    app.RunFrame(0.01f);
+    EXPECT_FALSE(blur.IsActiveSelf());
+    EXPECT_NEAR(Angles()[0], 90.0f, 0.05f);
+}

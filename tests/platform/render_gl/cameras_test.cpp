@@ -85,3 +85,22 @@ TEST_P(CameraDepth, DeeperCamerasDrawOverShallowerOnes) {
 INSTANTIATE_TEST_SUITE_P(Render, CameraDepth, ::testing::Values(5.0f, -5.0f));
 
 }  // namespace
+
+// Two boxes side by side, the right one on layer 8, seen by one camera that leaves layer 8 out
+// and by another that shows everything.
+TEST_F(Cameras, ACameraShowsOnlyTheLayersOfItsCullingMask) {
+    Build([](Scene& s) {
+        GameObject& masked = CameraAt(s, {0, 0, 0});
+        masked.GetComponent<Camera>()->rect = {0, 0, 0.5f, 1};
+        masked.GetComponent<Camera>()->cullingMask = ~(1u << 8);
+        Box(s, {-0.8f, 0, 4}, {0.9f, 0.1f, 0.1f});
+        Box(s, {0.8f, 0, 4}, {0.1f, 0.15f, 0.9f}).SetLayer(8);
+        GameObject& all = CameraAt(s, {0, 0, 0});
+        all.GetComponent<Camera>()->rect = {0.5f, 0, 0.5f, 1};
+    });
+    const Picture p = Draw(320, 120);
+    EXPECT_GT(p.Share(0, 0, 160, 120, IsRed), 0.02);
+    EXPECT_EQ(p.Share(0, 0, 160, 120, IsBlue), 0.0);
+    EXPECT_GT(p.Share(160, 0, 320, 120, IsRed), 0.02);
+    EXPECT_GT(p.Share(160, 0, 320, 120, IsBlue), 0.02);
+}

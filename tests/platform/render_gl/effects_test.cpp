@@ -2,6 +2,7 @@
 
 #include "GlTestSupport.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/ParticleSystem.h"
 
@@ -136,3 +137,28 @@ TEST_F(Effects, AStoppedSystemEmitsNoMore) {
 }
 
 }  // namespace
+
+// A see-through blue pane half over a red box; behind an opaque wall it is hidden.
+TEST_F(Effects, TranslucentSurfacesShowWhatLiesBehindAndHideBehindWhatIsOpaque) {
+    Build([](Scene& s) {
+        CameraAt(s, {0, 0, 0});
+        Box(s, {0, 0, 6}, {0.9f, 0.1f, 0.1f}, 1.2f);
+        GameObject& pane = Box(s, {0.5f, 0, 3}, {0.1f, 0.15f, 0.9f, 0.4f}, 0.6f);
+        pane.GetComponent<MeshRenderer>()->GetMaterial().shading = Material::Shading::Translucent;
+        GameObject& hidden = Box(s, {-4, 0, 9}, {0.1f, 0.15f, 0.9f, 0.4f}, 0.6f);
+        hidden.GetComponent<MeshRenderer>()->GetMaterial().shading = Material::Shading::Translucent;
+        Box(s, {-2.4f, 0, 5}, {0.9f, 0.1f, 0.1f}, 1.5f);  // the wall in front of it
+    });
+    const Picture p = Draw(320, 240);
+    // Find the pane's middle: through it, the red box tinted blue, neither colour alone.
+    const auto mixed = [](Picture::Pixel c) { return c.r > 100 && c.b > 60 && c.g < 90; };
+    double x = 0, y = 0;
+    ASSERT_TRUE(p.Centroid(mixed, x, y));
+    EXPECT_GT(x, 165.0);
+    EXPECT_LT(x, 190.0);
+    // Over the sky it is a paler blue, and the sky shows through.
+    EXPECT_GT(p.At(210, static_cast<int>(y)).b, 200);
+    EXPECT_GT(p.At(210, static_cast<int>(y)).r, 90);
+    // Nothing of the hidden pane tints the wall before it.
+    EXPECT_EQ(p.Share(0, 0, 150, 240, mixed), 0.0);
+}

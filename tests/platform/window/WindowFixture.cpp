@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/RectTransform.h"
+
 namespace qd::testing_window {
 
 namespace {
@@ -29,6 +33,18 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Display
 }  // namespace
 
 VirtualDisplay* Display() { return State().display.get(); }
+
+Rect WindowTest::RectOf(const std::string& name) {
+    return app->GetActiveScene()->Find(name)->GetComponent<RectTransform>()->GetScreenRect();
+}
+
+void WindowTest::Click(const std::string& name) {
+    const Vector2 at = WindowPoint(RectOf(name).Center());
+    inject->MouseDown(at.x, at.y);
+    Frames(1);
+    inject->MouseUp(at.x, at.y);
+    Frames(1);
+}
 const std::string& DisplayError() { return State().error; }
 
 Color Mean(const Texture& picture, Rect area) {

@@ -55,6 +55,9 @@ protected:
 
     // Screen pixels (bottom-left origin) to where the window system would report them.
     Vector2 WindowPoint(Vector2 screen) { return runner->Pointers().ToWindow(screen); }
+    // The screen rect of the loaded scene's element `name`, and a mouse click in its middle.
+    Rect RectOf(const std::string& name);
+    void Click(const std::string& name);
 
     std::unique_ptr<App> app = std::make_unique<App>();
     std::unique_ptr<Window> window;

@@ -5,6 +5,7 @@
 
 #include "WindowFixture.h"
 #include "content/GameContent.h"
+#include "flight/DroneCommandInput.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/EventSystem.h"
@@ -86,6 +87,12 @@ TEST_F(FieldWindow, TwoFingersHoldBothSticksAtOnce) {
     EXPECT_NEAR(right().GetTransform().GetPosition().x, rightRest.x + travel * 0.5f, 2.0f);
     EXPECT_NEAR(left().GetTransform().GetPosition().y, leftKnob.y + travel * 0.5f, 2.0f);
     EXPECT_EQ(runner->Pointers().FingersDown(), 2);
+    // And the flight model is told both: the left finger's throttle up from the bottom where
+    // it rested, the right one's roll.
+    Frames(1);
+    const Vector4 command = game().droneCommandInput->GetData();
+    EXPECT_GT(command.z, -0.9f);
+    EXPECT_GT(command.y, 0.05f);
 
     // Lifting one finger lets only that stick go: the right one springs back.
     inject->FingerUp(9, r2.x, r2.y);

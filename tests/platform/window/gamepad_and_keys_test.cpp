@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "WindowFixture.h"
 #include "platform/core/Scene.h"
@@ -102,8 +104,18 @@ TEST_F(Devices, KeysReadByTheirLowerCaseNamesWhileHeld) {
     EXPECT_FALSE(app->GetInput().GetKey("space"));
 }
 
-TEST_F(Devices, EscapeClosesTheWindow) {
+TEST_F(Devices, EscapeIsTheGamesKeyAndTheWindowEndsWhenTheGameQuits) {
+    // Escape opens the game's menu; it no longer closes the window by itself.
     inject->Key("escape", true);
+    EXPECT_TRUE(runner->Step(kFrame));
+    EXPECT_TRUE(app->GetInput().GetKey("escape"));
+    EXPECT_EQ(app->GetInput().KeysPressedThisFrame(), std::vector<std::string>{"escape"});
+    EXPECT_FALSE(runner->CloseRequested());
+    inject->Key("escape", false);
+    EXPECT_TRUE(runner->Step(kFrame));
+    EXPECT_TRUE(app->GetInput().KeysPressedThisFrame().empty());
+
+    app->RequestQuit();
     EXPECT_FALSE(runner->Step(kFrame));
     EXPECT_TRUE(runner->CloseRequested());
 }

@@ -35,14 +35,6 @@ protected:
     Scene& scene() { return *app->GetActiveScene(); }
     Game& game() { return *scene().Find("Canvas")->GetComponent<Game>(); }
     SettingsController& settings() { return *game().Settings; }
-    Rect RectOf(const std::string& name) { return scene().Find(name)->GetComponent<RectTransform>()->GetScreenRect(); }
-    void Click(const std::string& name) {
-        const Vector2 at = WindowPoint(RectOf(name).Center());
-        inject->MouseDown(at.x, at.y);
-        Frames(1);
-        inject->MouseUp(at.x, at.y);
-        Frames(1);
-    }
 };
 
 }  // namespace

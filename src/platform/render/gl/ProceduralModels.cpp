@@ -282,6 +282,14 @@ Mesh Propeller() {
     return b.Finish();
 }
 
+// What a spinning propeller leaves to the eye: a thin disc over the blades' sweep, coloured
+// (and made see-through) by its material.
+Mesh PropellerDisc() {
+    MeshBuilder b;
+    b.Cone(At({}), 0.52f, 0.52f, -0.004f, 0.004f, 24, Paint::Tinted({1, 1, 1}), false);
+    return b.Finish();
+}
+
 }  // namespace
 
 std::optional<Mesh> ProceduralModels::Build(std::string_view name) {
@@ -289,7 +297,7 @@ std::optional<Mesh> ProceduralModels::Build(std::string_view name) {
         {"cube", Cube},         {"sphere", SphereModel}, {"plane", Plane},         {"quad", QuadModel},
         {"cylinder", Cylinder}, {"capsule", Capsule},    {"tree", Tree},           {"rock", Rock},
         {"building", Building}, {"pole", Pole},          {"pad", Pad},             {"gate", Gate},
-        {"gate_round", GateRound}, {"drone_frame", DroneFrame}, {"propeller", Propeller},
+        {"gate_round", GateRound}, {"drone_frame", DroneFrame}, {"propeller", Propeller}, {"propeller_disc", PropellerDisc},
     };
     for (const auto& [known, build] : kModels)
         if (known == name) return build();

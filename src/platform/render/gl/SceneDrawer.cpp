@@ -16,6 +16,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/gl/Frustum.h"
+#include "platform/render/gl/OutlineIndex.h"
 #include "platform/render/gl/ProceduralModels.h"
 #include "platform/render/gl/ShaderSources.h"
 
@@ -99,6 +100,7 @@ bool SceneDrawer::Initialize(std::string& error) {
         return false;
     u_.litViewProjection = lit_.Uniform("uViewProjection");
     u_.litEye = lit_.Uniform("uEye");
+    u_.litTranslucent = lit_.Uniform("uTranslucent");
     u_.waterViewProjection = waterProgram_.Uniform("uViewProjection");
     u_.waterEye = waterProgram_.Uniform("uEye");
     u_.waterTime = waterProgram_.Uniform("uTime");
@@ -185,43 +187,6 @@ void SceneDrawer::ReleaseUnusedMeshes() {
     }
 }
 
-void SceneDrawer::GatherOutlines(RenderList& list) {
-    outlines_.clear();
-    for (const Outline* outline : list.Items<Outline>())
-        if (RenderList::Shows(*outline)) outlines_.emplace_back(&outline->GetGameObject(), outline);
-    if (outlines_.size() < 2) return;
-    const auto byObject = [](const auto& a, const auto& b) { return std::less<const GameObject*>{}(a.first, b.first); };
-    std::sort(outlines_.begin(), outlines_.end(), byObject);
-    // Of several on one object, the last of its components rings it.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < outlines_.size();) {
-        std::size_t j = i + 1;
-        while (j < outlines_.size() && outlines_[j].first == outlines_[i].first) ++j;
-        const Outline* last = outlines_[i].second;
-        if (j - i > 1) {
-            for (const auto& c : outlines_[i].first->Components())
-                for (std::size_t k = i; k < j; ++k)
-                    if (c.get() == outlines_[k].second) last = outlines_[k].second;
-        }
-        outlines_[kept++] = {outlines_[i].first, last};
-        i = j;
-    }
-    outlines_.resize(kept);
-}
-
-const Outline* SceneDrawer::OutlineOf(const GameObject& object) const {
-    if (outlines_.empty()) return nullptr;
-    // The nearest one on the object or above it.
-    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
-        const GameObject* o = &t->GetGameObject();
-        const auto it = std::lower_bound(outlines_.begin(), outlines_.end(), o, [](const auto& entry, const GameObject* key) {
-            return std::less<const GameObject*>{}(entry.first, key);
-        });
-        if (it != outlines_.end() && it->first == o) return it->second;
-    }
-    return nullptr;
-}
-
 void SceneDrawer::AddMesh(MeshRenderer& renderer) {
     const int id = renderer.renderMesh ? RenderMeshId(renderer.renderMesh) : MeshId(renderer.mesh);
     if (id < 0) return;
@@ -235,13 +200,16 @@ void SceneDrawer::AddMesh(MeshRenderer& renderer) {
     item.radius = mesh.gpu.BoundsRadius() * MaxScale(item.inverseScaleSq);
     item.colour0 = MaterialColour(renderer, 0);
     item.colour1 = MaterialColour(renderer, 1);
-    const bool water = !renderer.materials.empty() && renderer.materials.front().shading == Material::Shading::Water;
-    if (water) {
+    item.layer = renderer.GetGameObject().GetLayer();
+    const Material::Shading shading = renderer.materials.empty() ? Material::Shading::Lit : renderer.materials.front().shading;
+    if (shading == Material::Shading::Water) {
         water_.push_back(item);
+    } else if (shading == Material::Shading::Translucent) {
+        translucent_.push_back(item);
     } else if (!mesh.parts.empty()) {
         partedItems_.push_back(item);
     } else {
-        item.outline = OutlineOf(renderer.GetGameObject());
+        item.outline = outlines_.Of(renderer.GetGameObject());
         items_.push_back(item);
     }
 }
@@ -254,12 +222,13 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
     items_.clear();
     partedItems_.clear();
     water_.clear();
+    translucent_.clear();
     cameras_.clear();
     lines_.clear();
     particleSources_.clear();
     ReleaseUnusedMeshes();
     RenderList& list = scene.GetRenderList();
-    GatherOutlines(list);
+    outlines_.Gather(list);
     for (MeshRenderer* renderer : list.Items<MeshRenderer>())
         if (RenderList::Shows(*renderer)) AddMesh(*renderer);
     for (Camera* camera : list.Items<Camera>()) {
@@ -373,12 +342,29 @@ void SceneDrawer::DrawBatches(const std::vector<Batch>& batches) {
     }
 }
 
-void SceneDrawer::PushEach(const std::vector<MeshItem>& items, const Frustum& frustum, std::vector<int>& visible) {
+void SceneDrawer::PushEach(const std::vector<MeshItem>& items, const Camera& camera, const Frustum& frustum,
+                          std::vector<int>& visible) {
     visible.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!frustum.SphereVisible(items[i].centre, items[i].radius)) continue;
+        if (!camera.Shows(items[i].layer) || !frustum.SphereVisible(items[i].centre, items[i].radius)) continue;
         visible.push_back(static_cast<int>(i));
         PushInstance(items[i], false);
+    }
+}
+
+void SceneDrawer::PushTranslucent(const Camera& camera, const Frustum& frustum, Vector3 eye) {
+    byDistance_.clear();
+    for (std::size_t i = 0; i < translucent_.size(); ++i) {
+        const MeshItem& m = translucent_[i];
+        if (!camera.Shows(m.layer) || !frustum.SphereVisible(m.centre, m.radius)) continue;
+        byDistance_.emplace_back((m.centre - eye).SqrMagnitude(), static_cast<int>(i));
+    }
+    // Blended over what is behind them, so what lies farther is drawn first.
+    std::sort(byDistance_.begin(), byDistance_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    visibleTranslucent_.clear();
+    for (const auto& [distance, index] : byDistance_) {
+        visibleTranslucent_.push_back(index);
+        PushInstance(translucent_[static_cast<std::size_t>(index)], false);
     }
 }
 
@@ -447,6 +433,14 @@ void SceneDrawer::BuildSprites(Vector3 eye, Vector3 right, Vector3 up) {
     particles_.AppendQuads(eye, right, up, sprites_);
 }
 
+void SceneDrawer::UseLit(const Matrix4& viewProjection, Vector3 eye, bool translucent) {
+    lit_.Use();
+    gl_.UniformMatrix4fv(u_.litViewProjection, 1, GL_FALSE, viewProjection.m);
+    gl_.Uniform3f(u_.litEye, eye.x, eye.y, eye.z);
+    gl_.Uniform1f(u_.litTranslucent, translucent ? 1.0f : 0.0f);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+}
+
 void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     const Camera& camera = *item.camera;
     const Rect& r = camera.rect;
@@ -479,7 +473,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     outlined_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const MeshItem& m = items_[i];
-        if (!frustum.SphereVisible(m.centre, m.radius)) continue;
+        if (!camera.Shows(m.layer) || !frustum.SphereVisible(m.centre, m.radius)) continue;
         visible_.push_back(static_cast<int>(i));
         if (m.outline) outlined_.push_back(static_cast<int>(i));
     }
@@ -490,9 +484,11 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     BuildBatches(visible_, false, opaqueBatches_);
     BuildBatches(outlined_, true, outlineBatches_);
     const std::size_t partedFirst = instances_.size();
-    PushEach(partedItems_, frustum, visibleParted_);
+    PushEach(partedItems_, camera, frustum, visibleParted_);
     const std::size_t waterFirst = instances_.size();
-    PushEach(water_, frustum, visibleWater_);
+    PushEach(water_, camera, frustum, visibleWater_);
+    const std::size_t translucentFirst = instances_.size();
+    PushTranslucent(camera, frustum, eye);
     if (!instances_.empty())
         UploadStream(instanceBuffer_, instanceCapacity_, instances_.data(), instances_.size() * sizeof(InstanceData));
 
@@ -503,10 +499,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     gl_.CullFace(GL_BACK);
     gl_.Disable(GL_BLEND);
     gl_.Disable(GL_STENCIL_TEST);
-    lit_.Use();
-    gl_.UniformMatrix4fv(u_.litViewProjection, 1, GL_FALSE, viewProjection.m);
-    gl_.Uniform3f(u_.litEye, eye.x, eye.y, eye.z);
-    gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    UseLit(viewProjection, eye, false);
     DrawBatches(opaqueBatches_);
     DrawEach(partedItems_, visibleParted_, partedFirst, frustum);
 
@@ -556,6 +549,12 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
         gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         DrawEach(water_, visibleWater_, waterFirst, frustum);
         gl_.Disable(GL_STENCIL_TEST);
+    }
+    if (!visibleTranslucent_.empty()) {
+        gl_.Enable(GL_CULL_FACE);
+        UseLit(viewProjection, eye, true);
+        DrawEach(translucent_, visibleTranslucent_, translucentFirst, frustum);
+        gl_.Disable(GL_CULL_FACE);
     }
     BuildSprites(eye, right, up);
     if (!sprites_.empty()) {

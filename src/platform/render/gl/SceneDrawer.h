@@ -13,6 +13,7 @@
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GpuMesh.h"
 #include "platform/render/gl/Matrix4.h"
+#include "platform/render/gl/OutlineIndex.h"
 #include "platform/render/gl/ParticleEffects.h"
 #include "platform/render/gl/SpriteVertex.h"
 
@@ -28,7 +29,7 @@ class RenderList;
 class Scene;
 
 // The work behind GlRenderer: reads what a frame shows from the scene's render list, then draws
-// it camera by camera. Generated models are uploaded the first time their name is seen, render
+// it camera by camera, each showing the layers its culling mask holds. Generated models are uploaded the first time their name is seen, render
 // meshes the first time they are drawn (and let go once nothing holds them); everything a frame
 // gathers goes into buffers that keep their size, so a steady scene allocates nothing.
 class SceneDrawer {
@@ -56,6 +57,7 @@ private:
         Color colour0, colour1;
         Vector3 inverseScaleSq;
         const Outline* outline = nullptr;
+        int layer = 0;
     };
     struct CameraItem {
         Camera* camera = nullptr;
@@ -69,19 +71,22 @@ private:
         int count = 0;
     };
 
-    void GatherOutlines(RenderList& list);
-    const Outline* OutlineOf(const GameObject& object) const;
     void AddMesh(MeshRenderer& renderer);
     int MeshId(const std::string& name);
     int RenderMeshId(const std::shared_ptr<const Mesh>& mesh);
     void ReleaseUnusedMeshes();
     void DrawCamera(const CameraItem& camera, int width, int height);
+    // The lit program for this camera, opaque or blending by the materials' alpha, reading the
+    // instance buffer.
+    void UseLit(const Matrix4& viewProjection, Vector3 eye, bool translucent);
     void PushInstance(const MeshItem& item, bool outline);
     void BuildBatches(const std::vector<int>& visible, bool outline, std::vector<Batch>& batches);
     void DrawBatches(const std::vector<Batch>& batches);
     // Items drawn one by one, each from its slot in the instance buffer on: the visible parts,
     // neighbouring ones in one draw.
-    void PushEach(const std::vector<MeshItem>& items, const Frustum& frustum, std::vector<int>& visible);
+    void PushEach(const std::vector<MeshItem>& items, const Camera& camera, const Frustum& frustum, std::vector<int>& visible);
+    // The translucent items this camera sees, farthest first, pushed in that order.
+    void PushTranslucent(const Camera& camera, const Frustum& frustum, Vector3 eye);
     void DrawEach(const std::vector<MeshItem>& items, const std::vector<int>& visible, std::size_t firstInstance,
                   const Frustum& frustum);
     void UploadStream(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes);
@@ -91,7 +96,7 @@ private:
     bool ready_ = false;
     GlProgram lit_, waterProgram_, outline_, sky_, sprite_;
     struct {
-        int litViewProjection, litEye, waterViewProjection, waterEye, waterTime, outlineViewProjection, outlineViewport,
+        int litViewProjection, litEye, litTranslucent, waterViewProjection, waterEye, waterTime, outlineViewProjection, outlineViewport,
             skyViewRotationProjection, skySun, spriteViewProjection, spriteEye;
     } u_{};
 
@@ -110,10 +115,11 @@ private:
     // Gathered once a frame, drawn by every camera: instanced models, meshes drawn on their own
     // part by part (the ground), and water.
     Scene* scene_ = nullptr;
-    std::vector<std::pair<const GameObject*, const Outline*>> outlines_;  // by object
+    OutlineIndex outlines_;
     std::vector<MeshItem> items_;
     std::vector<MeshItem> partedItems_;
     std::vector<MeshItem> water_;
+    std::vector<MeshItem> translucent_;
     std::vector<CameraItem> cameras_;
     std::vector<LineRenderer*> lines_;
     std::vector<ParticleEffects::Source> particleSources_;
@@ -128,6 +134,8 @@ private:
     std::vector<int> outlined_;
     std::vector<int> visibleParted_;
     std::vector<int> visibleWater_;
+    std::vector<int> visibleTranslucent_;
+    std::vector<std::pair<float, int>> byDistance_;
     std::vector<InstanceData> instances_;
     std::vector<Batch> opaqueBatches_, outlineBatches_;
     std::vector<SpriteVertex> sprites_;

@@ -84,10 +84,13 @@ void main() {
 }
 )";
 
+// uTranslucent 1: the material's alpha says how opaque, premultiplied for the blend.
 inline constexpr const char* kLitFragment = R"(
+uniform float uTranslucent;
 in vec3 vNormal;
 in vec3 vAlbedo;
 in vec3 vAdded;
+in float vAlpha;
 out vec4 oColour;
 void main() {
     vec3 n = normalize(vNormal);
@@ -95,7 +98,9 @@ void main() {
     float wrap = dot(n, kSunDir) * 0.5 + 0.5;
     wrap *= wrap;
     vec3 ambient = mix(kGroundAmbient, kSkyAmbient, n.y * 0.5 + 0.5);
-    oColour = vec4(vAlbedo * (kSunColour * wrap + ambient) + vAdded, 1.0);
+    vec3 colour = vAlbedo * (kSunColour * wrap + ambient) + vAdded;
+    float alpha = uTranslucent > 0.5 ? clamp(vAlpha, 0.0, 1.0) : 1.0;
+    oColour = vec4(colour * alpha, alpha);
 }
 )";
 

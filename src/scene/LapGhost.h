@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Color.h"
+
+namespace qd {
+
+// The best lap of the open course, flown again beside the racer: a see-through copy of the
+// player's drone at the pose the best lap had at this moment of the lap under way. It shows only
+// while a lap runs on a course that has a best lap.
+class LapGhost : public Component {
+public:
+    Color colour{0.55f, 0.85f, 1.0f, 0.35f};
+
+    void LateUpdate() override;
+
+    // The copy, made from the player's drone the first time it is needed; null until then.
+    GameObject* Model() const { return model_.Get(); }
+
+private:
+    GameObject* MakeModel(GameObject& drone);
+    void Show(bool shown);
+
+    Ref<GameObject> model_;
+    Ref<GameObject> copiedFrom_;
+};
+
+}  // namespace qd

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace qd {
+
+// On its card over the first screen: how to fly with the keys, for a player who has neither a
+// gamepad nor a touch screen. It shows at the start of a scene only then, and goes once the
+// drone has flown a while, or a gamepad is plugged in or chosen.
+class KeyboardHint : public Component {
+public:
+    // Seconds of flight off the pad after which the pilot has found the keys.
+    float flownEnough = 5.0f;
+    // What takes the card's place when it shows (the acro drone's throttle bars): the card then
+    // goes for good. Help lists the keys as well.
+    Ref<GameObject> giveWayTo;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    bool OtherInputAtHand() const;
+
+    float flown_ = 0.0f;
+};
+
+}  // namespace qd
