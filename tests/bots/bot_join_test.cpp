@@ -103,6 +103,8 @@ TEST_F(FillingTheRoom, BotsFillTheRoomAfterTheWaitAndTheBattleStarts) {
     for (const auto& bot : crew.Bots()) EXPECT_TRUE(udp.FramesUntil([&] { return bot->BattlesStarted() == 1; }, 10)) << bot->Nickname();
     std::vector<std::string> names;
     for (const Player& p : ann.rooms().PlayerList()) names.push_back(p.nickname);
+    // The player made the room; the bots came in whichever order their connections took.
+    std::sort(names.begin() + 1, names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Bot 1", "Bot 2", "Bot 3"}));
 }
 

@@ -12,6 +12,8 @@ float BotBattleView::Health(const GameObject& drone) const {
     return network ? network->health : 100.0f;
 }
 
+bool BotBattleView::Firing(const GameObject& /*ghost*/) const { return false; }
+
 float BotBattleView::GunRange(const GameObject& /*drone*/) const { return kGunRange; }
 
 float BotBattleView::ShotSpeed(const GameObject& /*drone*/) const { return kShotSpeed; }

@@ -5,8 +5,8 @@ namespace qd {
 class GameObject;
 
 // What a bot pilot knows of a battle beyond the flying scene's shape (remote copies under
-// "Ghost drones", tagged "Ghost drone"): whose side a drone is on, how healthy the bot's own
-// drone is and how far its gun reaches. The pilot asks only this; the battle's own components
+// "Ghost drones", tagged "Ghost drone"): whose side a drone is on, how healthy a drone is,
+// whether one is firing, how far a gun reaches. The pilot asks only this; the battle's own components
 // are read here and nowhere else, so the pilot flies the same whatever they grow into.
 class BotBattleView {
 public:
@@ -22,6 +22,8 @@ public:
     virtual bool IsEnemy(const GameObject& ghost, const GameObject& own) const;
     // Health of a drone, 100 full, at or below 0 dead.
     virtual float Health(const GameObject& drone) const;
+    // Whether the remote copy `ghost` is firing (its owner's firing flag, as streamed).
+    virtual bool Firing(const GameObject& ghost) const;
     // How far the gun of `drone` reaches, and how fast its shots fly.
     virtual float GunRange(const GameObject& drone) const;
     virtual float ShotSpeed(const GameObject& drone) const;

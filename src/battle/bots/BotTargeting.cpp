@@ -58,10 +58,9 @@ void BotTargeting::Look(Scene& scene, const GameObject& own, const BotBattleView
                 nearestEnemy = &ghost;
             }
             // A gun pointed at the bot from within its reach.
-            const Vector3 toMe = me - at;
-            if (!threat_.present && distance <= view.GunRange(ghost) &&
-                Vector3::Angle(ghost.GetTransform().GetForward(), toMe) < kAimedAtCone) {
-                threat_ = {true, at};
+            if (!threat_.present && distance <= view.GunRange(ghost)) {
+                const float off = Vector3::Angle(ghost.GetTransform().GetForward(), me - at);
+                if (off < kAimedAtCone || (off < kFiringCone && view.Firing(ghost))) threat_ = {true, at};
             }
         }
     }

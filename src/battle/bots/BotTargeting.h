@@ -14,8 +14,10 @@ class Scene;
 // "Ghost drones" tagged "Ghost drone" that are shown, alive, and on the other side.
 class BotTargeting {
 public:
-    // An enemy's nose this close (degrees) to the bot, within its gun's reach, is a gun on it.
+    // An enemy's nose this close (degrees) to the bot, within its gun's reach, is a gun on it;
+    // one that fires is taken for firing at the bot within a wider cone, its turret's share.
     static constexpr float kAimedAtCone = 8.0f;
+    static constexpr float kFiringCone = 25.0f;
     // Another target is taken only when it is this much nearer than the one being fought.
     static constexpr float kSwitchShare = 0.7f;
 
