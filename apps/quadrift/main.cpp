@@ -243,7 +243,8 @@ int RunBots(const Options& options, const std::filesystem::path& content) {
     sigaddset(&stops, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stops, nullptr);
     const qd::StopWait wait = [stops](double seconds) {
-        timespec rest{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
+        const auto whole = static_cast<time_t>(seconds);
+        const timespec rest{whole, static_cast<long>((seconds - static_cast<double>(whole)) * 1e9)};
         return sigtimedwait(&stops, nullptr, &rest) > 0;
     };
     qd::BotRunOptions run;
@@ -346,11 +347,15 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot,
                    "Run --seconds of game time in fixed frames of 1/--fps s, save a PNG of the window, and exit")
         ->excludes(headless);
-    CLI::Option* bots = cli.add_option("--bots", options.bots, "Fly N bot pilots in battles on the room server, in real time, until interrupted or for --seconds")
-                            ->check(CLI::Range(1, kMostBots));
-    cli.add_option("--skill", options.skill, "Skill of the bots, 1 (beginner) to 3 (sharp); default 2")->check(CLI::Range(1, 3))->needs(bots);
-    for (const char* own : {"--window", "--fullscreen", "--screenshot", "--vr", "--region-stats", "--input", "--telemetry", "--list-maps", "--drone"})
-        bots->excludes(cli.get_option(own));
+    CLI::Option* bots =
+        cli.add_option("--bots", options.bots, "Fly N bot pilots in battles, in real time, until interrupted or for --seconds")
+            ->check(CLI::Range(1, kMostBots));
+    cli.add_option("--skill", options.skill, "Skill of the bots, 1 (beginner) to 3 (sharp); default 2")
+        ->check(CLI::Range(1, 3))
+        ->needs(bots);
+    for (const char* player : {"--window", "--fullscreen", "--screenshot", "--vr", "--region-stats", "--input", "--telemetry",
+                               "--list-maps", "--drone"})
+        bots->excludes(cli.get_option(player));
     CLI::App* prefs = cli.add_subcommand("prefs", "Read or change stored preferences: list | get KEY | set KEY int|float|text VALUE | clear");
     prefs->add_option("--profile", options.profile, "Folder of the player profile");
     prefs->add_option("words", options.prefsWords, "list | get KEY | set KEY KIND VALUE | clear")->required();

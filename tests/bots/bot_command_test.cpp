@@ -55,13 +55,15 @@ TEST(BotsCommand, RunUntilASignalEndsThemWithAProfileEach) {
     for (int signal : {SIGINT, SIGTERM}) {
         TempFolder dir("quadrift-bots");
         ChildProcess bots;
-        ASSERT_TRUE(bots.Start({std::string(QD_BINARY_DIR) + "/quadrift", "--bots", "2", "--skill", "3", "--profile", dir.Path().string()}));
+        ASSERT_TRUE(
+            bots.Start({std::string(QD_BINARY_DIR) + "/quadrift", "--bots", "2", "--skill", "3", "--profile", dir.Path().string()}));
         std::string line;
         ASSERT_TRUE(bots.ReadLine(line));
         EXPECT_NE(line.find("the bots fly on the room server at 127.0.0.1:"), std::string::npos) << line;
         // Both look for a battle under their own names, as players do.
         const auto searched = [&](int i) {
-            return Contents(dir.Path() / ("bot-" + std::to_string(i)) / "analytics.jsonl").find("SearchForBattleTeams") != std::string::npos;
+            const std::string events = Contents(dir.Path() / ("bot-" + std::to_string(i)) / "analytics.jsonl");
+            return events.find("SearchForBattleTeams") != std::string::npos;
         };
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!(searched(1) && searched(2)) && std::chrono::steady_clock::now() < until)

@@ -10,7 +10,7 @@
 #include "platform/net/RoomClients.h"
 #include "platform/net/RoomService.h"
 #include "platform/services/JsonLinesAnalytics.h"
-#include "platform/services/MemoryAnalytics.h"
+#include "platform/services/NullAnalytics.h"
 #include "platform/store/Preferences.h"
 #include "settings/PrefKeys.h"
 
@@ -31,7 +31,7 @@ std::unique_ptr<App> MakeApp(BotConfig& config, BotAnalytics*& analytics) {
         services.preferences = Preferences::OpenFile(config.profile / Preferences::FileName);
         sink = std::make_unique<JsonLinesAnalytics>(config.profile / "analytics.jsonl");
     } else {
-        sink = std::make_unique<MemoryAnalytics>();
+        sink = std::make_unique<NullAnalytics>();
     }
     auto tap = std::make_unique<BotAnalytics>(std::move(sink));
     analytics = tap.get();

@@ -27,7 +27,8 @@ struct BotConfig {
     std::string map;
     // Where the room service is.
     ServiceSettings service;
-    // Folder of the bot's own profile (preferences and analytics); empty: kept in memory.
+    // Folder of the bot's own profile (preferences and analytics); empty: preferences in memory,
+    // analytics counted for the bot itself and reported nowhere.
     std::filesystem::path profile;
     // The room service's client; empty: one over UDP.
     std::unique_ptr<RoomService> rooms;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "battle/bots/BotScene.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "scene/Game.h"
+#include "scene/SceneSwitches.h"
 
 namespace qd {
 
@@ -23,8 +25,6 @@ constexpr float kFirstPressMost = 3.0f;
 // Alone in a room this long (a little more or less each time) it leaves and looks again.
 constexpr float kAloneLeast = 8.0f;
 constexpr float kAloneMost = 16.0f;
-
-bool Shown(const Ref<GameObject>& object) { return object && object->IsActiveInHierarchy(); }
 
 // What a click does, on a shown button only.
 bool Press(GameObject* object) {
@@ -41,8 +41,7 @@ BotJoining::BotJoining(std::string nickname, bool again, std::uint64_t seed)
     : nickname_(std::move(nickname)), again_(again), random_(seed), nextPress_(random_.Range(0.2f, kFirstPressMost)) {}
 
 void BotJoining::Step(Scene& scene, double now) {
-    GameObject* canvas = scene.Find("Canvas");
-    Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
+    Game* game = GameIn(scene);
     if (!game || !game->SceneForBattle || finished_) return;
     RoomService& rooms = scene.GetApp().GetRooms();
     if (rooms.InRoom()) {

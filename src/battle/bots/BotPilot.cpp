@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/bots/BotFlightControl.h"
+#include "battle/bots/BotScene.h"
 #include "flight/DroneCommandInput.h"
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
@@ -51,12 +52,21 @@ constexpr float kSpeedOfAir = 0.6125f;  // half the sea-level air density, kg/mÂ
 
 Vector3 Level(Vector3 v) { return {v.x, 0.0f, v.z}; }
 
-float HeadingOf(Vector3 direction) { return std::atan2(direction.x, direction.z) * Numeric::Rad2Deg; }
-
-Game* GameOf(Scene& scene) {
-    GameObject* canvas = scene.Find("Canvas");
-    return canvas ? canvas->GetComponent<Game>() : nullptr;
+// The drone as its pilot feels it through the sticks, from its settings.
+BotFlightControl::Drone Feel(const DroneController& dc, const Rigidbody& body, float yaw, float step) {
+    BotFlightControl::Drone drone;
+    drone.velocity = body.GetVelocity();
+    drone.yaw = yaw;
+    drone.mass = body.GetMass();
+    drone.thrustCeiling = dc.throttle;
+    drone.maxTilt = dc.clampXZRotation;
+    drone.yawRate = step > 0.0f ? dc.maxRotateForce / step : 50.0f;
+    drone.airDrag = dc.Cd * kSpeedOfAir * dc.Afront;
+    drone.bodyDrag = body.GetDrag();
+    return drone;
 }
+
+float HeadingOf(Vector3 direction) { return std::atan2(direction.x, direction.z) * Numeric::Rad2Deg; }
 
 }  // namespace
 
@@ -89,7 +99,7 @@ void BotPilot::Hold(Scene& scene, Vector4 sticks) {
 
 void BotPilot::Fly(Scene& scene) {
     if (scene_ != &scene) NewScene(scene);
-    Game* game = GameOf(scene);
+    Game* game = GameIn(scene);
     GameObject* own = game ? game->Drone.Get() : nullptr;
     DroneController* dc = own ? own->GetComponent<DroneController>() : nullptr;
     Rigidbody* body = dc ? dc->ourDrone.Get() : nullptr;
@@ -121,16 +131,8 @@ void BotPilot::Fly(Scene& scene) {
     const bool floorSeen = floor > BotSurroundings::kNoFloor;
     Plan plan = Decide(*game, *own, position, velocity, floor, now);
 
-    BotFlightControl::Drone drone;
-    drone.velocity = velocity;
-    drone.yaw = own->GetTransform().GetEulerAngles().y;
-    drone.mass = body->GetMass();
-    drone.thrustCeiling = dc->throttle;
-    drone.maxTilt = dc->clampXZRotation;
-    const float step = scene.GetApp().GetTime().FixedDeltaTime();
-    drone.yawRate = step > 0.0f ? dc->maxRotateForce / step : 50.0f;
-    drone.airDrag = dc->Cd * kSpeedOfAir * dc->Afront;
-    drone.bodyDrag = body->GetDrag();
+    const float yaw = own->GetTransform().GetEulerAngles().y;
+    const BotFlightControl::Drone drone = Feel(*dc, *body, yaw, scene.GetApp().GetTime().FixedDeltaTime());
 
     // Never faster than the drone flies with a little tilt to spare for turning.
     const float top = std::min(skill_.topSpeed, 0.9f * BotFlightControl::TopSpeed(drone));
@@ -143,18 +145,38 @@ void BotPilot::Fly(Scene& scene) {
 
     if (now < dodgeUntil_) {
         intent_ = Intent::Dodging;
-        level = dodgeVelocity_ + level * 0.3f;
-        climb = Numeric::Clamp(climb + dodgeVelocity_.y, -kSinkRate, kClimbRate);
-        level.y = 0.0f;
+        level = Level(dodgeVelocity_) + level * 0.3f;
+        // Down only with height to spare.
+        const bool low = floorSeen && position.y - floor < kLowest + 2.0f;
+        climb = Numeric::Clamp(climb + (low ? std::max(dodgeVelocity_.y, 0.0f) : dodgeVelocity_.y), -kSinkRate, kClimbRate);
     }
 
     level = KeepClearOfDrones(position, KeepInRange(*game, position, level));
 
-    // Ahead: round what stands in the way, over the ground rising, back from what is too close.
+    level = Steer(*own, position, velocity, level, climb, now);
+
+    // Right off the ground it only climbs.
+    if (floorSeen && position.y - floor < kLiftOff) {
+        const float lift = Numeric::Clamp01((position.y - floor - 0.5f) / (kLiftOff - 0.5f));
+        if (lift < 1.0f && intent_ != Intent::Dodging) intent_ = Intent::TakingOff;
+        level = level * lift;
+        climb = std::max(climb, 2.0f);
+    }
+
+    BotFlightControl::Goal goal;
+    goal.velocity = {level.x, climb, level.z};
+    goal.yaw = plan.faceTravel ? (level.Magnitude() > 1.0f ? HeadingOf(level) : yaw) : plan.yaw;
+    if (!plan.faceTravel) goal.yawRate = plan.yawRate;
+    const Vector4 commands = BotFlightControl::Commands(drone, goal);
+    const DroneCommandInput* input = game->droneCommandInput.Get();
+    Hold(scene, input ? BotFlightControl::Sticks(input->AC, commands) : commands);
+}
+
+Vector3 BotPilot::Steer(const GameObject& own, Vector3 position, Vector3 velocity, Vector3 level, float& climb, double now) {
     const float speed = level.Magnitude();
     if (speed > 0.3f) {
         const float reach = 3.0f + speed * speed / (2.0f * kBrake) + speed * skill_.reactionTime;
-        const BotSurroundings::Way way = surroundings_.FindWay(*own, position, level, reach, avoidSide_, now < avoidUntil_);
+        const BotSurroundings::Way way = surroundings_.FindWay(own, position, level, reach, avoidSide_, now < avoidUntil_);
         if (way.ahead < kTooClose) {
             level = level.Normalized() * -1.5f;
             climb = std::max(climb, 1.5f);
@@ -174,27 +196,9 @@ void BotPilot::Fly(Scene& scene) {
     if (driftSpeed > 3.0f && Vector3::Angle(drift, level) > 30.0f) {
         const Vector3 along = drift / driftSpeed;
         const float stopping = 2.0f + driftSpeed * driftSpeed / (2.0f * kBrake);
-        if (surroundings_.Room(*own, position, along, stopping) < stopping) level -= along * std::max(0.0f, Vector3::Dot(level, along));
+        if (surroundings_.Room(own, position, along, stopping) < stopping) level -= along * std::max(0.0f, Vector3::Dot(level, along));
     }
-
-    // Right off the ground it only climbs.
-    if (floorSeen && position.y - floor < kLiftOff) {
-        const float lift = Numeric::Clamp01((position.y - floor - 0.5f) / (kLiftOff - 0.5f));
-        if (lift < 1.0f && intent_ != Intent::Dodging) intent_ = Intent::TakingOff;
-        level = level * lift;
-        climb = std::max(climb, 2.0f);
-    }
-
-    float yaw = plan.yaw;
-    if (plan.faceTravel) yaw = level.Magnitude() > 1.0f ? HeadingOf(level) : drone.yaw;
-
-    BotFlightControl::Goal goal;
-    goal.velocity = {level.x, climb, level.z};
-    goal.yaw = yaw;
-    if (!plan.faceTravel) goal.yawRate = plan.yawRate;
-    const Vector4 commands = BotFlightControl::Commands(drone, goal);
-    const DroneCommandInput* input = game->droneCommandInput.Get();
-    Hold(scene, input ? BotFlightControl::Sticks(input->AC, commands) : commands);
+    return level;
 }
 
 BotPilot::Plan BotPilot::Decide(const Game& game, const GameObject& own, Vector3 position, Vector3 velocity, float floor,

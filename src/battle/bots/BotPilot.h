@@ -75,6 +75,8 @@ private:
     Plan Decide(const Game& game, const GameObject& own, Vector3 position, Vector3 velocity, float floor, double now);
     Plan Engage(const GameObject& own, Vector3 position, Vector3 velocity, float floor, double now);
     Plan WanderPlan(const Game& game, Vector3 position, float floor, double now);
+    // Round what stands in the way, over the ground rising, back from what is too close.
+    Vector3 Steer(const GameObject& own, Vector3 position, Vector3 velocity, Vector3 level, float& climb, double now);
     void Dodge(Vector3 position, Vector3 from, double now);
     Vector3 KeepInRange(const Game& game, Vector3 position, Vector3 velocity) const;
     Vector3 KeepClearOfDrones(Vector3 position, Vector3 velocity) const;
