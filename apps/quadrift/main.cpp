@@ -1,5 +1,6 @@
 // The game's one binary: the game in a window, the headless runner and the preferences tool.
 #include <CLI/CLI.hpp>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "content/VrScene.h"
 #include "content/menu/MapPictures.h"
 #include "content/runner/AnalyticsSummary.h"
+#include "content/runner/BotRunner.h"
 #include "content/runner/InputScript.h"
 #include "content/runner/PrefsCommand.h"
 #include "content/runner/ScriptedFingers.h"
@@ -78,7 +80,12 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot;
     bool secondsGiven = false;
+    // Bot pilots.
+    int bots = 0;
+    int skill = 2;
 };
+
+constexpr int kMostBots = 64;
 
 constexpr int kSmallestWindow = 64;
 constexpr int kLargestWindow = 16384;
@@ -227,11 +234,41 @@ qd::AppServices ProfileServices(const Options& options, std::shared_ptr<qd::Log>
     return services;
 }
 
+// SIGINT and SIGTERM end a bot run between two frames: blocked here, before any thread starts, and
+// waited for in each frame's rest, so that nothing is cut off in the middle of a frame.
+int RunBots(const Options& options, const std::filesystem::path& content) {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    const qd::StopWait wait = [stops](double seconds) {
+        const auto whole = static_cast<time_t>(seconds);
+        const timespec rest{whole, static_cast<long>((seconds - static_cast<double>(whole)) * 1e9)};
+        return sigtimedwait(&stops, nullptr, &rest) > 0;
+    };
+    qd::BotRunOptions run;
+    run.count = options.bots;
+    run.skill = options.skill;
+    run.map = options.mapGiven ? options.map : std::string();
+    run.content = content;
+    run.service = RoomSettings(content, options);
+    run.profile = options.profile;
+    run.seconds = options.secondsGiven ? options.seconds : 0.0;
+    run.fps = options.fps;
+    run.seed = options.seed;
+    run.verbose = options.verbose;
+    qd::EmbeddedLocalServer server;
+    return qd::RunBots(run, server, wait, stdout, stderr);
+}
+
 int RunGame(const Options& options) {
+    const std::filesystem::path content = options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
+    // Bots keep profiles of their own, never the player's.
+    if (options.bots > 0) return RunBots(options, content);
     qd::AppConfig config;
     config.seed = options.seed;
     config.developerMode = options.dev;
-    const std::filesystem::path content = options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
     config.serviceSettings = RoomSettings(content, options);
     auto log = std::make_shared<qd::Log>();
     if (options.verbose) log->AddSink(std::make_shared<qd::StreamLogSink>(stderr));
@@ -310,6 +347,15 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot,
                    "Run --seconds of game time in fixed frames of 1/--fps s, save a PNG of the window, and exit")
         ->excludes(headless);
+    CLI::Option* bots =
+        cli.add_option("--bots", options.bots, "Fly N bot pilots in battles, in real time, until interrupted or for --seconds")
+            ->check(CLI::Range(1, kMostBots));
+    cli.add_option("--skill", options.skill, "Skill of the bots, 1 (beginner) to 3 (sharp); default 2")
+        ->check(CLI::Range(1, 3))
+        ->needs(bots);
+    for (const char* player : {"--window", "--fullscreen", "--screenshot", "--vr", "--region-stats", "--input", "--telemetry",
+                               "--list-maps", "--drone"})
+        bots->excludes(cli.get_option(player));
     CLI::App* prefs = cli.add_subcommand("prefs", "Read or change stored preferences: list | get KEY | set KEY int|float|text VALUE | clear");
     prefs->add_option("--profile", options.profile, "Folder of the player profile");
     prefs->add_option("words", options.prefsWords, "list | get KEY | set KEY KIND VALUE | clear")->required();

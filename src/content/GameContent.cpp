@@ -29,7 +29,20 @@ std::filesystem::path DefaultContentDir() {
 #endif
 }
 
+namespace {
+
+struct ContentFolder {
+    std::filesystem::path path;
+};
+
+constexpr std::string_view kContentFolderName = "content folder";
+
+}  // namespace
+
+const std::filesystem::path& RegisteredContentDir(App& app) { return app.Keep<ContentFolder>(kContentFolderName).path; }
+
 std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& contentDir) {
+    app.Keep<ContentFolder>(kContentFolderName).path = contentDir;
     RegisterDroneTemplates(app, LoadDroneTemplate(contentDir / "drones" / "racing_drone.json"));
     RegisterAcroDroneTemplate(app, LoadAcroDroneTemplate(contentDir / "drones" / "acro_drone.json"));
     RegisterSceneryTemplates(app);

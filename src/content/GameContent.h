@@ -16,4 +16,7 @@ std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& con
 // The content folder this build was made from; a packaged game passes its own.
 std::filesystem::path DefaultContentDir();
 
+// The folder RegisterGame read for `app` (empty before): games made beside it read the same.
+const std::filesystem::path& RegisteredContentDir(App& app);
+
 }  // namespace qd

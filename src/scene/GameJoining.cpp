@@ -6,6 +6,7 @@
 #include "analytics/AnalyticsEvents.h"
 #include "battle/NetworkConnect.h"
 #include "battle/NetworkState.h"
+#include "battle/bots/RoomFiller.h"
 #include "platform/core/App.h"
 #include "platform/net/RoomService.h"
 #include "platform/net/Utf8.h"
@@ -142,12 +143,14 @@ Sequence Game::SearchTeams() {
     RoomService& rooms = GetApp().GetRooms();
     float startWaitTimeAfterLastJoined = static_cast<float>(rooms.ServiceTime());
     int lastPlayerCount = 0;
+    RoomFiller bots(*this);
     for (;;) {
         const RoomInfo* room = rooms.CurrentRoom();
         // A connection lost while searching takes the room with it: nothing is left to start.
         if (!room) co_return;
         const int n = static_cast<std::uint8_t>(room->playerCount);
         if (n < maxPlayers && Shown(FoundScreen)) {
+            bots.Watch(n);
             if (Image* circle = CirclePlayersCount.Get()) circle->fillAmount = static_cast<float>(n) / static_cast<float>(maxPlayers);
             if (n != lastPlayerCount) {
                 lastPlayerCount = n;

@@ -44,6 +44,9 @@ inline constexpr std::string_view KeyRightStickDown = "KeyRightStickDown";
 inline constexpr std::string_view KeyRightStickLeft = "KeyRightStickLeft";
 inline constexpr std::string_view KeyRightStickRight = "KeyRightStickRight";
 inline constexpr std::string_view ToggleImperialUnits = "ToggleImperialUnits";  // int, 1 imperial, else metric
+// int, -1 lets only people into a battle room; anything else (absent too) has bots fill the room
+// of a player who waits alone on the game's own room server.
+inline constexpr std::string_view ToggleBotsFillRoom = "ToggleBotsFillRoom";
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up

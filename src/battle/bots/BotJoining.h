@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Random.h"
+
+namespace qd {
+
+class Scene;
+
+// A bot's road into battles, the player's own: a race on the map is cancelled, the join button
+// pressed, the nickname typed and confirmed (the game then joins a random room or creates one),
+// a failed connection tried again; then it waits in the search like anyone. Left alone in a
+// room it made (others looking at the same moment made rooms of their own) it leaves after a
+// while and looks again. After a battle it presses the button again a few seconds later, unless
+// it was brought in for one battle only.
+class BotJoining {
+public:
+    BotJoining(std::string nickname, bool again, std::uint64_t seed);
+
+    // Before the app's frame; `now` is the game clock.
+    void Step(Scene& scene, double now);
+
+    const std::string& Nickname() const { return nickname_; }
+    // Been in a room and left it, and not to join again.
+    bool Finished() const { return finished_; }
+
+private:
+    std::string nickname_;
+    bool again_;
+    Random random_;
+    bool wasInRoom_ = false;
+    bool finished_ = false;
+    double nextPress_ = 0.0;
+    // When it was last found alone in a room, and how long it waits so.
+    double aloneSince_ = -1.0;
+    double aloneFor_ = 0.0;
+};
+
+}  // namespace qd
