@@ -11,6 +11,7 @@
 #include "content/map/MapBuilder.h"
 #include "content/map/MapData.h"
 #include "content/screens/BattleJoiningBuilder.h"
+#include "content/screens/BattleScreensBuilder.h"
 #include "content/screens/ButtonColumnBuilder.h"
 #include "content/screens/CalibrationPageBuilder.h"
 #include "content/screens/CourseDialogBuilder.h"
@@ -61,6 +62,7 @@ struct CanvasScreens {
     GuideRefs guide;
     SettingsWindowRefs settingsWindow;
     BattleJoiningRefs joining;
+    BattleScreensRefs battle;
 };
 
 void OnClick(GameObject* button, std::function<void()> action) { button->GetComponent<Button>()->onClick = std::move(action); }
@@ -84,9 +86,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.guide = BuildGuide(ui, canvas);
     s.settingsWindow = BuildSettingsWindow(ui, canvas, settings, s.wizard.open);
     s.joining = BuildBattleJoining(ui, gaming, canvas);
-    // The battle screens join here, each from a builder of its own in screens/ that returns its
-    // handles for the battle fields of Game: the countdown, the battle display with the team
-    // counts, the spectator's view and the result screens.
+    s.battle = BuildBattleScreens(ui, canvas, world.maxPlayers);
 
     OnClick(s.buttons.tracks, [dialog = Ref<GameObject>(s.chooseTracks)] {
         if (dialog) dialog->SetActive(true);
@@ -182,6 +182,11 @@ void WireGame(Game& game, const CanvasScreens& s, const MapObjects& world, const
     game.FoundScreen = s.joining.found;
     game.CirclePlayersCount = s.joining.playersCount;
     game.CenterOfTheMap = world.rangeCentre ? Ref<GameObject>(world.rangeCentre->GetGameObject()) : Ref<GameObject>();
+    // A battle hides what would take the player out of it or move the drone, and gives it all
+    // back at its end.
+    WireBattle(game, s.battle, world.launchPads,
+               {s.joining.joinButton, s.buttons.settings, s.buttons.regions, s.buttons.menu,
+                world.courses.empty() ? nullptr : s.buttons.tracks});
 }
 
 }  // namespace

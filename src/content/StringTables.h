@@ -26,6 +26,8 @@ enum class Str {
     Drone, Racing, Stick, Motors, ChooseMap, Loading, VrGaze, Menu,
     ConnectingToServer, ConnectionFailed, ConnectionFailedHelp, TryAgain, NicknameTitle, NicknameHelp, FindBattle,
     WaitingForPilots, BattleStartRule, Leave, Regions, RegionStatsTitle, Back,
+    Ready, Set, Fight, ClosingIn, TeamOnTeam, TeamOnTeamHelp, PointDefence, PointDefenceHelp, Risk, RiskHelp, Arena,
+    ArenaHelp, YourTeam, EnemyTeam, Health, ShotDown, Watching, Previous, Victory, Defeat, NoWinner,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same
