@@ -68,8 +68,10 @@ Image& Picture(GameObject& o, Color colour) {
     return image;
 }
 
-// The gun under the nose: a mount fixed to the frame, the gun object (off until the drone has
-// a team), the joint that turns, its barrel and hopper, and the muzzle at the barrel's end.
+// The gun on the nose: a mount fixed to the frame, the gun object (off until the drone has a
+// team), the joint that turns, its barrel and hopper, and the muzzle at the barrel's end. The
+// mount stands far enough out that the muzzle, wherever the joint turns it, stays clear of the
+// frame's own box: a shot must leave its drone before it can hit anything.
 void BuildGun(Scene& scene, GameObject& root, Shooting& shooting, const DroneWeaponValues& v, float unit) {
     GameObject& holder = Part(scene, root, "WeaponHolder", v.mount * unit);
     shooting.WeaponHolder = holder;
@@ -90,12 +92,12 @@ void BuildGun(Scene& scene, GameObject& root, Shooting& shooting, const DroneWea
 
     GameObject& joint = Part(scene, gun, "Turret", {});
     weapon.rotationJoint = joint;
-    GameObject& barrel = Part(scene, joint, "Barrel", Vector3{0.0f, 0.0f, 0.045f} * unit);
+    GameObject& barrel = Part(scene, joint, "Barrel", Vector3{0.0f, 0.0f, 0.02f} * unit);
     barrel.GetTransform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-    Model(barrel, "cylinder", kGunMetal, Vector3{0.018f, 0.09f, 0.018f} * unit);
-    GameObject& hopper = Part(scene, joint, "Hopper", Vector3{0.0f, 0.02f, -0.005f} * unit);
-    Model(hopper, "sphere", kHopper, Vector3{0.04f, 0.035f, 0.045f} * unit);
-    GameObject& muzzle = Part(scene, joint, "Muzzle", Vector3{0.0f, 0.0f, 0.095f} * unit);
+    Model(barrel, "cylinder", kGunMetal, Vector3{0.014f, 0.04f, 0.014f} * unit);
+    GameObject& hopper = Part(scene, joint, "Hopper", Vector3{0.0f, 0.012f, -0.004f} * unit);
+    Model(hopper, "sphere", kHopper, Vector3{0.026f, 0.022f, 0.03f} * unit);
+    GameObject& muzzle = Part(scene, joint, "Muzzle", Vector3{0.0f, 0.0f, 0.042f} * unit);
     weapon.emitter = muzzle;
     auto& particles = muzzle.AddComponent<ParticleSystem>();
     particles.effect = "sparks";

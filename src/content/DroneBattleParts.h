@@ -21,7 +21,7 @@ struct DroneWeaponValues {
     float accuracy = 0.4f;
     float range = 50.0f;
     float rotationFreedom = 60.0f;
-    Vector3 mount{0.0f, -0.035f, 0.06f};
+    Vector3 mount{0.0f, -0.03f, 0.145f};
     std::string clip = "spark";
     float displayMinSize = 0.4f;
     float displayFocusDistance = 10.0f;
