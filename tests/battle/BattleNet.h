@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <deque>
 #include <limits>
@@ -23,9 +25,10 @@
 
 namespace qd::testing {
 
-// How a scripted pilot flies once the fight is on. Each holds a point of its own over its pad,
-// the odd places a little to the north, so that no drone stands in the line between two others;
-// a hunter turns to face the nearest living enemy and leaves the rest to the fire control.
+// How a scripted pilot flies once the fight is on. A hoverer holds a point over its pad, facing
+// the way the pads do, so that every other drone is abeam of it and out of its gun's reach; a
+// hunter holds a point behind its pad, out of the line of its team-mates, turns to face the
+// nearest living enemy and leaves the rest to the fire control.
 enum class Pilot { Sit, Hover, Hunter };
 
 inline Game* GameIn(Scene* scene) {
@@ -54,7 +57,7 @@ inline void Fly(PlayerApp& p, Pilot pilot) {
         if (!body || game->PlayerId() >= static_cast<int>(game->DroneLaunchingPads.size())) return;
         dc->SetEnabled(false);
         const Vector3 pad = game->DroneLaunchingPads[static_cast<std::size_t>(game->PlayerId())]->GetTransform().GetPosition();
-        const Vector3 hold = pad + Vector3{0.0f, 3.0f, game->PlayerId() % 2 == 1 ? 3.0f : 0.0f};
+        const Vector3 hold = pad + Vector3{0.0f, 3.0f, pilot == Pilot::Hunter ? -3.0f : 0.0f};
         const Vector3 at = own->GetTransform().GetPosition();
         Vector3 v = (hold - at) * 2.0f;
         if (v.Magnitude() > 5.0f) v = v.Normalized() * 5.0f;
@@ -94,6 +97,54 @@ inline int Results(const PlayerApp& p) {
 
 inline bool Fighting(const PlayerApp& p) { return p.log->Contains("Check count"); }
 
+// The player's road into a room, by the joining screens' own handlers, on any net of players.
+template <class Net>
+bool JoinBattle(Net& net, PlayerApp& p, const std::string& nickname) {
+    p.game().JoinTheBattleButton();
+    if (!net.FramesUntil([&] { return p.game().NickNameScreen->IsActiveInHierarchy(); })) return false;
+    p.game().NickName->SetTextWithoutNotify(nickname);
+    p.game().Connect();
+    return net.FramesUntil([&] { return p.game().FoundScreen->IsActiveInHierarchy() || p.log->Contains("StartTheBattle"); });
+}
+
+// Every player of the net in one room of the map's size: the last to join fills it, every member
+// starts at once, and this waits until all of them fight.
+template <class Net>
+bool StartBattle(Net& net, float battleTimer = 120.0f, double limit = 30) {
+    net.Frames(2);
+    for (auto& p : net.players) p.game().battleTimer = battleTimer;
+    int n = 0;
+    for (auto& p : net.players)
+        if (!JoinBattle(net, p, "Pilot " + std::to_string(n++))) return false;
+    return net.FramesUntil(
+        [&] {
+            for (auto& p : net.players)
+                if (!Fighting(p)) return false;
+            return true;
+        },
+        limit);
+}
+
+template <class Net>
+bool AllHaveAResult(Net& net) {
+    for (auto& p : net.players)
+        if (Results(p) == 0) return false;
+    return true;
+}
+
+inline DroneNetwork::Team TeamOf(PlayerApp& p) { return p.game().Drone->GetComponent<DroneNetwork>()->team; }
+
+// Every client's result, and a team that won on its clients lost on the others'.
+template <class Net>
+void ExpectResults(Net& net, Outcome teamA, Outcome teamB) {
+    for (std::size_t i = 0; i < net.players.size(); ++i) {
+        PlayerApp& p = net.players[i];
+        EXPECT_EQ(TeamOf(p), i % 2 == 0 ? DroneNetwork::Team::A : DroneNetwork::Team::B) << "place " << i;
+        EXPECT_EQ(ResultOf(p), i % 2 == 0 ? teamA : teamB) << "place " << i;
+        EXPECT_EQ(Results(p), 1) << "one result, once: place " << i;
+    }
+}
+
 // Players of the game on one loopback world, a frame of 1/60 s at a time on the world's clock;
 // a player can be held, its game standing still while the others go on.
 class BattleNet {
@@ -103,10 +154,10 @@ public:
     explicit BattleNet(ServerConfig config = {}) : world(7, std::move(config)) {}
 
     PlayerApp& Add() {
-        players.push_back(MakePlayerApp(LoopbackWorld::Settings(), std::make_unique<RoomClient>(world.network.MakeClient(), world.clock)));
+        auto transport = world.network.MakeClient();
+        transports.push_back(transport.get());
+        players.push_back(MakePlayerApp(LoopbackWorld::Settings(), std::make_unique<RoomClient>(std::move(transport), world.clock)));
         held.push_back(false);
-        // Flown before: no first-run screens over the battle.
-        players.back().app->GetPreferences().SetInt(PrefKeys::SystemStarted, 2);
         return players.back();
     }
 
@@ -130,33 +181,22 @@ public:
         return condition();
     }
 
-    // The player's road into a room, by the joining screens' own handlers.
-    bool Join(PlayerApp& p, const std::string& nickname) {
-        p.game().JoinTheBattleButton();
-        if (!FramesUntil([&] { return p.game().NickNameScreen->IsActiveInHierarchy(); })) return false;
-        p.game().NickName->SetTextWithoutNotify(nickname);
-        p.game().Connect();
-        return FramesUntil([&] { return p.game().FoundScreen->IsActiveInHierarchy() || p.log->Contains("StartTheBattle"); });
-    }
-
-    // `count` players in one room of the map's size: the last to join fills it and every
-    // member starts at once.
+    bool Join(PlayerApp& p, const std::string& nickname) { return JoinBattle(*this, p, nickname); }
     bool StartBattle(int count, float battleTimer = 120.0f) {
         for (int i = 0; i < count; ++i) Add();
-        Frames(2);
-        for (auto& p : players) p.game().battleTimer = battleTimer;
-        for (std::size_t i = 0; i < players.size(); ++i)
-            if (!Join(players[i], "Pilot " + std::to_string(i))) return false;
-        return FramesUntil([&] {
-            for (auto& p : players)
-                if (!Fighting(p)) return false;
-            return true;
-        });
+        return qd::testing::StartBattle(*this, battleTimer);
+    }
+
+    // The player's process is gone: nothing more reaches or leaves it, and nobody is told.
+    void Vanish(std::size_t player) {
+        world.network.Vanish(*transports[player]);
+        held[player] = true;
     }
 
     LoopbackWorld world;
     std::deque<PlayerApp> players;
     std::deque<bool> held;
+    std::vector<ClientTransport*> transports;
 };
 
 }  // namespace qd::testing
