@@ -68,10 +68,11 @@ Image& Picture(GameObject& o, Color colour) {
     return image;
 }
 
-// The gun on the nose: a mount fixed to the frame, the gun object (off until the drone has a
+// The gun under the nose: a mount fixed to the frame, the gun object (off until the drone has a
 // team), the joint that turns, its barrel and hopper, and the muzzle at the barrel's end. The
-// mount stands far enough out that the muzzle, wherever the joint turns it, stays clear of the
-// frame's own box: a shot must leave its drone before it can hit anything.
+// mount hangs far enough out that the muzzle, wherever the joint turns it, stays clear of the
+// frame's own box (a shot must leave its drone before it can hit anything), and low enough to
+// keep out of the on-board camera's view.
 void BuildGun(Scene& scene, GameObject& root, Shooting& shooting, const DroneWeaponValues& v, float unit) {
     GameObject& holder = Part(scene, root, "WeaponHolder", v.mount * unit);
     shooting.WeaponHolder = holder;

@@ -21,10 +21,10 @@ struct DroneWeaponValues {
     float accuracy = 0.4f;
     float range = 50.0f;
     float rotationFreedom = 60.0f;
-    Vector3 mount{0.0f, -0.03f, 0.145f};
+    Vector3 mount{0.0f, -0.08f, 0.12f};
     std::string clip = "spark";
     float displayMinSize = 0.4f;
-    float displayFocusDistance = 10.0f;
+    float displayFocusDistance = 5.0f;
 };
 
 // What a drone needs in a battle, on top of what it flies with: its networked object observing

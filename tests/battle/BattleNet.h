@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -46,9 +47,10 @@ inline DroneNetwork* OnlineDrone(Game& game) {
 
 // Drives the player's drone straight through its body: the test is of the battle, not of the
 // flight model, which is switched off for it.
-inline void Fly(PlayerApp& p, Pilot pilot) {
+// `shift` moves the point it holds.
+inline void Fly(PlayerApp& p, Pilot pilot, Vector3 shift = {}) {
     App& app = *p.app;
-    app.AddHook(FramePhase::Update, [&app, pilot](Scene* scene) {
+    app.AddHook(FramePhase::Update, [&app, pilot, shift](Scene* scene) {
         Game* game = GameIn(scene);
         if (pilot == Pilot::Sit || !game || !game->permissionToFly || !app.GetRooms().InRoom()) return;
         DroneNetwork* own = OnlineDrone(*game);
@@ -57,7 +59,7 @@ inline void Fly(PlayerApp& p, Pilot pilot) {
         if (!body || game->PlayerId() >= static_cast<int>(game->DroneLaunchingPads.size())) return;
         dc->SetEnabled(false);
         const Vector3 pad = game->DroneLaunchingPads[static_cast<std::size_t>(game->PlayerId())]->GetTransform().GetPosition();
-        const Vector3 hold = pad + Vector3{0.0f, 3.0f, pilot == Pilot::Hunter ? -3.0f : 0.0f};
+        const Vector3 hold = pad + shift + Vector3{0.0f, 3.0f, pilot == Pilot::Hunter ? -3.0f : 0.0f};
         const Vector3 at = own->GetTransform().GetPosition();
         Vector3 v = (hold - at) * 2.0f;
         if (v.Magnitude() > 5.0f) v = v.Normalized() * 5.0f;
@@ -158,7 +160,11 @@ public:
         transports.push_back(transport.get());
         players.push_back(MakePlayerApp(LoopbackWorld::Settings(), std::make_unique<RoomClient>(std::move(transport), world.clock)));
         held.push_back(false);
-        return players.back();
+        // A pilot who has flown before, without the first run's prompts: the map opened again.
+        PlayerApp& p = players.back();
+        p.app->GetPreferences().SetInt(PrefKeys::SystemStarted, 2);
+        p.app->LoadScene("Field");
+        return p;
     }
 
     void Frames(int n) {
@@ -168,6 +174,7 @@ public:
             for (auto& s : world.servers) s->Tick();
             for (std::size_t k = 0; k < players.size(); ++k)
                 if (!held[k]) players[k].Frame(kFrame);
+            if (alsoEachFrame) alsoEachFrame();
         }
     }
     void Seconds(double s) { Frames(static_cast<int>(s * 60.0 + 0.5)); }
@@ -195,6 +202,8 @@ public:
 
     LoopbackWorld world;
     std::deque<PlayerApp> players;
+    // A game of the same world run another way (in a window), after the others each frame.
+    std::function<void()> alsoEachFrame;
     std::deque<bool> held;
     std::vector<ClientTransport*> transports;
 };

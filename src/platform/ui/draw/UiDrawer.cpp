@@ -132,18 +132,19 @@ public:
 
 private:
     void PaintWorld(const GameObject& object, const WorldRect& rect, const WorldView& view) {
-        Vector2 lo{FLT_MAX, FLT_MAX}, hi{-FLT_MAX, -FLT_MAX};
-        for (const auto& [u, v] : {std::pair{0.0f, 0.0f}, std::pair{1.0f, 0.0f}, std::pair{1.0f, 1.0f}, std::pair{0.0f, 1.0f}}) {
-            Vector2 p;
-            if (!view.Project(rect.WorldPoint(u, v), p)) return;
-            lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-            hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-        }
-        const Rect r{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-        // Pixels per unit, measured up the rectangle, which nothing but the drone's size scales.
-        Vector2 bottom, top;
-        if (!view.Project(rect.WorldPoint(rect.pivot.x, 0.0f), bottom) || !view.Project(rect.WorldPoint(rect.pivot.x, 1.0f), top)) return;
-        const float scale = (top - bottom).Magnitude() / rect.size.y;
+        // The rect's middle where the camera sees it, as wide and as high as its middle lines
+        // look: off the view's axis a wide lens leans a rect that faces the camera, and the box
+        // round its corners would be taller than the rect itself.
+        Vector2 left, right, bottom, top, middle;
+        if (!view.Project(rect.WorldPoint(0.0f, 0.5f), left) || !view.Project(rect.WorldPoint(1.0f, 0.5f), right) ||
+            !view.Project(rect.WorldPoint(0.5f, 0.0f), bottom) || !view.Project(rect.WorldPoint(0.5f, 1.0f), top) ||
+            !view.Project(rect.WorldPoint(0.5f, 0.5f), middle))
+            return;
+        const float width = (right - left).Magnitude();
+        const float height = (top - bottom).Magnitude();
+        const Rect r{middle.x - width * 0.5f, middle.y - height * 0.5f, width, height};
+        // Pixels per unit, up the rect.
+        const float scale = height / rect.size.y;
         for (const auto& component : object.Components()) {
             if (component->IsDestroyed() || !component->IsEnabled()) continue;
             if (const auto* image = dynamic_cast<const Image*>(component.get())) {
