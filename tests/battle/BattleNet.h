@@ -1,7 +1,5 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -136,34 +134,27 @@ bool AllHaveAResult(Net& net) {
 
 inline DroneNetwork::Team TeamOf(PlayerApp& p) { return p.game().Drone->GetComponent<DroneNetwork>()->team; }
 
-// Every client's result, and a team that won on its clients lost on the others'.
-template <class Net>
-void ExpectResults(Net& net, Outcome teamA, Outcome teamB) {
-    for (std::size_t i = 0; i < net.players.size(); ++i) {
-        PlayerApp& p = net.players[i];
-        EXPECT_EQ(TeamOf(p), i % 2 == 0 ? DroneNetwork::Team::A : DroneNetwork::Team::B) << "place " << i;
-        EXPECT_EQ(ResultOf(p), i % 2 == 0 ? teamA : teamB) << "place " << i;
-        EXPECT_EQ(Results(p), 1) << "one result, once: place " << i;
-    }
-}
-
 // Players of the game on one loopback world, a frame of 1/60 s at a time on the world's clock;
 // a player can be held, its game standing still while the others go on.
 class BattleNet {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    explicit BattleNet(ServerConfig config = {}) : world(7, std::move(config)) {}
+    // Puts something between a player's room client and its connection (a counter, say).
+    using Wrap = std::function<std::unique_ptr<ClientTransport>(std::unique_ptr<ClientTransport>)>;
 
-    PlayerApp& Add() {
-        auto transport = world.network.MakeClient();
+    explicit BattleNet(ServerConfig config = {}, std::string map = "Field") : world(7, std::move(config)), map_(std::move(map)) {}
+
+    PlayerApp& Add(const Wrap& wrap = {}) {
+        std::unique_ptr<ClientTransport> transport = world.network.MakeClient();
         transports.push_back(transport.get());
-        players.push_back(MakePlayerApp(LoopbackWorld::Settings(), std::make_unique<RoomClient>(std::move(transport), world.clock)));
+        if (wrap) transport = wrap(std::move(transport));
+        players.push_back(MakePlayerApp(LoopbackWorld::Settings(), std::make_unique<RoomClient>(std::move(transport), world.clock), nullptr, map_));
         held.push_back(false);
         // A pilot who has flown before, without the first run's prompts: the map opened again.
         PlayerApp& p = players.back();
         p.app->GetPreferences().SetInt(PrefKeys::SystemStarted, 2);
-        p.app->LoadScene("Field");
+        p.app->LoadScene(map_);
         return p;
     }
 
@@ -206,6 +197,9 @@ public:
     std::function<void()> alsoEachFrame;
     std::deque<bool> held;
     std::vector<ClientTransport*> transports;
+
+private:
+    std::string map_;
 };
 
 }  // namespace qd::testing

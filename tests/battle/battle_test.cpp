@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "BattleNet.h"
+#include "BattleExpect.h"
 #include "battle/FloatingPlayerUI.h"
 #include "battle/TeamCountUI.h"
 #include "platform/render/MeshRenderer.h"

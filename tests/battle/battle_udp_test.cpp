@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "BattleNet.h"
+#include "BattleExpect.h"
 #include "support/Processes.h"
 
 namespace qd::testing {
