@@ -27,8 +27,6 @@ namespace {
 // The drone models are authored at this many metres per model unit.
 constexpr float kModelScale = 0.12272f;
 constexpr int kGhostLayer = 10;
-constexpr Color kOwnTeam{0.0f, 0.0f, 1.0f, 1.0f};
-constexpr Color kOtherTeam{1.0f, 0.0f, 0.0f, 1.0f};
 // How far past the flying range a streamed drone may be: one that leaves the range crashes
 // within seconds, so a write from farther off is none a drone made.
 constexpr float kBeyondRange = 1000.0f;
@@ -132,7 +130,8 @@ void DroneNetwork::SetTeam() {
 
     Game* game = Controller.Get();
     const DroneCounter* counter = game ? game->droneCounter.Get() : nullptr;
-    const Color colour = counter && team == counter->GetMainPlayerTeam() ? kOwnTeam : kOtherTeam;
+    // Without rosters (no scene controller) no team is the local one: red.
+    const Color colour = counter ? TeamColor(team, counter->GetMainPlayerTeam()) : TeamColor(Team::A, Team::B);
     if (auto* outline = GetGameObject().GetComponent<Outline>()) {
         outline->SetEnabled(true);
         outline->outlineColor = colour;

@@ -6,6 +6,7 @@
 #include "battle/StateStreamObserver.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
 
@@ -39,6 +40,11 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
+
+    // How the local player sees a team: blue for its own, red for the other.
+    static Color TeamColor(Team team, Team mainPlayerTeam) {
+        return team == mainPlayerTeam ? Color{0.0f, 0.0f, 1.0f, 1.0f} : Color{1.0f, 0.0f, 0.0f, 1.0f};
+    }
 
     void IsForOnline(bool b) { wasCreatedForOnline = b; }
     void SetTeam();

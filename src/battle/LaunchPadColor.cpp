@@ -8,7 +8,7 @@ void LaunchPadColor::UpdateColor(DroneNetwork::Team t) {
     MeshRenderer* line = Line.Get();
     if (!line) return;
     while (line->materials.size() < 2) line->materials.emplace_back();
-    line->materials[1].color = t == team ? Color{0.0f, 0.0f, 1.0f, 1.0f} : Color{1.0f, 0.0f, 0.0f, 1.0f};
+    line->materials[1].color = DroneNetwork::TeamColor(team, t);
 }
 
 }  // namespace qd

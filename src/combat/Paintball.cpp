@@ -12,8 +12,6 @@ namespace {
 
 constexpr int kHitVolumeLayer = 12;
 constexpr float kLegRay = 100.0f;
-constexpr Color kOwnTeam{0.0f, 0.0f, 1.0f, 1.0f};
-constexpr Color kOtherTeam{1.0f, 0.0f, 0.0f, 1.0f};
 
 }  // namespace
 
@@ -23,7 +21,7 @@ void Paintball::SetTeam(DroneNetwork::Team t, DroneNetwork::Team mainPlayerTeam)
     team = t;
     // A ball not yet launched has not woken up.
     if (!meshRenderer) meshRenderer = GetGameObject().GetComponent<MeshRenderer>();
-    if (MeshRenderer* r = meshRenderer.Get()) r->GetMaterial().color = t == mainPlayerTeam ? kOwnTeam : kOtherTeam;
+    if (MeshRenderer* r = meshRenderer.Get()) r->GetMaterial().color = DroneNetwork::TeamColor(t, mainPlayerTeam);
 }
 
 void Paintball::CommonSettingValuesForShot(float speed_, float range_, Vector3 from, float damage_) {

@@ -126,7 +126,6 @@ public:
     void NoWinner();
     void CancelBattle();
     void UpdateAllLaunchPadsColor();
-    float BattleTimeLeft() const { return battleTimer_current; }
     int PlayerId() const { return playerId; }
 
     void SettingPlayer();
