@@ -80,6 +80,10 @@ TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
     // Places 0 and 2 are one team, 1 and 3 the other; each player's own team is blue.
     for (int i = 0; i < 4; ++i) {
         PlayerApp& p = net.players[static_cast<std::size_t>(i)];
+        EXPECT_LT(Vector3::Distance(p.game().Drone->GetTransform().GetPosition(),
+                                    p.game().DroneLaunchingPads[static_cast<std::size_t>(i)]->GetTransform().GetPosition()),
+                  0.5f)
+            << "on the pad of its place";
         EXPECT_EQ(TeamOf(p), i % 2 == 0 ? Team::A : Team::B);
         EXPECT_EQ(p.game().Drone->GetComponent<Outline>()->outlineColor, kBlue);
         EXPECT_TRUE(p.game().Drone->GetComponent<Outline>()->IsEnabled());
@@ -248,6 +252,29 @@ TEST(Battle, AGameThatStallsDropsOutWithoutAResult) {
     EXPECT_FALSE(Shown(stalled.game().BattleConclusion));
     ASSERT_TRUE(net.FramesUntil([&] { return net.players[0].game().droneCounter->AllPlayers.size() == 3; }, 3));
     EXPECT_EQ(Results(net.players[0]), 0) << "its team still has a drone";
+}
+
+// Cut off in the middle of a battle, the game has no room left to fight in: the battle's screens
+// go and the flying screen comes back with a drone of free flight, without a result and without
+// a battle to cancel.
+TEST(Battle, AConnectionLostInTheMiddleOfABattleGivesTheFlyingScreenBack) {
+    BattleNet net;
+    ASSERT_TRUE(net.StartBattle(4));
+    net.Seconds(1);
+    PlayerApp& cut = net.players[1];
+    cut.rooms().Disconnect();
+    net.Frames(2);
+    EXPECT_TRUE(cut.log->Contains("Left the room"));
+    EXPECT_FALSE(cut.log->Contains("Code #5"));
+    EXPECT_EQ(Results(cut), 0);
+    for (const Ref<GameObject>* o : {&cut.game().BattleUI, &cut.game().FollowScreen, &cut.game().BattleConclusion,
+                                     &cut.game().ReadySetFightScreen, &cut.game().RaceTime})
+        EXPECT_FALSE(Shown(*o)) << (*o)->GetName();
+    EXPECT_TRUE(Shown(cut.game().Gaming));
+    for (auto& o : cut.game().OffUIForBattle) EXPECT_TRUE(Shown(o)) << o->GetName();
+    ASSERT_TRUE(cut.game().Drone);
+    EXPECT_FALSE(cut.game().Drone->GetComponent<NetworkView>()->IsBound());
+    EXPECT_TRUE(cut.game().permissionToFly);
 }
 
 }  // namespace

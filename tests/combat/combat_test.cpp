@@ -14,6 +14,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace qd::testing {
 namespace {
@@ -96,6 +97,21 @@ TEST_F(Combat, TheGunFiresAtItsPeriodAndRestartsAfterAnIdleSpell) {
         w.Shoot(Team::A);
         EXPECT_EQ(Shots(w) > before, c.fires) << c.what;
     }
+}
+
+TEST_F(Combat, TheMuzzleFlashRunsForItsLagAfterTheLastShot) {
+    Weapon& w = gun();
+    const ParticleSystem& flash = *w.emitter->GetComponent<ParticleSystem>();
+    Seconds(1.0f);
+    w.lastShot = Now() - w.firePeriod * 1.5f;
+    w.Shoot(Team::A);
+    ASSERT_EQ(Shots(w), 1);
+    Frames(1);
+    EXPECT_TRUE(flash.IsPlaying());
+    Seconds(0.15f);
+    EXPECT_TRUE(flash.IsPlaying()) << "within its 0.2 s";
+    Seconds(0.1f);
+    EXPECT_FALSE(flash.IsPlaying());
 }
 
 TEST_F(Combat, WithNoSpreadEveryShotLeavesAlongTheBarrel) {
