@@ -172,7 +172,7 @@ DroneFrameValues ReadFrame(const Reader& r, const Json& root, std::initializer_l
 DroneTemplateValues LoadDroneTemplate(const std::filesystem::path& file) {
     const Reader r(file);
     const Json root = ReadDroneFile(file, r, DroneChoice::RacingTemplate);
-    r.OnlyKeys(root, {"name", "motor", "drag", "tiltMovementSpeed", "body", "motors", "guardRadius", "cameras", "sound"}, "");
+    r.OnlyKeys(root, {"name", "motor", "drag", "tiltMovementSpeed", "body", "motors", "guardRadius", "cameras", "sound", "weapon"}, "");
     DroneTemplateValues v;
     r.Numbers(root, "motor", "", {{"kv", &v.kv, 0.0f, 100000.0f}, {"Vload", &v.Vload, 0.0f, 100.0f}, {"Pitch", &v.Pitch, 0.0f, 20.0f}});
     r.Numbers(root, "drag", "", {{"Cd", &v.Cd, 0.0f, 10.0f}, {"Afront", &v.Afront, 0.0f, 10.0f}, {"Atop", &v.Atop, 0.0f, 10.0f}});
@@ -181,6 +181,18 @@ DroneTemplateValues LoadDroneTemplate(const std::filesystem::path& file) {
     const Json& sound = r.Object(root, "sound", "");
     r.OnlyKeys(sound, {"clip"}, "sound.");
     v.soundClip = r.Text(sound, "clip", "sound.");
+    DroneWeaponValues& w = v.weapon;
+    const Json& weapon = r.Numbers(root, "weapon", "",
+                                   {{"firePeriod", &w.firePeriod, 0.01f, 10.0f},
+                                    {"damage", &w.damage, 0.0f, 100.0f},
+                                    {"accuracy", &w.accuracy, 0.0f, 45.0f},
+                                    {"range", &w.range, 0.0f, 1000.0f},
+                                    {"rotationFreedom", &w.rotationFreedom, 0.0f, 89.0f},
+                                    {"displayMinSize", &w.displayMinSize, 0.01f, 100.0f},
+                                    {"displayFocusDistance", &w.displayFocusDistance, 0.1f, 1000.0f}},
+                                   {"mount", "clip"});
+    w.mount = r.Vec(weapon, "mount", "weapon.");
+    w.clip = r.Text(weapon, "clip", "weapon.");
     return v;
 }
 
@@ -340,6 +352,7 @@ void RegisterDroneTemplates(App& app, const DroneTemplateValues& v) {
         return sparks;
     });
 
+    RegisterPaintballTemplate(app);
     app.RegisterTemplate(std::string(DroneChoice::RacingTemplate), [v](Scene& scene) -> GameObject& {
         const float unit = 1.0f / kModelScale;  // metres to model units
         Frame frame = BuildFrame(scene, DroneChoice::RacingTemplate, v.frame, unit);
@@ -379,6 +392,7 @@ void RegisterDroneTemplates(App& app, const DroneTemplateValues& v) {
             const Game* game = model ? model->Controller.Get() : nullptr;
             return model && model->IsEnabled() && game && game->permissionToFly;
         };
+        AddBattleParts(scene, root, dc, v.weapon, unit);
         return root;
     });
 }

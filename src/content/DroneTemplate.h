@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "content/DroneBattleParts.h"
 #include "platform/math/Curve.h"
 #include "platform/math/Vector3.h"
 
@@ -38,6 +39,7 @@ struct DroneTemplateValues {
     float tiltMovementSpeed = 0.12f;
     DroneFrameValues frame;
     std::string soundClip = "motor";
+    DroneWeaponValues weapon;
 };
 
 // Template values of the acro drone, as content/drones/acro_drone.json gives them.
@@ -80,7 +82,7 @@ struct AcroDroneValues {
 DroneTemplateValues LoadDroneTemplate(const std::filesystem::path& file);
 AcroDroneValues LoadAcroDroneTemplate(const std::filesystem::path& file);
 
-// Registers the templates "Racing Drone" and "Sparks" with the application.
+// Registers the templates "Racing Drone", "Sparks" and "Paintball" with the application.
 void RegisterDroneTemplates(App& app, const DroneTemplateValues& values);
 // Registers the template "Acro Drone", which flies on the separate acro model.
 void RegisterAcroDroneTemplate(App& app, const AcroDroneValues& values);

@@ -11,6 +11,7 @@
 #include "content/map/MapBuilder.h"
 #include "content/map/MapData.h"
 #include "content/screens/BattleJoiningBuilder.h"
+#include "content/screens/BattleScreensBuilder.h"
 #include "content/screens/ButtonColumnBuilder.h"
 #include "content/screens/CalibrationPageBuilder.h"
 #include "content/screens/CourseDialogBuilder.h"
@@ -69,6 +70,7 @@ struct CanvasScreens {
     PauseMenuRefs pauseMenu;
     SettingsWindowRefs settingsWindow;
     BattleJoiningRefs joining;
+    BattleScreensRefs battle;
 };
 
 // An entry of the string table in the device's language.
@@ -114,12 +116,11 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.calibration = BuildCalibrationPage(ui, canvas, settings);
     s.wizard = BuildSetupWizard(ui, canvas);
     s.guide = BuildGuide(ui, canvas);
+    s.joining = BuildBattleJoining(ui, canvas);
+    s.battle = BuildBattleScreens(ui, canvas, world.maxPlayers);
+    // Over the battle's screens: the pause menu, and the settings window it opens.
     s.pauseMenu = BuildPauseMenu(ui, canvas);
     s.settingsWindow = BuildSettingsWindow(ui, canvas, settings, s.wizard.open);
-    s.joining = BuildBattleJoining(ui, canvas);
-    // The battle screens join here, each from a builder of its own in screens/ that returns its
-    // handles for the battle fields of Game: the countdown, the battle display with the team
-    // counts, the spectator's view and the result screens.
 
     OnClick(s.buttons.tracks, [dialog = Ref<GameObject>(s.chooseTracks)] {
         if (dialog) dialog->SetActive(true);
@@ -219,6 +220,11 @@ void WireGame(Game& game, const CanvasScreens& s, const MapObjects& world, const
     game.FoundScreen = s.joining.found;
     game.CirclePlayersCount = s.joining.playersCount;
     game.CenterOfTheMap = world.rangeCentre ? Ref<GameObject>(world.rangeCentre->GetGameObject()) : Ref<GameObject>();
+    // A battle hides what would take the player out of it or move the drone, and gives it all
+    // back at its end.
+    WireBattle(game, s.battle, world.launchPads,
+               {s.buttons.joinBattle, s.buttons.settings, s.buttons.regions, s.buttons.menu,
+                world.courses.empty() ? nullptr : s.buttons.tracks});
 }
 
 }  // namespace

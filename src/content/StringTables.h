@@ -30,6 +30,8 @@ enum class Str {
     KeyLeftStickUp, KeyLeftStickDown, KeyLeftStickLeft, KeyLeftStickRight,
     KeyRightStickUp, KeyRightStickDown, KeyRightStickLeft, KeyRightStickRight,
     PressAKey, DefaultKeys, KeysGuideTitle, EscapeForMenu, KeyboardHint, BestLaps, NoLapsYet, Climb, Gate,
+    Ready, Set, Fight, ClosingIn, TeamOnTeam, TeamOnTeamHelp, PointDefence, PointDefenceHelp, Risk, RiskHelp, Arena,
+    ArenaHelp, YourTeam, EnemyTeam, Health, ShotDown, Watching, Previous, Victory, Defeat, NoWinner,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same

@@ -7,6 +7,8 @@
 
 #include "analytics/AnalyticsEvents.h"
 #include "battle/DroneNetwork.h"
+#include "battle/NetworkView.h"
+#include "battle/NetworkedObjectSpawner.h"
 #include "flight/CameraScript.h"
 #include "flight/DroneChoice.h"
 #include "flight/DroneCommandInput.h"
@@ -14,6 +16,7 @@
 #include "flight/DroneMovementAcro.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
+#include "platform/net/RoomService.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/PropellerSpin.h"
@@ -87,8 +90,7 @@ void Game::InstantiateDrone(bool online) {
         if (GameObject* old = scene.Find(name); old && !old->CompareTag(kGhostTag)) scene.Destroy(*old);
     playerId = 0;
     if (online) {
-        // Online drones are created through the multiplayer service, which battles bring; they
-        // are always of the racing template, whatever the player flies offline.
+        InstantiateOnlineDrone();
         return;
     }
     GameObject* pad = DroneLaunchingPads.empty() ? nullptr : DroneLaunchingPads[0].Get();
@@ -106,12 +108,48 @@ void Game::InstantiateDrone(bool online) {
     drone->SetActive(true);
 }
 
+void Game::InstantiateOnlineDrone() {
+    // Always the racing drone, whatever the player flies offline.
+    RoomService& rooms = GetApp().GetRooms();
+    const std::vector<Player>& players = rooms.PlayerList();
+    const int count = rooms.CurrentRoom() ? rooms.CurrentRoom()->playerCount : 0;
+    for (int i = 0; i < count && i < static_cast<int>(players.size()); ++i)
+        if (players[static_cast<std::size_t>(i)].userId == rooms.LocalPlayer().userId) playerId = i;
+    GameObject* pad = PadAt(playerId);
+    const Vector3 position = pad ? pad->GetTransform().GetPosition() : Vector3{};
+    const Quaternion rotation = pad ? pad->GetTransform().GetRotation() : Quaternion::Identity();
+    const Pose pose{position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w};
+    const NetworkedObject* object = rooms.Instantiate(std::string(DroneChoice::RacingTemplate), pose);
+    auto* spawner = GetScene().FindComponent<NetworkedObjectSpawner>();
+    GameObject* drone = object && spawner ? spawner->Spawn(*object) : nullptr;
+    if (!drone) return;
+    drone->SetName(std::string(DroneChoice::RacingTemplate));
+    if (auto* network = drone->GetComponent<DroneNetwork>()) network->wasCreatedForOnline = true;
+    GetApp().GetLog().Debug("ONLINE. ID = " + std::to_string(playerId));
+    Drone = drone;
+    drone->SetActive(true);
+}
+
+GameObject* Game::PadAt(int index) const {
+    if (DroneLaunchingPads.empty()) return nullptr;
+    // Actor numbers grow past the room's size as players leave and others join; the pads go
+    // round again rather than run out.
+    const int count = static_cast<int>(DroneLaunchingPads.size());
+    return DroneLaunchingPads[static_cast<std::size_t>(((index % count) + count) % count)].Get();
+}
+
 void Game::SettingPlayer() {
     StartThrottleHold();
     GameObject* drone = Drone.Get();
     if (!drone) return;
-    const int padIndex = 0;  // in a battle room: the owner's actor number minus one
-    GameObject* pad = padIndex < static_cast<int>(DroneLaunchingPads.size()) ? DroneLaunchingPads[padIndex].Get() : nullptr;
+    // In a battle room: the pad of the owner's actor number.
+    int padIndex = 0;
+    RoomService& rooms = GetApp().GetRooms();
+    if (rooms.InRoom()) {
+        const auto* view = drone->GetComponent<NetworkView>();
+        padIndex = (view && view->IsBound() ? view->OwnerActor() : rooms.LocalPlayer().actorNumber) - 1;
+    }
+    GameObject* pad = PadAt(padIndex);
     auto* dc = drone->GetComponent<DroneController>();
     if (pad) {
         Transform& padTransform = pad->GetTransform();

@@ -15,14 +15,17 @@ namespace qd {
 
 class CameraScript;
 class DroneCommandInput;
+class DroneCounter;
 class Image;
 class InputField;
 class Joystick;
 class NetworkConnect;
 class RaceCourse;
 class SettingsController;
+class TeamCountUI;
 class Text;
 class TranslatorOffline;
+enum class Str;
 
 // The scene controller of every flying scene, on the object "Canvas": first-run defaults, the
 // player's drone and its launch pad, camera sets, control mode, the flying range, crash and
@@ -31,7 +34,8 @@ class TranslatorOffline;
 // Joining a battle (GameJoining.cpp): the join button, the connection wait with its retry, the
 // nickname, join random or create, the search for players and its start rule. It receives the
 // room service's notifications. The battle itself (GameBattle.cpp) takes over at
-// StartTheBattle: the online drone, the countdown, the battle clock and the results are its.
+// StartTheBattle: the online drone, the countdown, the battle clock with its stall guard, the
+// own drone's death, the results and the closing countdown, until the room is left.
 class Game : public Component, public ServiceListener {
 public:
     enum class BattleType { teamOnTeam = 0, pointDefence = 1, risk = 2, arena = 3 };
@@ -60,12 +64,15 @@ public:
     Ref<GameObject> RaceTime;
     Ref<GameObject> ZeroTheTrottle;
     Ref<Text> getBackInRangeText;
+    Ref<TeamCountUI> myTeamCountUI;
+    Ref<TeamCountUI> enemyTeamCountUI;
     float sqrRangeDistance = 200.0f;  // a plain distance, squared before comparing
     Ref<Joystick> LeftScreenJoystick;
     Ref<Joystick> RightScreenJoystick;
     bool SceneForBattle = false;
     int maxPlayers = 4;
     BattleType battleType = BattleType::teamOnTeam;
+    Ref<DroneCounter> droneCounter;
     Ref<GameObject> JoinTheBattle;
     Ref<GameObject> CreatingATeam;
     Ref<GameObject> LoadingConnectionScreen;
@@ -73,12 +80,26 @@ public:
     Ref<GameObject> NickNameScreen;
     Ref<InputField> NickName;
     Ref<GameObject> FoundScreen;
+    Ref<GameObject> BattleConclusion;
+    Ref<GameObject> BattleLostScreen;
+    Ref<GameObject> BattleWonScreen;
+    Ref<GameObject> NoWinnerScreen;
+    Ref<GameObject> FollowScreen;
+    Ref<GameObject> ReadySetFightScreen;
+    Ref<Text> ReadySetFight_Info;
+    Ref<Text> WaitForBattle;
     Ref<Image> CirclePlayersCount;
+    std::vector<Ref<GameObject>> OffUIForBattle;
+    Ref<GameObject> BattleUI;
+    std::vector<Ref<GameObject>> BattleTypeScreens;
     float battleTimer = 120.0f;
     Ref<TranslatorOffline> TO;
     Ref<GameObject> CenterOfTheMap;
     float CrashResetTime = 3.0f;
     bool permissionToFly = false;
+    // Seconds of service time between two steps of the battle clock that mean the game was
+    // paused or stalled: it drops out of the battle.
+    static constexpr float pauseBattle_Kick = 15.0f;
 
     void Awake() override;
     void Start() override;
@@ -98,6 +119,14 @@ public:
     // member decides for itself; there is no start message) and the joining panel is hidden.
     // The room, its players and the open connection are left as they are for the battle.
     void StartTheBattle();
+    // The battle.
+    void Killed(GameObject* player);
+    void BattleWon();
+    void BattleLost();
+    void NoWinner();
+    void CancelBattle();
+    void UpdateAllLaunchPadsColor();
+    int PlayerId() const { return playerId; }
 
     void SettingPlayer();
     // The player's offline drone made again from the stored choice and put on its pad, so that
@@ -136,9 +165,9 @@ public:
     // rest, where a resting throttle means no lift, and waits again for a low throttle.
     void ControlsChanged();
 
-    // In a battle the game runs on for every player under any menu. Battle rooms come with the
-    // multiplayer service; until then no scene is in one.
-    bool InBattleRoom() const { return false; }
+    // In a room of the room service (searching for players or in a battle), where the game runs
+    // on for every player under any menu.
+    bool InBattleRoom() const;
 
     int ActiveTrack() const { return activeTrack; }
     // The race course of the open course, null while none is open.
@@ -149,8 +178,22 @@ private:
     Sequence WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,
                                          Ref<GameObject> FailedScreen);
     void ShowPing();
+    Sequence WaitForAllPlayersToInstantiate();
+    Sequence BattleTimeClock();
+    void BattleTimeIsOut();
+    // The three results: what comes after the result's own log line and events.
+    void ShowResult(const Ref<GameObject>& picture);
+    void FinishedBattleAnalytics();
+    Sequence WaitForBattleTimer();
+    // The room went while a battle was on (the connection was lost): the battle's screens go
+    // with it.
+    void EndBattleScreens();
+    // Entry `entry` of the string table in the device's language.
+    std::string Translation(Str entry) const;
 
     void InstantiateDrone(bool online);
+    void InstantiateOnlineDrone();
+    GameObject* PadAt(int index) const;
     // The respawn without the prompts that may follow it.
     void PutBackOnPad();
     void StartThrottleHold();
@@ -164,6 +207,14 @@ private:
     int playerId = 0;
     std::vector<std::string> holds_;
     SequenceHandle myMethod;
+    float battleTimer_current = 0.0f;
+    float start_battle_time = 0.0f;
+    SequenceHandle methodBattleTime;
+    float waitForBattleTime = 3.0f;
+    // From StartTheBattle until the room is left: what the battle has put on the screen.
+    bool battleUnderWay_ = false;
+    SequenceHandle countdown_;
+    SequenceHandle closing_;
     ServiceSubscription rooms_;
 };
 

@@ -1,20 +1,244 @@
 // The course of a battle, from the met start rule to the room left.
+#include <string>
+
 #include "analytics/AnalyticsEvents.h"
+#include "battle/DroneCounter.h"
+#include "battle/DroneNetwork.h"
+#include "battle/LaunchPadColor.h"
+#include "content/StringTables.h"
 #include "platform/core/App.h"
+#include "platform/core/DecimalText.h"
+#include "platform/math/Numeric.h"
+#include "platform/net/RoomService.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/store/Preferences.h"
+#include "platform/ui/Text.h"
 #include "scene/Game.h"
+#include "scene/SceneSwitches.h"
+#include "settings/PrefKeys.h"
+#include "settings/TranslatorOffline.h"
 
 namespace qd {
 
-// What joining hands over: this client is in a room whose start rule is met, the joining panel
-// is hidden, the search has ended. The room is still open and the player still flies the
-// offline drone. The battle flow goes on from here: the battle screens in place of the flying
-// ones, the networked drone on the pad of the player's place in the player list
-// (InstantiateDrone(true)), and the countdown on the service clock, at whose end the master
-// client closes the room.
+bool Game::InBattleRoom() const { return GetApp().GetRooms().InRoom(); }
+
+namespace {
+
+void SetText(const Ref<GameObject>& object, const std::string& text) {
+    if (GameObject* o = object.Get())
+        if (auto* label = o->GetComponent<Text>()) label->SetText(text);
+}
+
+// Two decimals with the decimal mark of the device's language.
+std::string Seconds(float value, SystemLanguage language) {
+    std::string text = DecimalText::Format(value, 2);
+    if (language == SystemLanguage::Indonesian || language == SystemLanguage::Portuguese || language == SystemLanguage::Russian)
+        for (char& c : text)
+            if (c == '.') c = ',';
+    return text;
+}
+
+DroneNetwork* OwnDrone(const Ref<GameObject>& drone) {
+    GameObject* o = drone.Get();
+    return o ? o->GetComponent<DroneNetwork>() : nullptr;
+}
+
+}  // namespace
+
 void Game::StartTheBattle() {
     GetApp().GetLog().Debug("StartTheBattle");
     GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::FoundBattleTeam);
+    battleUnderWay_ = true;
+    for (auto& o : OffUIForBattle) Show(o, false);
+    InstantiateDrone(true);
+    for (std::size_t i = 0; i < BattleTypeScreens.size(); ++i) Show(BattleTypeScreens[i], static_cast<int>(i) == static_cast<int>(battleType));
+    countdown_ = StartSequence(WaitForAllPlayersToInstantiate());
+}
+
+Sequence Game::WaitForAllPlayersToInstantiate() {
+    RoomService& rooms = GetApp().GetRooms();
+    permissionToFly = false;
+    const float startTime = static_cast<float>(rooms.ServiceTime());
+    int readySetFight = 0;
+    Show(Gaming, false);
+    Show(ReadySetFightScreen, true);
+    Show(BattleUI, false);
+    Show(FollowScreen, false);
+    while (readySetFight < 3) {
+        readySetFight = static_cast<int>(static_cast<float>(rooms.ServiceTime()) - startTime);
+        const Str words[3] = {Str::Ready, Str::Set, Str::Fight};
+        if (readySetFight >= 0 && readySetFight < 3)
+            if (Text* info = ReadySetFight_Info.Get()) info->SetText(Translation(words[readySetFight]));
+        co_await WaitForNextFrame{};
+    }
+    permissionToFly = true;
+    // Nobody joins a battle under way.
+    if (rooms.IsMasterClient()) rooms.SetRoomOpen(false);
+    DroneCounter* counter = droneCounter.Get();
+    if (counter) counter->UpdateTeams();
+    DroneNetwork* own = OwnDrone(Drone);
+    if (own) own->SetTeam();
+    if (counter && own) counter->SetMainPlayerTeam(own->team);
+    UpdateAllLaunchPadsColor();
+    if (counter) {
+        GetApp().GetLog().Debug("droneCounter.ActiveTeamBoth.Count = " + std::to_string(counter->ActiveTeamBoth.size()));
+        // The own drone is among them, and takes its colours again now that its team is known.
+        const DroneCounter::Roster living = counter->ActiveTeamBoth;
+        for (const auto& entry : living)
+            if (DroneNetwork* drone = Alive(entry)) drone->SetTeam();
+    }
+    Show(Gaming, true);
+    Show(BattleUI, true);
+    Show(RaceTime, true);
+    Show(ReadySetFightScreen, false);
+    methodBattleTime = StartSequence(BattleTimeClock());
+    GetApp().GetLog().Debug("Check count");
+    if (counter) {
+        counter->PermissionToUseCount(true);
+        counter->UpdateTeams();
+    }
+}
+
+Sequence Game::BattleTimeClock() {
+    RoomService& rooms = GetApp().GetRooms();
+    start_battle_time = static_cast<float>(rooms.ServiceTime());
+    battleTimer_current = battleTimer;
+    for (;;) {
+        if (!(battleTimer_current > 0.0f)) {
+            SetText(RaceTime, "0.00");
+            BattleTimeIsOut();
+            co_return;
+        }
+        const float left = start_battle_time + battleTimer - static_cast<float>(rooms.ServiceTime());
+        if (battleTimer_current - left > pauseBattle_Kick) {
+            // The game stood still (paused, stalled) while the others fought on: it drops out
+            // without a result.
+            CancelBattle();
+            co_return;
+        }
+        DroneCounter* counter = droneCounter.Get();
+        const RoomInfo* room = rooms.CurrentRoom();
+        if (counter && room && room->playerCount != static_cast<int>(counter->ActiveTeamBoth.size())) counter->UpdateTeams();
+        battleTimer_current = left;
+        SetText(RaceTime, Seconds(left, GetApp().GetDevice().Language()));
+        co_await WaitForNextFrame{};
+    }
+}
+
+void Game::BattleTimeIsOut() {
+    DroneCounter* counter = droneCounter.Get();
+    if (counter) counter->UpdateTeams();
+    const int mine = counter ? counter->TeamCount(true) : 0;
+    const int enemy = counter ? counter->TeamCount(false) : 0;
+    GetApp().GetLog().Debug("Battle Time Is Out");
+    if (mine > enemy) {
+        BattleWon();
+    } else if (mine < enemy) {
+        BattleLost();
+    } else {
+        NoWinner();
+    }
+}
+
+void Game::BattleLost() {
+    GetApp().GetLog().Debug("Team Lost");
+    GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::BattleLost);
+    ShowResult(BattleLostScreen);
+}
+
+void Game::BattleWon() {
+    GetApp().GetLog().Debug("Team Won");
+    FinishedBattleAnalytics();
+    GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::BattleWon);
+    ShowResult(BattleWonScreen);
+}
+
+void Game::NoWinner() {
+    GetApp().GetLog().Debug("No winner");
+    FinishedBattleAnalytics();
+    GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::BattleNoWinner);
+    ShowResult(NoWinnerScreen);
+}
+
+void Game::ShowResult(const Ref<GameObject>& picture) {
+    StopSequence(methodBattleTime);
+    if (DroneCounter* counter = droneCounter.Get()) counter->PermissionToUseCount(false);
+    Show(BattleConclusion, true);
+    for (const Ref<GameObject>* p : {&BattleWonScreen, &BattleLostScreen, &NoWinnerScreen}) Show(*p, p->Get() == picture.Get());
+    closing_ = StartSequence(WaitForBattleTimer());
+}
+
+void Game::FinishedBattleAnalytics() {
+    Preferences& prefs = GetApp().GetPreferences();
+    const int n = prefs.GetInt(PrefKeys::FinishedBattle) + 1;
+    GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::FinishedBattle, {{std::string(AnalyticsEvents::Param::times), std::int64_t{n}}});
+    prefs.SetInt(PrefKeys::FinishedBattle, n);
+}
+
+void Game::Killed(GameObject* /*player*/) {
+    GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::DiedInBattle);
+    FinishedBattleAnalytics();
+    Show(Gaming, false);
+    Show(FollowScreen, true);
+}
+
+Sequence Game::WaitForBattleTimer() {
+    RoomService& rooms = GetApp().GetRooms();
+    for (;;) {
+        if (waitForBattleTime > 0.0f && rooms.InRoom()) {
+            waitForBattleTime -= GetTime().DeltaTime();
+            if (Text* label = WaitForBattle.Get())
+                label->SetText(Translation(Str::ClosingIn) + std::to_string(Numeric::RoundToInt(waitForBattleTime)));
+            co_await WaitForNextFrame{};
+            continue;
+        }
+        if (waitForBattleTime <= 0.0f && rooms.InRoom()) {
+            waitForBattleTime = 3.0f;
+            CancelBattle();
+        }
+        co_return;
+    }
+}
+
+void Game::CancelBattle() {
+    for (auto& o : OffUIForBattle) Show(o, true);
+    Show(BattleUI, false);
+    Show(Gaming, true);
+    Show(FollowScreen, false);
+    Show(BattleConclusion, false);
+    Show(RaceTime, false);
+    SetText(RaceTime, "");
+    if (methodBattleTime) StopSequence(methodBattleTime);
+    GetApp().GetLog().Debug("Code #5");
+    GetApp().GetRooms().LeaveRoom();
+}
+
+void Game::EndBattleScreens() {
+    if (!battleUnderWay_) return;
+    battleUnderWay_ = false;
+    const bool held = !permissionToFly;
+    StopSequence(countdown_);
+    StopSequence(methodBattleTime);
+    StopSequence(closing_);
+    for (auto& o : OffUIForBattle) Show(o, true);
+    for (const Ref<GameObject>* o : {&BattleUI, &FollowScreen, &BattleConclusion, &ReadySetFightScreen, &RaceTime}) Show(*o, false);
+    SetText(RaceTime, "");
+    Show(Gaming, true);
+    // Lost during the countdown, the flight was still held: the motors wait for a low throttle.
+    if (held) StartThrottleHold();
+}
+
+void Game::UpdateAllLaunchPadsColor() {
+    const DroneNetwork* own = OwnDrone(Drone);
+    const DroneNetwork::Team team = own ? own->team : DroneNetwork::Team::A;
+    for (auto& pad : DroneLaunchingPads)
+        if (GameObject* o = pad.Get())
+            if (auto* colour = o->GetComponent<LaunchPadColor>()) colour->UpdateColor(team);
+}
+
+std::string Game::Translation(Str entry) const {
+    const TranslatorOffline* table = TO.Get();
+    return table ? table->RequestTranslation(static_cast<int>(entry)) : std::string();
 }
 
 }  // namespace qd

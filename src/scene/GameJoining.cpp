@@ -183,6 +183,7 @@ void Game::CloseJoinTheBattleButton() {
 void Game::OnLeftRoom() {
     GetApp().GetLog().Debug("Left the room");
     if (Text* ping = Ping.Get()) ping->SetText("");
+    EndBattleScreens();
     InstantiateDrone(false);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
+#include "platform/net/RoomService.h"
 #include "scene/Game.h"
 
 namespace qd {
@@ -52,6 +53,7 @@ void PauseMenu::OnDisable() { Pause(false); }
 
 void PauseMenu::Open() {
     if (GameObject* card = menu.Get()) card->SetActive(true);
+    if (GameObject* entry = settingsEntry.Get()) entry->SetActive(!BattleRunsOn());
     if (!BattleRunsOn()) Pause(true);
 }
 
@@ -68,6 +70,8 @@ void PauseMenu::Settings() {
 void PauseMenu::MapMenu() {
     if (!GetApp().HasScene(mapMenuScene)) return;
     Pause(false);
+    // Out of the battle first, so that the others see the player go at once.
+    if (BattleRunsOn()) GetApp().GetRooms().LeaveRoom();
     GetApp().LoadScene(mapMenuScene);
 }
 

@@ -28,6 +28,8 @@ public:
     Ref<GameObject> mapMenuEntry;
     std::string mapMenuScene = "Menu";
     std::function<void()> openSettings;
+    // Hidden in a battle: the settings window puts the drone back on its pad.
+    Ref<GameObject> settingsEntry;
     // In the order they stack: the last shown one is closed first.
     std::vector<Closable> closesFirst;
 

@@ -33,7 +33,7 @@ PauseMenuRefs BuildPauseMenu(UiBuilder& ui, GameObject& canvas) {
         return b;
     };
     entry("Resume Button", Str::Resume, &PauseMenu::Resume);
-    entry("Pause Settings Button", Str::Settings, &PauseMenu::Settings);
+    GameObject& settings = entry("Pause Settings Button", Str::Settings, &PauseMenu::Settings);
     GameObject& mapMenu = entry("Map Menu Button", Str::MapMenu, &PauseMenu::MapMenu);
     if (!hasMapMenu) {
         y += 66.0f;
@@ -44,6 +44,7 @@ PauseMenuRefs BuildPauseMenu(UiBuilder& ui, GameObject& canvas) {
 
     pause.menu = menu;
     pause.mapMenuEntry = mapMenu;
+    pause.settingsEntry = settings;
     return {&menu, &pause};
 }
 

@@ -18,7 +18,7 @@ class RenderComponent;
 // skip those that read as destroyed (Shows).
 class RenderList {
 public:
-    enum class Kind { MeshRenderer, Camera, LineRenderer, ParticleSystem, Outline };
+    enum class Kind { MeshRenderer, Camera, LineRenderer, ParticleSystem, Outline, WorldCanvas };
 
     // The listed components of type T, one of the renderable kinds.
     template <class T>
@@ -77,7 +77,7 @@ private:
 
     const std::vector<RenderComponent*>& Packed(Kind kind);
 
-    std::array<Entries, 5> lists_;
+    std::array<Entries, 6> lists_;
 };
 
 }  // namespace qd

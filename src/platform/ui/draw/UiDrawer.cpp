@@ -12,7 +12,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/math/Quaternion.h"
 #include "platform/math/Vector2.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Image.h"
@@ -25,6 +27,8 @@
 #include "platform/ui/TextPicture.h"
 #include "platform/ui/Texture.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/WorldCanvas.h"
+#include "platform/ui/WorldRect.h"
 
 namespace qd {
 
@@ -73,6 +77,35 @@ Vector2 RectEdge(const Rect& r, float angle) {
     return {c.x + dx * t, c.y + dy * t};
 }
 
+// How the main camera maps the world onto the screen, for the displays that hang in the world.
+struct WorldView {
+    Vector3 eye;
+    Quaternion toCamera;
+    float nearPlane = 0.1f;
+    float focal = 1.0f;  // pixels per unit of x / z
+    Vector2 centre;
+
+    WorldView(const Camera& camera, float width, float height) {
+        const Transform& t = camera.GetTransform();
+        eye = t.GetPosition();
+        toCamera = Quaternion::Inverse(t.GetRotation());
+        nearPlane = std::max(camera.nearClipPlane, 1e-4f);
+        const Rect& r = camera.rect;
+        const float h = r.height * height;
+        focal = h * 0.5f / std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * kPi / 360.0f);
+        centre = {(r.x + r.width * 0.5f) * width, (r.y + r.height * 0.5f) * height};
+    }
+    // Distance in front of the camera.
+    float Depth(Vector3 world) const { return (toCamera * (world - eye)).z; }
+    // False behind the near plane.
+    bool Project(Vector3 world, Vector2& screen) const {
+        const Vector3 c = toCamera * (world - eye);
+        if (c.z < nearPlane) return false;
+        screen = {centre.x + c.x / c.z * focal, centre.y + c.y / c.z * focal};
+        return true;
+    }
+};
+
 class Painter {
 public:
     Painter(ImDrawList& list, float screenHeight, const UiFonts& fonts, GlTextureCache& textures, LabelPictures& pictures, double time)
@@ -89,7 +122,39 @@ public:
         for (const Transform* child : object.GetTransform().Children()) Walk(child->GetGameObject(), canvas);
     }
 
+    // A display in the world, each element where the camera sees its rectangle: turned to face
+    // the camera, a rectangle projects to nearly the screen rect around its corners.
+    void WalkWorld(const GameObject& object, const WorldView& view) {
+        if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
+        if (const WorldRect* rect = object.GetComponent<WorldRect>(); rect && rect->size.y > 0.0f) PaintWorld(object, *rect, view);
+        for (const Transform* child : object.GetTransform().Children()) WalkWorld(child->GetGameObject(), view);
+    }
+
 private:
+    void PaintWorld(const GameObject& object, const WorldRect& rect, const WorldView& view) {
+        // The rect's middle where the camera sees it, as wide and as high as its middle lines
+        // look: off the view's axis a wide lens leans a rect that faces the camera, and the box
+        // round its corners would be taller than the rect itself.
+        Vector2 left, right, bottom, top, middle;
+        if (!view.Project(rect.WorldPoint(0.0f, 0.5f), left) || !view.Project(rect.WorldPoint(1.0f, 0.5f), right) ||
+            !view.Project(rect.WorldPoint(0.5f, 0.0f), bottom) || !view.Project(rect.WorldPoint(0.5f, 1.0f), top) ||
+            !view.Project(rect.WorldPoint(0.5f, 0.5f), middle))
+            return;
+        const float width = (right - left).Magnitude();
+        const float height = (top - bottom).Magnitude();
+        const Rect r{middle.x - width * 0.5f, middle.y - height * 0.5f, width, height};
+        // Pixels per unit, up the rect.
+        const float scale = height / rect.size.y;
+        for (const auto& component : object.Components()) {
+            if (component->IsDestroyed() || !component->IsEnabled()) continue;
+            if (const auto* image = dynamic_cast<const Image*>(component.get())) {
+                PaintImage(*image, r, Color::White());
+            } else if (const auto* text = dynamic_cast<const Text*>(component.get())) {
+                PaintText(*text, r, scale, Color::White());
+            }
+        }
+    }
+
     void Paint(const GameObject& object, const RectTransform& rt) {
         const Rect r = rt.GetScreenRect();
         const float scale = rt.CanvasScale();
@@ -434,6 +499,18 @@ void UiDrawer::Draw(Scene& scene, int framebufferWidth, int framebufferHeight, f
 
     ImDrawList& list = *ImGui::GetForegroundDrawList();
     Painter painter(list, static_cast<float>(framebufferHeight), fonts_, textures_, pictures_, time_);
+    // Displays in the world first, farthest first, so that the screen's own stay on top.
+    if (const Camera* camera = Camera::Main(scene)) {
+        const WorldView view(*camera, static_cast<float>(framebufferWidth), static_cast<float>(framebufferHeight));
+        worldCanvases_.clear();
+        for (WorldCanvas* canvas : scene.GetRenderList().Items<WorldCanvas>()) {
+            if (!RenderList::Shows(*canvas)) continue;
+            const float depth = view.Depth(canvas->GetTransform().GetPosition());
+            if (depth > view.nearPlane) worldCanvases_.emplace_back(depth, canvas);
+        }
+        std::sort(worldCanvases_.begin(), worldCanvases_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (const auto& [depth, canvas] : worldCanvases_) painter.WalkWorld(canvas->GetGameObject(), view);
+    }
     for (Canvas* canvas : CanvasesOf(scene)) {
         // A resize since the last layout must not draw the old one.
         canvas->RelayoutIfScreenChanged();

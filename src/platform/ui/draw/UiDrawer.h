@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/draw/GlTextureCache.h"
 #include "platform/ui/draw/LabelPictures.h"
@@ -12,6 +14,7 @@ struct ImGuiContext;
 namespace qd {
 
 class Scene;
+class WorldCanvas;
 
 // Draws the user interface of a scene over whatever the framebuffer holds, with Dear ImGui's
 // draw lists and its OpenGL 3 backend: every shown canvas in draw order, each depth first, the
@@ -45,6 +48,7 @@ private:
     LabelPictures pictures_;
     double time_ = 0.0;
     Stats stats_;
+    std::vector<std::pair<float, WorldCanvas*>> worldCanvases_;  // by distance, drawn each frame
 };
 
 }  // namespace qd

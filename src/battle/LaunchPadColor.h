@@ -1,0 +1,21 @@
+#pragma once
+
+#include "battle/DroneNetwork.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace qd {
+
+class MeshRenderer;
+
+// A launch pad's team lining (the second material of its renderer): blue for the local
+// player's team, red for the other, from the end of a battle's countdown on.
+class LaunchPadColor : public Component {
+public:
+    Ref<MeshRenderer> Line;
+    DroneNetwork::Team team = DroneNetwork::Team::A;
+
+    void UpdateColor(DroneNetwork::Team t);
+};
+
+}  // namespace qd

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/net/StateStream.h"
+#include "platform/net/ServiceTypes.h"
+
+namespace qd {
+
+// A component whose state a networked object streams: the owner's is asked to write, the
+// others' are handed what the owner wrote.
+class StateStreamObserver {
+public:
+    virtual ~StateStreamObserver() = default;
+    virtual void OnStateStream(StateStream& stream, const MessageInfo& info) = 0;
+};
+
+}  // namespace qd

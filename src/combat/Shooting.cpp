@@ -1,0 +1,126 @@
+#include "combat/Shooting.h"
+
+#include <cmath>
+#include <limits>
+
+#include "battle/DroneCounter.h"
+#include "battle/DroneNetwork.h"
+#include "battle/FloatingPlayerUI.h"
+#include "combat/Weapon.h"
+#include "platform/core/App.h"
+#include "platform/core/Scene.h"
+#include "platform/net/RoomService.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "scene/Game.h"
+
+namespace qd {
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kDegreesToRadians = 0.0174533f;
+// Every layer but 11, which gun rays pass by.
+constexpr int kGunRayLayers = -2049;
+// Something nearer than this share of the way to the target stands in front of it.
+constexpr float kClearShare = 0.8f;
+
+}  // namespace
+
+void Shooting::Start() {
+    Controller = FindGame(*this);
+    myDn = GetGameObject().GetComponent<DroneNetwork>();
+}
+
+bool Shooting::Mine() const {
+    const Game* game = Controller.Get();
+    return game && game->Drone.Get() == &GetGameObject();
+}
+
+void Shooting::Shoot() {
+    Weapon* gun = weapon.Get();
+    const DroneNetwork* own = myDn.Get();
+    if (gun) gun->Shoot(own ? own->team : DroneNetwork::Team::A);
+}
+
+void Shooting::Update() {
+    Weapon* gun = weapon.Get();
+    if (!gun) return;
+    if (GetApp().GetRooms().InRoom() && Mine()) {
+        isShooting = false;
+        const FocusedDroneInfo focus = FocusedDroneTest();
+        DroneNetwork* target = Alive(focus.obj);
+        if (!target) {
+            gun->RotateToStartRotation();
+            return;
+        }
+        gun->FocusAt(&target->GetGameObject());
+        if (focus.shoot) {
+            Shoot();
+            isShooting = true;
+            if (FloatingPlayerUI* display = target->floatingPlayerUI.Get()) display->isBeingFocusedOn = true;
+        }
+        return;
+    }
+    if (!isShooting) {
+        gun->RotateToStartRotation();
+    } else {
+        Shoot();
+        const Game* game = Controller.Get();
+        gun->FocusAt(game ? game->Drone.Get() : nullptr);
+    }
+}
+
+float Shooting::DistanceToLine(const Ray& ray, Vector3 point) {
+    const Vector3 v = point - ray.origin;
+    const float d = Vector3::Cross(ray.direction, v).Magnitude();
+    return Vector3::Angle(ray.direction, v) < 90.0f ? d : kInfinity;
+}
+
+FocusedDroneInfo Shooting::FocusedDroneTest() {
+    FocusedDroneInfo best;
+    const Weapon* gun = weapon.Get();
+    const Game* game = Controller.Get();
+    const DroneCounter* counter = game ? game->droneCounter.Get() : nullptr;
+    const DroneNetwork* own = myDn.Get();
+    const GameObject* emitter = gun ? gun->emitter.Get() : nullptr;
+    const GameObject* holder = WeaponHolder.Get();
+    if (!gun || !counter || !own || !emitter || !holder) return best;
+
+    const Transform& muzzle = emitter->GetTransform();
+    const Ray barrel{muzzle.GetPosition(), muzzle.GetForward().Normalized()};
+    const Ray mount{holder->GetTransform().GetPosition(), holder->GetTransform().GetForward().Normalized()};
+    const DroneCounter::Roster& candidates = own->team == DroneNetwork::Team::A ? counter->ActiveTeamB : counter->ActiveTeamA;
+    float bestBarrel = kInfinity;
+    float bestMount = kInfinity;
+    const float tA = std::tan(gun->accuracy * kDegreesToRadians);
+    const float tF = std::tan(gun->rotationFreedom * kDegreesToRadians);
+    for (const auto& entry : candidates) {
+        const DroneNetwork* enemy = Alive(entry);
+        if (!enemy) {
+            GetApp().GetLog().Debug("Shit happens");
+            break;
+        }
+        const Vector3 p = enemy->GetTransform().GetPosition();
+        const float dBarrel = DistanceToLine(barrel, p);
+        const float dMount = DistanceToLine(mount, p);
+        const float a = Vector3::Dot(barrel.direction, p - barrel.origin);
+        const float b = Vector3::Dot(mount.direction, p - mount.origin);
+        if (!(dMount <= b * tF)) continue;  // out of the turret's reach
+        if (!Alive(entry)) continue;
+        if (!(a < bestBarrel && dMount < bestMount)) continue;
+        if (!(a <= gun->range)) continue;
+        // The cheap tests first: the one ray of the walk goes to a candidate that passed them.
+        const Vector3 fromMuzzle = p - barrel.origin;
+        RaycastHit hit;
+        if (GetScene().GetPhysics().Raycast(GetTransform().GetPosition(), fromMuzzle.Normalized(), hit, gun->range, kGunRayLayers) &&
+            hit.distance / fromMuzzle.Magnitude() <= kClearShare)
+            continue;
+        best.obj = entry;
+        bestBarrel = a;
+        bestMount = dMount;
+        best.shoot = dBarrel <= a * tA;
+    }
+    return best;
+}
+
+}  // namespace qd

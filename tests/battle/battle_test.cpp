@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BattleExpect.h"
+#include "battle/FloatingPlayerUI.h"
+#include "battle/TeamCountUI.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
+#include "platform/ui/Text.h"
+
+namespace qd::testing {
+namespace {
+
+namespace E = AnalyticsEvents;
+using Team = DroneNetwork::Team;
+
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Color kRed{1, 0, 0, 1};
+
+bool Shown(const Ref<GameObject>& o) { return o && o->IsActiveInHierarchy(); }
+std::string TextOf(const Ref<Text>& t) { return t ? t->GetText() : std::string(); }
+int Finished(PlayerApp& p) { return p.app->GetPreferences().GetInt(PrefKeys::FinishedBattle); }
+
+// The copy of player `owner`'s drone in player p's game.
+GameObject* CopyOf(PlayerApp& p, int ownerActor) {
+    for (Transform* child : p.scene().Find("Ghost drones")->GetTransform().Children()) {
+        auto* view = child->GetGameObject().GetComponent<NetworkView>();
+        if (view && view->OwnerActor() == ownerActor) return &child->GetGameObject();
+    }
+    return nullptr;
+}
+
+// The countdown holds the flight for three whole seconds of the service clock, then the master
+// client closes the room and every drone takes the team of its owner's place.
+TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
+    BattleNet net;
+    for (int i = 0; i < 4; ++i) net.Add();
+    net.Frames(2);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(net.Join(net.players[static_cast<std::size_t>(i)], "Pilot " + std::to_string(i)));
+    PlayerApp& ann = net.players[0];
+    ASSERT_TRUE(net.Join(net.players[3], "Pilot 3"));
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.log->Contains("StartTheBattle"); }, 2));
+    const double start = ann.rooms().ServiceTime();
+    EXPECT_TRUE(ann.log->Contains("ONLINE. ID = 0"));
+    EXPECT_TRUE(Shown(ann.game().BattleTypeScreens[0]));
+    EXPECT_FALSE(Shown(ann.game().BattleTypeScreens[1]));
+    EXPECT_FALSE(Shown(ann.game().JoinTheBattle));
+    std::vector<std::string> seen;
+    while (!Fighting(ann) && ann.rooms().ServiceTime() - start < 5) {
+        const double t = ann.rooms().ServiceTime() - start;
+        const std::string shown = TextOf(ann.game().ReadySetFight_Info);
+        if (seen.empty() || seen.back() != shown) seen.push_back(shown);
+        // Allow the frame either side of each whole second.
+        if (t > 0.02 && t < 0.98) EXPECT_EQ(shown, "Ready...") << t;
+        if (t > 1.02 && t < 1.98) EXPECT_EQ(shown, "Set...") << t;
+        if (t > 2.02 && t < 2.98) EXPECT_EQ(shown, "Fight...") << t;
+        EXPECT_FALSE(ann.game().permissionToFly) << t;
+        EXPECT_TRUE(Shown(ann.game().ReadySetFightScreen));
+        EXPECT_FALSE(Shown(ann.game().Gaming));
+        EXPECT_TRUE(ann.rooms().CurrentRoom()->isOpen) << "open until the countdown ends";
+        net.Frames(1);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"Ready...", "Set...", "Fight..."}));
+    EXPECT_GT(ann.rooms().ServiceTime() - start, 3.0);
+    EXPECT_LT(ann.rooms().ServiceTime() - start, 3.1);
+    EXPECT_TRUE(ann.game().permissionToFly);
+    EXPECT_TRUE(Shown(ann.game().Gaming));
+    EXPECT_TRUE(Shown(ann.game().BattleUI));
+    EXPECT_EQ(TextOf(ann.game().RaceTime->GetComponent<Text>()), "120.00");
+    ASSERT_TRUE(net.FramesUntil([&] {
+        for (auto& p : net.players)
+            if (!Fighting(p)) return false;
+        return true;
+    }, 2));
+    net.Frames(2);
+    for (auto& p : net.players) EXPECT_FALSE(p.rooms().CurrentRoom()->isOpen) << "closed by the master client";
+
+    // Places 0 and 2 are one team, 1 and 3 the other; each player's own team is blue.
+    for (int i = 0; i < 4; ++i) {
+        PlayerApp& p = net.players[static_cast<std::size_t>(i)];
+        EXPECT_LT(Vector3::Distance(p.game().Drone->GetTransform().GetPosition(),
+                                    p.game().DroneLaunchingPads[static_cast<std::size_t>(i)]->GetTransform().GetPosition()),
+                  0.5f)
+            << "on the pad of its place";
+        EXPECT_EQ(TeamOf(p), i % 2 == 0 ? Team::A : Team::B);
+        EXPECT_EQ(p.game().Drone->GetComponent<Outline>()->outlineColor, kBlue);
+        EXPECT_TRUE(p.game().Drone->GetComponent<Outline>()->IsEnabled());
+        EXPECT_FALSE(p.game().Drone->GetComponent<DroneNetwork>()->floatingPlayerUI->GetGameObject().IsActiveSelf())
+            << "no display over the own drone";
+        for (int other = 0; other < 4; ++other) {
+            if (other == i) continue;
+            GameObject* copy = CopyOf(p, other + 1);
+            ASSERT_TRUE(copy) << i << " sees " << other;
+            const Color expected = other % 2 == i % 2 ? kBlue : kRed;
+            EXPECT_EQ(copy->GetComponent<Outline>()->outlineColor, expected) << i << " sees " << other;
+            FloatingPlayerUI* display = copy->GetComponent<DroneNetwork>()->floatingPlayerUI.Get();
+            EXPECT_TRUE(display->GetGameObject().IsActiveSelf());
+            EXPECT_EQ(display->Nickname->GetText(), "Pilot " + std::to_string(other));
+            EXPECT_EQ(display->Nickname->color, expected);
+        }
+        for (int pad = 0; pad < 4; ++pad) {
+            const auto* line = p.game().DroneLaunchingPads[static_cast<std::size_t>(pad)]->GetComponent<MeshRenderer>();
+            EXPECT_EQ(line->materials[1].color, pad % 2 == i % 2 ? kBlue : kRed) << i << " pad " << pad;
+        }
+        EXPECT_EQ(p.game().myTeamCountUI->teamCount, 2);
+        EXPECT_EQ(p.game().enemyTeamCountUI->teamCount, 2);
+    }
+}
+
+// One team's hunter shoots the other team's two hoverers down: the hunter's team wins on its
+// clients and loses on the others'. The fallen watch, and the counts of finished battles grow
+// by a death and a win, never a loss. Then "Closing in" counts down and the room is left.
+TEST(Battle, AHunterWinsForItsTeamAndEveryClientAgrees) {
+    BattleNet net;
+    ASSERT_TRUE(net.StartBattle(4));
+    Fly(net.players[0], Pilot::Hunter);
+    for (std::size_t i = 1; i < 4; ++i) Fly(net.players[i], Pilot::Hover);
+    ASSERT_TRUE(net.FramesUntil([&] { return AllHaveAResult(net); }, 60));
+    ExpectResults(net, Outcome::Won, Outcome::Lost);
+    for (std::size_t i = 0; i < 4; ++i) {
+        PlayerApp& p = net.players[i];
+        const bool fell = i % 2 == 1;
+        EXPECT_EQ(p.events->Count(E::DiedInBattle), fell ? 1 : 0) << i;
+        EXPECT_EQ(Finished(p), 1) << "a win, or a death with the loss adding nothing: " << i;
+        EXPECT_EQ(Shown(p.game().FollowScreen), fell) << i;
+        EXPECT_EQ(Shown(p.game().Gaming), !fell) << i;
+        EXPECT_TRUE(Shown(p.game().BattleConclusion));
+        EXPECT_TRUE(Shown(fell ? p.game().BattleLostScreen : p.game().BattleWonScreen));
+        EXPECT_FALSE(Shown(p.game().NoWinnerScreen));
+    }
+    PlayerApp& ann = net.players[0];
+    std::vector<std::string> closing;
+    while (ann.rooms().InRoom() && closing.size() < 10) {
+        const std::string text = TextOf(ann.game().WaitForBattle);
+        if (closing.empty() || closing.back() != text) closing.push_back(text);
+        net.Frames(1);
+    }
+    EXPECT_EQ(closing, (std::vector<std::string>{"Closing in 3", "Closing in 2", "Closing in 1", "Closing in 0"}));
+    ASSERT_TRUE(net.FramesUntil([&] {
+        for (auto& p : net.players)
+            if (!p.log->Contains("Left the room")) return false;
+        return true;
+    }, 5));
+    net.Frames(1);
+    for (auto& p : net.players) {
+        EXPECT_TRUE(p.log->Contains("Code #5"));
+        GameObject* drone = p.game().Drone.Get();
+        ASSERT_TRUE(drone);
+        EXPECT_FALSE(drone->GetComponent<NetworkView>()->IsBound()) << "a new offline drone";
+        EXPECT_LT(Vector3::Distance(drone->GetTransform().GetPosition(), p.game().DroneLaunchingPads[0]->GetTransform().GetPosition()), 0.5f);
+        for (auto& o : p.game().OffUIForBattle) EXPECT_TRUE(Shown(o)) << o->GetName();
+        EXPECT_FALSE(Shown(p.game().BattleUI));
+        EXPECT_FALSE(Shown(p.game().BattleConclusion));
+        EXPECT_FALSE(Shown(p.game().FollowScreen));
+        EXPECT_TRUE(Shown(p.game().Gaming));
+        EXPECT_EQ(p.scene().Find("Ghost drones")->GetTransform().ChildCount(), 0u) << "the copies went with the room";
+    }
+}
+
+// At time-out the living drones are counted: more wins, fewer loses, as many is no winner.
+TEST(Battle, AtTimeOutTheLivingDronesDecide) {
+    struct Case {
+        const char* what;
+        std::vector<std::size_t> fallen;
+        Outcome teamA, teamB;
+        int finished[4];
+    } const cases[] = {
+        {"2 living against 1", {1}, Outcome::Won, Outcome::Lost, {1, 1, 1, 0}},
+        {"1 against 1", {0, 1}, Outcome::NoWinner, Outcome::NoWinner, {2, 2, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BattleNet net;
+        ASSERT_TRUE(net.StartBattle(4, 8.0f));
+        for (auto& p : net.players) Fly(p, Pilot::Hover);
+        net.Seconds(1);
+        for (std::size_t i : c.fallen) net.players[i].game().Drone->GetComponent<DroneNetwork>()->health = 0.0f;
+        net.Seconds(3);
+        for (auto& p : net.players) EXPECT_EQ(Results(p), 0) << "no team is empty";
+        ASSERT_TRUE(net.FramesUntil([&] { return AllHaveAResult(net); }, 8));
+        ExpectResults(net, c.teamA, c.teamB);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(Finished(net.players[i]), c.finished[i]) << i;
+            EXPECT_EQ(TextOf(net.players[i].game().RaceTime->GetComponent<Text>()), "0.00");
+            EXPECT_TRUE(net.players[i].log->Contains("Battle Time Is Out"));
+        }
+    }
+}
+
+TEST(Battle, WithLossAndDelayTheBattleStillEndsAlike) {
+    BattleNet net;
+    LinkConditions poor;
+    poor.loss = 0.05;
+    poor.delay = 0.1;
+    net.world.network.SetConditions(poor);
+    ASSERT_TRUE(net.StartBattle(4));
+    Fly(net.players[0], Pilot::Hunter);
+    for (std::size_t i = 1; i < 4; ++i) Fly(net.players[i], Pilot::Hover);
+    ASSERT_TRUE(net.FramesUntil([&] { return AllHaveAResult(net); }, 90));
+    ExpectResults(net, Outcome::Won, Outcome::Lost);
+}
+
+// A member whose game is gone (killed, cut off) goes from the room at the service's timeout, and
+// every roster with it; the last of a team gone, its team has lost.
+TEST(Battle, AMemberThatVanishesLeavesEveryRoster) {
+    BattleNet net;
+    ASSERT_TRUE(net.StartBattle(4));
+    for (auto& p : net.players) Fly(p, Pilot::Hover);
+    net.Seconds(1);
+    net.Vanish(3);
+    ASSERT_TRUE(net.FramesUntil([&] {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (net.players[i].game().droneCounter->AllPlayers.size() != 3) return false;
+        return true;
+    }, 12));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(net.players[i].rooms().CurrentRoom()->playerCount, 3);
+        EXPECT_FALSE(CopyOf(net.players[i], 4));
+        EXPECT_EQ(Results(net.players[i]), 0) << "team B still flies";
+    }
+    net.Vanish(1);
+    ASSERT_TRUE(net.FramesUntil([&] { return Results(net.players[0]) > 0 && Results(net.players[2]) > 0; }, 12));
+    EXPECT_EQ(ResultOf(net.players[0]), Outcome::Won);
+    EXPECT_EQ(ResultOf(net.players[2]), Outcome::Won);
+}
+
+// A game that stands still for more than 15 s of the service clock (paused, stalled) drops out
+// of its battle when it comes back: no result, no result event, the room left.
+TEST(Battle, AGameThatStallsDropsOutWithoutAResult) {
+    ServerConfig patient;
+    patient.peerTimeout = 60.0;
+    BattleNet net(patient);
+    ASSERT_TRUE(net.StartBattle(4));
+    for (auto& p : net.players) Fly(p, Pilot::Hover);
+    net.Seconds(2);
+    net.held[2] = true;
+    net.Seconds(14);
+    net.held[2] = false;
+    net.Frames(3);
+    PlayerApp& stalled = net.players[2];
+    EXPECT_FALSE(stalled.log->Contains("Code #5")) << "14 s is no stall";
+    net.held[2] = true;
+    net.Seconds(16);
+    net.held[2] = false;
+    ASSERT_TRUE(net.FramesUntil([&] { return stalled.log->Contains("Left the room"); }, 3));
+    EXPECT_TRUE(stalled.log->Contains("Code #5"));
+    EXPECT_EQ(Results(stalled), 0);
+    EXPECT_EQ(Finished(stalled), 0);
+    EXPECT_FALSE(Shown(stalled.game().BattleUI));
+    EXPECT_FALSE(Shown(stalled.game().BattleConclusion));
+    ASSERT_TRUE(net.FramesUntil([&] { return net.players[0].game().droneCounter->AllPlayers.size() == 3; }, 3));
+    EXPECT_EQ(Results(net.players[0]), 0) << "its team still has a drone";
+}
+
+// Cut off in the middle of a battle, the game has no room left to fight in: the battle's screens
+// go and the flying screen comes back with a drone of free flight, without a result and without
+// a battle to cancel.
+TEST(Battle, AConnectionLostInTheMiddleOfABattleGivesTheFlyingScreenBack) {
+    BattleNet net;
+    ASSERT_TRUE(net.StartBattle(4));
+    net.Seconds(1);
+    PlayerApp& cut = net.players[1];
+    cut.rooms().Disconnect();
+    net.Frames(2);
+    EXPECT_TRUE(cut.log->Contains("Left the room"));
+    EXPECT_FALSE(cut.log->Contains("Code #5"));
+    EXPECT_EQ(Results(cut), 0);
+    for (const Ref<GameObject>* o : {&cut.game().BattleUI, &cut.game().FollowScreen, &cut.game().BattleConclusion,
+                                     &cut.game().ReadySetFightScreen, &cut.game().RaceTime})
+        EXPECT_FALSE(Shown(*o)) << (*o)->GetName();
+    EXPECT_TRUE(Shown(cut.game().Gaming));
+    for (auto& o : cut.game().OffUIForBattle) EXPECT_TRUE(Shown(o)) << o->GetName();
+    ASSERT_TRUE(cut.game().Drone);
+    EXPECT_FALSE(cut.game().Drone->GetComponent<NetworkView>()->IsBound());
+    EXPECT_TRUE(cut.game().permissionToFly);
+}
+
+}  // namespace
+}  // namespace qd::testing
