@@ -78,7 +78,8 @@ TEST_F(BotFight, ClosesOnAnEnemyToWithinItsGunsReachWithTheNoseOnIt) {
     EXPECT_EQ(bot->Pilot().Target(), scene().Find("Enemy")) << "the friend is never fought";
     const Vector3 off = position() - enemy;
     const float level = std::hypot(off.x, off.z);
-    const float range = BotBattleView::kGunRange;
+    // The reach of the drone's own gun.
+    const float range = view.GunRange(drone());
     EXPECT_LT(level, range) << "within the gun's reach";
     EXPECT_NEAR(level, bot->Pilot().Skill().standoff * range, 5.0f) << "at the distance it keeps";
     EXPECT_NEAR(off.y, 0.0f, 1.5f) << "at the enemy's height";
