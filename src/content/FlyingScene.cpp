@@ -153,6 +153,9 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
     settings.TextMetric = w.units.offCaption;
     settings.TextImperial = w.units.onCaption;
     settings.ToggleImperialUnits = w.units.toggle;
+    settings.TextBotsOff = w.bots.offCaption;
+    settings.TextBotsOn = w.bots.onCaption;
+    settings.ToggleBotsFillRoom = w.bots.toggle;
     settings.SliderThrottle = w.throttle.slider;
     settings.TextThrottle = w.throttle.value;
     settings.SliderPitch = w.pitch.slider;

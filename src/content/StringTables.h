@@ -32,6 +32,7 @@ enum class Str {
     PressAKey, DefaultKeys, KeysGuideTitle, EscapeForMenu, KeyboardHint, BestLaps, NoLapsYet, Climb, Gate,
     Ready, Set, Fight, ClosingIn, TeamOnTeam, TeamOnTeamHelp, PointDefence, PointDefenceHelp, Risk, RiskHelp, Arena,
     ArenaHelp, YourTeam, EnemyTeam, Health, ShotDown, Watching, Previous, Victory, Defeat, NoWinner,
+    BotsFillRoom,
 };
 
 // Reads en.json, id.json, pt.json and ru.json from `folder`; every table must have the same

@@ -282,6 +282,17 @@ void SettingsController::UpdateSettingsWindow(int slot) {
         case 20: RefreshSlider(SliderAngularDragAmount.Get(), K::SliderAngularDragAmount, TextAngularDragAmount.Get(), 1); break;
         case 21: RefreshSlider(SliderMass.Get(), K::SliderMass, TextMass.Get(), 3); break;
         case 22: RefreshToggle(ToggleImperialUnits.Get(), K::ToggleImperialUnits, TextImperial.Get(), TextMetric.Get()); break;
+        case 23: {
+            // On unless switched off: a profile that never chose has them.
+            const bool on = GetApp().GetPreferences().GetInt(K::ToggleBotsFillRoom) != -1;
+            if (Toggle* t = ToggleBotsFillRoom.Get()) t->SetIsOnWithoutNotify(on);
+            if (on) {
+                SetBold(TextBotsOn.Get(), TextBotsOff.Get());
+            } else {
+                SetBold(TextBotsOff.Get(), TextBotsOn.Get());
+            }
+            break;
+        }
         default: break;  // 10 to 12 have no control
     }
 }
@@ -330,6 +341,7 @@ void SettingsController::SetSettingsWindow(int slot) {
         case 20: store(SliderAngularDragAmount, K::SliderAngularDragAmount); break;
         case 21: store(SliderMass, K::SliderMass); break;
         case 22: prefs.SetInt(K::ToggleImperialUnits, onOff(ToggleImperialUnits)); break;
+        case 23: prefs.SetInt(K::ToggleBotsFillRoom, onOff(ToggleBotsFillRoom)); break;
         default: return;
     }
     UpdateSettingsWindow(slot);

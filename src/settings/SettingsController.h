@@ -38,8 +38,12 @@ public:
     // Slot 22: the instruments' units, metric (off) or imperial (on).
     Ref<Toggle> ToggleImperialUnits;
     Ref<Text> TextMetric, TextImperial;
+    // Slot 23: whether bot pilots fill a room on the game's own server for a player left alone
+    // in the search (on unless switched off).
+    Ref<Toggle> ToggleBotsFillRoom;
+    Ref<Text> TextBotsOff, TextBotsOn;
 
-    static constexpr int kLastSlot = 22;
+    static constexpr int kLastSlot = 23;
 
     void Start() override;
     // While the window or the calibration page is open, the drone waits on its pad.

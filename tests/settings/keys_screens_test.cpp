@@ -97,6 +97,19 @@ TEST_F(KeyScreens, TheUnitsRowChoosesWhatEveryInstrumentReadsIn) {
     EXPECT_NE(TextOf(game().SpeedText).find(" mph"), std::string::npos) << TextOf(game().SpeedText);
 }
 
+TEST_F(KeyScreens, TheBotsRowIsOnUntilSwitchedOffAndStoresWhatThePlayerChose) {
+    StartIn(SystemLanguage::English, 1);
+    Press("Settings Button");
+    Toggle& bots = *scene().Find("Bots Toggle")->GetComponent<Toggle>();
+    EXPECT_TRUE(bots.IsOn()) << "a profile that never chose has them";
+    EXPECT_EQ(scene().Find("Bots On")->GetComponent<Text>()->fontStyle, FontStyle::Bold);
+    bots.PlayerSet(false);
+    EXPECT_EQ(prefs().GetInt(K::ToggleBotsFillRoom), -1);
+    EXPECT_EQ(scene().Find("Bots Off")->GetComponent<Text>()->fontStyle, FontStyle::Bold);
+    bots.PlayerSet(true);
+    EXPECT_EQ(prefs().GetInt(K::ToggleBotsFillRoom), 1);
+}
+
 TEST_F(KeyScreens, HelpListsTheKeysOfTheLayoutWithTheCommandsInTheDevicesLanguage) {
     StartIn(SystemLanguage::Russian, 2);
     Press("Help Button");

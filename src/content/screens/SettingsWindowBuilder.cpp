@@ -58,6 +58,7 @@ constexpr ChoiceRow kChoices[] = {
     {"Centred Throttle", Str::CentredThrottle, 18, &Refs::centredThrottle, Str::Off, Str::On},
     {"Hold Height", Str::HoldHeight, 19, &Refs::holdHeight, Str::Off, Str::On},
     {"Units", Str::Units, 22, &Refs::units, Str::Metric, Str::Imperial},
+    {"Bots", Str::BotsFillRoom, 23, &Refs::bots, Str::Off, Str::On},
 };
 
 // The thrust ceiling is a mass the motors could lift; pitch, roll and yaw are strengths

@@ -31,7 +31,7 @@ struct SettingsWindowRefs {
 
     GameObject* window = nullptr;
     GameObject* inputCurve = nullptr;  // the picture of the input curve
-    Choice flightMode, input, throttleReturn, centredThrottle, holdHeight, units;
+    Choice flightMode, input, throttleReturn, centredThrottle, holdHeight, units, bots;
     Choice drone;  // off the racing drone, on the acro drone; stored and applied by itself
     Range throttle, pitch, roll, yaw, cameraTilt, curveCentre, curveEnd, maxTilt, angularDrag, mass;
     Toggle* invertYaw = nullptr;
