@@ -18,8 +18,10 @@ void KeyboardHint::Start() {
 }
 
 void KeyboardHint::Update() {
-    if (const Game* game = FindGame(*this); game && game->permissionToFly && !game->DroneOnPad()) flown_ += GetTime().DeltaTime();
-    const bool crowded = giveWayTo && giveWayTo->IsActiveInHierarchy();
+    const Game* game = FindGame(*this);
+    if (game && game->permissionToFly && !game->DroneOnPad()) flown_ += GetTime().DeltaTime();
+    // The acro drone's throttle bars, or a battle's display, take its place.
+    const bool crowded = (giveWayTo && giveWayTo->IsActiveInHierarchy()) || (game && game->InBattleRoom());
     if (flown_ >= flownEnough || OtherInputAtHand() || crowded) GetGameObject().SetActive(false);
 }
 

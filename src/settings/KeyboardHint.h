@@ -13,7 +13,7 @@ public:
     // Seconds of flight off the pad after which the pilot has found the keys.
     float flownEnough = 5.0f;
     // What takes the card's place when it shows (the acro drone's throttle bars): the card then
-    // goes for good. Help lists the keys as well.
+    // goes for good, as it does in a battle. Help lists the keys as well.
     Ref<GameObject> giveWayTo;
 
     void Start() override;

@@ -38,7 +38,7 @@ GameObject& Result(UiBuilder& ui, GameObject& panel, const char* name, std::shar
 BattleResultRefs BuildBattleResult(UiBuilder& ui, GameObject& canvas) {
     BattleResultRefs out;
     GameObject& panel = ui.Anchored("BattleConclusion", canvas, {0.5f, 0.5f}, {0, 20}, {520, 380});
-    ui.Panel(panel, {0.05f, 0.07f, 0.1f, 0.97f}).raycastTarget = false;
+    ui.Panel(panel, {0.05f, 0.07f, 0.1f, 1.0f}).raycastTarget = false;
     out.panel = &panel;
     const Pictures& p = panel.GetScene().GetApp().Keep<Pictures>("battle result pictures");
     out.won = &Result(ui, panel, "BattleWonScreen", p.won, Str::Victory, {1.0f, 0.85f, 0.3f, 1.0f});
