@@ -81,6 +81,19 @@ TEST_F(RaycastTest, ColliderHoldingTheOriginIsIgnoredButOnesBehindItAreHit) {
     EXPECT_EQ(HitName({0.0f, 5.0f, 0.0f}, Vector3::Down()), "Ball");
 }
 
+TEST_F(RaycastTest, ABodyThatHoldsTheOriginInOneSolidIsStillHitOnItsOthers) {
+    GameObject& body = Object("Drone", {});
+    FreeBody(body);
+    Box("Hull", {}, {0.4f, 0.2f, 0.4f}, &body.GetTransform());
+    GameObject& arm = Box("Arm", {3.0f, 0.0f, 0.0f}, Vector3::One(), &body.GetTransform()).GetGameObject();
+    Box("Wall", {6.0f, 0.0f, 0.0f});
+    EXPECT_EQ(HitName({}, Vector3::Right()), "Arm");
+    // Off the mask, the other solid no longer counts either: the ray passes the whole body by.
+    arm.SetLayer(2);
+    EXPECT_EQ(HitName({}, Vector3::Right()), "Wall");
+    EXPECT_EQ(HitName({}, Vector3::Right(), PhysicsWorld::kInfinity, 1 << 2), "Arm");
+}
+
 TEST_F(RaycastTest, RaysPassThroughTriggers) {
     Box("Ring", {3.0f, 0.0f, 0.0f}, {1.0f, 3.0f, 3.0f}).SetIsTrigger(true);
     GameObject& drone = Object("Drone", {4.0f, 0.0f, 0.0f});
