@@ -165,6 +165,19 @@ BodyState* PhysicsBackend::FindBody(const GameObject& object) {
     return nullptr;
 }
 
+BodyState* PhysicsBackend::RegisteredBodyAbove(const GameObject& object) const {
+    // The same answer as FindBody: a rigidbody is registered exactly while its state is in
+    // bodies_, and bodies are few where objects and their components are many, so only an
+    // object that carries one is asked for its components.
+    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
+        const GameObject* o = &t->GetGameObject();
+        for (const auto& b : bodies_) {
+            if (b->gameObject == o) return FindBody(*o);
+        }
+    }
+    return nullptr;
+}
+
 Rigidbody* PhysicsBackend::AttachedRigidbody(const Collider& collider) {
     if (!Attachable(collider)) return nullptr;
     BodyState* b = FindBody(collider.GetGameObject());
@@ -227,7 +240,7 @@ void PhysicsBackend::CheckAttached(BodyState& b, ColliderState& c) {
 }
 
 void PhysicsBackend::MoveStatic(ColliderState& c) {
-    if ((Attachable(*c.component) && FindBody(*c.gameObject)) || !SameScale(c.transform->GetLossyScale(), c.builtScale)) {
+    if ((Attachable(*c.component) && RegisteredBodyAbove(*c.gameObject)) || !SameScale(c.transform->GetLossyScale(), c.builtScale)) {
         MarkPending(c);
         return;
     }
