@@ -363,7 +363,7 @@ void PhysicsBackend::WritePose(BodyState& b) {
     b.poseVersion = CleanVersion(t);
     for (ColliderState* c : b.colliders) {
         if (c->mode == ColliderState::Mode::Own && c->collisionObject) c->collisionObject->setWorldTransform(objectPose * c->local);
-        c->poseVersion = CleanVersion(*c->transform);
+        c->poseVersion = SettledVersion(*c->transform, t);
     }
     // Renewed before the next step, once, even when code also moves the body in between.
     b.riderBoxesStale = true;

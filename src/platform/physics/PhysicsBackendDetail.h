@@ -31,6 +31,14 @@ inline std::uint64_t CleanVersion(const Transform& t) {
     return t.PoseVersion();
 }
 
+// What CleanVersion answers for a collider of a body whose object was cleaned just before: a
+// collider straight below that object, with nothing below itself, need not be read, as the next
+// change at or above it raises its version all the same. A drone's propeller guards are such.
+inline std::uint64_t SettledVersion(const Transform& collider, const Transform& bodyObject) {
+    if (collider.GetParent() == &bodyObject && collider.ChildCount() == 0) return collider.PoseVersion();
+    return CleanVersion(collider);
+}
+
 inline btTransform WorldPose(const Transform& t) { return ToBullet(t.GetPosition(), t.GetRotation()); }
 
 inline bool Attachable(const Collider& c) {
