@@ -139,6 +139,23 @@ TEST_F(RaycastTest, HeightfieldHitMatchesItsSampledHeight) {
     EXPECT_NEAR(below.distance, 18.0f, 2e-3f);
 }
 
+TEST_F(RaycastTest, SampledHeightsFollowTheTerrainWhenItOrItsParentMoves) {
+    GameObject& map = Object("Map", {});
+    GameObject& terrain = Object("Terrain", {0.0f, 5.0f, 0.0f}, &map.GetTransform());
+    HeightfieldCollider& field = terrain.AddComponent<HeightfieldCollider>();
+    field.SetHeights(2, 2, 10.0f, 10.0f, {0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(field.SampleHeight(5.0f, 5.0f), 5.0f);
+    terrain.GetTransform().SetPosition({0.0f, 7.0f, 0.0f});
+    EXPECT_FLOAT_EQ(field.SampleHeight(5.0f, 5.0f), 7.0f);
+    map.GetTransform().SetPosition({0.0f, -1.0f, 0.0f});
+    EXPECT_FLOAT_EQ(field.SampleHeight(5.0f, 5.0f), 6.0f);
+    map.GetTransform().SetPosition({0.0f, -2.0f, 0.0f});
+    map.GetTransform().SetPosition({0.0f, -3.0f, 0.0f});
+    EXPECT_FLOAT_EQ(field.SampleHeight(5.0f, 5.0f), 4.0f) << "two moves above without a sample between";
+    field.SetCenter({0.0f, 1.5f, 0.0f});
+    EXPECT_FLOAT_EQ(field.SampleHeight(5.0f, 5.0f), 5.5f);
+}
+
 TEST_F(RaycastTest, MeshColliderIsHitOnItsTriangles) {
     MeshCollider& ramp = Object("Ramp", {0.0f, 1.0f, 0.0f}).AddComponent<MeshCollider>();
     // One quad in the object's frame, rising from y = 0 at z = 0 to y = 2 at z = 4.
