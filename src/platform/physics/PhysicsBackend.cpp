@@ -24,7 +24,13 @@ using namespace physics_detail;
 
 PhysicsBackend::PhysicsBackend() {
     collides_.fill(~0u);
-    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools hold 4096 contact manifolds and as many pair algorithms by default, some
+    // megabytes that it walks page by page as each scene's world is made; a scene of ours meets a
+    // few hundred at most, and whatever the pools cannot hold comes from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPooledManifolds;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledManifolds;
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     // Bullet finds one point per step between two convex shapes (or a convex shape and a mesh
     // triangle) by default; a thin body landing on a corner then rocks, and on a mesh it can slip
     // under a triangle. Several points at once hold it flat. Terrain has its own contacts.

@@ -23,6 +23,8 @@ inline constexpr float kMaxRayLength = 2e4f;
 // A body without solid colliders turns like a ball half a metre across.
 inline constexpr btScalar kDefaultInertiaPerKg = 0.1f;
 inline constexpr btScalar kMinInertiaPerKg = 1e-6f;
+// Contact manifolds, and pair algorithms, kept ready in each world's pools.
+inline constexpr int kPooledManifolds = 1024;
 
 // Reading the world pose clears the transform's dirty flags, so that the next change anywhere
 // above it is sure to raise its version again.
