@@ -134,10 +134,13 @@ bool DroneController::TouchesGround() const {
     const HeightfieldCollider* terrain = terrain_.Get();
     if (const auto* box = GetGameObject().GetComponent<BoxCollider>()) {
         const Vector3 half = box->GetSize() * 0.5f;
+        // TransformPoint's own sum, with the pose read once for all eight corners.
+        const Quaternion rotation = t.GetRotation();
+        const Vector3 scale = t.GetLossyScale();
         for (float x : {-1.0f, 1.0f}) {
             for (float y : {-1.0f, 1.0f}) {
                 for (float z : {-1.0f, 1.0f}) {
-                    const Vector3 corner = t.TransformPoint({half.x * x, half.y * y, half.z * z});
+                    const Vector3 corner = at + rotation * Vector3::Scale(scale, {half.x * x, half.y * y, half.z * z});
                     if (terrain && corner.y <= terrain->SampleHeight(corner.x, corner.z) + kContact) return true;
                     depth = std::max(depth, at.y - corner.y);
                 }

@@ -83,9 +83,16 @@ public:
     }
 
     float Number(const Json& j, const std::string& where) const {
-        if (!j.is_number()) Fail(where, "expected a number");
+        return NumberAt(j, [&]() -> const std::string& { return where; });
+    }
+
+    // The same, with the key's path made only for a fault: a ground's heights are thousands of
+    // numbers.
+    template <class Where>
+    float NumberAt(const Json& j, const Where& where) const {
+        if (!j.is_number()) Fail(where(), "expected a number");
         const double d = j.get<double>();
-        if (!std::isfinite(d) || std::abs(d) > 1e7) Fail(where, "expected a number of sensible size");
+        if (!std::isfinite(d) || std::abs(d) > 1e7) Fail(where(), "expected a number of sensible size");
         return static_cast<float>(d);
     }
 
@@ -305,7 +312,8 @@ private:
             const std::string rowWhere = Index(where, row);
             if (!j[row].is_array() || j[row].size() != countX)
                 r_.Fail(rowWhere, "expected " + std::to_string(countX) + " numbers, as many as the first row");
-            for (std::size_t col = 0; col < countX; ++col) heights.push_back(r_.Number(j[row][col], Index(rowWhere, col)));
+            for (std::size_t col = 0; col < countX; ++col)
+                heights.push_back(r_.NumberAt(j[row][col], [&] { return Index(rowWhere, col); }));
         }
         map_.terrain = MapTerrain(static_cast<int>(countX), static_cast<int>(j.size()), size.x, size.y, std::move(heights));
     }

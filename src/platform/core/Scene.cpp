@@ -128,19 +128,45 @@ void Scene::Destroy(Component& component) {
     pendingComponents_.emplace_back(component);
 }
 
+void Scene::Forget(std::vector<Component*>& list, std::size_t& near, const Component& c) {
+    // Each component stands once in a list. Objects go mostly in the order they were made,
+    // their components beside each other, so the search runs outwards from where the last one was.
+    const std::size_t n = list.size();
+    if (n == 0) return;
+    std::size_t up = std::min(near, n - 1);
+    std::size_t down = up;
+    for (;;) {
+        if (up < n) {
+            if (list[up] == &c) {
+                list[up] = nullptr;
+                near = up;
+                return;
+            }
+            ++up;
+        }
+        if (down > 0) {
+            --down;
+            if (list[down] == &c) {
+                list[down] = nullptr;
+                near = down;
+                return;
+            }
+        } else if (up >= n) {
+            return;
+        }
+    }
+}
+
 void Scene::DestroyComponentNow(Component& c) {
     sequences_.StopAll(c);
     Disable(c);
     if (c.awoken_) c.OnDestroy();
     c.destroyed_ = true;
     c.GetGameObject().ForgetFound();
-    auto forget = [&c](std::vector<Component*>& list) {
-        std::replace(list.begin(), list.end(), &c, static_cast<Component*>(nullptr));
-    };
-    forget(components_);
-    if (c.hooks_ & Component::kFixedUpdate) forget(fixedUpdaters_);
-    if (c.hooks_ & Component::kUpdate) forget(updaters_);
-    if (c.hooks_ & Component::kLateUpdate) forget(lateUpdaters_);
+    Forget(components_, near_[0], c);
+    if (c.hooks_ & Component::kFixedUpdate) Forget(fixedUpdaters_, near_[1], c);
+    if (c.hooks_ & Component::kUpdate) Forget(updaters_, near_[2], c);
+    if (c.hooks_ & Component::kLateUpdate) Forget(lateUpdaters_, near_[3], c);
     if (c.awaitingStart_) {
         c.awaitingStart_ = false;
         toStart_.erase(std::find(toStart_.begin(), toStart_.end(), &c));

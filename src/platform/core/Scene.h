@@ -98,6 +98,8 @@ private:
     void Disable(Component& component);
     void DestroyNow(GameObject& object);
     void DestroyComponentNow(Component& component);
+    // Clears the component's place in one of the lists below.
+    static void Forget(std::vector<Component*>& list, std::size_t& near, const Component& component);
     void MarkDestroyed(GameObject& object);
     // Whatever can change what Find answers: an object made, renamed or destroyed.
     void ForgetFound() { found_.clear(); }
@@ -111,6 +113,8 @@ private:
     std::vector<Component*> fixedUpdaters_;
     std::vector<Component*> updaters_;
     std::vector<Component*> lateUpdaters_;
+    // Where in each of the four lists above the last destroyed component stood.
+    std::size_t near_[4] = {0, 0, 0, 0};
     // Not yet started and perhaps able to start, by creation order. One that is found unable
     // (disabled, or on an inactive object) leaves, and comes back when that changes.
     std::vector<Component*> toStart_;

@@ -19,7 +19,9 @@ float HeadlessInput::GetAxis(std::string_view name) const {
 }
 
 bool HeadlessInput::GetKey(std::string_view key) const {
-    // Asked for every frame by every stick: lower-case names, as the game uses, cost no copy.
+    // Asked for every frame by every stick, mostly with no key held at all.
+    if (keys_.empty()) return false;
+    // Lower-case names, as the game uses, cost no copy.
     const bool lower = std::none_of(key.begin(), key.end(), [](unsigned char c) { return std::isupper(c) != 0; });
     return lower ? keys_.find(key) != keys_.end() : keys_.find(Lower(key)) != keys_.end();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "platform/math/Quaternion.h"
 #include "platform/math/TerrainGrid.h"
 #include "platform/physics/Collider.h"
 
@@ -29,6 +31,14 @@ public:
 
 private:
     TerrainGrid grid_;
+    // Where the grid's corner was found, for the pose version and centre it was found at.
+    struct Placed {
+        std::uint64_t version = 0;
+        Vector3 center;
+        Vector3 corner;
+        Quaternion inverse;
+    };
+    mutable Placed placed_;
 };
 
 }  // namespace qd

@@ -12,7 +12,19 @@ bool NearestRayCallback::needsCollision(btBroadphaseProxy* proxy) const {
     if (!tag || tag->trigger) return false;
     if (tag->collider) return InMask(tag->collider->gameObject->GetLayer());
     // A body's compound: its solids may sit on different layers, so they are judged one by one.
-    return tag->body && !tag->body->solids.empty();
+    if (!tag->body) return false;
+    const BodyState& body = *tag->body;
+    // A ray from inside a drone passes by all of it: when no solid of the body could count (each
+    // off the mask or holding the origin, as the hits would be judged), its shapes' ray tests,
+    // the dearest of a ray's, are left out.
+    for (std::size_t i = 0; i < body.solids.size(); ++i) {
+        const ColliderState& solid = *body.solids[i];
+        if (!InMask(solid.gameObject->GetLayer())) continue;
+        if (!solid.built.HasVolume() || int(i) >= body.compound->getNumChildShapes()) return true;
+        const btTransform shapePose = object->getWorldTransform() * body.compound->getChildTransform(int(i));
+        if (!solid.built.Contains(shapePose.invXform(from_))) return true;
+    }
+    return false;
 }
 
 btScalar NearestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) {

@@ -24,7 +24,13 @@ using namespace physics_detail;
 
 PhysicsBackend::PhysicsBackend() {
     collides_.fill(~0u);
-    configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools hold 4096 contact manifolds and as many pair algorithms by default, some
+    // megabytes that it walks page by page as each scene's world is made; a scene of ours meets a
+    // few hundred at most, and whatever the pools cannot hold comes from the heap.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPooledManifolds;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPooledManifolds;
+    configuration_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
     // Bullet finds one point per step between two convex shapes (or a convex shape and a mesh
     // triangle) by default; a thin body landing on a corner then rocks, and on a mesh it can slip
     // under a triangle. Several points at once hold it flat. Terrain has its own contacts.
@@ -165,6 +171,19 @@ BodyState* PhysicsBackend::FindBody(const GameObject& object) {
     return nullptr;
 }
 
+BodyState* PhysicsBackend::RegisteredBodyAbove(const GameObject& object) const {
+    // The same answer as FindBody: a rigidbody is registered exactly while its state is in
+    // bodies_, and bodies are few where objects and their components are many, so only an
+    // object that carries one is asked for its components.
+    for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
+        const GameObject* o = &t->GetGameObject();
+        for (const auto& b : bodies_) {
+            if (b->gameObject == o) return FindBody(*o);
+        }
+    }
+    return nullptr;
+}
+
 Rigidbody* PhysicsBackend::AttachedRigidbody(const Collider& collider) {
     if (!Attachable(collider)) return nullptr;
     BodyState* b = FindBody(collider.GetGameObject());
@@ -227,7 +246,7 @@ void PhysicsBackend::CheckAttached(BodyState& b, ColliderState& c) {
 }
 
 void PhysicsBackend::MoveStatic(ColliderState& c) {
-    if ((Attachable(*c.component) && FindBody(*c.gameObject)) || !SameScale(c.transform->GetLossyScale(), c.builtScale)) {
+    if ((Attachable(*c.component) && RegisteredBodyAbove(*c.gameObject)) || !SameScale(c.transform->GetLossyScale(), c.builtScale)) {
         MarkPending(c);
         return;
     }
@@ -350,7 +369,7 @@ void PhysicsBackend::WritePose(BodyState& b) {
     b.poseVersion = CleanVersion(t);
     for (ColliderState* c : b.colliders) {
         if (c->mode == ColliderState::Mode::Own && c->collisionObject) c->collisionObject->setWorldTransform(objectPose * c->local);
-        c->poseVersion = CleanVersion(*c->transform);
+        c->poseVersion = SettledVersion(*c->transform, t);
     }
     // Renewed before the next step, once, even when code also moves the body in between.
     b.riderBoxesStale = true;

@@ -50,6 +50,8 @@ public:
     void EnsureStructure();
     // The nearest registered body on the object or above it.
     static BodyState* FindBody(const GameObject& object);
+    // The same, quicker where objects are many and bodies few.
+    BodyState* RegisteredBodyAbove(const GameObject& object) const;
     static Rigidbody* AttachedRigidbody(const Collider& collider);
 
     Vector3 GetGravity() const { return gravity_; }

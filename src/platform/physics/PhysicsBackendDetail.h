@@ -23,12 +23,22 @@ inline constexpr float kMaxRayLength = 2e4f;
 // A body without solid colliders turns like a ball half a metre across.
 inline constexpr btScalar kDefaultInertiaPerKg = 0.1f;
 inline constexpr btScalar kMinInertiaPerKg = 1e-6f;
+// Contact manifolds, and pair algorithms, kept ready in each world's pools.
+inline constexpr int kPooledManifolds = 1024;
 
 // Reading the world pose clears the transform's dirty flags, so that the next change anywhere
 // above it is sure to raise its version again.
 inline std::uint64_t CleanVersion(const Transform& t) {
     (void)t.GetPosition();
     return t.PoseVersion();
+}
+
+// What CleanVersion answers for a collider of a body whose object was cleaned just before: a
+// collider straight below that object, with nothing below itself, need not be read, as the next
+// change at or above it raises its version all the same. A drone's propeller guards are such.
+inline std::uint64_t SettledVersion(const Transform& collider, const Transform& bodyObject) {
+    if (collider.GetParent() == &bodyObject && collider.ChildCount() == 0) return collider.PoseVersion();
+    return CleanVersion(collider);
 }
 
 inline btTransform WorldPose(const Transform& t) { return ToBullet(t.GetPosition(), t.GetRotation()); }

@@ -13,11 +13,14 @@ float Hash(int x, int z) {
     return static_cast<float>((h ^ (h >> 16)) & 0xFFFFu) / 65535.0f;
 }
 
-// Smooth value noise over cells of `cell` grid points, for patches of lighter and darker grass.
-float Patches(int x, int z, int cell) {
-    const int cx = x / cell, cz = z / cell;
-    const float fx = static_cast<float>(x % cell) / static_cast<float>(cell);
-    const float fz = static_cast<float>(z % cell) / static_cast<float>(cell);
+// Smooth value noise over cells of `kCell` grid points, for patches of lighter and darker grass.
+// The cell size is fixed where it is used, so the divisions by it need no divide instruction:
+// a map's ground has some sixteen thousand corners, three patch values each.
+template <int kCell>
+float Patches(int x, int z) {
+    const int cx = x / kCell, cz = z / kCell;
+    const float fx = static_cast<float>(x % kCell) / static_cast<float>(kCell);
+    const float fz = static_cast<float>(z % kCell) / static_cast<float>(kCell);
     const float sx = fx * fx * (3.0f - 2.0f * fx), sz = fz * fz * (3.0f - 2.0f * fz);
     const float a = Hash(cx, cz), b = Hash(cx + 1, cz), c = Hash(cx, cz + 1), d = Hash(cx + 1, cz + 1);
     return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sz;
@@ -57,8 +60,8 @@ Mesh TerrainMesh::Build(int countX, int countZ, float sizeX, float sizeZ, const 
             // patches, as a multiplier of the map's grass colour.
             const float slope = 1.0f - n.y;
             const float high = (y - low) / span;
-            Vector3 c = Vector3::One() * (0.78f + 0.22f * Patches(x, z, 7) + 0.12f * Patches(x + 500, z, 2) + 0.08f * Hash(x, z));
-            const float dry = std::clamp(0.6f * high + SmoothStep(0.55f, 0.85f, Patches(x + 1000, z + 1000, 11)) * 0.5f, 0.0f, 1.0f);
+            Vector3 c = Vector3::One() * (0.78f + 0.22f * Patches<7>(x, z) + 0.12f * Patches<2>(x + 500, z) + 0.08f * Hash(x, z));
+            const float dry = std::clamp(0.6f * high + SmoothStep(0.55f, 0.85f, Patches<11>(x + 1000, z + 1000)) * 0.5f, 0.0f, 1.0f);
             c = Mix(c, Vector3::Scale(c, {1.18f, 1.08f, 0.7f}), dry);
             c = Mix(c, {0.95f, 0.8f, 0.62f}, SmoothStep(0.04f, 0.3f, slope));
             mesh.vertices.push_back({static_cast<float>(x) * dx, y, static_cast<float>(z) * dz, n.x, n.y, n.z, c.x, c.y, c.z,
@@ -111,7 +114,7 @@ Mesh TerrainMesh::Build(int countX, int countZ, float sizeX, float sizeZ, const 
         const float ox = x == 0 ? -reach : (x == nx - 1 ? reach : 0.0f);
         const float oz = z == 0 ? -reach : (z == nz - 1 ? reach : 0.0f);
         const MeshVertex& edge = mesh.vertices[index(x, z)];
-        const float shade = 0.86f + 0.2f * Patches(x, z, 6);
+        const float shade = 0.86f + 0.2f * Patches<6>(x, z);
         for (const float t : kRings)
             mesh.vertices.push_back({edge.px + ox * t, edge.py, edge.pz + oz * t, 0, 1, 0, shade, shade, shade, 0.0f, 0, 1, 0});
     }

@@ -30,11 +30,20 @@ void PropellerSpin::Update() {
     if (!turning) return;
     // rpm · dt turns, in degrees; kept within one turn so the rotation stays exact.
     const float degrees = Numeric::Repeat(CurrentRpm() / 60.0f * GetTime().DeltaTime() * 360.0f, 360.0f);
+    // One turn each way, made once: the blades only differ in their direction.
+    Quaternion turns[2];
+    bool made[2] = {false, false};
     for (std::size_t i = 0; i < propellers.size(); ++i) {
         GameObject* propeller = propellers[i].Get();
         if (!propeller) continue;
+        const float direction = Direction(i);
+        const std::size_t way = direction < 0.0f ? 1 : 0;
+        if (!made[way]) {
+            turns[way] = Quaternion::AngleAxis(degrees * direction, Vector3::Up());
+            made[way] = true;
+        }
         Transform& t = propeller->GetTransform();
-        t.SetLocalRotation((t.GetLocalRotation() * Quaternion::AngleAxis(degrees * Direction(i), Vector3::Up())).Normalized());
+        t.SetLocalRotation((t.GetLocalRotation() * turns[way]).Normalized());
     }
 }
 

@@ -132,10 +132,11 @@ void EventSystem::PointerMove(int pointerId, Vector2 screenPos) {
     if (!IsActiveAndEnabled()) return;
     auto it = pointers_.find(pointerId);
     if (it == pointers_.end()) return;
-    const Pointer pointer = it->second;  // a handler may press or release pointers
+    PointerEventData data = MakeData(pointerId, it->second, screenPos);
+    // Only the drag target is kept past here: a handler may press or release pointers.
+    const Ref<GameObject> drag = it->second.drag;
     it->second.lastPosition = screenPos;
-    PointerEventData data = MakeData(pointerId, pointer, screenPos);
-    Send<IDragHandler>(pointer.drag, [&](IDragHandler& h) { h.OnDrag(data); });
+    Send<IDragHandler>(drag, [&](IDragHandler& h) { h.OnDrag(data); });
 }
 
 void EventSystem::PointerUp(int pointerId, Vector2 screenPos) {

@@ -105,35 +105,49 @@ std::filesystem::path TextPicture::FontFile(bool bold) {
     return std::filesystem::path(kFontFolder) / (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
 }
 
-std::shared_ptr<Texture> TextPicture::Render(const std::string& text, int pixelHeight, Color color, bool bold) {
-    const Font* font = Fonts(bold);
-    if (!font || pixelHeight <= 0) return nullptr;
-    const stbtt_fontinfo& info = font->info;
-    const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelHeight));
-    int ascent = 0;
-    int descent = 0;
-    int gap = 0;
-    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-    const float lineAdvance = scale * static_cast<float>(ascent - descent + gap);
+namespace {
 
-    const std::vector<std::vector<int>> lines = CodepointLines(text);
+// Where the lines go: known from the glyphs' metrics alone, before anything is rasterised.
+struct Layout {
+    std::vector<std::vector<int>> lines;
     std::vector<float> widths;
     float widest = 0.0f;
-    for (const auto& line : lines) {
-        widths.push_back(LineWidth(info, line, scale));
-        widest = std::max(widest, widths.back());
-    }
-    const int width = static_cast<int>(std::ceil(widest)) + 2 * kPadding;
-    const int height = static_cast<int>(std::ceil(lineAdvance * static_cast<float>(lines.size() - 1))) + pixelHeight + 2 * kPadding;
+    float scale = 0.0f;
+    float lineAdvance = 0.0f;
+    int ascent = 0;
+    int width = 0;
+    int height = 0;
+};
 
+Layout Lay(const stbtt_fontinfo& info, const std::string& text, int pixelHeight) {
+    Layout l;
+    l.scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(pixelHeight));
+    int descent = 0;
+    int gap = 0;
+    stbtt_GetFontVMetrics(&info, &l.ascent, &descent, &gap);
+    l.lineAdvance = l.scale * static_cast<float>(l.ascent - descent + gap);
+    l.lines = CodepointLines(text);
+    for (const auto& line : l.lines) {
+        l.widths.push_back(LineWidth(info, line, l.scale));
+        l.widest = std::max(l.widest, l.widths.back());
+    }
+    l.width = static_cast<int>(std::ceil(l.widest)) + 2 * kPadding;
+    l.height = static_cast<int>(std::ceil(l.lineAdvance * static_cast<float>(l.lines.size() - 1))) + pixelHeight + 2 * kPadding;
+    return l;
+}
+
+void Rasterise(const stbtt_fontinfo& info, const Layout& layout, Color color, Texture& picture) {
+    const float scale = layout.scale;
+    const int width = layout.width;
+    const int height = layout.height;
     // Coverage, rows from the top as the rasteriser writes them.
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     std::vector<unsigned char> glyphPixels;
-    for (std::size_t l = 0; l < lines.size(); ++l) {
-        const float baseline = static_cast<float>(kPadding) + lineAdvance * static_cast<float>(l) + scale * static_cast<float>(ascent);
-        float x = static_cast<float>(kPadding) + (widest - widths[l]) * 0.5f;
+    for (std::size_t l = 0; l < layout.lines.size(); ++l) {
+        const float baseline = static_cast<float>(kPadding) + layout.lineAdvance * static_cast<float>(l) + scale * static_cast<float>(layout.ascent);
+        float x = static_cast<float>(kPadding) + (layout.widest - layout.widths[l]) * 0.5f;
         int previous = 0;
-        for (int codepoint : lines[l]) {
+        for (int codepoint : layout.lines[l]) {
             const int glyph = stbtt_FindGlyphIndex(&info, codepoint);
             if (previous) x += scale * static_cast<float>(stbtt_GetGlyphKernAdvance(&info, previous, glyph));
             const float originX = std::floor(x);
@@ -166,7 +180,6 @@ std::shared_ptr<Texture> TextPicture::Render(const std::string& text, int pixelH
         }
     }
 
-    auto picture = std::make_shared<Texture>(width, height);
     std::vector<Color> pixels(coverage.size());
     const float alpha = Clamp01(color.a);
     for (int row = 0; row < height; ++row) {
@@ -177,9 +190,20 @@ std::shared_ptr<Texture> TextPicture::Render(const std::string& text, int pixelH
             pixels[to + static_cast<std::size_t>(x)] = Color(color.r, color.g, color.b, a);
         }
     }
-    picture->SetPixels(std::move(pixels));
-    picture->Apply();
-    return picture;
+    picture.SetPixels(std::move(pixels));
+    picture.Apply();
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> TextPicture::Render(const std::string& text, int pixelHeight, Color color, bool bold) {
+    const Font* font = Fonts(bold);
+    if (!font || pixelHeight <= 0) return nullptr;
+    auto layout = std::make_shared<const Layout>(Lay(font->info, text, pixelHeight));
+    // The glyphs are rasterised when the picture is first drawn or read; its size is known now.
+    return std::make_shared<Texture>(layout->width, layout->height, [font, layout, color](Texture& picture) {
+        Rasterise(font->info, *layout, color, picture);
+    });
 }
 
 }  // namespace qd

@@ -20,7 +20,8 @@ public:
     // `pixelHeight` tall from the top of the highest glyph the font has to the bottom of the
     // lowest. The picture is as wide as the widest line, transparent around the glyphs, which
     // are `color` (its alpha scales their coverage). Null when the font cannot be read or
-    // `pixelHeight` is not positive.
+    // `pixelHeight` is not positive. The size is measured at once, the glyphs rasterised only when
+    // the pixels are first wanted.
     static std::shared_ptr<Texture> Render(const std::string& text, int pixelHeight, Color color, bool bold);
 
     // The font files every label of the game is drawn with.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -22,7 +23,20 @@ Texture::Texture(int width, int height)
       height_(std::max(0, height)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color::Clear()) {}
 
+Texture::Texture(int width, int height, std::function<void(Texture&)> paint)
+    : width_(std::max(0, width)), height_(std::max(0, height)), paint_(std::move(paint)) {}
+
+void Texture::PaintNow() const {
+    // Taken first, so that the painter's own setters find nothing left to paint. Textures are
+    // only ever made non-const (shared as const afterwards), so painting one in place is sound.
+    const std::function<void(Texture&)> paint = std::move(paint_);
+    paint_ = nullptr;
+    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color::Clear());
+    paint(const_cast<Texture&>(*this));
+}
+
 Color Texture::GetPixel(int x, int y) const {
+    Paint();
     if (pixels_.empty()) return Color::Clear();
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
@@ -30,11 +44,13 @@ Color Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color color) {
+    Paint();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = color;
 }
 
 void Texture::SetPixels(std::vector<Color> pixels) {
+    Paint();
     if (pixels.size() != pixels_.size()) return;
     pixels_ = std::move(pixels);
 }
@@ -64,6 +80,7 @@ bool Texture::SavePng(const std::filesystem::path& file, std::string* error) con
         if (error) *error = file.string() + ": empty picture";
         return false;
     }
+    Paint();
     std::vector<std::uint8_t> bytes(pixels_.size() * 4);
     for (int row = 0; row < height_; ++row) {
         std::uint8_t* dst = bytes.data() + static_cast<std::size_t>(height_ - 1 - row) * static_cast<std::size_t>(width_) * 4;

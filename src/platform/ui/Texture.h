@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ namespace qd {
 class Texture {
 public:
     Texture(int width, int height);
+    // A picture of a known size whose pixels `paint` makes (through the setters and Apply, as on
+    // a fresh clear picture) the first time anything reads, writes or uploads them: most of the
+    // game's pictures are never drawn in a run without a window, and making them all is a good
+    // part of a scene's start.
+    Texture(int width, int height, std::function<void(Texture&)> paint);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -24,11 +30,20 @@ public:
     // Coordinates outside the picture are ignored, so brushes may run over the border.
     void SetPixel(int x, int y, Color color);
     // Row by row from the bottom.
-    std::vector<Color> GetPixels() const { return pixels_; }
+    std::vector<Color> GetPixels() const {
+        Paint();
+        return pixels_;
+    }
     // A list of the wrong length is ignored.
     void SetPixels(std::vector<Color> pixels);
-    void Apply() { ++version_; }
-    std::uint64_t Version() const { return version_; }
+    void Apply() {
+        Paint();
+        ++version_;
+    }
+    std::uint64_t Version() const {
+        Paint();
+        return version_;
+    }
 
     // Null on failure, with the reason in `error` when given.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file, std::string* error = nullptr);
@@ -36,10 +51,17 @@ public:
     bool SavePng(const std::filesystem::path& file, std::string* error = nullptr) const;
 
 private:
+    void Paint() const {
+        if (paint_) PaintNow();
+    }
+    void PaintNow() const;
+
     int width_;
     int height_;
-    std::vector<Color> pixels_;
-    std::uint64_t version_ = 0;
+    // Filled in by the painter on first use; until then the picture is only its size.
+    mutable std::vector<Color> pixels_;
+    mutable std::uint64_t version_ = 0;
+    mutable std::function<void(Texture&)> paint_;
 };
 
 }  // namespace qd

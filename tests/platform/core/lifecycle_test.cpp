@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,48 @@ TEST_F(SceneTest, DestructionIsDeferredToTheEndOfTheFrame) {
     EXPECT_FALSE(handle);
     EXPECT_FALSE(childProbe);
     EXPECT_EQ(scene().ObjectCount(), 0u);
+}
+
+// However the destroyed ones lie among the rest (in a run, scattered, from either end, a whole
+// tree), the frame goes on with exactly the others, in creation order.
+TEST_F(SceneTest, DestroyingComponentsInAnyOrderLeavesTheOthersRunningInCreationOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int> destroyed;  // of twelve, in the order they are destroyed
+    };
+    const Case cases[] = {{"a run", {3, 4, 5, 6}},
+                          {"backwards", {11, 9, 7, 5, 3, 1}},
+                          {"scattered", {8, 0, 10, 2, 6}},
+                          {"both ends", {0, 11, 1, 10}},
+                          {"all", {5, 0, 11, 6, 1, 10, 7, 2, 9, 8, 3, 4}}};
+    for (const Case& c : cases) {
+        std::vector<GameObject*> objects;
+        Load([&](Scene& s) {
+            objects.clear();
+            for (int i = 0; i < 12; ++i) {
+                // Every third one carries the next two as children, whose components come later.
+                Transform* parent = i % 3 == 0 ? nullptr : &objects[static_cast<std::size_t>(i - i % 3)]->GetTransform();
+                GameObject& o = s.CreateObject("o" + std::to_string(i), parent);
+                o.AddComponent<Probe>(journal, std::to_string(i));
+                objects.push_back(&o);
+            }
+        });
+        app.RunFrame(0.02f);
+        Take();
+        for (int i : c.destroyed) scene().Destroy(*objects[static_cast<std::size_t>(i)]->GetComponent<Probe>());
+        app.RunFrame(0.02f);
+        app.RunFrame(0.02f);
+        Journal updates;
+        for (const std::string& line : Take())
+            if (line.size() > 7 && line.compare(line.size() - 7, 7, ".Update") == 0) updates.push_back(line);
+        Journal expected;
+        for (int i = 0; i < 12; ++i)
+            if (std::find(c.destroyed.begin(), c.destroyed.end(), i) == c.destroyed.end()) expected.push_back(std::to_string(i) + ".Update");
+        // Both frames, the one that takes them away at its end and the one after it.
+        Journal twice = expected;
+        twice.insert(twice.end(), expected.begin(), expected.end());
+        EXPECT_EQ(updates, twice) << c.name;
+    }
 }
 
 TEST_F(SceneTest, SceneLoadReplacesTheSceneAtTheEndOfTheFrame) {

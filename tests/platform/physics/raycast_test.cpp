@@ -81,6 +81,19 @@ TEST_F(RaycastTest, ColliderHoldingTheOriginIsIgnoredButOnesBehindItAreHit) {
     EXPECT_EQ(HitName({0.0f, 5.0f, 0.0f}, Vector3::Down()), "Ball");
 }
 
+TEST_F(RaycastTest, ABodyThatHoldsTheOriginInOneSolidIsStillHitOnItsOthers) {
+    GameObject& body = Object("Drone", {});
+    FreeBody(body);
+    Box("Hull", {}, {0.4f, 0.2f, 0.4f}, &body.GetTransform());
+    GameObject& arm = Box("Arm", {3.0f, 0.0f, 0.0f}, Vector3::One(), &body.GetTransform()).GetGameObject();
+    Box("Wall", {6.0f, 0.0f, 0.0f});
+    EXPECT_EQ(HitName({}, Vector3::Right()), "Arm");
+    // Off the mask, the other solid no longer counts either: the ray passes the whole body by.
+    arm.SetLayer(2);
+    EXPECT_EQ(HitName({}, Vector3::Right()), "Wall");
+    EXPECT_EQ(HitName({}, Vector3::Right(), PhysicsWorld::kInfinity, 1 << 2), "Arm");
+}
+
 TEST_F(RaycastTest, RaysPassThroughTriggers) {
     Box("Ring", {3.0f, 0.0f, 0.0f}, {1.0f, 3.0f, 3.0f}).SetIsTrigger(true);
     GameObject& drone = Object("Drone", {4.0f, 0.0f, 0.0f});
@@ -124,6 +137,23 @@ TEST_F(RaycastTest, HeightfieldHitMatchesItsSampledHeight) {
     RaycastHit below;
     ASSERT_TRUE(Physics().Raycast({105.0f, -10.0f, 210.0f}, Vector3::Up(), below));
     EXPECT_NEAR(below.distance, 18.0f, 2e-3f);
+}
+
+TEST_F(RaycastTest, SampledHeightsFollowTheTerrainWhenItOrItsParentMoves) {
+    GameObject& map = Object("Map", {});
+    GameObject& terrain = Object("Terrain", {0.0f, 5.0f, 0.0f}, &map.GetTransform());
+    HeightfieldCollider& field = terrain.AddComponent<HeightfieldCollider>();
+    field.SetHeights(2, 2, 10.0f, 10.0f, {0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(field.SampleHeight(5.0f, 5.0f), 5.0f);
+    terrain.GetTransform().SetPosition({0.0f, 7.0f, 0.0f});
+    EXPECT_FLOAT_EQ(field.SampleHeight(5.0f, 5.0f), 7.0f);
+    map.GetTransform().SetPosition({0.0f, -1.0f, 0.0f});
+    EXPECT_FLOAT_EQ(field.SampleHeight(5.0f, 5.0f), 6.0f);
+    map.GetTransform().SetPosition({0.0f, -2.0f, 0.0f});
+    map.GetTransform().SetPosition({0.0f, -3.0f, 0.0f});
+    EXPECT_FLOAT_EQ(field.SampleHeight(5.0f, 5.0f), 4.0f) << "two moves above without a sample between";
+    field.SetCenter({0.0f, 1.5f, 0.0f});
+    EXPECT_FLOAT_EQ(field.SampleHeight(5.0f, 5.0f), 5.5f);
 }
 
 TEST_F(RaycastTest, MeshColliderIsHitOnItsTriangles) {

@@ -44,6 +44,33 @@ TEST_F(StructureTest, BodyRemovedAtRunTimeLeavesItsCollidersAsStaticOnesThatFoll
     EXPECT_NEAR(ball.GetTransform().GetPosition().y, 1.5f, 0.05f);
 }
 
+// After steps that moved a body, a collider that code then moves on the body, straight below its
+// object or further down, is found where it now is.
+TEST_F(StructureTest, ACollidersMoveOnItsFlyingBodyIsFoundAfterSteps) {
+    GameObject& drone = Object("Drone", {});
+    Rigidbody& body = FreeBody(drone);
+    body.SetVelocity({2.0f, 0.0f, 0.0f});
+    BoxCollider& arm = Box("Arm", {}, {0.2f, 0.2f, 0.2f}, &drone.GetTransform());
+    GameObject& mount = Object("Mount", {}, &drone.GetTransform());
+    BoxCollider& lamp = Box("Lamp", {}, {0.2f, 0.2f, 0.2f}, &mount.GetTransform());
+    RaycastHit hit;
+    for (float z : {3.0f, -3.0f}) {
+        Frames(5);
+        mount.GetTransform().SetLocalPosition({0.0f, 0.0f, z});
+        const float x = drone.GetTransform().GetPosition().x;
+        ASSERT_TRUE(Physics().Raycast({x, 10.0f, z}, Vector3::Down(), hit)) << z;
+        EXPECT_EQ(hit.collider, &lamp) << z;
+    }
+    for (float y : {3.0f, 2.0f}) {
+        Frames(5);
+        arm.GetTransform().SetLocalPosition({0.0f, y, 0.0f});
+        const float x = drone.GetTransform().GetPosition().x;
+        ASSERT_TRUE(Physics().Raycast({x, 10.0f, 0.0f}, Vector3::Down(), hit)) << y;
+        EXPECT_EQ(hit.collider, &arm) << y;
+        EXPECT_NEAR(hit.point.y, y + 0.1f, 0.01f) << y;
+    }
+}
+
 TEST_F(StructureTest, CollidersSwitchedOffLeaveTheirBodyAndComeBackWhenSwitchedOn) {
     GameObject& drone = Object("Drone", {});
     FreeBody(drone);

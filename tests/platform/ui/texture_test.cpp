@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -50,6 +51,48 @@ TEST(TextureTest, ApplyBumpsTheVersion) {
     EXPECT_EQ(texture.Version(), v0);
     texture.Apply();
     EXPECT_GT(texture.Version(), v0);
+}
+
+// A picture painted on first use reads, versions and saves as if it had been painted at once;
+// its size is known before, and the painter runs once, only when the pixels are wanted.
+TEST(TextureTest, APaintedPictureIsMadeOnFirstUseAndReadsAsIfMadeAtOnce) {
+    auto paint = [](Texture& t) {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; x += 2) t.SetPixel(x, y, At(x, y));
+        t.Apply();
+    };
+    Texture eager(8, 4);
+    paint(eager);
+
+    struct Case {
+        const char* name;
+        std::function<void(Texture&)> use;
+    };
+    const Case cases[] = {
+        {"pixel", [](Texture& t) { (void)t.GetPixel(2, 1); }},
+        {"pixels", [](Texture& t) { (void)t.GetPixels(); }},
+        {"version", [](Texture& t) { (void)t.Version(); }},
+        {"apply", [](Texture& t) { t.Apply(); }},
+        {"write", [](Texture& t) { t.SetPixel(1, 1, Color::Red()); }},
+        {"write all", [](Texture& t) { t.SetPixels(std::vector<Color>(32, Color::Blue())); }},
+    };
+    for (const Case& c : cases) {
+        int painted = 0;
+        Texture lazy(8, 4, [&](Texture& t) {
+            ++painted;
+            paint(t);
+        });
+        EXPECT_EQ(lazy.Width(), 8) << c.name;
+        EXPECT_EQ(lazy.Height(), 4) << c.name;
+        EXPECT_EQ(painted, 0) << c.name;
+        Texture reference = eager;
+        c.use(lazy);
+        c.use(reference);
+        EXPECT_EQ(painted, 1) << c.name;
+        EXPECT_EQ(lazy.GetPixels(), reference.GetPixels()) << c.name;
+        EXPECT_EQ(lazy.Version(), reference.Version()) << c.name;
+        EXPECT_EQ(painted, 1) << c.name;
+    }
 }
 
 class PngTest : public testing::Test {
