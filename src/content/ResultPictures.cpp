@@ -50,10 +50,7 @@ Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-}  // namespace
-
-std::shared_ptr<Texture> MakeResultPicture(ResultPicture kind, int size) {
-    auto texture = std::make_shared<Texture>(size, size);
+void Paint(Texture& texture, ResultPicture kind, int size) {
     const Color disc = kind == ResultPicture::Won    ? Color{0.12f, 0.3f, 0.7f, 1.0f}
                        : kind == ResultPicture::Lost ? Color{0.55f, 0.08f, 0.08f, 1.0f}
                                                      : Color{0.3f, 0.32f, 0.36f, 1.0f};
@@ -76,11 +73,17 @@ std::shared_ptr<Texture> MakeResultPicture(ResultPicture kind, int size) {
             const float inSign = std::clamp(-d / (1.5f * pixel) + 0.5f, 0.0f, 1.0f);
             Color c = Mix(disc, sign, std::max(ring, inSign));
             c.a = discAlpha;
-            texture->SetPixel(px, py, c);
+            texture.SetPixel(px, py, c);
         }
     }
-    texture->Apply();
-    return texture;
+    texture.Apply();
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> MakeResultPicture(ResultPicture kind, int size) {
+    // Painted when first drawn or read: a run without a window never shows a battle's result.
+    return std::make_shared<Texture>(size, size, [kind, size](Texture& picture) { Paint(picture, kind, size); });
 }
 
 }  // namespace qd
