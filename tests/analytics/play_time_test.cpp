@@ -89,7 +89,7 @@ TEST_F(PlayTime, FirstVisitThenAnotherOfTheSameLocation) {
     EXPECT_EQ(Stored(PrefKeys::SceneTotalTime("Field")), 30);
     // Each "Time" event names the location.
     for (const AnalyticsEvent& e : events->Events())
-        if (e.name == E::Time) EXPECT_EQ(std::get<std::string>(e.parameters.at(0).second), "Field");
+        if (e.name == E::Time) { EXPECT_EQ(std::get<std::string>(e.parameters.at(0).second), "Field"); }
 
     Visit("Forest", 1.0f);
     events->Clear();
@@ -127,8 +127,8 @@ TEST_F(PlayTime, VisitsCountDifferentLocationsOnce) {
     Visit("Hills", 0.1f);
     ASSERT_EQ(events->Count(E::VisitedLocationsCount), 1);
     for (const AnalyticsEvent& e : events->Events()) {
-        if (e.name == E::LocationVisited) EXPECT_EQ(std::get<std::string>(e.parameters.at(0).second), "Hills");
-        if (e.name == E::VisitedLocationsCount) EXPECT_EQ(std::get<std::int64_t>(e.parameters.at(0).second), 5);
+        if (e.name == E::LocationVisited) { EXPECT_EQ(std::get<std::string>(e.parameters.at(0).second), "Hills"); }
+        if (e.name == E::VisitedLocationsCount) { EXPECT_EQ(std::get<std::int64_t>(e.parameters.at(0).second), 5); }
     }
     EXPECT_EQ(Stored("Hills"), 1);
     events->Clear();

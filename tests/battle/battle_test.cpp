@@ -53,9 +53,9 @@ TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
         const std::string shown = TextOf(ann.game().ReadySetFight_Info);
         if (seen.empty() || seen.back() != shown) seen.push_back(shown);
         // Allow the frame either side of each whole second.
-        if (t > 0.02 && t < 0.98) EXPECT_EQ(shown, "Ready...") << t;
-        if (t > 1.02 && t < 1.98) EXPECT_EQ(shown, "Set...") << t;
-        if (t > 2.02 && t < 2.98) EXPECT_EQ(shown, "Fight...") << t;
+        if (t > 0.02 && t < 0.98) { EXPECT_EQ(shown, "Ready...") << t; }
+        if (t > 1.02 && t < 1.98) { EXPECT_EQ(shown, "Set...") << t; }
+        if (t > 2.02 && t < 2.98) { EXPECT_EQ(shown, "Fight...") << t; }
         EXPECT_FALSE(ann.game().permissionToFly) << t;
         EXPECT_TRUE(Shown(ann.game().ReadySetFightScreen));
         EXPECT_FALSE(Shown(ann.game().Gaming));

@@ -168,7 +168,7 @@ TEST_F(Combat, AHitTakesHealthOnlyOffTheOwnDroneOfTheOtherTeam) {
         w.Shoot(Network(shooter).team);
         EXPECT_EQ(Shots(w), 1) << c.what;
         EXPECT_FLOAT_EQ(own().health, c.health) << c.what;
-        if (!c.atOwn) EXPECT_FLOAT_EQ(Network(copy).health, 100.0f) << c.what;
+        if (!c.atOwn) { EXPECT_FLOAT_EQ(Network(copy).health, 100.0f) << c.what; }
         scene().Destroy(copy);
         if (child) scene().Destroy(*child);
         Frames(1);

@@ -78,12 +78,12 @@ TEST_F(VrScene, TheHeadTurnsWithThePointerAndHoldsWhileAStickIsHeld) {
     EXPECT_NEAR(look.x, 22.5f, 0.01f);  // half way down
     // The mouse holding a stick: the head stays where it was, and follows again once let go.
     const Rect knob = scene().Find("Left Knob")->GetComponent<RectTransform>()->GetScreenRect();
-    EventSystem& events = *scene().FindComponent<EventSystem>();
-    events.PointerDown(0, {knob.x + knob.width * 0.5f, knob.y + knob.height * 0.5f});
+    EventSystem& pointer = *scene().FindComponent<EventSystem>();
+    pointer.PointerDown(0, {knob.x + knob.width * 0.5f, knob.y + knob.height * 0.5f});
     input->SetAxis("Pointer X", -1.0f);
     Frames(1);
     EXPECT_NEAR(head.GetLocalEulerAngles().y, 70.0f, 0.01f);
-    events.PointerUp(0, {knob.x + knob.width * 0.5f, knob.y + knob.height * 0.5f});
+    pointer.PointerUp(0, {knob.x + knob.width * 0.5f, knob.y + knob.height * 0.5f});
     Frames(1);
     EXPECT_NEAR(head.GetLocalEulerAngles().y, 290.0f, 0.01f);
 }

@@ -44,7 +44,7 @@ protected:
         std::string error;
         auto shot = Texture::LoadPng(file, &error);
         EXPECT_TRUE(shot) << error;
-        if (shot) EXPECT_EQ(shot->Width(), 1280);
+        if (shot) { EXPECT_EQ(shot->Width(), 1280); }
         return shot;
     }
 
