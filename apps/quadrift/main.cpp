@@ -69,6 +69,7 @@ struct Options {
     std::string region;
     bool regionStats = false;
     bool dev = false;
+    bool debugView = false;
     bool verbose = false;
     bool listMaps = false;
     bool vr = false;
@@ -269,6 +270,7 @@ int RunGame(const Options& options) {
     qd::AppConfig config;
     config.seed = options.seed;
     config.developerMode = options.dev;
+    config.debugView = options.debugView;
     config.serviceSettings = RoomSettings(content, options);
     auto log = std::make_shared<qd::Log>();
     if (options.verbose) log->AddSink(std::make_shared<qd::StreamLogSink>(stderr));
@@ -335,6 +337,7 @@ int main(int argc, char** argv) {
         ->excludes(cli.get_option("--map"))
         ->excludes(cli.get_option("--vr"));
     cli.add_flag("--dev", options.dev, "Developer keys, among them B to clear every preference");
+    cli.add_flag("--debug-view", options.debugView, "Draw the engine's debug lines over the scene (a battle's aim guides)");
     cli.add_flag("--verbose", options.verbose, "Print the engine log to standard error");
     CLI::Option* headless = cli.get_option("--headless");
     cli.add_option("--window", options.window, "Size of the window, WxH (default 1280x720)")

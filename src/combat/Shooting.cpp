@@ -23,6 +23,10 @@ constexpr float kDegreesToRadians = 0.0174533f;
 constexpr int kGunRayLayers = -2049;
 // Something nearer than this share of the way to the target stands in front of it.
 constexpr float kClearShare = 0.8f;
+// The debug view's guide lines: how far the barrel and mount rays are drawn, and their colours.
+constexpr float kGuideLength = 50.0f;
+constexpr Color kMountGuide{0.5f, 0.7f, 0.8f, 1.0f};
+constexpr Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
 
 }  // namespace
 
@@ -89,6 +93,10 @@ FocusedDroneInfo Shooting::FocusedDroneTest() {
     const Transform& muzzle = emitter->GetTransform();
     const Ray barrel{muzzle.GetPosition(), muzzle.GetForward().Normalized()};
     const Ray mount{holder->GetTransform().GetPosition(), holder->GetTransform().GetForward().Normalized()};
+    // Guide lines in the debug view (kept only while it is on); they change nothing below.
+    DebugLines& guides = GetApp().GetDebugLines();
+    guides.Ray(barrel.origin, barrel.direction, kGuideLength, Color::Red());
+    guides.Ray(mount.origin, mount.direction, kGuideLength, kMountGuide);
     const DroneCounter::Roster& candidates = own->team == DroneNetwork::Team::A ? counter->ActiveTeamB : counter->ActiveTeamA;
     float bestBarrel = kInfinity;
     float bestMount = kInfinity;
@@ -105,6 +113,16 @@ FocusedDroneInfo Shooting::FocusedDroneTest() {
         const float dMount = DistanceToLine(mount, p);
         const float a = Vector3::Dot(barrel.direction, p - barrel.origin);
         const float b = Vector3::Dot(mount.direction, p - mount.origin);
+        if (guides.Enabled()) {
+            // Each cone's half width at the target's distance, up from the barrel ray's point
+            // nearest the target and down from the mount ray's, and the target's offset from the
+            // mount ray.
+            const Vector3 onBarrel = barrel.origin + barrel.direction * a;
+            const Vector3 onMount = mount.origin + mount.direction * b;
+            guides.Line(onBarrel, onBarrel + Vector3::Up() * (a * tA), kYellow);
+            guides.Line(onMount, onMount - Vector3::Up() * (b * tF), Color::Black());
+            guides.Line(p, onMount, Color::Green());
+        }
         if (!(dMount <= b * tF)) continue;  // out of the turret's reach
         if (!Alive(entry)) continue;
         if (!(a < bestBarrel && dMount < bestMount)) continue;

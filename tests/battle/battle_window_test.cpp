@@ -157,6 +157,22 @@ TEST_F(BattleWindow, TheCountdownTheOtherPilotsTheSpectatorsViewAndTheResult) {
     EXPECT_GT(Share(*fight, {660, 575, 200, 34}, Red), 0.05f);
     EXPECT_GT(Share(*fight, {562, 165, 266, 12}, Green), 0.9f);
 
+    // The debug view: the gun's guide lines over the same scene, the enemy's offset from the
+    // mount ray in green among them. (The fire control is held, so its target test is run here.)
+    DebugLines& guides = me().app->GetDebugLines();
+    guides.SetEnabled(true);
+    OnlineDrone(me().game())->shooting->FocusedDroneTest();
+    DebugLines::Segment offset{};
+    for (const DebugLines::Segment& segment : guides.Segments())
+        if (segment.color == Color::Green() && segment.from == enemy->GetTransform().GetPosition()) offset = segment;
+    ASSERT_EQ(offset.color, Color::Green()) << "a guide from the enemy in front";
+    const auto debug = Shot("fight_debug_view.png");
+    ASSERT_TRUE(debug);
+    const Vector2 middle = OnScreen((offset.from + offset.to) * 0.5f);
+    EXPECT_GT(Share(*debug, {middle.x - 6, middle.y - 6, 12, 12}, Green), 0.0f) << "the green guide to the enemy";
+    EXPECT_EQ(Share(*fight, {middle.x - 6, middle.y - 6, 12, 12}, Green), 0.0f) << "not drawn without the debug view";
+    guides.SetEnabled(false);
+
     // Shot down, the player watches through a living drone's camera.
     OnlineDrone(me().game())->health = 0.0f;
     ASSERT_TRUE(net.FramesUntil([&] { return me().game().FollowScreen->IsActiveInHierarchy(); }, 2));

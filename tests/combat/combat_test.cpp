@@ -283,6 +283,46 @@ TEST_F(Combat, ADestroyedRosterEntryEndsTheWalkWithTheBestSoFar) {
     (void)last;
 }
 
+// The debug view's guides: the barrel and mount rays, and for each enemy weighed its three
+// segments. Nothing is kept while the view is off, the choice is the same either way, and a frame
+// forgets them.
+TEST_F(Combat, TheDebugViewDrawsTheAimGuidesAndChangesNothing) {
+    GameObject& first = Enemy(10.0f, 0.5f);
+    GameObject& second = Enemy(20.0f, 1.0f);
+    Roster();
+    DebugLines& lines = app.GetDebugLines();
+    const FocusedDroneInfo off = shooting().FocusedDroneTest();
+    EXPECT_TRUE(lines.Segments().empty());
+
+    lines.SetEnabled(true);
+    const FocusedDroneInfo on = shooting().FocusedDroneTest();
+    EXPECT_EQ(on.obj.Get(), off.obj.Get());
+    EXPECT_EQ(on.shoot, off.shoot);
+    const std::vector<DebugLines::Segment>& s = lines.Segments();
+    ASSERT_EQ(s.size(), 2u + 3u * 2u);
+    const Vector3 forward = gun().emitter->GetTransform().GetForward().Normalized();
+    EXPECT_EQ(s[0].color, Color::Red());
+    EXPECT_NEAR(Vector3::Distance(s[0].from, Muzzle()), 0.0f, 1e-4f);
+    EXPECT_NEAR(Vector3::Distance(s[0].to, Muzzle() + forward * 50.0f), 0.0f, 1e-3f);
+    EXPECT_NEAR(Vector3::Distance(s[1].from, s[1].to), 50.0f, 1e-3f);
+    for (int k = 0; k < 2; ++k) {
+        const Vector3 p = (k == 0 ? first : second).GetTransform().GetPosition();
+        const DebugLines::Segment& aim = s[2 + 3 * k];
+        const DebugLines::Segment& reach = s[3 + 3 * k];
+        const DebugLines::Segment& offset = s[4 + 3 * k];
+        const float a = Vector3::Dot(forward, p - Muzzle());
+        // Up from the barrel ray's point nearest the target by the aim cone's half width there.
+        EXPECT_NEAR(Vector3::Distance(aim.from, Muzzle() + forward * a), 0.0f, 1e-3f) << k;
+        EXPECT_NEAR(aim.to.y - aim.from.y, a * std::tan(gun().accuracy * 0.0174533f), 1e-4f) << k;
+        EXPECT_GT(reach.from.y, reach.to.y) << k;
+        EXPECT_EQ(offset.from, p) << k;
+        EXPECT_EQ(offset.to, reach.from) << k;
+        EXPECT_EQ(offset.color, Color::Green()) << k;
+    }
+    Frames(1);
+    EXPECT_TRUE(lines.Segments().empty());
+}
+
 class Paintballs : public Combat {
 protected:
     Paintball& Ball() {

@@ -52,6 +52,7 @@ App::App(AppConfig config, AppServices services)
       localServer_(std::move(services.localServer)),
       rooms_(services.rooms ? std::move(services.rooms) : MakeUnconnectedRoomClient()) {
     device_.SetReachabilityProbe([this] { return RoomServerReachable(); });
+    debugLines_.SetEnabled(config_.debugView);
 }
 
 App::~App() {
@@ -190,6 +191,7 @@ void App::RunPhase(FramePhase phase) {
             if (scene) audio_->Update(*scene);
             break;
         case FramePhase::Finish:
+            debugLines_.Clear();
             if (scene) scene->FinishFrame();
             if (pendingScene_) {
                 const std::string name = std::move(*pendingScene_);

@@ -19,6 +19,7 @@
 #include "platform/input/InputDevice.h"
 #include "platform/input/VirtualAxisRegistry.h"
 #include "platform/net/ServiceSettings.h"
+#include "platform/render/DebugLines.h"
 
 namespace qd {
 
@@ -41,6 +42,8 @@ struct AppConfig {
     std::string storeAddress = "https://play.quadrift.org";
     // Identifier the advert service is initialised with.
     std::string advertId = "quadrift-desktop";
+    // Keeps the segments code draws in the debug view, for the window to show.
+    bool debugView = false;
     // Where the room service is: the settings stored with the application. With no server
     // named, the app's local server is started when a connection is first asked for.
     ServiceSettings serviceSettings;
@@ -98,6 +101,8 @@ public:
     void SetAdverts(std::unique_ptr<AdvertService> adverts);
     AudioSystem& GetAudio() { return *audio_; }
     const AppConfig& GetConfig() const { return config_; }
+    // The debug view's segments of this frame, forgotten in its Finish phase.
+    DebugLines& GetDebugLines() { return debugLines_; }
 
     // The room service: its notifications and stream reads come in the ServiceDispatch phase,
     // its stream writes and sending go out in the ServiceSend phase.
@@ -178,6 +183,7 @@ private:
     std::unique_ptr<AdvertService> adverts_;
     std::unique_ptr<AudioSystem> audio_;
     ServiceSettings serviceSettings_;
+    DebugLines debugLines_;
     // The local server goes after the client that talks to it.
     std::unique_ptr<LocalServer> localServer_;
     std::string localAddress_;

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DebugLines.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
@@ -23,6 +24,10 @@
 namespace qd {
 
 namespace {
+
+// Half the width of a debug view's segment for each metre from the eye: about two pixels wide
+// across a 720-pixel picture of 90 degrees.
+constexpr float kDebugLineHalfWidth = 0.003f;
 
 // GLSL wants a point whatever the locale says.
 std::string Number(float v) {
@@ -238,6 +243,7 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
     }
     for (LineRenderer* line : list.Items<LineRenderer>())
         if (RenderList::Shows(*line) && line->PositionCount() >= 2) lines_.push_back(line);
+    debugLines_ = scene.GetApp().GetDebugLines().Segments();
     for (ParticleSystem* system : list.Items<ParticleSystem>())
         if (RenderList::Shows(*system)) particleSources_.push_back({system, system->GetTransform().GetPosition()});
 
@@ -410,26 +416,28 @@ void SceneDrawer::DrawEach(const std::vector<MeshItem>& items, const std::vector
 
 void SceneDrawer::BuildSprites(Vector3 eye, Vector3 right, Vector3 up) {
     sprites_.clear();
+    // A segment as a band facing the eye, `halfA` and `halfB` wide at its ends.
+    const auto band = [&](Vector3 a, Vector3 b, Color c, float halfA, float halfB) {
+        Vector3 side = Vector3::Cross(b - a, eye - (a + b) * 0.5f).Normalized();
+        if (side.SqrMagnitude() == 0.0f) side = right;
+        const auto v = [&](Vector3 p, float across) {
+            sprites_.push_back({p.x, p.y, p.z, c.r * c.a, c.g * c.a, c.b * c.a, c.a, 0.0f, across});
+        };
+        v(a - side * halfA, -1);
+        v(a + side * halfA, 1);
+        v(b + side * halfB, 1);
+        v(a - side * halfA, -1);
+        v(b + side * halfB, 1);
+        v(b - side * halfB, -1);
+    };
     for (const LineRenderer* line : lines_) {
         const auto& points = line->GetPositions();
-        const Color c = line->color;
-        const float half = line->width * 0.5f;
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            const Vector3 a = points[i], b = points[i + 1];
-            Vector3 side = Vector3::Cross(b - a, eye - (a + b) * 0.5f).Normalized();
-            if (side.SqrMagnitude() == 0.0f) side = right;
-            side *= half;
-            const auto v = [&](Vector3 p, float across) {
-                sprites_.push_back({p.x, p.y, p.z, c.r * c.a, c.g * c.a, c.b * c.a, c.a, 0.0f, across});
-            };
-            v(a - side, -1);
-            v(a + side, 1);
-            v(b + side, 1);
-            v(a - side, -1);
-            v(b + side, 1);
-            v(b - side, -1);
-        }
+        for (std::size_t i = 0; i + 1 < points.size(); ++i) band(points[i], points[i + 1], line->color, line->width * 0.5f, line->width * 0.5f);
     }
+    // Debug lines keep about the same width on screen, however near or far.
+    for (const DebugLines::Segment& segment : debugLines_)
+        band(segment.from, segment.to, segment.color, kDebugLineHalfWidth * Vector3::Distance(segment.from, eye),
+             kDebugLineHalfWidth * Vector3::Distance(segment.to, eye));
     particles_.AppendQuads(eye, right, up, sprites_);
 }
 

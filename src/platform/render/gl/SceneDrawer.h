@@ -8,6 +8,7 @@
 
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
+#include "platform/render/DebugLines.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
@@ -122,6 +123,8 @@ private:
     std::vector<MeshItem> translucent_;
     std::vector<CameraItem> cameras_;
     std::vector<LineRenderer*> lines_;
+    // The debug view's segments of the frame, copied when it is gathered.
+    std::vector<DebugLines::Segment> debugLines_;
     std::vector<ParticleEffects::Source> particleSources_;
     ParticleEffects particles_;
     double time_ = 0.0;
