@@ -21,6 +21,8 @@ void BuildVrScene(Scene& scene, const MapData& map, const StringTables& strings)
         auto& camera = eye.AddComponent<Camera>();
         (side == 0 ? rig.leftEye : rig.rightEye) = camera;
     }
+    // The screens and the sticks once in each eye's half.
+    scene.SetSideBySide(true);
     // The sound follows the left eye.
     rig.leftEye->GetGameObject().SetTag("MainCamera");
 }

@@ -55,8 +55,10 @@ void NextGateArrow::LateUpdate() {
     const Camera* camera = Camera::Main(GetScene());
     const Device& device = GetApp().GetDevice();
     const Vector2 screen{static_cast<float>(device.ScreenWidth()), static_cast<float>(device.ScreenHeight())};
+    // Side by side, the screen laid out is one half of the window, across which an eye's rect runs.
+    const Vector2 window{GetScene().SideBySide() ? screen.x * 2.0f : screen.x, screen.y};
     Vector2 d;
-    if (!gate || !camera || !OffScreenDirection(*camera, screen, gate->GetTransform().GetPosition(), d)) {
+    if (!gate || !camera || !OffScreenDirection(*camera, window, gate->GetTransform().GetPosition(), d)) {
         Show(false);
         return;
     }

@@ -42,6 +42,8 @@ void StereoRig::LateUpdate() {
         eye->fieldOfView = shown->fieldOfView;
         eye->nearClipPlane = shown->nearClipPlane;
         eye->farClipPlane = shown->farClipPlane;
+        // The lens leaves out the drone's own propellers, a few centimetres in front of it.
+        eye->cullingMask = shown->cullingMask;
     }
 }
 

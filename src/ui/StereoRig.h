@@ -9,8 +9,8 @@ class Camera;
 class Game;
 
 // The VR variant's view: whichever camera set the scene controller shows is drawn twice side by
-// side, once for each eye, for a phone viewer or a headset's mirror. The rig takes the pose and
-// lens of the shown set's camera after everything has moved, and switches that camera off so
+// side, once for each eye, for a phone viewer or a headset's mirror. The rig takes the pose, lens
+// and culling mask of the shown set's camera after everything has moved, and switches that camera off so
 // that only the eyes draw; its `head` child turns with the player's gaze and carries the eyes,
 // half the eye spacing to either side.
 class StereoRig : public Component {

@@ -54,6 +54,12 @@ TEST_F(VrScene, EachEyeDrawsHalfTheScreenFromTheShownCameraSet) {
     EXPECT_TRUE(fpv->GetTransform().IsChildOf(drone().GetTransform()));
     EXPECT_FALSE(fpv->IsEnabled());
     EXPECT_FLOAT_EQ(eye(0).fieldOfView, fpv->fieldOfView);
+    // Like the lens, the eyes leave out the drone's own propellers.
+    EXPECT_EQ(eye(0).cullingMask, fpv->cullingMask);
+    EXPECT_EQ(eye(1).cullingMask, fpv->cullingMask);
+    EXPECT_NE(fpv->cullingMask, ~0u);
+    // The screens are laid out once for each eye's half.
+    EXPECT_TRUE(scene().SideBySide());
     // The eyes sit either side of the lens, the eye spacing apart, looking where it looks.
     const Vector3 middle = (eye(0).GetTransform().GetPosition() + eye(1).GetTransform().GetPosition()) * 0.5f;
     EXPECT_LT(Vector3::Distance(middle, fpv->GetTransform().GetPosition()), 1e-3f);

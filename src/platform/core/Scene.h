@@ -36,6 +36,11 @@ public:
     bool HasPhysics() const { return physics_ != nullptr; }
     SequenceRunner& GetSequences() { return sequences_; }
     RenderList& GetRenderList() { return renderList_; }
+    // A scene seen through a viewer shows the picture as two halves side by side, one for each
+    // eye: its user interface is laid out for one half and drawn in both, and a pointer in
+    // either half points at the same place.
+    bool SideBySide() const { return sideBySide_; }
+    void SetSideBySide(bool sideBySide) { sideBySide_ = sideBySide; }
 
     // A new empty object, active. Outside a construction scope its components wake up as they
     // are added; inside one they wake up together when the scope closes.
@@ -129,6 +134,7 @@ private:
     std::unique_ptr<ScenePhysics> physics_;
     RenderList renderList_;
     bool tearingDown_ = false;
+    bool sideBySide_ = false;
 };
 
 }  // namespace qd

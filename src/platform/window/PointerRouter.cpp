@@ -26,7 +26,10 @@ void PointerRouter::SetSizes(int windowWidth, int windowHeight, int pixelWidth, 
 Vector2 PointerRouter::ToScreen(float windowX, float windowY) const {
     const float sx = static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_);
     const float sy = static_cast<float>(pixelHeight_) / static_cast<float>(windowHeight_);
-    return {windowX * sx, static_cast<float>(pixelHeight_) - windowY * sy};
+    float x = windowX * sx;
+    const float half = static_cast<float>(pixelWidth_ / 2);
+    if (halves_ && x >= half) x -= half;
+    return {x, static_cast<float>(pixelHeight_) - windowY * sy};
 }
 
 Vector2 PointerRouter::ToWindow(Vector2 screen) const {

@@ -21,6 +21,9 @@ public:
 
     // The window's size in its own units and in pixels, for the conversion.
     void SetSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight);
+    // With halves, the right half of the window points where the left half does: a scene drawn
+    // side by side shows its user interface in both.
+    void SetHalves(bool halves) { halves_ = halves; }
     // Window units (top-left origin, y down) to screen pixels (bottom-left origin, y up).
     Vector2 ToScreen(float windowX, float windowY) const;
     // The other way round, for tools that place the mouse over an element.
@@ -40,6 +43,7 @@ private:
     void Move(Scene* scene, int pointer, Vector2 position);
     void Up(Scene* scene, int pointer, Vector2 position);
 
+    bool halves_ = false;
     int windowWidth_ = 1;
     int windowHeight_ = 1;
     int pixelWidth_ = 1;

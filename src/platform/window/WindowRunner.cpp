@@ -98,7 +98,9 @@ void WindowRunner::ScreenChanged() {
     const int w = std::max(1, window_.FramebufferWidth());
     const int h = std::max(1, window_.FramebufferHeight());
     pointers_.SetSizes(window_.Width(), window_.Height(), w, h);
-    app_.GetDevice().SetScreenSize(w, h);
+    pointers_.SetHalves(halves_);
+    // A scene drawn side by side lays its user interface out for one half.
+    app_.GetDevice().SetScreenSize(halves_ ? std::max(1, w / 2) : w, h);
 }
 
 void WindowRunner::PumpEvents() {
@@ -107,6 +109,10 @@ void WindowRunner::PumpEvents() {
         // The pointers held belonged to the scene that is gone.
         pointers_.ReleaseAll(nullptr);
         lastScene_ = scene;
+    }
+    if (const bool halves = scene && scene->SideBySide(); halves != halves_) {
+        halves_ = halves;
+        ScreenChanged();
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) {

@@ -91,6 +91,8 @@ private:
     App::HookId eventsHook_ = 0;
     App::HookId drawingHook_ = 0;
     Scene* lastScene_ = nullptr;
+    // The shown scene is drawn side by side: the device's screen is one half.
+    bool halves_ = false;
     bool closeRequested_ = false;
     bool initialized_ = false;
     // The frame being run: its length, when it began, and where its picture goes when asked.

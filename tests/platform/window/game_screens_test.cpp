@@ -122,6 +122,20 @@ TEST_F(GameScreens, TheVrViewShowsEachEyeItsOwnHalf) {
         }
     EXPECT_LT(difference / n, 0.04);
     EXPECT_GT(differing, 20) << "the eyes stand apart";
+    // The instruments and the buttons once in each half, laid out alike: the same pixels in
+    // the left half's top corners as in the right's.
+    const auto dark = [](Color c) { return Luma(c) < 0.3f; };
+    for (Rect box : {Rect{20, 640, 170, 60}, Rect{480, 680, 140, 20}}) {
+        EXPECT_GT(Share(*shot, box, dark), 0.5f) << box.x;
+        EXPECT_GT(Share(*shot, {box.x + 640, box.y, box.width, box.height}, dark), 0.5f) << box.x;
+    }
+    int unlike = 0;
+    for (int y = 640; y < 700; ++y)
+        for (int x = 20; x < 190; ++x) {
+            const Color a = shot->GetPixel(x, y), b = shot->GetPixel(x + 640, y);
+            unlike += std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.05f ? 1 : 0;
+        }
+    EXPECT_LT(unlike, 20) << "the left eye's instruments are the right eye's";
     // The pad's chevron, under the lens, in the middle of each eye's half, none in the middle
     // of the screen.
     const auto padBlue = [](Color c) { return c.b > 0.78f && c.r < 0.43f; };

@@ -498,9 +498,15 @@ void UiDrawer::Draw(Scene& scene, int framebufferWidth, int framebufferHeight, f
     ImGui::NewFrame();
 
     ImDrawList& list = *ImGui::GetForegroundDrawList();
+    // Side by side, everything is painted once in the left half, whose size the canvases were
+    // laid out for, and drawn again shifted into the right.
+    const bool halves = scene.SideBySide();
+    const int paintedWidth = halves ? std::max(1, framebufferWidth / 2) : framebufferWidth;
+    if (halves) list.PushClipRect(ImVec2(0.0f, 0.0f), ImVec2(static_cast<float>(paintedWidth), static_cast<float>(framebufferHeight)));
     Painter painter(list, static_cast<float>(framebufferHeight), fonts_, textures_, pictures_, time_);
     // Displays in the world first, farthest first, so that the screen's own stay on top.
     if (const Camera* camera = Camera::Main(scene)) {
+        // The camera's rect is a share of the whole window (side by side, the left eye's half).
         const WorldView view(*camera, static_cast<float>(framebufferWidth), static_cast<float>(framebufferHeight));
         worldCanvases_.clear();
         for (WorldCanvas* canvas : scene.GetRenderList().Items<WorldCanvas>()) {
@@ -516,11 +522,19 @@ void UiDrawer::Draw(Scene& scene, int framebufferWidth, int framebufferHeight, f
         canvas->RelayoutIfScreenChanged();
         painter.Walk(canvas->GetGameObject(), *canvas);
     }
+    if (halves) list.PopClipRect();
     stats_.elements = painter.Elements();
     stats_.vertices = list.VtxBuffer.Size;
 
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    ImDrawData* drawn = ImGui::GetDrawData();
+    ImGui_ImplOpenGL3_RenderDrawData(drawn);
+    if (halves) {
+        // The same lists again, the view moved left by a half: what lay in the left half now
+        // lands in the right, clip rectangles with it.
+        drawn->DisplayPos.x -= static_cast<float>(paintedWidth);
+        ImGui_ImplOpenGL3_RenderDrawData(drawn);
+    }
     pictures_.EndFrame();
     textures_.EndFrame();
     stats_.textures = textures_.Size();
