@@ -12,16 +12,34 @@
 
 namespace qd {
 
-void PointerGaze::Start() { events_ = GetScene().FindComponent<EventSystem>(); }
+void PointerGaze::Start() {
+    events_ = GetScene().FindComponent<EventSystem>();
+    // Looking round, the head follows the device's gyroscope too, from where it is now.
+    if (mode == Mode::Look) GetApp().GetInput().SetGyroscope(true);
+}
+
+void PointerGaze::OnDestroy() {
+    if (mode == Mode::Look) GetApp().GetInput().SetGyroscope(false);
+}
 
 void PointerGaze::Update() {
     const InputDevice& input = GetApp().GetInput();
     const float x = Numeric::Clamp(input.GetAxis(InputDevice::kPointerX), -1.0f, 1.0f);
     const float y = Numeric::Clamp(input.GetAxis(InputDevice::kPointerY), -1.0f, 1.0f);
     if (mode == Mode::Look) {
-        if (const EventSystem* events = events_.Get(); events && events->IsPointerDown(0)) return;
         // A positive x pitch looks down, a positive y turns right.
-        GetTransform().SetLocalRotation(Quaternion::Euler(-y * maxPitch, x * maxYaw, 0.0f));
+        if (const EventSystem* events = events_.Get(); !events || !events->IsPointerDown(0))
+            pointed_ = Quaternion::Euler(-y * maxPitch, x * maxYaw, 0.0f);
+        // The gyroscope's rates are right-handed (y up, z towards the player), the scene's turns
+        // left-handed (z ahead): a turn to the left about its y is a negative yaw here.
+        const float gx = input.GetAxis(InputDevice::kGyroX);
+        const float gy = input.GetAxis(InputDevice::kGyroY);
+        const float gz = input.GetAxis(InputDevice::kGyroZ);
+        if (gx != 0.0f || gy != 0.0f || gz != 0.0f) {
+            const float step = GetTime().DeltaTime() * 360.0f;  // degrees for each turn per second
+            turned_ = (turned_ * Quaternion::Euler(-gx * step, -gy * step, gz * step)).Normalized();
+        }
+        GetTransform().SetLocalRotation(turned_ * pointed_);
         return;
     }
     const Camera* camera = view.Get();

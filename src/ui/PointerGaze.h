@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Quaternion.h"
 
 namespace qd {
 
@@ -13,7 +14,9 @@ class EventSystem;
 // meets (the menu's gaze button). Looking, the object turns with the pointer's distance from the
 // middle of the window, up to `maxYaw` at the side edges and `maxPitch` at the top and bottom
 // (looking round from the drone), holding still while the mouse flies an on-screen stick or
-// presses a button. It sets its local rotation, so it turns with its parent.
+// presses a button; where the machine or the gamepad has a gyroscope, the head also turns as
+// the device does (a phone in a viewer), from where it was when the scene started. It sets its
+// local rotation, so it turns with its parent.
 class PointerGaze : public Component {
 public:
     enum class Mode { Aim, Look };
@@ -25,9 +28,13 @@ public:
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     Ref<EventSystem> events_;
+    // Looking: the turn the gyroscope has made since the start, and the pointer's last look.
+    Quaternion turned_ = Quaternion::Identity();
+    Quaternion pointed_ = Quaternion::Identity();
 };
 
 }  // namespace qd

@@ -94,6 +94,32 @@ TEST_F(VrScene, TheHeadTurnsWithThePointerAndHoldsWhileAStickIsHeld) {
     EXPECT_NEAR(head.GetLocalEulerAngles().y, 290.0f, 0.01f);
 }
 
+// A phone in a viewer, or a pad with motion sensors: the head turns as the device does, on top
+// of the pointer's look, from where it was at the start.
+TEST_F(VrScene, TheHeadTurnsWithTheGyroscope) {
+    Transform& head = rig().leftEye->GetTransform().GetParent()->GetGameObject().GetTransform();
+    Frames(1);
+    EXPECT_LT(Quaternion::Angle(head.GetLocalRotation(), Quaternion::Identity()), 0.01f);
+    // A quarter turn to the right in a second (right-handed about the device's up: negative).
+    input->SetAxis("Gyro Y", -0.25f);
+    Seconds(1.0);
+    input->SetAxis("Gyro Y", 0.0f);
+    Frames(1);
+    EXPECT_NEAR(head.GetLocalEulerAngles().y, 90.0f, 2.0f);
+    // Then tipped back (the top towards the player) by a fifth of a quarter: the head looks up.
+    input->SetAxis("Gyro X", 0.05f);
+    Seconds(1.0);
+    input->SetAxis("Gyro X", 0.0f);
+    Frames(1);
+    const Vector3 forward = head.GetForward();
+    EXPECT_GT(forward.y, 0.25f);
+    EXPECT_GT(forward.x, 0.9f);
+    // The pointer's look comes on top.
+    input->SetAxis("Pointer X", 1.0f);
+    Frames(1);
+    EXPECT_LT(head.GetForward().x, 0.5f) << "turned another 70 degrees right, past east";
+}
+
 TEST_F(VrScene, TheDroneFliesAsUsualAndTheVisitCounts) {
     EXPECT_EQ(events->Count("LocationVisited"), 1);
     EXPECT_EQ(prefs().GetInt("_Drone_VR"), 1);

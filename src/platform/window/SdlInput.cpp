@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 namespace qd {
 
@@ -37,18 +38,59 @@ int AxisNumber(std::string_view name) {
 SdlInput::SdlInput() {
     // A transmitter keeps flying the drone while the pointer is over another window.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
     OpenFirstJoystick();
 }
 
 SdlInput::~SdlInput() {
+    CloseGyroscopes();
     CloseJoystick();
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+}
+
+void SdlInput::SetGyroscope(bool on) {
+    if (on == gyroOn_) return;
+    gyroOn_ = on;
+    if (on) {
+        OpenGyroscopes();
+    } else {
+        CloseGyroscopes();
+    }
+}
+
+void SdlInput::OpenGyroscopes() {
+    for (int i = 0; i < SDL_NumSensors() && !gyroscope_; ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_GYRO) gyroscope_ = SDL_SensorOpen(i);
+    if (!joystick_ || controller_) return;
+    // The gamepad's, through SDL's game controller layer, held only while the switch is on.
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) != joystickId_) continue;
+        if (SDL_IsGameController(i)) controller_ = SDL_GameControllerOpen(i);
+        break;
+    }
+    if (!controller_) return;
+    if (SDL_GameControllerHasSensor(controller_, SDL_SENSOR_GYRO)) {
+        SDL_GameControllerSetSensorEnabled(controller_, SDL_SENSOR_GYRO, SDL_TRUE);
+    } else {
+        SDL_GameControllerClose(controller_);
+        controller_ = nullptr;
+    }
+}
+
+void SdlInput::CloseGyroscopes() {
+    if (gyroscope_) SDL_SensorClose(gyroscope_);
+    gyroscope_ = nullptr;
+    if (controller_) SDL_GameControllerClose(controller_);
+    controller_ = nullptr;
+    gyro_.fill(0.0f);
 }
 
 float SdlInput::GetAxis(std::string_view name) const {
     if (name == kPointerX) return pointerX_;
     if (name == kPointerY) return pointerY_;
+    if (name == kGyroX) return gyro_[0];
+    if (name == kGyroY) return gyro_[1];
+    if (name == kGyroZ) return gyro_[2];
     return Axis(AxisNumber(name));
 }
 
@@ -80,11 +122,25 @@ void SdlInput::Poll() {
             axes_[static_cast<std::size_t>(i)] = std::clamp(v, -1.0f, 1.0f);
         }
     }
+    ReadGyroscope();
     frame_ = held_;
     frame_.insert(tapped_.begin(), tapped_.end());
     tapped_.clear();
     pressed_.swap(arriving_);
     arriving_.clear();
+}
+
+void SdlInput::ReadGyroscope() {
+    gyro_.fill(0.0f);
+    float rates[3] = {0.0f, 0.0f, 0.0f};
+    bool read = gyroscope_ && SDL_SensorGetData(gyroscope_, rates, 3) == 0;
+    if (!read && controller_ && SDL_GameControllerIsSensorEnabled(controller_, SDL_SENSOR_GYRO))
+        read = SDL_GameControllerGetSensorData(controller_, SDL_SENSOR_GYRO, rates, 3) == 0;
+    if (!read) return;
+    // SDL's radians per second in turns per second; a sensor's glitch must not spin the view.
+    constexpr float kRadiansPerTurn = 6.2831853f;
+    for (std::size_t i = 0; i < 3; ++i)
+        gyro_[i] = std::isfinite(rates[i]) ? std::clamp(rates[i] / kRadiansPerTurn, -1.0f, 1.0f) : 0.0f;
 }
 
 bool SdlInput::HasTouchScreen() const { return SDL_GetNumTouchDevices() > 0; }
@@ -138,11 +194,16 @@ void SdlInput::OpenFirstJoystick() {
     const int count = SDL_NumJoysticks();
     for (int i = 0; i < count && !joystick_; ++i) {
         joystick_ = SDL_JoystickOpen(i);
-        if (joystick_) joystickId_ = SDL_JoystickInstanceID(joystick_);
+        if (!joystick_) continue;
+        joystickId_ = SDL_JoystickInstanceID(joystick_);
+        if (gyroOn_) OpenGyroscopes();
     }
 }
 
 void SdlInput::CloseJoystick() {
+    if (controller_) SDL_GameControllerClose(controller_);
+    controller_ = nullptr;
+    gyro_.fill(0.0f);
     if (joystick_) SDL_JoystickClose(joystick_);
     joystick_ = nullptr;
     joystickId_ = -1;

@@ -11,7 +11,9 @@
 #include "platform/input/TransparentHash.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 struct _SDL_Joystick;
+struct _SDL_Sensor;
 
 namespace qd {
 
@@ -20,7 +22,8 @@ namespace qd {
 // case. "Joystick 1".."Joystick 28" are the raw axes of the first gamepad or joystick
 // connected, -1..1; one plugged in or pulled out while the game runs is picked up or dropped
 // at the next frame. The pointer axes follow the mouse whether a button is held or not (0, 0 in
-// the middle until it first moves).
+// the middle until it first moves). Switched on, the gyroscope axes come from the machine's own
+// gyroscope where SDL knows one, otherwise from the gamepad's (pads with motion sensors).
 class SdlInput : public InputDevice {
 public:
     static constexpr int kAxes = 28;
@@ -33,6 +36,7 @@ public:
     float GetAxis(std::string_view name) const override;
     bool GetKey(std::string_view key) const override;
     void Poll() override;
+    void SetGyroscope(bool on) override;
     std::vector<std::string> KeysPressedThisFrame() const override { return pressed_; }
     bool HasGamepad() const override { return HasJoystick(); }
     bool HasTouchScreen() const override;
@@ -49,8 +53,17 @@ public:
 private:
     void OpenFirstJoystick();
     void CloseJoystick();
+    void ReadGyroscope();
+    void OpenGyroscopes();
+    void CloseGyroscopes();
 
     _SDL_Joystick* joystick_ = nullptr;
+    // The same device as a game controller, for its motion sensors; null when SDL has no
+    // mapping for it.
+    _SDL_GameController* controller_ = nullptr;
+    _SDL_Sensor* gyroscope_ = nullptr;
+    std::array<float, 3> gyro_{};
+    bool gyroOn_ = false;
     std::int32_t joystickId_ = -1;
     std::array<float, kAxes> axes_{};
     float pointerX_ = 0.0f;
