@@ -30,14 +30,15 @@ Bytes Encoded(const Variant& m) {
 }
 
 const qd::Pose kPose{1, 2, 3, 0, 0, 0, 1};
+const qd::SeatToken kToken{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}};
 
 std::vector<msg::ClientMessage> ClientMessages() {
     return {msg::Hello{"quadrift", "1", qd::ServerType::MasterServer, "eu", ""},
             msg::GetRegions{},
             msg::SetNickname{"Анна"},
-            msg::JoinRandom{},
-            msg::CreateRoom{{4, true, true, {}}},
-            msg::EnterRoom{"eu-1", 42, "Bo"},
+            msg::JoinRandom{"Field", 4},
+            msg::CreateRoom{{4, true, true, {}}, "Field"},
+            msg::EnterRoom{"eu-1", kToken, "Bo"},
             msg::LeaveRoom{},
             msg::SetRoomFlags{false, true},
             msg::CreateObject{257, "Racing Drone", kPose},
@@ -49,7 +50,7 @@ std::vector<msg::ClientMessage> ClientMessages() {
 std::vector<msg::ServerMessage> ServerMessages() {
     return {msg::Welcome{qd::ServerType::GameServer, "u1", 3.5, {1, 2, 3, 4}},
             msg::RegionList{{{"eu", "127.0.0.1:7770"}, {"us", "10.0.0.2:7770"}}},
-            msg::JoinGame{"127.0.0.1:7770", "eu-1", 42, true},
+            msg::JoinGame{"127.0.0.1:7770", "eu-1", kToken, true},
             msg::OperationFailed{msg::Type::JoinRandom, 1, "no room"},
             msg::Joined{2, "eu-1", 8, true, true, 77, {{1, "u1", "Ann"}, {2, "u2", "Bo"}}, {{257, 1, "Racing Drone", kPose}}},
             msg::PlayerEntered{{3, "u3", "Cy"}},

@@ -42,6 +42,10 @@ struct Options {
     std::string bind = "0.0.0.0";
     std::string publicAddress;
     std::string appId;
+    int ports = 1;
+    int connectionsPerAddress = qd::ServerConfig{}.maxConnectionsPerSource;
+    int seatsPerAddress = qd::ServerConfig{}.maxHeldSeatsPerSource;
+    int roomsPerAddress = qd::ServerConfig{}.maxRoomsPerSource;
 };
 
 // One line per event, with the time, flushed at once so a supervisor sees it as it happens.
@@ -138,6 +142,14 @@ int main(int argc, char** argv) {
     cli.add_option("--bind", o.bind, "Address to listen on (default 0.0.0.0)");
     cli.add_option("--public-address", o.publicAddress, "HOST:PORT clients reach this process at (default 127.0.0.1:PORT)");
     cli.add_option("--app-id", o.appId, "Accept only this application id (default: any)");
+    cli.add_option("--ports", o.ports,
+                   "Listen on this many consecutive ports from --port on, 4095 connections each; rooms are spread over them (default 1)");
+    cli.add_option("--connections-per-address", o.connectionsPerAddress,
+                   "Connections one source address may hold at once; 0: no limit (default 64)");
+    cli.add_option("--seats-per-address", o.seatsPerAddress,
+                   "Seats held for joins from one source address at once; 0: no limit (default 32)");
+    cli.add_option("--rooms-per-address", o.roomsPerAddress,
+                   "Live rooms made from one source address; 0: no limit (default 32)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -154,8 +166,18 @@ int main(int argc, char** argv) {
         if (const auto fault = ReadConfig(o.config, o, cli)) return usage(*fault);
     }
     if (o.port < 0 || o.port > 65535) return usage("--port must be 0 to 65535, not " + std::to_string(o.port));
+    if (o.ports < 1 || o.ports > 64) return usage("--ports must be 1 to 64, not " + std::to_string(o.ports));
+    if (o.port != 0 && o.port + o.ports - 1 > 65535) return usage("--port and --ports go past port 65535");
+    for (const auto& [name, value] : {std::pair{"--connections-per-address", o.connectionsPerAddress},
+                                      std::pair{"--seats-per-address", o.seatsPerAddress},
+                                      std::pair{"--rooms-per-address", o.roomsPerAddress}}) {
+        if (value < 0) return usage(std::string(name) + " must be 0 or more, not " + std::to_string(value));
+    }
     qd::ServerConfig config;
     config.appId = o.appId;
+    config.maxConnectionsPerSource = o.connectionsPerAddress;
+    config.maxHeldSeatsPerSource = o.seatsPerAddress;
+    config.maxRoomsPerSource = o.roomsPerAddress;
     if (!o.regions.empty()) {
         if (const auto fault = ParseRegions(o.regions, config.regions)) return usage(*fault);
     }
@@ -181,7 +203,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<qd::MemoryDirectory> memory;
     std::unique_ptr<qd::Directory> directory;
     if (redis) {
-        directory = std::make_unique<qd::RedisDirectory>(*redis, clock, log.get());
+        auto shared = std::make_unique<qd::RedisDirectory>(*redis, clock, log.get());
+        shared->SetMaxRoomSize(config.maxRoomSize);
+        directory = std::move(shared);
     } else {
         memory = std::make_unique<qd::MemoryDirectory>(clock);
         directory = memory->Join();
@@ -189,11 +213,22 @@ int main(int argc, char** argv) {
     qd::RoomServer server(config, *directory, clock, log.get());
     qd::EnetServerHost host(server);
     std::string error;
-    if (!host.Bind(o.bind, static_cast<std::uint16_t>(o.port), error)) {
+    if (!host.Bind(o.bind, static_cast<std::uint16_t>(o.port), error, o.ports)) {
         std::fprintf(stderr, "quadrift-server: %s\n", error.c_str());
         return kRunError;
     }
-    server.SetPublicAddress(o.publicAddress.empty() ? "127.0.0.1:" + std::to_string(host.Port()) : o.publicAddress);
+    // The public address names the first port; the others are reached at the same host, each
+    // as far from it as it is from the first bound port.
+    const qd::NetAddress firstPublic =
+        o.publicAddress.empty() ? qd::NetAddress{"127.0.0.1", host.Port()} : *qd::NetAddress::Parse(o.publicAddress);
+    std::vector<std::string> roomAddresses;
+    for (const std::uint16_t port : host.Ports()) {
+        const int shifted = firstPublic.port + (port - host.Port());
+        if (shifted < 1 || shifted > 65535) return usage("--public-address leaves no room for the other ports");
+        roomAddresses.push_back(qd::NetAddress{firstPublic.host, static_cast<std::uint16_t>(shifted)}.ToString());
+    }
+    server.SetPublicAddress(firstPublic.ToString());
+    server.SetRoomAddresses(roomAddresses);
     server.Attach(host);
     if (!server.Start()) {
         std::fprintf(stderr, "quadrift-server: cannot reach the directory at %s\n", o.directory.c_str());
@@ -201,7 +236,8 @@ int main(int argc, char** argv) {
     }
     std::string regions;
     for (const auto& r : server.Config().regions) regions += (regions.empty() ? "" : ",") + r;
-    log->Debug("listening on " + o.bind + ":" + std::to_string(host.Port()) + " as " + server.Config().publicAddress +
+    const std::string portRange = std::to_string(host.Port()) + (host.Ports().size() > 1 ? "-" + std::to_string(host.Ports().back()) : "");
+    log->Debug("listening on " + o.bind + ":" + portRange + " as " + server.Config().publicAddress +
               " for " + regions + (redis ? ", directory " + o.directory : ", directory in memory"));
 
     qd::AppServices services;

@@ -271,6 +271,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     game.networkConnect = networkConnect;
     commandInput.Controller = game;
     WireGame(game, screens, world, cameras);
+    game.mapName = map.name;
     game.TO = table;
     for (GameObject* course : world.courses) {
         if (auto* race = course->GetComponent<RaceCourse>()) {

@@ -71,6 +71,8 @@ public:
     Ref<Joystick> RightScreenJoystick;
     bool SceneForBattle = false;
     int maxPlayers = 4;
+    // The map this scene flies: battles are sought among players of the same map only.
+    std::string mapName;
     BattleType battleType = BattleType::teamOnTeam;
     Ref<DroneCounter> droneCounter;
     Ref<GameObject> JoinTheBattle;
@@ -112,6 +114,7 @@ public:
     void CloseJoinTheBattleButton();
     Sequence SearchTeams();
     void OnJoinRandomFailed(std::int16_t returnCode, const std::string& message) override;
+    void OnCreateRoomFailed(std::int16_t returnCode, const std::string& message) override;
     void OnJoinedRoom() override;
     void OnLeftRoom() override;
 
@@ -207,6 +210,8 @@ private:
     int playerId = 0;
     std::vector<std::string> holds_;
     SequenceHandle myMethod;
+    // Tries at making a room since the last join button press.
+    int createRoomTries_ = 0;
     float battleTimer_current = 0.0f;
     float start_battle_time = 0.0f;
     SequenceHandle methodBattleTime;

@@ -8,6 +8,7 @@
 #include "battle/NetworkState.h"
 #include "battle/bots/RoomFiller.h"
 #include "platform/core/App.h"
+#include "platform/net/Messages.h"
 #include "platform/net/RoomService.h"
 #include "platform/net/Utf8.h"
 #include "platform/services/AnalyticsService.h"
@@ -25,6 +26,8 @@ namespace {
 
 // A room that has stood still this long with an even number of players starts (service clock).
 constexpr float kEvenRoomWait = 10.0f;
+// A room that could not be made is asked for again this many times before the failure screen.
+constexpr int kCreateRoomRetries = 2;
 
 // The next code point of well-formed UTF-8 at `i`, moving `i` past it.
 char32_t NextCodePoint(std::string_view text, std::size_t& i) {
@@ -64,6 +67,7 @@ void Game::JoinTheBattleButton() {
     }
     Show(CreatingATeam, true);
     Show(FoundScreen, false);
+    createRoomTries_ = 0;
     StartSequence(WaitTillOnConnectedToMaster(LoadingConnectionScreen, NickNameScreen, FailedToConnect));
 }
 
@@ -115,6 +119,8 @@ void Game::Connect() {
         GetApp().GetLog().Debug(text + " tries to join a random room");
         GetApp().GetPreferences().SetString(PrefKeys::NickName, text);
         rooms.SetNickname(text);
+        // Only players of this map, in rooms of its size, meet.
+        rooms.SetScene(mapName, static_cast<std::uint8_t>(maxPlayers));
         rooms.JoinRandomRoom();
         GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::SearchForBattleTeams);
     } else if (!reachable) {
@@ -132,8 +138,31 @@ void Game::OnJoinRandomFailed(std::int16_t /*returnCode*/, const std::string& me
     GetApp().GetRooms().CreateRoom(options);
 }
 
+void Game::OnCreateRoomFailed(std::int16_t returnCode, const std::string& message) {
+    GetApp().GetLog().Debug("The room could not be made: " + message);
+    RoomService& rooms = GetApp().GetRooms();
+    // A name taken meanwhile, or the service away for a moment: the server picks a new name on
+    // every try. Anything else would fail again.
+    const auto code = static_cast<msg::Code>(returnCode);
+    const bool worthAnotherTry = code == msg::Code::NameTaken || code == msg::Code::DirectoryUnavailable;
+    if (worthAnotherTry && createRoomTries_ < kCreateRoomRetries && rooms.IsConnectedAndReady()) {
+        ++createRoomTries_;
+        RoomOptions options;
+        options.maxPlayers = static_cast<std::uint8_t>(maxPlayers);
+        rooms.CreateRoom(options);
+        return;
+    }
+    createRoomTries_ = 0;
+    // The player sees what a failed connection shows, with its button to try again.
+    Show(NickNameScreen, false);
+    Show(FoundScreen, false);
+    Show(LoadingConnectionScreen, false);
+    Show(FailedToConnect, true);
+}
+
 void Game::OnJoinedRoom() {
     GetApp().GetLog().Debug("Joined the room");
+    createRoomTries_ = 0;
     Show(FoundScreen, true);
     Show(NickNameScreen, false);
     myMethod = StartSequence(SearchTeams());

@@ -18,7 +18,13 @@ public:
     explicit EmbeddedLocalServer(std::shared_ptr<Log> log = nullptr) : log_(std::move(log)) {}
 
     std::string Start(std::string& error) override {
-        if (!server_.Running() && !server_.Start(0, error, {}, log_.get())) return {};
+        // Only this machine reaches it, and one machine runs the player and every bot: nothing
+        // is bounded per address.
+        ServerConfig local;
+        local.maxConnectionsPerSource = 0;
+        local.maxHeldSeatsPerSource = 0;
+        local.maxRoomsPerSource = 0;
+        if (!server_.Running() && !server_.Start(0, error, local, log_.get())) return {};
         return server_.Address();
     }
 

@@ -26,18 +26,18 @@ public:
         if (it == d_.processes_.end()) return;
         it->second.counts = counts;
         it->second.lastBeat = d_.clock_.Now();
-        d_.Sweep();
+        d_.SweepProcesses();
     }
     void Unregister() override {
         std::lock_guard lock(d_.mutex_);
         if (const auto it = d_.processes_.find(id_); it != d_.processes_.end()) it->second.live = false;
-        d_.Sweep();
+        d_.SweepProcesses();
     }
     std::vector<msg::RegionEntry> Regions() override {
         std::lock_guard lock(d_.mutex_);
         std::vector<msg::RegionEntry> out;
         for (const auto& [id, p] : d_.processes_) {
-            if (!d_.Alive(p)) continue;
+            if (id == id_ || !d_.Alive(p)) continue;
             for (const auto& region : p.regions) {
                 const bool listed = std::any_of(out.begin(), out.end(), [&](const auto& e) { return e.region == region; });
                 if (!listed) out.push_back({region, p.address});
@@ -49,7 +49,7 @@ public:
         std::lock_guard lock(d_.mutex_);
         RegionFigures f;
         for (const auto& [id, p] : d_.processes_) {
-            if (!d_.Alive(p)) continue;
+            if (id == id_ || !d_.Alive(p)) continue;
             for (const auto& c : p.counts) {
                 if (c.region != region) continue;
                 f.rooms += c.rooms;
@@ -60,67 +60,96 @@ public:
         f.players = f.playersInRooms + f.playersOnMaster;
         return f;
     }
-    bool AddRoom(const DirectoryRoom& room) override {
-        std::lock_guard lock(d_.mutex_);
-        if (d_.rooms_.count(room.name)) return false;
-        d_.rooms_[room.name] = Room{room, id_, d_.nextOrder_++, 0, {}};
-        return true;
+    void CreateRoom(const DirectoryRoom& room, const std::string& userId, ReserveDone done) override {
+        std::optional<Reservation> seat;
+        msg::Code failure = msg::Code::NameTaken;
+        {
+            std::lock_guard lock(d_.mutex_);
+            d_.ExpireDue();
+            const auto process = d_.processes_.find(id_);
+            if (process == d_.processes_.end() || !d_.Alive(process->second)) {
+                failure = msg::Code::DirectoryUnavailable;
+            } else if (!d_.rooms_.count(room.name)) {
+                Room& r = d_.rooms_[room.name];
+                r.info = room;
+                if (r.info.address.empty()) r.info.address = process->second.address;
+                r.process = id_;
+                r.order = d_.nextOrder_++;
+                process->second.rooms.insert(room.name);
+                // The creator's place is held even in a room made closed.
+                const bool open = r.info.isOpen;
+                r.info.isOpen = true;
+                seat = d_.Hold(r, room.name, userId, failure);
+                r.info.isOpen = open;
+                d_.Reindex(room.name, r);
+            }
+        }
+        done(std::move(seat), failure);
     }
     void RemoveRoom(const std::string& room) override {
         std::lock_guard lock(d_.mutex_);
-        d_.rooms_.erase(room);
+        d_.DropRoom(room);
     }
     void SetFlags(const std::string& room, bool isOpen, bool isVisible) override {
         std::lock_guard lock(d_.mutex_);
         if (const auto it = d_.rooms_.find(room); it != d_.rooms_.end()) {
             it->second.info.isOpen = isOpen;
             it->second.info.isVisible = isVisible;
+            d_.Reindex(room, it->second);
         }
     }
-    std::optional<Reservation> ReserveRandom(const std::string& region, const std::string& userId,
-                                             msg::Code& failure) override {
-        std::lock_guard lock(d_.mutex_);
-        Room* oldest = nullptr;
-        msg::Code ignored = msg::Code::NoRoomFound;
-        for (auto& [name, room] : d_.rooms_) {
-            if (room.info.region != region || !room.info.isOpen || !room.info.isVisible) continue;
-            if (oldest && room.order > oldest->order) continue;
-            d_.Expire(room);
-            if (room.info.maxPlayers && room.members + static_cast<int>(room.pending.size()) >= room.info.maxPlayers) continue;
-            oldest = &room;
+    void ReserveRandom(const SeatRequest& request, ReserveDone done) override {
+        std::optional<Reservation> seat;
+        msg::Code failure = msg::Code::NoRoomFound;
+        {
+            std::lock_guard lock(d_.mutex_);
+            seat = d_.ReserveRandom(request, failure);
         }
-        if (!oldest) {
-            failure = msg::Code::NoRoomFound;
-            return std::nullopt;
-        }
-        return d_.Hold(*oldest, userId, ignored);
+        done(std::move(seat), failure);
     }
-    std::optional<Reservation> ReserveSeat(const std::string& room, const std::string& userId,
-                                           msg::Code& failure) override {
+    void Release(const std::string& room, const SeatToken& token) override {
         std::lock_guard lock(d_.mutex_);
         const auto it = d_.rooms_.find(room);
-        if (it == d_.rooms_.end()) {
-            failure = msg::Code::RoomGone;
-            return std::nullopt;
-        }
-        d_.Expire(it->second);
-        return d_.Hold(it->second, userId, failure);
-    }
-    std::optional<std::string> Claim(const std::string& room, std::uint64_t token) override {
-        std::lock_guard lock(d_.mutex_);
-        const auto it = d_.rooms_.find(room);
-        if (it == d_.rooms_.end()) return std::nullopt;
+        if (it == d_.rooms_.end()) return;
         auto& pending = it->second.pending;
-        const auto held = std::find_if(pending.begin(), pending.end(), [&](const Pending& p) { return p.token == token; });
-        if (held == pending.end() || held->expires < d_.clock_.Now()) return std::nullopt;
-        std::string userId = held->userId;
-        pending.erase(held);
-        ++it->second.members;
-        return userId;
+        // Every held seat is looked at, so the time taken tells nothing of the token.
+        std::size_t match = pending.size();
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            if (pending[i].token == token) match = i;
+        }
+        if (match == pending.size()) return;
+        pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(match));
+        d_.Expire(room, it->second);
+        d_.Reindex(room, it->second);
+    }
+    void Claim(const std::string& room, const SeatToken& token, ClaimDone done) override {
+        std::optional<std::string> userId;
+        {
+            std::lock_guard lock(d_.mutex_);
+            d_.ExpireDue();
+            if (const auto it = d_.rooms_.find(room); it != d_.rooms_.end()) {
+                auto& pending = it->second.pending;
+                std::size_t match = pending.size();
+                for (std::size_t i = 0; i < pending.size(); ++i) {
+                    if (pending[i].token == token) match = i;
+                }
+                if (match < pending.size() && pending[match].expires >= d_.clock_.Now()) {
+                    userId = pending[match].userId;
+                    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(match));
+                    ++it->second.members;
+                    d_.Expire(room, it->second);
+                    d_.Reindex(room, it->second);
+                }
+            }
+        }
+        done(std::move(userId));
     }
     void MemberLeft(const std::string& room) override {
         std::lock_guard lock(d_.mutex_);
-        if (const auto it = d_.rooms_.find(room); it != d_.rooms_.end() && it->second.members > 0) --it->second.members;
+        if (const auto it = d_.rooms_.find(room); it != d_.rooms_.end() && it->second.members > 0) {
+            --it->second.members;
+            d_.Reindex(room, it->second);
+        }
     }
 
 private:
@@ -133,37 +162,130 @@ MemoryDirectory::MemoryDirectory(const Clock& clock, double reservationSeconds, 
 
 std::unique_ptr<Directory> MemoryDirectory::Join() { return std::make_unique<Handle>(*this); }
 
+MemoryDirectory::Held MemoryDirectory::Holding() {
+    std::lock_guard lock(mutex_);
+    Held held;
+    held.rooms = rooms_.size();
+    held.indexKeys = open_.size();
+    for (const auto& [key, queue] : open_) held.indexedRooms += queue.size();
+    for (const auto& [name, room] : rooms_) held.reservations += room.pending.size();
+    return held;
+}
+
 bool MemoryDirectory::Alive(const Process& p) const {
     return p.live && (processTimeout_ <= 0 || clock_.Now() - p.lastBeat < processTimeout_);
 }
 
-void MemoryDirectory::Sweep() {
-    std::erase_if(rooms_, [&](const auto& entry) {
-        const auto p = processes_.find(entry.second.process);
-        return p == processes_.end() || !Alive(p->second);
-    });
-    std::erase_if(processes_, [&](const auto& entry) { return !Alive(entry.second); });
+void MemoryDirectory::SweepProcesses() {
+    for (auto it = processes_.begin(); it != processes_.end();) {
+        if (Alive(it->second)) {
+            ++it;
+            continue;
+        }
+        const auto rooms = std::move(it->second.rooms);
+        it = processes_.erase(it);
+        for (const auto& name : rooms) DropRoom(name);
+    }
 }
 
-void MemoryDirectory::Expire(Room& room) {
+void MemoryDirectory::DropRoom(const std::string& name) {
+    const auto it = rooms_.find(name);
+    if (it == rooms_.end()) return;
+    Room& room = it->second;
+    room.info.isOpen = false;
+    Reindex(name, room);
+    if (room.nextExpiry >= 0) expiries_.erase({room.nextExpiry, name});
+    if (const auto p = processes_.find(room.process); p != processes_.end()) p->second.rooms.erase(name);
+    rooms_.erase(it);
+}
+
+void MemoryDirectory::ExpireDue() {
+    const double now = clock_.Now();
+    while (!expiries_.empty() && expiries_.begin()->first < now) {
+        const std::string name = expiries_.begin()->second;
+        const auto it = rooms_.find(name);
+        if (it == rooms_.end()) {
+            expiries_.erase(expiries_.begin());
+            continue;
+        }
+        Expire(name, it->second);
+        Reindex(name, it->second);
+    }
+}
+
+void MemoryDirectory::Expire(const std::string& name, Room& room) {
     const double now = clock_.Now();
     std::erase_if(room.pending, [&](const Pending& p) { return p.expires < now; });
+    if (room.nextExpiry >= 0) expiries_.erase({room.nextExpiry, name});
+    room.nextExpiry = -1;
+    if (room.pending.empty()) return;
+    room.nextExpiry = room.pending.front().expires;
+    for (const auto& p : room.pending) room.nextExpiry = std::min(room.nextExpiry, p.expires);
+    expiries_.insert({room.nextExpiry, name});
 }
 
-std::optional<Reservation> MemoryDirectory::Hold(Room& room, const std::string& userId, msg::Code& failure) {
+void MemoryDirectory::Reindex(const std::string& name, Room& room) {
+    const auto process = processes_.find(room.process);
+    const bool free = room.info.maxPlayers == 0 || Seats(room) < room.info.maxPlayers;
+    const bool wanted = room.info.isOpen && room.info.isVisible && free && process != processes_.end() &&
+                        process->second.live;
+    if (wanted == room.indexed) return;
+    const IndexKey key{room.info.region, room.info.scene, room.info.maxPlayers};
+    if (wanted) {
+        open_[key].insert({room.order, name});
+    } else if (const auto it = open_.find(key); it != open_.end()) {
+        it->second.erase({room.order, name});
+        if (it->second.empty()) open_.erase(it);
+    }
+    room.indexed = wanted;
+}
+
+std::optional<Reservation> MemoryDirectory::Hold(Room& room, const std::string& name, const std::string& userId,
+                                                 msg::Code& failure) {
     if (!room.info.isOpen) {
         failure = msg::Code::RoomClosed;
         return std::nullopt;
     }
-    if (room.info.maxPlayers && room.members + static_cast<int>(room.pending.size()) >= room.info.maxPlayers) {
+    if (room.info.maxPlayers && Seats(room) >= room.info.maxPlayers) {
         failure = msg::Code::RoomFull;
         return std::nullopt;
     }
-    std::uint64_t token = 0;
-    while (token == 0) token = tokens_();
+    const SeatToken token = SeatToken::Random();
     room.pending.push_back({token, userId, clock_.Now() + reservationSeconds_});
-    const auto process = processes_.find(room.process);
-    return Reservation{room.info.name, process == processes_.end() ? std::string() : process->second.address, token};
+    if (room.nextExpiry < 0) {
+        room.nextExpiry = room.pending.back().expires;
+        expiries_.insert({room.nextExpiry, name});
+    }
+    Reindex(name, room);
+    return Reservation{name, room.info.address, token};
+}
+
+std::optional<Reservation> MemoryDirectory::ReserveRandom(const SeatRequest& request, msg::Code& failure) {
+    ExpireDue();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        // The oldest head among the queues of the scene's sizes (one queue when a size is asked).
+        const Queue* best = nullptr;
+        const std::uint8_t lowest = request.maxPlayers;
+        for (auto it = open_.lower_bound(IndexKey{request.region, request.scene, lowest});
+             it != open_.end() && std::get<0>(it->first) == request.region && std::get<1>(it->first) == request.scene;
+             ++it) {
+            if (request.maxPlayers != 0 && std::get<2>(it->first) != request.maxPlayers) break;
+            if (!best || it->second.begin()->first < best->begin()->first) best = &it->second;
+        }
+        if (!best) break;
+        const std::string name = best->begin()->second;
+        Room& room = rooms_.at(name);
+        const auto process = processes_.find(room.process);
+        if (process == processes_.end() || !Alive(process->second)) {
+            // A process that fell silent since the last sweep: its rooms go now.
+            SweepProcesses();
+            continue;
+        }
+        msg::Code ignored = msg::Code::NoRoomFound;
+        if (auto seat = Hold(room, name, request.userId, ignored)) return seat;
+    }
+    failure = msg::Code::NoRoomFound;
+    return std::nullopt;
 }
 
 }  // namespace qd

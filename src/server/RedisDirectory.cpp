@@ -1,170 +1,249 @@
 #include "server/RedisDirectory.h"
 
-#include <hiredis/hiredis.h>
-
-#include <cstdlib>
-#include <memory>
-#include <random>
+#include <algorithm>
+#include <chrono>
 
 #include "platform/core/Log.h"
+#include "platform/core/SecureRandom.h"
 
 namespace qd {
 namespace {
 
-// Keys: qd:proc:<pid> (hash, expiring), qd:procs (set), qd:proc:<pid>:rooms (set),
-// qd:rooms:<region> (sorted by age), qd:room:<name> (hash), qd:room:<name>:pending (tokens by
-// expiry), qd:room:<name>:users (token -> user id), qd:order (counter).
+// Every key starts with the same hash tag, so that on a Redis Cluster all of them live on one
+// node and a script may touch any of them.
+//   {qd}:procs                      set of live process ids
+//   {qd}:proc:<pid>                 hash: address, regions, counts (expires without heartbeats)
+//   {qd}:proc:<pid>:rooms           set of the ids of its rooms
+//   {qd}:room:<id>                  hash: name, region, scene, max, open, visible, members, order, pid, address
+//   {qd}:room:<id>:pending          sorted set: seat tokens by expiry (ms)
+//   {qd}:room:<id>:users            hash: seat token -> user id
+//   {qd}:open:<region>:<scene>:<n>  sorted set by age: open, visible rooms of n places with a free one
+//   {qd}:expiring                   sorted set: rooms by their earliest held seat's expiry
+//   {qd}:order                      counter
+// A room's id and a scene's are the hex of their names: nothing a client chooses can make a key
+// of another room (a room named "A:pending" beside a room "A", say).
+constexpr const char* kPrefix = "{qd}:";
 
-constexpr const char* kNow = R"(
+constexpr const char* kCommon = R"(
+local P = '{qd}:'
 local t = redis.call('TIME')
 local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
-)";
 
-constexpr const char* kDropRoom = R"(
-local function dropRoom(name)
-  local room = 'qd:room:' .. name
-  local f = redis.call('HMGET', room, 'region', 'pid')
-  if f[1] then redis.call('ZREM', 'qd:rooms:' .. f[1], name) end
-  if f[2] then redis.call('SREM', 'qd:proc:' .. f[2] .. ':rooms', name) end
-  redis.call('DEL', room, room .. ':pending', room .. ':users')
-end
-local function dropProcess(p)
-  for _, name in ipairs(redis.call('SMEMBERS', 'qd:proc:' .. p .. ':rooms')) do dropRoom(name) end
-  redis.call('DEL', 'qd:proc:' .. p, 'qd:proc:' .. p .. ':rooms')
-  redis.call('SREM', 'qd:procs', p)
-end
-)";
+local function openKey(region, scene, max) return P .. 'open:' .. region .. ':' .. scene .. ':' .. max end
 
-// Frees the seats of reservations whose holders never arrived, then says how many are taken.
-constexpr const char* kSeats = R"(
-local function seats(room, now)
-  local expired = redis.call('ZRANGEBYSCORE', room .. ':pending', '-inf', now)
+-- Frees the seats of reservations whose holders never came, and says how many are taken.
+local function seats(id)
+  local room = P .. 'room:' .. id
+  local expired = redis.call('ZRANGEBYSCORE', room .. ':pending', '-inf', '(' .. now)
   if #expired > 0 then
-    redis.call('ZREMRANGEBYSCORE', room .. ':pending', '-inf', now)
+    redis.call('ZREMRANGEBYSCORE', room .. ':pending', '-inf', '(' .. now)
     redis.call('HDEL', room .. ':users', unpack(expired))
   end
+  local first = redis.call('ZRANGE', room .. ':pending', 0, 0, 'WITHSCORES')
+  if #first > 0 then redis.call('ZADD', P .. 'expiring', first[2], id) else redis.call('ZREM', P .. 'expiring', id) end
   return tonumber(redis.call('HGET', room, 'members') or '0') + redis.call('ZCARD', room .. ':pending')
 end
-local function hold(name, room, user, token, ttl, now)
+
+-- Puts the room into the queue of open rooms with a free seat of its region, scene and size,
+-- or takes it out.
+local function reindex(id)
+  local room = P .. 'room:' .. id
+  local f = redis.call('HMGET', room, 'region', 'scene', 'max', 'open', 'visible', 'order', 'pid')
+  if not f[1] then return end
+  local key = openKey(f[1], f[2], f[3])
+  local taken = seats(id)
+  if f[4] == '1' and f[5] == '1' and taken < tonumber(f[3]) and redis.call('EXISTS', P .. 'proc:' .. f[7]) == 1 then
+    redis.call('ZADD', key, tonumber(f[6]), id)
+  else
+    redis.call('ZREM', key, id)
+  end
+end
+
+local function dropRoom(id)
+  local room = P .. 'room:' .. id
+  local f = redis.call('HMGET', room, 'region', 'scene', 'max', 'pid')
+  if f[1] then redis.call('ZREM', openKey(f[1], f[2], f[3]), id) end
+  if f[4] then redis.call('SREM', P .. 'proc:' .. f[4] .. ':rooms', id) end
+  redis.call('ZREM', P .. 'expiring', id)
+  redis.call('DEL', room, room .. ':pending', room .. ':users')
+end
+
+local function dropProcess(p)
+  for _, id in ipairs(redis.call('SMEMBERS', P .. 'proc:' .. p .. ':rooms')) do dropRoom(id) end
+  redis.call('DEL', P .. 'proc:' .. p, P .. 'proc:' .. p .. ':rooms')
+  redis.call('SREM', P .. 'procs', p)
+end
+
+local function hold(id, user, token, ttl)
+  local room = P .. 'room:' .. id
   redis.call('ZADD', room .. ':pending', now + ttl, token)
   redis.call('HSET', room .. ':users', token, user)
-  return {name, redis.call('HGET', room, 'address')}
+  reindex(id)
+  return redis.call('HMGET', room, 'name', 'address')
 end
 )";
 
-// ARGV: pid, ttl ms, address, regions, then field/value pairs of counts.
+// KEYS: procs, proc:<pid>. ARGV: pid, ttl ms, address, regions, then counts as field/value pairs.
+// Gives whether this process was still known (0 after Redis forgot it), then the fields of every
+// other live process.
 constexpr const char* kHeartbeat = R"(
-local key = 'qd:proc:' .. ARGV[1]
-redis.call('DEL', key)
-redis.call('HSET', key, 'address', ARGV[3], 'regions', ARGV[4], unpack(ARGV, 5))
-redis.call('PEXPIRE', key, ARGV[2])
-redis.call('SADD', 'qd:procs', ARGV[1])
-for _, p in ipairs(redis.call('SMEMBERS', 'qd:procs')) do
-  if redis.call('EXISTS', 'qd:proc:' .. p) == 0 then dropProcess(p) end
+local known = redis.call('EXISTS', KEYS[2])
+redis.call('DEL', KEYS[2])
+redis.call('HSET', KEYS[2], 'address', ARGV[3], 'regions', ARGV[4], unpack(ARGV, 5))
+redis.call('PEXPIRE', KEYS[2], ARGV[2])
+redis.call('SADD', KEYS[1], ARGV[1])
+local out = {known}
+for _, p in ipairs(redis.call('SMEMBERS', KEYS[1])) do
+  if redis.call('EXISTS', P .. 'proc:' .. p) == 0 then
+    dropProcess(p)
+  elseif p ~= ARGV[1] then
+    table.insert(out, redis.call('HGETALL', P .. 'proc:' .. p))
+  end
 end
-return 1
+-- Seats whose holders never came go back into the queues.
+for _, id in ipairs(redis.call('ZRANGEBYSCORE', P .. 'expiring', '-inf', now, 'LIMIT', 0, 200)) do reindex(id) end
+return out
 )";
 
+// KEYS: procs, proc:<pid>. ARGV: pid.
 constexpr const char* kUnregister = R"(
 dropProcess(ARGV[1])
 return 1
 )";
 
-// Every live process: address, regions.
-constexpr const char* kProcesses = R"(
-local out = {}
-for _, p in ipairs(redis.call('SMEMBERS', 'qd:procs')) do
-  local f = redis.call('HMGET', 'qd:proc:' .. p, 'address', 'regions')
-  if f[1] then table.insert(out, f[1]); table.insert(out, f[2] or '') end
-end
-return out
+// KEYS: room, proc:<pid>:rooms. ARGV: id, name, region, scene, pid, address, max, open, visible,
+// user, token, ttl ms. The creator's seat is held even in a room made closed.
+constexpr const char* kCreate = R"(
+if redis.call('EXISTS', KEYS[1]) == 1 then return 'taken' end
+if redis.call('EXISTS', P .. 'proc:' .. ARGV[5]) == 0 then return 'unknown' end
+local order = redis.call('INCR', P .. 'order')
+redis.call('HSET', KEYS[1], 'name', ARGV[2], 'region', ARGV[3], 'scene', ARGV[4], 'pid', ARGV[5], 'address', ARGV[6],
+           'max', ARGV[7], 'open', ARGV[8], 'visible', ARGV[9], 'members', 0, 'order', order)
+redis.call('SADD', KEYS[2], ARGV[1])
+return hold(ARGV[1], ARGV[10], ARGV[11], tonumber(ARGV[12]))
 )";
 
-// ARGV: region. The sums of rooms, players on the master and in rooms over live processes.
-constexpr const char* kFigures = R"(
-local rooms, master, inRooms = 0, 0, 0
-local r = ARGV[1]
-for _, p in ipairs(redis.call('SMEMBERS', 'qd:procs')) do
-  local f = redis.call('HMGET', 'qd:proc:' .. p, r .. ':rooms', r .. ':master', r .. ':inrooms')
-  rooms = rooms + tonumber(f[1] or '0')
-  master = master + tonumber(f[2] or '0')
-  inRooms = inRooms + tonumber(f[3] or '0')
-end
-return {rooms, master, inRooms}
-)";
-
-// ARGV: name, region, pid, address, max, open, visible.
-constexpr const char* kAddRoom = R"(
-local room = 'qd:room:' .. ARGV[1]
-if redis.call('EXISTS', room) == 1 then return 0 end
-local order = redis.call('INCR', 'qd:order')
-redis.call('HSET', room, 'region', ARGV[2], 'pid', ARGV[3], 'address', ARGV[4], 'max', ARGV[5],
-           'open', ARGV[6], 'visible', ARGV[7], 'members', 0)
-redis.call('ZADD', 'qd:rooms:' .. ARGV[2], order, ARGV[1])
-redis.call('SADD', 'qd:proc:' .. ARGV[3] .. ':rooms', ARGV[1])
-return 1
-)";
-
-constexpr const char* kRemoveRoom = R"(
+// KEYS: room. ARGV: id.
+constexpr const char* kRemove = R"(
 dropRoom(ARGV[1])
 return 1
 )";
 
-constexpr const char* kSetFlags = R"(
-local room = 'qd:room:' .. ARGV[1]
-if redis.call('EXISTS', room) == 1 then redis.call('HSET', room, 'open', ARGV[2], 'visible', ARGV[3]) end
+// KEYS: room. ARGV: id, open, visible.
+constexpr const char* kFlags = R"(
+if redis.call('EXISTS', KEYS[1]) == 1 then
+  redis.call('HSET', KEYS[1], 'open', ARGV[2], 'visible', ARGV[3])
+  reindex(ARGV[1])
+end
 return 1
 )";
 
-// ARGV: region, user, token, ttl ms. The oldest open visible room of a live process with a seat.
+// KEYS: the queues of the sizes asked for. ARGV: user, token, ttl ms. The oldest room at the
+// head of any of them gets the seat; a head that is not what its queue promises (its process
+// died since) leaves the queue and the next is tried.
 constexpr const char* kReserveRandom = R"(
-for _, name in ipairs(redis.call('ZRANGE', 'qd:rooms:' .. ARGV[1], 0, -1)) do
-  local room = 'qd:room:' .. name
-  local f = redis.call('HMGET', room, 'pid', 'open', 'visible', 'max')
-  if not f[1] then
-    redis.call('ZREM', 'qd:rooms:' .. ARGV[1], name)
-  elseif redis.call('EXISTS', 'qd:proc:' .. f[1]) == 1 and f[2] == '1' and f[3] == '1' then
-    local max = tonumber(f[4])
-    if max == 0 or seats(room, now) < max then return hold(name, room, ARGV[2], ARGV[3], tonumber(ARGV[4]), now) end
+for attempt = 1, 32 do
+  local best, bestScore = nil, nil
+  for _, key in ipairs(KEYS) do
+    local head = redis.call('ZRANGE', key, 0, 0, 'WITHSCORES')
+    if #head > 0 and (not best or tonumber(head[2]) < bestScore) then best, bestScore = head[1], tonumber(head[2]) end
   end
+  if not best then return 'none' end
+  local room = P .. 'room:' .. best
+  local f = redis.call('HMGET', room, 'pid', 'open', 'visible', 'max')
+  if f[1] and f[2] == '1' and f[3] == '1' and redis.call('EXISTS', P .. 'proc:' .. f[1]) == 1 and seats(best) < tonumber(f[4]) then
+    return hold(best, ARGV[1], ARGV[2], tonumber(ARGV[3]))
+  end
+  for _, key in ipairs(KEYS) do redis.call('ZREM', key, best) end
 end
 return 'none'
 )";
 
-// ARGV: name, user, token, ttl ms.
-constexpr const char* kReserveSeat = R"(
-local room = 'qd:room:' .. ARGV[1]
-local f = redis.call('HMGET', room, 'pid', 'open', 'max')
-if not f[1] then return 'gone' end
-if f[2] ~= '1' then return 'closed' end
-local max = tonumber(f[3])
-if max ~= 0 and seats(room, now) >= max then return 'full' end
-return hold(ARGV[1], room, ARGV[2], ARGV[3], tonumber(ARGV[4]), now)
-)";
-
-// ARGV: name, token. The user id the seat was held for, and one more member.
-constexpr const char* kClaim = R"(
-local room = 'qd:room:' .. ARGV[1]
-local expires = redis.call('ZSCORE', room .. ':pending', ARGV[2])
-if not expires or tonumber(expires) < now then return false end
-redis.call('ZREM', room .. ':pending', ARGV[2])
-local user = redis.call('HGET', room .. ':users', ARGV[2])
-redis.call('HDEL', room .. ':users', ARGV[2])
-redis.call('HINCRBY', room, 'members', 1)
-return user
-)";
-
-constexpr const char* kMemberLeft = R"(
-local room = 'qd:room:' .. ARGV[1]
-if tonumber(redis.call('HGET', room, 'members') or '0') > 0 then redis.call('HINCRBY', room, 'members', -1) end
+// KEYS: room. ARGV: id, token.
+constexpr const char* kRelease = R"(
+if redis.call('ZREM', KEYS[1] .. ':pending', ARGV[2]) == 1 then
+  redis.call('HDEL', KEYS[1] .. ':users', ARGV[2])
+  reindex(ARGV[1])
+end
 return 1
 )";
 
-std::string Hex(std::uint64_t v) {
-    static const char* digits = "0123456789abcdef";
-    std::string s(16, '0');
-    for (int i = 15; i >= 0; --i, v >>= 4) s[static_cast<std::size_t>(i)] = digits[v & 15];
-    return s;
+// KEYS: room. ARGV: id, token. The user id the seat was held for, and one more member.
+constexpr const char* kClaim = R"(
+local expires = redis.call('ZSCORE', KEYS[1] .. ':pending', ARGV[2])
+if not expires or tonumber(expires) < now then return false end
+redis.call('ZREM', KEYS[1] .. ':pending', ARGV[2])
+local user = redis.call('HGET', KEYS[1] .. ':users', ARGV[2])
+redis.call('HDEL', KEYS[1] .. ':users', ARGV[2])
+redis.call('HINCRBY', KEYS[1], 'members', 1)
+reindex(ARGV[1])
+return user
+)";
+
+// KEYS: room. ARGV: id.
+constexpr const char* kMemberLeft = R"(
+if tonumber(redis.call('HGET', KEYS[1], 'members') or '0') > 0 then
+  redis.call('HINCRBY', KEYS[1], 'members', -1)
+  reindex(ARGV[1])
+end
+return 1
+)";
+
+// KEYS: proc:<pid>:rooms. ARGV: pid, then the ids of the rooms the process holds: every other
+// room of its goes.
+constexpr const char* kPrune = R"(
+local keep = {}
+for i = 2, #ARGV do keep[ARGV[i]] = true end
+for _, id in ipairs(redis.call('SMEMBERS', KEYS[1])) do
+  if not keep[id] then dropRoom(id) end
+end
+return 1
+)";
+
+// KEYS: proc:<pid>:rooms. ARGV: pid, then per room id, name, region, scene, max, open, visible,
+// members, address. A room another process has taken the name of since stays theirs.
+constexpr const char* kRepublish = R"(
+local n = 0
+for i = 2, #ARGV, 9 do
+  local id = ARGV[i]
+  local room = P .. 'room:' .. id
+  local owner = redis.call('HGET', room, 'pid')
+  if not owner or owner == ARGV[1] then
+    if not owner then redis.call('HSET', room, 'order', redis.call('INCR', P .. 'order')) end
+    redis.call('HSET', room, 'name', ARGV[i + 1], 'region', ARGV[i + 2], 'scene', ARGV[i + 3], 'max', ARGV[i + 4],
+               'open', ARGV[i + 5], 'visible', ARGV[i + 6], 'members', ARGV[i + 7], 'address', ARGV[i + 8], 'pid', ARGV[1])
+    redis.call('SADD', KEYS[1], id)
+    reindex(id)
+    n = n + 1
+  end
+end
+return n
+)";
+
+enum ScriptId { kHeartbeatScript, kUnregisterScript, kCreateScript, kRemoveScript, kFlagsScript, kReserveScript,
+                kReleaseScript, kClaimScript, kMemberLeftScript, kPruneScript, kRepublishScript, kScriptCount };
+constexpr const char* kScripts[kScriptCount] = {kHeartbeat, kUnregister, kCreate, kRemove, kFlags, kReserveRandom, kRelease, kClaim, kMemberLeft, kPrune, kRepublish};
+
+// Rooms published again per script call, so that no one call holds Redis long.
+constexpr std::size_t kRepublishBatch = 500;
+// Work waiting for the directory's thread beyond this is refused: Redis is too slow to keep up.
+constexpr std::size_t kMaxJobs = 4096;
+
+std::string Hex(std::string_view text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        out.push_back(kDigits[b >> 4]);
+        out.push_back(kDigits[b & 15]);
+    }
+    return out;
+}
+
+std::string RoomKey(const std::string& name) { return std::string(kPrefix) + "room:" + Hex(name); }
+std::string OpenKey(const std::string& region, const std::string& scene, int size) {
+    return std::string(kPrefix) + "open:" + region + ":" + Hex(scene) + ":" + std::to_string(size);
 }
 
 std::string Join(const std::vector<std::string>& parts) {
@@ -186,25 +265,15 @@ std::vector<std::string> Split(const std::string& text) {
     return out;
 }
 
-struct ReplyFree {
-    void operator()(redisReply* r) const {
-        if (r) freeReplyObject(r);
+long long Number(const RedisReply& r) {
+    if (r.kind == RedisReply::Kind::Integer) return r.integer;
+    if (!r.IsText() || r.text.empty() || r.text.size() > 18) return 0;
+    long long v = 0;
+    for (const char c : r.text) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + (c - '0');
     }
-};
-using Reply = std::unique_ptr<redisReply, ReplyFree>;
-
-std::string Str(const redisReply* r) {
-    if (!r) return {};
-    if (r->type == REDIS_REPLY_STRING || r->type == REDIS_REPLY_STATUS) return std::string(r->str, r->len);
-    if (r->type == REDIS_REPLY_INTEGER) return std::to_string(r->integer);
-    return {};
-}
-
-long long Int(const redisReply* r) {
-    if (!r) return 0;
-    if (r->type == REDIS_REPLY_INTEGER) return r->integer;
-    if (r->type == REDIS_REPLY_STRING) return std::atoll(r->str);
-    return 0;
+    return v;
 }
 
 }  // namespace
@@ -217,157 +286,460 @@ std::optional<NetAddress> RedisDirectory::ParseUrl(const std::string& url) {
     return NetAddress::Parse(rest);
 }
 
-RedisDirectory::RedisDirectory(NetAddress redis, const Clock& clock, Log* log, double processTimeout,
-                               double reservationSeconds)
-    : redis_(std::move(redis)), clock_(clock), log_(log), processTimeout_(processTimeout),
-      reservationSeconds_(reservationSeconds) {
-    std::random_device device;
-    pid_ = Hex((static_cast<std::uint64_t>(device()) << 32) ^ device());
-    tokens_.seed((static_cast<std::uint64_t>(device()) << 32) ^ device());
-}
+RedisDirectory::RedisDirectory(NetAddress redis, const Clock& clock, Log* log, RedisDirectoryTiming timing)
+    : redis_(std::move(redis)), clock_(clock), log_(log), timing_(timing), pid_(SecureRandomHex(8)) {}
 
 RedisDirectory::~RedisDirectory() {
-    if (context_) redisFree(context_);
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
 }
 
 void RedisDirectory::Warn(const std::string& line) {
     if (log_) log_->Warning(line);
 }
 
-bool RedisDirectory::Connected() {
-    if (context_) return true;
-    const double now = clock_.Now();
-    if (now < nextConnect_) return false;
-    nextConnect_ = now + 1.0;
-    const timeval connectTimeout{1, 0};
-    context_ = redisConnectWithTimeout(redis_.host.c_str(), redis_.port, connectTimeout);
-    if (!context_ || context_->err) {
-        Warn("directory at redis://" + redis_.ToString() + " unreachable: " + (context_ ? context_->errstr : "out of memory"));
-        if (context_) redisFree(context_);
-        context_ = nullptr;
+void RedisDirectory::Note(const std::string& line) {
+    if (log_) log_->Debug(line);
+}
+
+// --- the directory's thread ------------------------------------------------------------------
+
+void RedisDirectory::Run() {
+    RedisConnection redis(redis_, timing_.connectTimeout, timing_.commandTimeout);
+    const std::string where = "directory at redis://" + redis_.ToString();
+    auto nextAttempt = std::chrono::steady_clock::now();
+    bool everReached = false;
+    bool away = false;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!redis.Connected()) {
+            available_ = false;
+            // Nobody waits for Redis while it is away: what was queued is answered at once; the
+            // room changes among it are in published_ and go out when Redis is back.
+            while (!jobs_.empty()) {
+                Job job = std::move(jobs_.front());
+                jobs_.pop_front();
+                if (job.unavailable) job.unavailable();
+            }
+            republishDue_ = true;
+            wake_.notify_all();
+            if (stop_) break;
+            wake_.wait_until(lock, nextAttempt, [&] { return stop_; });
+            if (stop_) break;
+            lock.unlock();
+            const bool reached = Reach(redis);
+            lock.lock();
+            ++attempts_;
+            nextAttempt = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timing_.retryInterval));
+            if (!reached) {
+                if (!away) Warn(where + " unreachable; joins are refused until it is back");
+                away = true;
+                wake_.notify_all();
+                continue;
+            }
+            if (away && everReached) Note(where + " reachable again");
+            everReached = true;
+            away = false;
+            available_ = true;
+            wake_.notify_all();
+            continue;
+        }
+        if (jobs_.empty() && republishDue_ && !stop_) {
+            // Changes were turned away while Redis was slow: it is told the whole truth again.
+            lock.unlock();
+            const bool ok = Republish(redis);
+            lock.lock();
+            if (!ok) redis.Close();
+            continue;
+        }
+        if (jobs_.empty()) {
+            if (stop_) break;
+            wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stop_ || !jobs_.empty(); });
+            continue;
+        }
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        // A job that fails has given its own answer.
+        const bool ok = job.work(redis);
+        if (!ok && redis.Connected()) redis.Close();
+        lock.lock();
+        if (!ok) {
+            Warn(where + " lost; joins are refused until it is back");
+            away = true;
+        }
+    }
+}
+
+bool RedisDirectory::Reach(RedisConnection& redis) {
+    std::string error;
+    if (!redis.Connect(error)) return false;
+    const auto pong = redis.Command({"PING"}, error);
+    if (!pong || !pong->IsText() || pong->text != "PONG") {
+        redis.Close();
         return false;
     }
-    const timeval commandTimeout{0, 500000};
-    redisSetTimeout(context_, commandTimeout);
+    if (!LoadScripts(redis)) return false;
+    std::vector<RegionCounts> none;
+    {
+        std::lock_guard lock(mutex_);
+        if (!registered_) return true;
+    }
+    return SendHeartbeat(redis, none) && Republish(redis);
+}
+
+bool RedisDirectory::LoadScripts(RedisConnection& redis) {
+    std::vector<std::vector<std::string>> loads;
+    for (const char* script : kScripts) loads.push_back({"SCRIPT", "LOAD", std::string(kCommon) + script});
+    std::string error;
+    const auto replies = redis.Pipeline(loads, error);
+    if (!replies) return false;
+    std::vector<std::string> digests;
+    for (const auto& r : *replies) {
+        if (!r.IsText()) {
+            Warn("directory scripts refused: " + r.text);
+            redis.Close();
+            return false;
+        }
+        digests.push_back(r.text);
+    }
+    std::lock_guard lock(mutex_);
+    digests_ = std::move(digests);
     return true;
 }
 
-redisReply* RedisDirectory::Script(const char* script, const std::vector<std::string>& args) {
-    if (!Connected()) return nullptr;
-    const std::string body = std::string(kNow) + kDropRoom + kSeats + script;
-    std::vector<const char*> argv = {"EVAL", body.c_str(), "0"};
-    std::vector<std::size_t> lengths = {4, body.size(), 1};
-    for (const auto& a : args) {
-        argv.push_back(a.data());
-        lengths.push_back(a.size());
+std::optional<RedisReply> RedisDirectory::Script(RedisConnection& redis, int script, const std::vector<std::string>& keys,
+                                                 const std::vector<std::string>& args) {
+    std::string digest;
+    {
+        std::lock_guard lock(mutex_);
+        if (static_cast<std::size_t>(script) < digests_.size()) digest = digests_[static_cast<std::size_t>(script)];
     }
-    auto* reply = static_cast<redisReply*>(redisCommandArgv(context_, static_cast<int>(argv.size()), argv.data(), lengths.data()));
-    if (!reply) {
-        Warn("directory at redis://" + redis_.ToString() + " lost: " + context_->errstr);
-        redisFree(context_);
-        context_ = nullptr;
-        return nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::vector<std::string> command = {"EVALSHA", digest, std::to_string(keys.size())};
+        command.insert(command.end(), keys.begin(), keys.end());
+        command.insert(command.end(), args.begin(), args.end());
+        std::string error;
+        auto reply = redis.Command(command, error);
+        if (!reply) return std::nullopt;
+        // A restarted Redis has forgotten our scripts.
+        if (reply->IsError() && reply->text.rfind("NOSCRIPT", 0) == 0 && attempt == 0) {
+            if (!LoadScripts(redis)) return std::nullopt;
+            std::lock_guard lock(mutex_);
+            digest = digests_[static_cast<std::size_t>(script)];
+            continue;
+        }
+        if (reply->IsError()) Warn("directory script failed: " + reply->text);
+        return reply;
     }
-    if (reply->type == REDIS_REPLY_ERROR) {
-        Warn("directory script failed: " + std::string(reply->str, reply->len));
-        freeReplyObject(reply);
-        return nullptr;
-    }
-    return reply;
+    return std::nullopt;
 }
 
-bool RedisDirectory::Register(const std::string& address, const std::vector<std::string>& regions) {
-    address_ = address;
-    regions_ = Join(regions);
-    Heartbeat({});
-    return context_ != nullptr;
-}
-
-void RedisDirectory::Heartbeat(const std::vector<RegionCounts>& counts) {
-    std::vector<std::string> args = {pid_, std::to_string(static_cast<long long>(processTimeout_ * 1000)), address_, regions_};
+bool RedisDirectory::SendHeartbeat(RedisConnection& redis, const std::vector<RegionCounts>& counts) {
+    std::vector<std::string> args;
+    {
+        std::lock_guard lock(mutex_);
+        args = {pid_, std::to_string(static_cast<long long>(timing_.processTimeout * 1000)), address_, regions_};
+    }
     for (const auto& c : counts) {
         args.insert(args.end(), {c.region + ":rooms", std::to_string(c.rooms), c.region + ":master",
                                  std::to_string(c.playersOnMaster), c.region + ":inrooms", std::to_string(c.playersInRooms)});
     }
-    Reply(Script(kHeartbeat, args));
-}
-
-void RedisDirectory::Unregister() { Reply(Script(kUnregister, {pid_})); }
-
-std::vector<msg::RegionEntry> RedisDirectory::Regions() {
-    std::vector<msg::RegionEntry> out;
-    Reply reply(Script(kProcesses, {}));
-    if (!reply || reply->type != REDIS_REPLY_ARRAY) return out;
-    for (std::size_t i = 0; i + 1 < reply->elements; i += 2) {
-        const std::string address = Str(reply->element[i]);
-        for (const auto& region : Split(Str(reply->element[i + 1]))) {
-            bool listed = false;
-            for (const auto& e : out) listed = listed || e.region == region;
-            if (!listed) out.push_back({region, address});
+    const auto reply = Script(redis, kHeartbeatScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_}, args);
+    if (!reply) return false;
+    if (reply->kind != RedisReply::Kind::Array || reply->elements.empty()) return true;
+    const bool known = Number(reply->elements[0]) == 1;
+    std::vector<msg::RegionEntry> regions;
+    std::map<std::string, RegionFigures> figures;
+    for (std::size_t i = 1; i < reply->elements.size(); ++i) {
+        const auto& fields = reply->elements[i].elements;
+        std::string address;
+        std::string served;
+        for (std::size_t k = 0; k + 1 < fields.size(); k += 2) {
+            const std::string& name = fields[k].text;
+            const long long value = Number(fields[k + 1]);
+            if (name == "address") {
+                address = fields[k + 1].text;
+            } else if (name == "regions") {
+                served = fields[k + 1].text;
+            } else if (const auto colon = name.rfind(':'); colon != std::string::npos) {
+                RegionFigures& f = figures[name.substr(0, colon)];
+                const std::string what = name.substr(colon + 1);
+                const auto v = static_cast<std::int32_t>(std::clamp<long long>(value, 0, 1 << 30));
+                if (what == "rooms") f.rooms += v;
+                if (what == "master") f.playersOnMaster += v;
+                if (what == "inrooms") f.playersInRooms += v;
+            }
+        }
+        for (const auto& region : Split(served)) {
+            const bool listed = std::any_of(regions.begin(), regions.end(), [&](const auto& e) { return e.region == region; });
+            if (!listed) regions.push_back({region, address});
         }
     }
-    return out;
+    for (auto& [region, f] : figures) f.players = f.playersInRooms + f.playersOnMaster;
+    bool forgotten = false;
+    {
+        std::lock_guard lock(mutex_);
+        otherRegions_ = std::move(regions);
+        otherFigures_ = std::move(figures);
+        forgotten = !known && !published_.empty();
+    }
+    // Redis lost this process (a restart, or a stall past the timeout): its rooms go up again.
+    return !forgotten || Republish(redis);
+}
+
+bool RedisDirectory::Republish(RedisConnection& redis) {
+    std::vector<Published> rooms;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [name, room] : published_) rooms.push_back(room);
+        republishDue_ = false;
+    }
+    const std::string roomsKey = std::string(kPrefix) + "proc:" + pid_ + ":rooms";
+    std::vector<std::string> keep = {pid_};
+    for (const auto& room : rooms) keep.push_back(Hex(room.info.name));
+    if (!Script(redis, kPruneScript, {roomsKey}, keep)) return false;
+    for (std::size_t first = 0; first < rooms.size(); first += kRepublishBatch) {
+        std::vector<std::string> args = {pid_};
+        for (std::size_t i = first; i < std::min(rooms.size(), first + kRepublishBatch); ++i) {
+            const DirectoryRoom& r = rooms[i].info;
+            args.insert(args.end(), {Hex(r.name), r.name, r.region, Hex(r.scene), std::to_string(r.maxPlayers),
+                                     r.isOpen ? "1" : "0", r.isVisible ? "1" : "0", std::to_string(rooms[i].members), r.address});
+        }
+        if (!Script(redis, kRepublishScript, {roomsKey}, args)) return false;
+    }
+    if (!rooms.empty()) {
+        ++republished_;
+        Note("published this process's " + std::to_string(rooms.size()) + " rooms in the directory again");
+    }
+    return true;
+}
+
+// --- the server's side -----------------------------------------------------------------------
+
+void RedisDirectory::Queue(Job job) {
+    std::unique_lock lock(mutex_);
+    const bool refused = stop_ || !available_.load() || (jobs_.size() >= kMaxJobs && !job.heartbeat);
+    if (refused) {
+        // Changes of rooms wait in published_ for Redis to come back.
+        if (!job.heartbeat && !job.unavailable) republishDue_ = true;
+        if (job.unavailable) job.unavailable();
+        return;
+    }
+    if (job.heartbeat) {
+        // Only the newest heartbeat matters.
+        for (auto& queued : jobs_) {
+            if (queued.heartbeat) {
+                queued = std::move(job);
+                return;
+            }
+        }
+    }
+    jobs_.push_back(std::move(job));
+    lock.unlock();
+    wake_.notify_all();
+}
+
+void RedisDirectory::Answer(std::function<void()> answer) {
+    // Called with mutex_ held or not: answers_ has its own turn under the lock.
+    answers_.push_back(std::move(answer));
+}
+
+void RedisDirectory::Poll() {
+    std::deque<std::function<void()>> ready;
+    {
+        std::lock_guard lock(mutex_);
+        ready.swap(answers_);
+    }
+    for (auto& answer : ready) {
+        answer();
+        --awaited_;
+    }
+}
+
+bool RedisDirectory::Register(const std::string& address, const std::vector<std::string>& regions) {
+    std::unique_lock lock(mutex_);
+    address_ = address;
+    regions_ = Join(regions);
+    registered_ = true;
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    // The first attempt to reach Redis decides whether this process can serve.
+    const auto limit = std::chrono::duration<double>(timing_.connectTimeout + 4 * timing_.commandTimeout + 0.5);
+    const int before = attempts_;
+    wake_.wait_for(lock, limit, [&] { return attempts_ > before; });
+    return available_.load();
+}
+
+void RedisDirectory::Heartbeat(const std::vector<RegionCounts>& counts) {
+    Job job;
+    job.heartbeat = true;
+    job.work = [this, counts](RedisConnection& redis) { return SendHeartbeat(redis, counts); };
+    Queue(std::move(job));
+}
+
+void RedisDirectory::Unregister() {
+    auto done = std::make_shared<bool>(false);
+    Job job;
+    job.work = [this, done](RedisConnection& redis) {
+        const bool ok = Script(redis, kUnregisterScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_},
+                               {pid_}).has_value();
+        std::lock_guard lock(mutex_);
+        *done = true;
+        wake_.notify_all();
+        return ok;
+    };
+    job.unavailable = [this, done] {
+        *done = true;
+        wake_.notify_all();
+    };
+    Queue(std::move(job));
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, std::chrono::seconds(1), [&] { return *done; });
+    registered_ = false;
+    published_.clear();
+}
+
+std::vector<msg::RegionEntry> RedisDirectory::Regions() {
+    std::lock_guard lock(mutex_);
+    return otherRegions_;
 }
 
 RegionFigures RedisDirectory::Figures(const std::string& region) {
-    RegionFigures f;
-    Reply reply(Script(kFigures, {region}));
-    if (!reply || reply->type != REDIS_REPLY_ARRAY || reply->elements != 3) return f;
-    f.rooms = static_cast<std::int32_t>(Int(reply->element[0]));
-    f.playersOnMaster = static_cast<std::int32_t>(Int(reply->element[1]));
-    f.playersInRooms = static_cast<std::int32_t>(Int(reply->element[2]));
-    f.players = f.playersOnMaster + f.playersInRooms;
-    return f;
+    std::lock_guard lock(mutex_);
+    const auto it = otherFigures_.find(region);
+    return it == otherFigures_.end() ? RegionFigures{} : it->second;
 }
 
-bool RedisDirectory::AddRoom(const DirectoryRoom& room) {
-    Reply reply(Script(kAddRoom, {room.name, room.region, pid_, address_, std::to_string(room.maxPlayers),
-                                  room.isOpen ? "1" : "0", room.isVisible ? "1" : "0"}));
-    return reply && Int(reply.get()) == 1;
+void RedisDirectory::CreateRoom(const DirectoryRoom& room, const std::string& userId, ReserveDone done) {
+    ++awaited_;
+    const SeatToken token = SeatToken::Random();
+    Job job;
+    job.work = [this, room, userId, token, done](RedisConnection& redis) {
+        const std::string ttl = std::to_string(static_cast<long long>(timing_.reservationSeconds * 1000));
+        const auto reply = Script(redis, kCreateScript, {RoomKey(room.name), std::string(kPrefix) + "proc:" + pid_ + ":rooms"},
+                                  {Hex(room.name), room.name, room.region, Hex(room.scene), pid_, room.address,
+                                   std::to_string(room.maxPlayers), room.isOpen ? "1" : "0", room.isVisible ? "1" : "0",
+                                   userId, token.Hex(), ttl});
+        std::lock_guard lock(mutex_);
+        if (!reply) {
+            Answer([done] { done(std::nullopt, msg::Code::DirectoryUnavailable); });
+            return false;
+        }
+        if (reply->kind == RedisReply::Kind::Array && reply->elements.size() == 2) {
+            published_[room.name] = Published{room, 0};
+            Answer([done, room, token] { done(Reservation{room.name, room.address, token}, msg::Code::NoRoomFound); });
+        } else {
+            // "unknown": Redis has forgotten this process for now; the next heartbeat mends it.
+            const msg::Code code = reply->IsText() && reply->text == "taken" ? msg::Code::NameTaken : msg::Code::DirectoryUnavailable;
+            Answer([done, code] { done(std::nullopt, code); });
+        }
+        return true;
+    };
+    job.unavailable = [this, done] { Answer([done] { done(std::nullopt, msg::Code::DirectoryUnavailable); }); };
+    Queue(std::move(job));
 }
 
-void RedisDirectory::RemoveRoom(const std::string& room) { Reply(Script(kRemoveRoom, {room})); }
+void RedisDirectory::RemoveRoom(const std::string& room) {
+    {
+        std::lock_guard lock(mutex_);
+        published_.erase(room);
+    }
+    Job job;
+    job.work = [this, room](RedisConnection& redis) { return Script(redis, kRemoveScript, {RoomKey(room)}, {Hex(room)}).has_value(); };
+    Queue(std::move(job));
+}
 
 void RedisDirectory::SetFlags(const std::string& room, bool isOpen, bool isVisible) {
-    Reply(Script(kSetFlags, {room, isOpen ? "1" : "0", isVisible ? "1" : "0"}));
-}
-
-std::optional<Reservation> RedisDirectory::Reserve(const char* script, const std::string& where,
-                                                   const std::string& userId, msg::Code& failure) {
-    const std::uint64_t token = tokens_() | 1;
-    Reply reply(Script(script, {where, userId, std::to_string(token),
-                                std::to_string(static_cast<long long>(reservationSeconds_ * 1000))}));
-    if (!reply) {
-        failure = msg::Code::DirectoryUnavailable;
-        return std::nullopt;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = published_.find(room); it != published_.end()) {
+            it->second.info.isOpen = isOpen;
+            it->second.info.isVisible = isVisible;
+        }
     }
-    if (reply->type != REDIS_REPLY_ARRAY || reply->elements != 2) {
-        const std::string why = Str(reply.get());
-        failure = why == "closed" ? msg::Code::RoomClosed
-                  : why == "full" ? msg::Code::RoomFull
-                  : why == "gone" ? msg::Code::RoomGone
-                                  : msg::Code::NoRoomFound;
-        return std::nullopt;
+    Job job;
+    job.work = [this, room, isOpen, isVisible](RedisConnection& redis) {
+        return Script(redis, kFlagsScript, {RoomKey(room)}, {Hex(room), isOpen ? "1" : "0", isVisible ? "1" : "0"}).has_value();
+    };
+    Queue(std::move(job));
+}
+
+void RedisDirectory::ReserveRandom(const SeatRequest& request, ReserveDone done) {
+    ++awaited_;
+    std::vector<std::string> queues;
+    if (request.maxPlayers > 0) {
+        queues.push_back(OpenKey(request.region, request.scene, request.maxPlayers));
+    } else {
+        for (int size = 1; size <= maxRoomSize_; ++size) queues.push_back(OpenKey(request.region, request.scene, size));
     }
-    return Reservation{Str(reply->element[0]), Str(reply->element[1]), token};
+    const SeatToken token = SeatToken::Random();
+    Job job;
+    job.work = [this, queues, request, token, done](RedisConnection& redis) {
+        const std::string ttl = std::to_string(static_cast<long long>(timing_.reservationSeconds * 1000));
+        const auto reply = Script(redis, kReserveScript, queues, {request.userId, token.Hex(), ttl});
+        std::lock_guard lock(mutex_);
+        if (!reply) {
+            Answer([done] { done(std::nullopt, msg::Code::DirectoryUnavailable); });
+            return false;
+        }
+        if (reply->kind == RedisReply::Kind::Array && reply->elements.size() == 2) {
+            Reservation seat{reply->elements[0].text, reply->elements[1].text, token};
+            Answer([done, seat] { done(seat, msg::Code::NoRoomFound); });
+        } else {
+            const msg::Code code = reply->IsError() ? msg::Code::DirectoryUnavailable : msg::Code::NoRoomFound;
+            Answer([done, code] { done(std::nullopt, code); });
+        }
+        return true;
+    };
+    job.unavailable = [this, done] { Answer([done] { done(std::nullopt, msg::Code::DirectoryUnavailable); }); };
+    Queue(std::move(job));
 }
 
-std::optional<Reservation> RedisDirectory::ReserveRandom(const std::string& region, const std::string& userId,
-                                                         msg::Code& failure) {
-    return Reserve(kReserveRandom, region, userId, failure);
+void RedisDirectory::Release(const std::string& room, const SeatToken& token) {
+    Job job;
+    job.work = [this, room, token](RedisConnection& redis) {
+        return Script(redis, kReleaseScript, {RoomKey(room)}, {Hex(room), token.Hex()}).has_value();
+    };
+    Queue(std::move(job));
 }
 
-std::optional<Reservation> RedisDirectory::ReserveSeat(const std::string& room, const std::string& userId,
-                                                       msg::Code& failure) {
-    return Reserve(kReserveSeat, room, userId, failure);
+void RedisDirectory::Claim(const std::string& room, const SeatToken& token, ClaimDone done) {
+    ++awaited_;
+    Job job;
+    job.work = [this, room, token, done](RedisConnection& redis) {
+        // The token is looked up as a member of the room's set of held seats: the time that
+        // takes depends on a hash of the whole token, not on how much of a guess was right.
+        const auto reply = Script(redis, kClaimScript, {RoomKey(room)}, {Hex(room), token.Hex()});
+        std::lock_guard lock(mutex_);
+        if (!reply) {
+            Answer([done] { done(std::nullopt); });
+            return false;
+        }
+        if (reply->kind == RedisReply::Kind::Bulk) {
+            if (const auto it = published_.find(room); it != published_.end()) ++it->second.members;
+            Answer([done, user = reply->text] { done(user); });
+        } else {
+            Answer([done] { done(std::nullopt); });
+        }
+        return true;
+    };
+    job.unavailable = [this, done] { Answer([done] { done(std::nullopt); }); };
+    Queue(std::move(job));
 }
 
-std::optional<std::string> RedisDirectory::Claim(const std::string& room, std::uint64_t token) {
-    Reply reply(Script(kClaim, {room, std::to_string(token)}));
-    if (!reply || reply->type != REDIS_REPLY_STRING) return std::nullopt;
-    return Str(reply.get());
+void RedisDirectory::MemberLeft(const std::string& room) {
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = published_.find(room); it != published_.end() && it->second.members > 0) --it->second.members;
+    }
+    Job job;
+    job.work = [this, room](RedisConnection& redis) { return Script(redis, kMemberLeftScript, {RoomKey(room)}, {Hex(room)}).has_value(); };
+    Queue(std::move(job));
 }
-
-void RedisDirectory::MemberLeft(const std::string& room) { Reply(Script(kMemberLeft, {room})); }
 
 }  // namespace qd

@@ -29,6 +29,9 @@ struct RoomMember {
 struct Room {
     std::string name;
     std::string region;
+    std::string scene;
+    std::string address;        // where its members reach it
+    std::string creatorSource;  // counted against that source's rooms while the room lives
     std::uint8_t maxPlayers = 0;
     bool isOpen = true;
     bool isVisible = true;

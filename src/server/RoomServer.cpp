@@ -4,26 +4,25 @@
 #include <cstdio>
 
 #include "platform/core/Log.h"
+#include "platform/core/SecureRandom.h"
 #include "platform/net/ProtocolLimits.h"
 #include "platform/net/Regions.h"
+#include "platform/net/Utf8.h"
 
 namespace qd {
 namespace {
 
-std::string Hex(std::uint64_t v, int digits) {
-    char text[17];
-    std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(v));
-    return std::string(text).substr(0, static_cast<std::size_t>(digits));
-}
-
 constexpr std::uint32_t kSlotsPerActor = 256;
+// Server-made room names carry 128 random bits: nobody can guess the next one and take it first.
+constexpr std::size_t kRoomNameRandomBytes = 16;
 
 }  // namespace
 
 RoomServer::RoomServer(ServerConfig config, Directory& directory, const Clock& clock, Log* log)
-    : config_(std::move(config)), directory_(directory), clock_(clock), log_(log), started_(clock.Now()) {
+    : config_(std::move(config)), directory_(directory), clock_(clock), log_(log), started_(clock.Now()),
+      logLimiter_(config_.logLinesPerSource, config_.logWindow, config_.logLinesPerSecond) {
     if (config_.regions.empty()) config_.regions.assign(kRegionCodes.begin(), kRegionCodes.end());
-    tag_ = Hex(random_(), 6);
+    for (const auto& region : config_.regions) counts_.push_back({region, 0, 0, 0});
 }
 
 RoomServer::~RoomServer() = default;
@@ -45,8 +44,32 @@ bool RoomServer::Serves(const std::string& region) const {
     return std::find(config_.regions.begin(), config_.regions.end(), region) != config_.regions.end();
 }
 
-void RoomServer::Line(const std::string& line) {
-    if (log_) log_->Debug(line);
+RoomServer::Peer* RoomServer::FindPeer(PeerId id) {
+    const auto it = peers_.find(id);
+    return it == peers_.end() ? nullptr : &it->second;
+}
+
+std::string RoomServer::SourceOf(const std::string& address) {
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || address.find(':') != colon) {
+        // An IPv6 address is written [host]:port; anything else without one port is its own.
+        if (!address.empty() && address.front() == '[') {
+            const auto close = address.find(']');
+            if (close != std::string::npos) return address.substr(0, close + 1);
+        }
+        return address;
+    }
+    return address.substr(0, colon);
+}
+
+void RoomServer::Note(const std::string& source, const std::string& line) {
+    if (!log_) return;
+    std::vector<std::string> summaries;
+    const bool allowed = logLimiter_.Allow(source, clock_.Now(), summaries);
+    for (const auto& summary : summaries) log_->Debug(EscapeForLog(summary));
+    // Room names, nicknames and addresses come from peers: nothing they send may start a line
+    // of its own or move a terminal's cursor.
+    if (allowed) log_->Debug(EscapeForLog(line));
 }
 
 // --- transport events ----------------------------------------------------------------------
@@ -55,10 +78,13 @@ void RoomServer::OnPeerConnected(PeerId id, const std::string& address) {
     Peer& peer = peers_[id];
     peer.id = id;
     peer.address = address;
+    peer.source = SourceOf(address);
     peer.lastHeard = clock_.Now();
+    peer.badAllowance = config_.badMessageLimit;
+    peer.badCheckedAt = peer.lastHeard;
+    ++SourceFor(peer.source).peers;
     ++counters_.connections;
-    countsChanged_ = true;
-    Line("connection " + std::to_string(id) + " from " + address);
+    Note(peer.source, "connection " + std::to_string(id) + " from " + address);
 }
 
 void RoomServer::OnPeerDisconnected(PeerId id, bool timedOut) {
@@ -66,47 +92,55 @@ void RoomServer::OnPeerDisconnected(PeerId id, bool timedOut) {
     if (it == peers_.end()) return;
     if (timedOut) ++counters_.timeouts;
     LeaveRoom(it->second);
-    Line("connection " + std::to_string(id) + (timedOut ? " timed out" : " closed"));
+    const std::string source = it->second.source;
+    Note(source, "connection " + std::to_string(id) + (timedOut ? " timed out" : " closed"));
+    // A seat it holds stays held until it expires: the player may be on its way to another
+    // process's game server, on another connection.
+    if (it->second.heldToken) held_[*it->second.heldToken].peer = 0;
+    CountOnMaster(it->second, -1);
     peers_.erase(it);
-    countsChanged_ = true;
+    --SourceFor(source).peers;
+    TidySource(source);
 }
 
 void RoomServer::OnPeerReceived(PeerId id, Channel channel, std::span<const std::uint8_t> bytes) {
-    const auto it = peers_.find(id);
-    if (it == peers_.end()) return;
-    Peer& peer = it->second;
-    peer.lastHeard = clock_.Now();
+    Peer* peer = FindPeer(id);
+    if (!peer) return;
+    peer->lastHeard = clock_.Now();
     if (channel == Channel::Streams) {
-        OnStreamWrites(peer, bytes);
+        OnStreamWrites(*peer, bytes);
         return;
     }
     msg::Fault fault;
     auto message = msg::DecodeClientMessage(bytes, fault);
     if (!message) {
-        Reject(peer, fault);
+        Reject(*peer, fault);
         return;
     }
     // Pings may come on either channel; anything else only as an operation.
     if (channel == Channel::Clock && !std::holds_alternative<msg::Ping>(*message)) {
-        Reject(peer, msg::Fault::UnknownType);
+        Reject(*peer, msg::Fault::UnknownType);
         return;
     }
-    Handle(peer, *message);
+    Handle(*peer, *message);
 }
 
 void RoomServer::Reject(Peer& peer, msg::Fault fault) {
     ++counters_.rejectedMessages;
+    // A bucket that refills steadily: a burst past the limit is caught wherever it falls,
+    // rather than only within one fixed window.
     const double now = clock_.Now();
-    if (now - peer.badWindowStart > config_.badMessageWindow) {
-        peer.badWindowStart = now;
-        peer.badMessages = 0;
+    const double refill = config_.badMessageWindow > 0 ? config_.badMessageLimit / config_.badMessageWindow : 0;
+    peer.badAllowance = std::min<double>(config_.badMessageLimit, peer.badAllowance + (now - peer.badCheckedAt) * refill);
+    peer.badCheckedAt = now;
+    if (peer.badAllowance >= 1) {
+        peer.badAllowance -= 1;
+        return;
     }
-    if (++peer.badMessages > config_.badMessageLimit) {
-        ++counters_.peersDropped;
-        Line("connection " + std::to_string(peer.id) + " dropped: too many unreadable messages (last: " +
-             msg::FaultName(fault) + ")");
-        Drop(peer.id, msg::Code::BadMessages, "too many messages that could not be read");
-    }
+    ++counters_.peersDropped;
+    Note(peer.source, "connection " + std::to_string(peer.id) + " dropped: too many unreadable messages (last: " +
+                          msg::FaultName(fault) + ")");
+    Drop(peer.id, msg::Code::BadMessages, "too many messages that could not be read");
 }
 
 void RoomServer::Drop(PeerId id, msg::Code code, const std::string& message) {
@@ -114,13 +148,117 @@ void RoomServer::Drop(PeerId id, msg::Code code, const std::string& message) {
     if (it == peers_.end()) return;
     Send(id, msg::Goodbye{static_cast<std::int16_t>(code), message});
     LeaveRoom(it->second);
+    if (it->second.heldToken) held_[*it->second.heldToken].peer = 0;
+    CountOnMaster(it->second, -1);
+    const std::string source = it->second.source;
     peers_.erase(it);
-    countsChanged_ = true;
+    --SourceFor(source).peers;
+    TidySource(source);
     if (link_) link_->Disconnect(id);
+}
+
+void RoomServer::DropPeer(PeerId id, const std::string& why) {
+    if (const Peer* peer = FindPeer(id)) Note(peer->source, "connection " + std::to_string(id) + " dropped: " + why);
+    Drop(id, msg::Code::BadMessages, why);
 }
 
 void RoomServer::Fail(Peer& peer, msg::Type operation, msg::Code code, std::string message) {
     Send(peer.id, msg::OperationFailed{operation, static_cast<std::int16_t>(code), std::move(message)});
+}
+
+std::string RoomServer::FailureText(msg::Code code) {
+    switch (code) {
+        case msg::Code::NoRoomFound: return "no open room with a free place";
+        case msg::Code::RoomFull: return "the room is full";
+        case msg::Code::RoomClosed: return "the room is closed";
+        case msg::Code::RoomGone: return "the room is gone";
+        case msg::Code::NameTaken: return "a room of that name exists";
+        case msg::Code::DirectoryUnavailable: return "the room service is unavailable for the moment; try again soon";
+        default: return "the room could not be made";
+    }
+}
+
+// --- sources and held seats ------------------------------------------------------------------
+
+void RoomServer::TidySource(const std::string& source) {
+    const auto it = sources_.find(source);
+    if (it != sources_.end() && it->second.peers <= 0 && it->second.heldSeats <= 0 && it->second.rooms <= 0) {
+        sources_.erase(it);
+    }
+}
+
+bool RoomServer::MayRequest(Peer& peer, msg::Type operation) {
+    if (peer.busy) {
+        ++counters_.refusedRequests;
+        Fail(peer, operation, msg::Code::TooManyRequests, "a request of yours is under way");
+        return false;
+    }
+    // A new request gives back the seat the last one held: one connection holds one seat.
+    GiveBack(peer);
+    const Source& source = SourceFor(peer.source);
+    if (config_.maxHeldSeatsPerSource > 0 && source.heldSeats >= config_.maxHeldSeatsPerSource) {
+        ++counters_.refusedRequests;
+        Note(peer.source, "connection " + std::to_string(peer.id) + " refused a seat: " + std::to_string(source.heldSeats) +
+                              " are held from " + peer.source);
+        Fail(peer, operation, msg::Code::TooManyRequests, "too many places are held from your address; try again soon");
+        return false;
+    }
+    return true;
+}
+
+void RoomServer::Hold(Peer& peer, const Reservation& seat) {
+    const std::string hex = seat.token.Hex();
+    const double expires = clock_.Now() + config_.reservationSeconds;
+    held_[hex] = HeldSeat{seat.room, seat.token, peer.source, expires, peer.id};
+    heldExpiries_.emplace_back(expires, hex);
+    ++SourceFor(peer.source).heldSeats;
+    peer.heldToken = hex;
+}
+
+void RoomServer::GiveBack(Peer& peer) {
+    if (!peer.heldToken) return;
+    const std::string hex = *peer.heldToken;
+    peer.heldToken.reset();
+    const auto it = held_.find(hex);
+    if (it == held_.end()) return;
+    const std::string room = it->second.room;
+    directory_.Release(room, it->second.token);
+    ForgetHeld(hex);
+    // A room made for this seat that nobody reached goes with it.
+    const auto r = rooms_.find(room);
+    if (r != rooms_.end() && r->second->members.empty() && r->second->nextActor == 1) RemoveRoom(*r->second, "given up by its maker");
+}
+
+void RoomServer::ForgetHeld(const std::string& tokenHex) {
+    const auto it = held_.find(tokenHex);
+    if (it == held_.end()) return;
+    const std::string source = it->second.source;
+    if (Peer* peer = FindPeer(it->second.peer); peer && peer->heldToken == tokenHex) peer->heldToken.reset();
+    held_.erase(it);
+    --SourceFor(source).heldSeats;
+    TidySource(source);
+}
+
+void RoomServer::ExpireHeld() {
+    const double now = clock_.Now();
+    while (!heldExpiries_.empty() && heldExpiries_.front().first <= now) {
+        const std::string hex = std::move(heldExpiries_.front().second);
+        heldExpiries_.pop_front();
+        ForgetHeld(hex);
+    }
+}
+
+std::string RoomServer::RoomAddress() {
+    if (config_.roomAddresses.empty()) return config_.publicAddress;
+    // The least busy of the process's ports, by the places of the rooms on each.
+    std::vector<std::size_t> load(config_.roomAddresses.size(), 0);
+    for (const auto& [name, room] : rooms_) {
+        for (std::size_t i = 0; i < config_.roomAddresses.size(); ++i) {
+            if (config_.roomAddresses[i] == room->address) load[i] += room->maxPlayers;
+        }
+    }
+    const auto least = std::min_element(load.begin(), load.end()) - load.begin();
+    return config_.roomAddresses[static_cast<std::size_t>(least)];
 }
 
 // --- operations ----------------------------------------------------------------------------
@@ -148,7 +286,7 @@ void RoomServer::Handle(Peer& peer, msg::ClientMessage& message) {
             } else if constexpr (std::is_same_v<T, msg::SetNickname>) {
                 OnSetNickname(peer, m);
             } else if constexpr (std::is_same_v<T, msg::JoinRandom>) {
-                OnJoinRandom(peer);
+                OnJoinRandom(peer, m);
             } else if constexpr (std::is_same_v<T, msg::CreateRoom>) {
                 OnCreateRoom(peer, m);
             } else if constexpr (std::is_same_v<T, msg::EnterRoom>) {
@@ -191,15 +329,16 @@ void RoomServer::OnHello(Peer& peer, msg::Hello& m) {
         return;
     }
     LeaveRoom(peer);
+    CountOnMaster(peer, -1);
     peer.greeted = true;
     peer.role = m.role;
     peer.region = m.role == ServerType::NameServer ? std::string() : m.region;
+    CountOnMaster(peer, +1);
     if (!m.userId.empty()) {
         peer.userId = m.userId;
     } else if (peer.userId.empty()) {
-        peer.userId = Hex(random_(), 16);
+        peer.userId = SecureRandomHex(8);
     }
-    countsChanged_ = true;
     msg::Welcome welcome{m.role, peer.userId, ServiceTime(), {}};
     if (m.role == ServerType::MasterServer) welcome.figures = Figures(peer.region);
     Send(peer.id, welcome);
@@ -214,18 +353,36 @@ void RoomServer::OnSetNickname(Peer& peer, msg::SetNickname& m) {
     }
 }
 
-void RoomServer::OnJoinRandom(Peer& peer) {
+void RoomServer::OnJoinRandom(Peer& peer, const msg::JoinRandom& m) {
     if (peer.role != ServerType::MasterServer) {
         Fail(peer, msg::Type::JoinRandom, msg::Code::NotAllowedHere, "rooms are found on a master server");
         return;
     }
-    msg::Code failure = msg::Code::NoRoomFound;
-    const auto seat = directory_.ReserveRandom(peer.region, peer.userId, failure);
-    if (!seat) {
-        Fail(peer, msg::Type::JoinRandom, failure, "no open room with a free place");
+    if (m.maxPlayers > config_.maxRoomSize) {
+        Fail(peer, msg::Type::JoinRandom, msg::Code::BadRoomOptions,
+             "rooms here take at most " + std::to_string(config_.maxRoomSize) + " players");
         return;
     }
-    Send(peer.id, msg::JoinGame{seat->address, seat->room, seat->token, false});
+    if (!MayRequest(peer, msg::Type::JoinRandom)) return;
+    peer.busy = true;
+    const std::weak_ptr<int> alive = alive_;
+    const PeerId id = peer.id;
+    directory_.ReserveRandom({peer.region, m.scene, m.maxPlayers, peer.userId},
+                             [this, alive, id](std::optional<Reservation> seat, msg::Code failure) {
+                                 if (alive.expired()) return;
+                                 Peer* p = FindPeer(id);
+                                 if (!p) {
+                                     if (seat) directory_.Release(seat->room, seat->token);
+                                     return;
+                                 }
+                                 p->busy = false;
+                                 if (!seat) {
+                                     Fail(*p, msg::Type::JoinRandom, failure, FailureText(failure));
+                                     return;
+                                 }
+                                 Hold(*p, *seat);
+                                 Send(id, msg::JoinGame{seat->address, seat->room, seat->token, false});
+                             });
 }
 
 void RoomServer::OnCreateRoom(Peer& peer, msg::CreateRoom& m) {
@@ -233,37 +390,69 @@ void RoomServer::OnCreateRoom(Peer& peer, msg::CreateRoom& m) {
         Fail(peer, msg::Type::CreateRoom, msg::Code::NotAllowedHere, "rooms are made on a master server");
         return;
     }
-    auto room = std::make_unique<Room>();
-    room->name = m.options.name.empty() ? peer.region + "-" + tag_ + "-" + std::to_string(nextRoom_++) : m.options.name;
-    room->region = peer.region;
-    room->maxPlayers = m.options.maxPlayers;
-    room->isOpen = m.options.isOpen;
-    room->isVisible = m.options.isVisible;
-    room->createdAt = clock_.Now();
-    // Rooms made one after another write at well-spread moments (157/256 is near the golden
-    // section), so the server never takes every room's round in the same millisecond.
-    room->streamPhase = static_cast<std::uint8_t>((nextRoom_ * 157) % 256);
-    if (rooms_.count(room->name) ||
-        !directory_.AddRoom({room->region, room->name, room->maxPlayers, room->isOpen, room->isVisible})) {
-        Fail(peer, msg::Type::CreateRoom, msg::Code::NotAllowedHere, "a room of that name exists");
+    // A room without a limit would take every joiner of its scene; rooms larger than any map
+    // would be places nobody can fly.
+    if (m.options.maxPlayers < 1 || m.options.maxPlayers > config_.maxRoomSize) {
+        Fail(peer, msg::Type::CreateRoom, msg::Code::BadRoomOptions,
+             "a room takes 1 to " + std::to_string(config_.maxRoomSize) + " players");
         return;
     }
-    // The creator's place is held even when the room is made closed or invisible.
-    directory_.SetFlags(room->name, true, room->isVisible);
-    msg::Code failure = msg::Code::RoomGone;
-    const auto seat = directory_.ReserveSeat(room->name, peer.userId, failure);
-    directory_.SetFlags(room->name, room->isOpen, room->isVisible);
-    if (!seat) {
-        directory_.RemoveRoom(room->name);
-        Fail(peer, msg::Type::CreateRoom, failure, "the room could not be made");
+    if (!MayRequest(peer, msg::Type::CreateRoom)) return;
+    if (config_.maxRoomsPerSource > 0 && SourceFor(peer.source).rooms >= config_.maxRoomsPerSource) {
+        ++counters_.refusedRequests;
+        Note(peer.source, "connection " + std::to_string(peer.id) + " refused a room: " +
+                              std::to_string(SourceFor(peer.source).rooms) + " were made from " + peer.source);
+        Fail(peer, msg::Type::CreateRoom, msg::Code::TooManyRequests, "too many rooms were made from your address");
         return;
     }
-    Line("room " + room->name + " created in " + room->region + " (" +
-         (room->maxPlayers ? std::to_string(room->maxPlayers) : std::string("any number of")) + " players)");
-    const std::string name = room->name;
-    rooms_[name] = std::move(room);
-    countsChanged_ = true;
-    Send(peer.id, msg::JoinGame{config_.publicAddress, name, seat->token, true});
+    const std::string name = m.options.name.empty() ? peer.region + "-" + SecureRandomHex(kRoomNameRandomBytes) : m.options.name;
+    if (rooms_.count(name) || creating_.count(name)) {
+        Fail(peer, msg::Type::CreateRoom, msg::Code::NameTaken, FailureText(msg::Code::NameTaken));
+        return;
+    }
+    DirectoryRoom listing{peer.region, m.scene, name, m.options.maxPlayers, m.options.isOpen, m.options.isVisible, RoomAddress()};
+    creating_.insert(name);
+    peer.busy = true;
+    const std::weak_ptr<int> alive = alive_;
+    const PeerId id = peer.id;
+    directory_.CreateRoom(listing, peer.userId, [this, alive, id, listing](std::optional<Reservation> seat, msg::Code failure) {
+        if (alive.expired()) return;
+        creating_.erase(listing.name);
+        Peer* p = FindPeer(id);
+        if (!seat) {
+            if (p) {
+                p->busy = false;
+                Fail(*p, msg::Type::CreateRoom, failure, FailureText(failure));
+            }
+            return;
+        }
+        if (!p) {
+            // Its maker left before the room was made: nobody is coming.
+            directory_.RemoveRoom(listing.name);
+            return;
+        }
+        p->busy = false;
+        auto room = std::make_unique<Room>();
+        room->name = listing.name;
+        room->region = listing.region;
+        room->scene = listing.scene;
+        room->address = listing.address;
+        room->creatorSource = p->source;
+        room->maxPlayers = listing.maxPlayers;
+        room->isOpen = listing.isOpen;
+        room->isVisible = listing.isVisible;
+        room->createdAt = clock_.Now();
+        // Rooms made one after another write at well-spread moments (157/256 is near the golden
+        // section), so the server never takes every room's round in the same millisecond.
+        room->streamPhase = static_cast<std::uint8_t>((nextRoom_++ * 157) % 256);
+        Note(p->source, "room " + room->name + " created in " + room->region + " (" + std::to_string(room->maxPlayers) +
+                            " players" + (room->scene.empty() ? std::string() : ", " + room->scene) + ")");
+        ++SourceFor(p->source).rooms;
+        if (RegionCounts* c = CountsOf(listing.region)) ++c->rooms;
+        rooms_[listing.name] = std::move(room);
+        Hold(*p, *seat);
+        Send(id, msg::JoinGame{listing.address, listing.name, seat->token, true});
+    });
 }
 
 void RoomServer::OnEnterRoom(Peer& peer, msg::EnterRoom& m) {
@@ -275,28 +464,57 @@ void RoomServer::OnEnterRoom(Peer& peer, msg::EnterRoom& m) {
         Fail(peer, msg::Type::EnterRoom, msg::Code::AlreadyInRoom, "already in a room");
         return;
     }
-    const auto it = rooms_.find(m.room);
-    if (it == rooms_.end()) {
+    if (peer.busy) {
+        ++counters_.refusedRequests;
+        Fail(peer, msg::Type::EnterRoom, msg::Code::TooManyRequests, "a request of yours is under way");
+        return;
+    }
+    if (!rooms_.count(m.room)) {
         Fail(peer, msg::Type::EnterRoom, msg::Code::RoomGone, "no such room here");
         return;
     }
-    Room& room = *it->second;
-    const auto userId = directory_.Claim(room.name, m.token);
-    if (!userId) {
-        Fail(peer, msg::Type::EnterRoom, msg::Code::RoomFull, "no place is held for you in this room");
-        return;
-    }
+    peer.busy = true;
+    const std::weak_ptr<int> alive = alive_;
+    const PeerId id = peer.id;
+    directory_.Claim(m.room, m.token,
+                     [this, alive, id, name = m.room, token = m.token, nickname = m.nickname](std::optional<std::string> userId) {
+                         if (alive.expired()) return;
+                         Peer* p = FindPeer(id);
+                         const auto it = rooms_.find(name);
+                         if (!p || it == rooms_.end()) {
+                             // Nobody to seat, or no room to seat them in: the seat goes back.
+                             if (userId && it != rooms_.end()) directory_.MemberLeft(name);
+                             if (p) {
+                                 p->busy = false;
+                                 Fail(*p, msg::Type::EnterRoom, msg::Code::RoomGone, "no such room here");
+                             }
+                             return;
+                         }
+                         p->busy = false;
+                         if (!userId) {
+                             Fail(*p, msg::Type::EnterRoom, msg::Code::RoomFull, "no place is held for you in this room");
+                             // Guessing at tokens is the only way to get here with a live room.
+                             Reject(*p, msg::Fault::BadValue);
+                             return;
+                         }
+                         EnterClaimed(*p, *it->second, *userId, nickname, token);
+                     });
+}
+
+void RoomServer::EnterClaimed(Peer& peer, Room& room, const std::string& userId, const std::string& nickname,
+                              const SeatToken& token) {
+    ForgetHeld(token.Hex());
     const bool creator = room.members.empty() && room.nextActor == 1;
     const bool taken = std::any_of(room.members.begin(), room.members.end(),
-                                   [&](const RoomMember& member) { return member.userId == *userId; });
+                                   [&](const RoomMember& member) { return member.userId == userId; });
     if ((!room.isOpen && !creator) || room.Full() || taken) {
         directory_.MemberLeft(room.name);
         Fail(peer, msg::Type::EnterRoom, taken ? msg::Code::AlreadyInRoom : room.Full() ? msg::Code::RoomFull : msg::Code::RoomClosed,
              "the room takes no more players");
         return;
     }
-    peer.userId = *userId;
-    if (!m.nickname.empty()) peer.nickname = m.nickname;
+    peer.userId = userId;
+    if (!nickname.empty()) peer.nickname = nickname;
     RoomMember member;
     member.peer = peer.id;
     member.actor = room.nextActor++;
@@ -304,7 +522,7 @@ void RoomServer::OnEnterRoom(Peer& peer, msg::EnterRoom& m) {
     member.nickname = peer.nickname;
     room.members.push_back(member);
     peer.room = &room;
-    countsChanged_ = true;
+    if (RegionCounts* c = CountsOf(room.region)) ++c->playersInRooms;
 
     msg::Joined joined{member.actor, room.name, room.maxPlayers, room.isOpen, room.isVisible, room.streamPhase, {}, {}};
     for (const auto& p : room.members) joined.players.push_back({p.actor, p.userId, p.nickname});
@@ -326,7 +544,7 @@ void RoomServer::OnSetRoomFlags(Peer& peer, const msg::SetRoomFlags& m) {
         return;
     }
     if (room->isOpen == m.isOpen && room->isVisible == m.isVisible) return;
-    if (room->isOpen && !m.isOpen) Line("room " + room->name + " closed");
+    if (room->isOpen && !m.isOpen) Note(peer.source, "room " + room->name + " closed");
     room->isOpen = m.isOpen;
     room->isVisible = m.isVisible;
     directory_.SetFlags(room->name, m.isOpen, m.isVisible);
@@ -371,12 +589,12 @@ void RoomServer::LeaveRoom(Peer& peer) {
     Room* room = peer.room;
     if (!room) return;
     peer.room = nullptr;
-    countsChanged_ = true;
     const auto at = std::find_if(room->members.begin(), room->members.end(),
                                  [&](const RoomMember& m) { return m.peer == peer.id; });
     if (at == room->members.end()) return;
     const std::uint32_t actor = at->actor;
     room->members.erase(at);
+    if (RegionCounts* c = CountsOf(room->region)) --c->playersInRooms;
     directory_.MemberLeft(room->name);
     if (room->members.empty()) {
         RemoveRoom(*room, "emptied");
@@ -395,16 +613,21 @@ void RoomServer::LeaveRoom(Peer& peer) {
 }
 
 void RoomServer::RemoveRoom(Room& room, const char* why) {
-    Line("room " + room.name + " " + why);
+    Note(room.creatorSource, "room " + room.name + " " + why);
     directory_.RemoveRoom(room.name);
     std::erase(relaying_, &room);
-    for (auto& [id, peer] : peers_) {
-        if (peer.room == &room) peer.room = nullptr;
+    for (const auto& member : room.members) {
+        if (Peer* peer = FindPeer(member.peer); peer && peer->room == &room) peer->room = nullptr;
     }
-    countsChanged_ = true;
+    if (RegionCounts* c = CountsOf(room.region)) {
+        --c->rooms;
+        c->playersInRooms -= static_cast<std::int32_t>(room.members.size());
+    }
+    const std::string source = room.creatorSource;
     rooms_.erase(room.name);
+    --SourceFor(source).rooms;
+    TidySource(source);
 }
-
 // --- state streams --------------------------------------------------------------------------
 
 void RoomServer::OnStreamWrites(Peer& peer, std::span<const std::uint8_t> bytes) {
@@ -470,6 +693,7 @@ void RoomServer::FlushRoom(Room& room) {
 // --- time -----------------------------------------------------------------------------------
 
 void RoomServer::Tick() {
+    directory_.Poll();
     const double now = clock_.Now();
     for (std::size_t i = 0; i < relaying_.size();) {
         Room* room = relaying_[i];
@@ -489,7 +713,8 @@ void RoomServer::Tick() {
         }
         for (const PeerId id : silent) {
             ++counters_.timeouts;
-            Line("connection " + std::to_string(id) + " timed out after " + std::to_string(config_.peerTimeout) + " s of silence");
+            Note(peers_[id].source, "connection " + std::to_string(id) + " timed out after " +
+                                        std::to_string(config_.peerTimeout) + " s of silence");
             Drop(id, msg::Code::TimedOut, "timed out");
         }
         std::vector<Room*> stale;
@@ -497,6 +722,12 @@ void RoomServer::Tick() {
             if (room->members.empty() && now - room->createdAt > config_.emptyRoomLifetime) stale.push_back(room.get());
         }
         for (Room* room : stale) RemoveRoom(*room, "emptied before anyone arrived");
+        ExpireHeld();
+        if (log_) {
+            std::vector<std::string> summaries;
+            logLimiter_.Sweep(now, summaries);
+            for (const auto& summary : summaries) log_->Debug(EscapeForLog(summary));
+        }
     }
     if (now >= nextHeartbeat_) Heartbeat();
 }
@@ -505,35 +736,26 @@ double RoomServer::NextTickIn() const {
     const double now = clock_.Now();
     double next = std::min(nextHeartbeat_, nextSweep_);
     for (const Room* room : relaying_) next = std::min(next, room->pendingSince + config_.gatherWindow);
+    // Answers from the directory are picked up soon after they come.
+    if (directory_.Waiting()) next = std::min(next, now + 0.002);
     return std::max(0.0, next - now);
 }
 
 void RoomServer::Heartbeat() {
     nextHeartbeat_ = clock_.Now() + config_.heartbeatInterval;
-    directory_.Heartbeat(Counts());
-    countsChanged_ = false;
+    directory_.Heartbeat(counts_);
 }
 
-std::vector<RegionCounts> RoomServer::Counts() const {
-    std::vector<RegionCounts> counts;
-    for (const auto& region : config_.regions) counts.push_back({region, 0, 0, 0});
-    auto of = [&](const std::string& region) -> RegionCounts* {
-        for (auto& c : counts) {
-            if (c.region == region) return &c;
-        }
-        return nullptr;
-    };
-    for (const auto& [name, room] : rooms_) {
-        if (auto* c = of(room->region)) {
-            ++c->rooms;
-            c->playersInRooms += static_cast<std::int32_t>(room->members.size());
-        }
+RegionCounts* RoomServer::CountsOf(const std::string& region) {
+    for (auto& c : counts_) {
+        if (c.region == region) return &c;
     }
-    for (const auto& [id, peer] : peers_) {
-        if (peer.role != ServerType::MasterServer || !peer.greeted) continue;
-        if (auto* c = of(peer.region)) ++c->playersOnMaster;
-    }
-    return counts;
+    return nullptr;
+}
+
+void RoomServer::CountOnMaster(const Peer& peer, int change) {
+    if (!peer.greeted || peer.role != ServerType::MasterServer) return;
+    if (RegionCounts* c = CountsOf(peer.region)) c->playersOnMaster += change;
 }
 
 std::vector<msg::RegionEntry> RoomServer::Regions() {
@@ -547,8 +769,16 @@ std::vector<msg::RegionEntry> RoomServer::Regions() {
 }
 
 RegionFigures RoomServer::Figures(const std::string& region) {
-    if (countsChanged_) Heartbeat();
-    return directory_.Figures(region);
+    // This process's own part as it is now, the others' as they last published it.
+    RegionFigures f = directory_.Figures(region);
+    for (const auto& c : counts_) {
+        if (c.region != region) continue;
+        f.rooms += c.rooms;
+        f.playersInRooms += c.playersInRooms;
+        f.playersOnMaster += c.playersOnMaster;
+    }
+    f.players = f.playersInRooms + f.playersOnMaster;
+    return f;
 }
 
 // --- sending --------------------------------------------------------------------------------

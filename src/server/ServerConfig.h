@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace qd {
 struct ServerConfig {
     std::vector<std::string> regions;  // served here; empty means every region
     std::string publicAddress;         // how clients reach this process, "host:port"
+    // Where clients reach the rooms: one address per port the process listens on; a new room
+    // goes to the least busy. Empty: the public address holds every room.
+    std::vector<std::string> roomAddresses;
     std::string appId;                 // the one application id accepted; empty accepts any
     // A peer silent this long is dropped and its room told. Clients ping every second.
     double peerTimeout = 5.0;
@@ -19,10 +23,34 @@ struct ServerConfig {
     double heartbeatInterval = 0.5;
     // A room nobody reached this long after its creation is dropped.
     double emptyRoomLifetime = 15.0;
-    // More unreadable messages than this within the window, and the peer is disconnected.
+    // A peer may send this many unreadable messages in a burst, and one more every
+    // badMessageWindow / badMessageLimit seconds; past that it is disconnected.
     int badMessageLimit = 8;
     double badMessageWindow = 5.0;
     std::size_t maxObjectsPerPlayer = 64;
+    // The largest room a client may ask for: the largest a map may have.
+    int maxRoomSize = 64;
+    // A seat held for a join lasts this long unless it is taken.
+    double reservationSeconds = 10.0;
+
+    // What one source address (a machine, or a home behind one router) may hold at once, so
+    // that one sender cannot take every seat or fill the server with rooms. 0: no limit.
+    int maxHeldSeatsPerSource = 32;
+    int maxRoomsPerSource = 32;
+    // Connections from one source address, and connections overall whose handshake is not done;
+    // a handshake not done within halfOpenTimeout frees its slot. 0: no limit.
+    int maxConnectionsPerSource = 64;
+    int maxHalfOpenConnections = 1024;
+    double halfOpenTimeout = 3.0;
+    // Packets waiting to go to one peer on the reliable channel; a peer that falls this far
+    // behind is not reading, and is dropped. Stream batches beyond a tenth of it are skipped.
+    std::size_t maxQueuedPacketsPerPeer = 2048;
+
+    // Log lines about one source address within logWindow seconds, and about all sources in
+    // one second; what goes past is counted and summed up in one line.
+    int logLinesPerSource = 20;
+    int logLinesPerSecond = 200;
+    double logWindow = 10.0;
 };
 
 }  // namespace qd

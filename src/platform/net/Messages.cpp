@@ -15,12 +15,15 @@ namespace {
 
 void Put(ByteWriter& w, const std::string& s) { w.String8(s); }
 
-// A string of at most `maxBytes` bytes and, when given, `maxCodePoints` characters.
-bool Get(ByteReader& r, std::string& s, std::size_t maxBytes, Fault& fault, std::size_t maxCodePoints = SIZE_MAX) {
+// A string of at most `maxBytes` bytes and, when given, `maxCodePoints` characters. Names and
+// nicknames end up in lists, over drones and in the server's log, so they carry no control
+// characters; a server's free text may.
+bool Get(ByteReader& r, std::string& s, std::size_t maxBytes, Fault& fault, std::size_t maxCodePoints = SIZE_MAX,
+         bool printable = true) {
     const std::string_view view = r.String8();
     if (!r.Ok()) return false;
     const auto points = Utf8CodePoints(view);
-    if (view.size() > maxBytes || !points || *points > maxCodePoints) {
+    if (view.size() > maxBytes || !points || *points > maxCodePoints || (printable && !IsPrintableUtf8(view))) {
         fault = Fault::BadText;
         return false;
     }
@@ -64,6 +67,19 @@ bool Get(ByteReader& r, RegionFigures& f, Fault& fault) {
         return false;
     }
     return r.Ok();
+}
+
+bool GetText(ByteReader& r, std::string& s, std::size_t maxBytes, Fault& fault) {
+    return Get(r, s, maxBytes, fault, SIZE_MAX, false);
+}
+
+void Put(ByteWriter& w, const SeatToken& t) { w.Bytes(t.bytes); }
+
+bool Get(ByteReader& r, SeatToken& t) {
+    const auto bytes = r.Bytes(SeatToken::kBytes);
+    if (!r.Ok()) return false;
+    std::copy(bytes.begin(), bytes.end(), t.bytes.begin());
+    return true;
 }
 
 bool GetRole(ByteReader& r, ServerType& role, Fault& fault) {
@@ -174,29 +190,38 @@ bool Get(ByteReader& r, Hello& m, Fault& f) {
 void Put(ByteWriter& w, const SetNickname& m) { Put(w, m.nickname); }
 bool Get(ByteReader& r, SetNickname& m, Fault& f) { return GetNickname(r, m.nickname, f); }
 
+void Put(ByteWriter& w, const JoinRandom& m) {
+    Put(w, m.scene);
+    w.U8(m.maxPlayers);
+}
+bool Get(ByteReader& r, JoinRandom& m, Fault& f) {
+    if (!Get(r, m.scene, kMaxNameBytes, f)) return false;
+    m.maxPlayers = r.U8();
+    return r.Ok();
+}
+
 void Put(ByteWriter& w, const CreateRoom& m) {
     w.U8(m.options.maxPlayers);
     w.Bool(m.options.isVisible);
     w.Bool(m.options.isOpen);
     Put(w, m.options.name);
+    Put(w, m.scene);
 }
 bool Get(ByteReader& r, CreateRoom& m, Fault& f) {
     m.options.maxPlayers = r.U8();
     m.options.isVisible = r.Bool();
     m.options.isOpen = r.Bool();
     if (!r.Ok()) return false;
-    return Get(r, m.options.name, kMaxNameBytes, f);
+    return Get(r, m.options.name, kMaxNameBytes, f) && Get(r, m.scene, kMaxNameBytes, f);
 }
 
 void Put(ByteWriter& w, const EnterRoom& m) {
     Put(w, m.room);
-    w.U64(m.token);
+    Put(w, m.token);
     Put(w, m.nickname);
 }
 bool Get(ByteReader& r, EnterRoom& m, Fault& f) {
-    if (!Get(r, m.room, kMaxNameBytes, f)) return false;
-    m.token = r.U64();
-    return r.Ok() && GetNickname(r, m.nickname, f);
+    return Get(r, m.room, kMaxNameBytes, f) && Get(r, m.token) && GetNickname(r, m.nickname, f);
 }
 
 void Put(ByteWriter& w, const SetRoomFlags& m) {
@@ -268,12 +293,11 @@ bool Get(ByteReader& r, RegionList& m, Fault& f) {
 void Put(ByteWriter& w, const JoinGame& m) {
     Put(w, m.address);
     Put(w, m.room);
-    w.U64(m.token);
+    Put(w, m.token);
     w.Bool(m.created);
 }
 bool Get(ByteReader& r, JoinGame& m, Fault& f) {
-    if (!Get(r, m.address, kMaxAddressBytes, f) || !Get(r, m.room, kMaxNameBytes, f)) return false;
-    m.token = r.U64();
+    if (!Get(r, m.address, kMaxAddressBytes, f) || !Get(r, m.room, kMaxNameBytes, f) || !Get(r, m.token)) return false;
     m.created = r.Bool();
     return r.Ok();
 }
@@ -286,7 +310,7 @@ void Put(ByteWriter& w, const OperationFailed& m) {
 bool Get(ByteReader& r, OperationFailed& m, Fault& f) {
     m.operation = static_cast<Type>(r.U8());
     m.code = r.I16();
-    return r.Ok() && Get(r, m.message, kMaxMessageTextBytes, f);
+    return r.Ok() && GetText(r, m.message, kMaxMessageTextBytes, f);
 }
 
 void Put(ByteWriter& w, const Joined& m) {
@@ -375,7 +399,7 @@ void Put(ByteWriter& w, const Goodbye& m) {
 }
 bool Get(ByteReader& r, Goodbye& m, Fault& f) {
     m.code = r.I16();
-    return r.Ok() && Get(r, m.message, kMaxMessageTextBytes, f);
+    return r.Ok() && GetText(r, m.message, kMaxMessageTextBytes, f);
 }
 
 template <typename Variant>
@@ -463,7 +487,8 @@ std::optional<ServerMessage> DecodeServerMessage(std::span<const std::uint8_t> b
 
 bool IsValidNickname(std::string_view nickname) {
     const auto points = Utf8CodePoints(nickname);
-    return points && *points > 0 && *points <= kMaxNicknameCodePoints && nickname.size() <= kMaxNicknameBytes;
+    return points && *points > 0 && *points <= kMaxNicknameCodePoints && nickname.size() <= kMaxNicknameBytes &&
+           IsPrintableUtf8(nickname);
 }
 
 }  // namespace qd::msg

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/net/SeatToken.h"
 #include "platform/net/ServiceTypes.h"
 
 // The records of the room protocol. Each message is [type u8][version u8] and then its fields,
@@ -64,6 +65,9 @@ enum class Code : std::int16_t {
     RegionNotServed = 13,
     BadNickname = 14,
     TimedOut = 15,
+    NameTaken = 16,       // a room of that name exists
+    BadRoomOptions = 17,  // a size or a name the server does not make rooms of
+    TooManyRequests = 18, // a request is under way, or the sender holds all the places it may
 };
 
 struct Hello {
@@ -77,13 +81,18 @@ struct GetRegions {};
 struct SetNickname {
     std::string nickname;
 };
-struct JoinRandom {};
+// A random join finds only rooms of the joiner's scene and size.
+struct JoinRandom {
+    std::string scene;
+    std::uint8_t maxPlayers = 0;
+};
 struct CreateRoom {
     RoomOptions options;
+    std::string scene;  // the map the room's players fly
 };
 struct EnterRoom {
     std::string room;
-    std::uint64_t token = 0;
+    SeatToken token;
     std::string nickname;
 };
 struct LeaveRoom {};
@@ -120,7 +129,7 @@ struct RegionList {
 struct JoinGame {
     std::string address;  // the game server holding the room
     std::string room;
-    std::uint64_t token = 0;
+    SeatToken token;
     bool created = false;
 };
 struct OperationFailed {
@@ -211,7 +220,7 @@ void Encode(const ServerMessage& message, std::vector<std::uint8_t>& out);
 std::optional<ClientMessage> DecodeClientMessage(std::span<const std::uint8_t> bytes, Fault& fault);
 std::optional<ServerMessage> DecodeServerMessage(std::span<const std::uint8_t> bytes, Fault& fault);
 
-// Whether a nickname may be used: well-formed UTF-8 within the limits, not empty.
+// Whether a nickname may be used: printable UTF-8 within the limits, not empty.
 bool IsValidNickname(std::string_view nickname);
 
 }  // namespace qd::msg

@@ -8,7 +8,7 @@ namespace qd {
 
 // Every message starts with its type and this version; a peer speaking another version is
 // turned away rather than misread.
-inline constexpr std::uint8_t kProtocolVersion = 1;
+inline constexpr std::uint8_t kProtocolVersion = 2;
 // The only game version this build plays with.
 inline constexpr std::string_view kGameVersion = "1";
 

@@ -439,17 +439,21 @@ bool RoomClient::JoinRandomRoom() {
     if (!IsConnectedAndReady()) return false;
     state_ = ClientState::Joining;
     joinWasRandom_ = true;
-    SendOperation(msg::JoinRandom{});
+    if (syncScene_) {
+        SendOperation(msg::JoinRandom{scene_, sceneRoomSize_});
+    } else {
+        SendOperation(msg::JoinRandom{});
+    }
     return true;
 }
 
 bool RoomClient::CreateRoom(const RoomOptions& options) {
     if (!IsConnectedAndReady()) return false;
     RoomOptions o = options;
-    if (o.name.size() > kMaxNameBytes || !Utf8CodePoints(o.name)) return false;
+    if (o.name.size() > kMaxNameBytes || !IsPrintableUtf8(o.name)) return false;
     state_ = ClientState::Joining;
     joinWasRandom_ = false;
-    SendOperation(msg::CreateRoom{o});
+    SendOperation(msg::CreateRoom{o, syncScene_ ? scene_ : std::string()});
     return true;
 }
 

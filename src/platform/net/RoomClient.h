@@ -30,6 +30,10 @@ public:
     RoomClient& operator=(const RoomClient&) = delete;
 
     void SetAutomaticallySyncScene(bool on) override { syncScene_ = on; }
+    void SetScene(const std::string& scene, std::uint8_t roomSize) override {
+        scene_ = scene;
+        sceneRoomSize_ = roomSize;
+    }
     void SetGameVersion(const std::string& version) override { gameVersion_ = version; }
     void SetSendRate(int perSecond) override;
     void SetSerializationRate(int perSecond) override;
@@ -120,6 +124,8 @@ private:
     int sendRate_ = 15;
     int serializationRate_ = 15;
     bool syncScene_ = false;
+    std::string scene_;
+    std::uint8_t sceneRoomSize_ = 0;
 
     ClientState state_ = ClientState::Disconnected;
     ServerType server_ = ServerType::NameServer;
@@ -137,7 +143,7 @@ private:
     ClockEstimate estimate_;
 
     std::string pendingRoom_;
-    std::uint64_t pendingToken_ = 0;
+    SeatToken pendingToken_;
     bool joinWasRandom_ = false;
     std::optional<msg::OperationFailed> failureAfterReturn_;
     DisconnectCause goodbyeCause_ = DisconnectCause::None;

@@ -27,6 +27,11 @@ public:
 
     // --- connection ---
     virtual void SetAutomaticallySyncScene(bool on) = 0;
+    // The scene this client flies and the size of the rooms it plays in. With scene
+    // synchronisation on, a random join finds only rooms of this scene and size, and a room
+    // made here carries the scene, so that players of different maps never meet. A size of 0
+    // takes a room of any size.
+    virtual void SetScene(const std::string& scene, std::uint8_t roomSize) = 0;
     virtual void SetGameVersion(const std::string& version) = 0;
     virtual void SetSendRate(int perSecond) = 0;
     virtual void SetSerializationRate(int perSecond) = 0;

@@ -61,7 +61,7 @@ std::vector<BadInput> BadClientInputs() {
     cases.push_back({"unknown type", {200, kProtocolVersion}, Fault::UnknownType});
     cases.push_back({"a server's message", {static_cast<std::uint8_t>(Type::Welcome), kProtocolVersion}, Fault::UnknownType});
     auto wrongVersion = hello;
-    wrongVersion[1] = 2;
+    wrongVersion[1] = kProtocolVersion + 1;
     cases.push_back({"wrong version", wrongVersion, Fault::WrongVersion});
     auto truncated = hello;
     truncated.pop_back();

@@ -432,7 +432,7 @@ TEST_F(RoomServiceTest, ASeatIsHeldOnlyForItsTokenAndOnlyForAWhile) {
     ASSERT_TRUE(raw.connected);
     // Straight to the game server with a guessed token: turned away.
     raw.Send(msg::Hello{"quadrift-test", "1", ServerType::GameServer, "eu", ""});
-    raw.Send(msg::EnterRoom{room, 12345, "Sneak"});
+    raw.Send(msg::EnterRoom{room, SeatToken{}, "Sneak"});
     StepWith(raw, 0.1);
     ASSERT_NE(raw.Last<msg::OperationFailed>(), nullptr);
     EXPECT_EQ(raw.Last<msg::OperationFailed>()->operation, msg::Type::EnterRoom);
