@@ -182,9 +182,29 @@ std::string RoomServer::FailureText(msg::Code code) {
 
 void RoomServer::TidySource(const std::string& source) {
     const auto it = sources_.find(source);
-    if (it != sources_.end() && it->second.peers <= 0 && it->second.heldSeats <= 0 && it->second.rooms <= 0) {
-        sources_.erase(it);
+    if (it == sources_.end()) return;
+    Source& s = it->second;
+    // A source that is still being held to account is remembered until it is forgiven.
+    const bool forgiven = config_.unusedSeatsPerSource <= 0 || UnusedAllowance(s) >= config_.unusedSeatsPerSource;
+    if (s.peers <= 0 && s.heldSeats <= 0 && s.rooms <= 0 && forgiven) sources_.erase(it);
+}
+
+double RoomServer::UnusedAllowance(Source& source) {
+    const double now = clock_.Now();
+    const double most = config_.unusedSeatsPerSource;
+    if (source.unusedAllowance < 0) {
+        source.unusedAllowance = most;
+    } else if (config_.unusedSeatRefill > 0) {
+        source.unusedAllowance = std::min(most, source.unusedAllowance + (now - source.unusedCheckedAt) / config_.unusedSeatRefill);
     }
+    source.unusedCheckedAt = now;
+    return source.unusedAllowance;
+}
+
+void RoomServer::SeatLeftUnused(const std::string& source) {
+    if (config_.unusedSeatsPerSource <= 0) return;
+    Source& s = SourceFor(source);
+    s.unusedAllowance = std::max(0.0, UnusedAllowance(s) - 1);
 }
 
 bool RoomServer::MayRequest(Peer& peer, msg::Type operation) {
@@ -195,7 +215,14 @@ bool RoomServer::MayRequest(Peer& peer, msg::Type operation) {
     }
     // A new request gives back the seat the last one held: one connection holds one seat.
     GiveBack(peer);
-    const Source& source = SourceFor(peer.source);
+    Source& source = SourceFor(peer.source);
+    if (config_.unusedSeatsPerSource > 0 && UnusedAllowance(source) < 1) {
+        ++counters_.refusedRequests;
+        Note(peer.source, "connection " + std::to_string(peer.id) + " refused a seat: " + peer.source +
+                              " left too many places unused");
+        Fail(peer, operation, msg::Code::TooManyRequests, "too many places asked for from your address went unused; try again later");
+        return false;
+    }
     if (config_.maxHeldSeatsPerSource > 0 && source.heldSeats >= config_.maxHeldSeatsPerSource) {
         ++counters_.refusedRequests;
         Note(peer.source, "connection " + std::to_string(peer.id) + " refused a seat: " + std::to_string(source.heldSeats) +
@@ -223,6 +250,7 @@ void RoomServer::GiveBack(Peer& peer) {
     if (it == held_.end()) return;
     const std::string room = it->second.room;
     directory_.Release(room, it->second.token);
+    SeatLeftUnused(it->second.source);
     ForgetHeld(hex);
     // A room made for this seat that nobody reached goes with it.
     const auto r = rooms_.find(room);
@@ -244,6 +272,9 @@ void RoomServer::ExpireHeld() {
     while (!heldExpiries_.empty() && heldExpiries_.front().first <= now) {
         const std::string hex = std::move(heldExpiries_.front().second);
         heldExpiries_.pop_front();
+        // A seat in one of this process's rooms is known to be untaken; one held elsewhere may
+        // have been taken there.
+        if (const auto it = held_.find(hex); it != held_.end() && rooms_.count(it->second.room)) SeatLeftUnused(it->second.source);
         ForgetHeld(hex);
     }
 }
@@ -723,6 +754,11 @@ void RoomServer::Tick() {
         }
         for (Room* room : stale) RemoveRoom(*room, "emptied before anyone arrived");
         ExpireHeld();
+        std::vector<std::string> forgiven;
+        for (auto& [name, source] : sources_) {
+            if (source.peers <= 0 && source.heldSeats <= 0 && source.rooms <= 0) forgiven.push_back(name);
+        }
+        for (const auto& name : forgiven) TidySource(name);
         if (log_) {
             std::vector<std::string> summaries;
             logLimiter_.Sweep(now, summaries);

@@ -113,6 +113,9 @@ private:
         int peers = 0;
         int heldSeats = 0;
         int rooms = 0;
+        // Seats left unused that are still forgiven, and when that was last topped up.
+        double unusedAllowance = -1;  // not yet counted
+        double unusedCheckedAt = 0;
     };
 
     void Handle(Peer& peer, msg::ClientMessage& message);
@@ -137,6 +140,9 @@ private:
     void ExpireHeld();
     Source& SourceFor(const std::string& source) { return sources_[source]; }
     void TidySource(const std::string& source);
+    // Tops up the source's allowance of unused seats; what is left of it.
+    double UnusedAllowance(Source& source);
+    void SeatLeftUnused(const std::string& source);
     std::string RoomAddress();
     static std::string FailureText(msg::Code code);
 

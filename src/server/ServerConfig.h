@@ -37,6 +37,12 @@ struct ServerConfig {
     // that one sender cannot take every seat or fill the server with rooms. 0: no limit.
     int maxHeldSeatsPerSource = 32;
     int maxRoomsPerSource = 32;
+    // Seats a source asked for and left unused (asked again before taking one, or let it lapse)
+    // are forgiven this many at once and one more every unusedSeatRefill seconds; past that,
+    // the source gets no seats until it is forgiven. A player never leaves a seat unused: this
+    // is what keeps one sender from squatting a seat in every waiting room. 0: no limit.
+    int unusedSeatsPerSource = 4;
+    double unusedSeatRefill = 60.0;
     // Connections from one source address, and connections overall whose handshake is not done;
     // a handshake not done within halfOpenTimeout frees its slot. 0: no limit.
     int maxConnectionsPerSource = 64;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/core/CapturingLogSink.h"
+#include "platform/core/Log.h"
 #include "platform/net/Clock.h"
 #include "platform/net/LoopbackNetwork.h"
 #include "platform/net/RoomClient.h"
@@ -32,6 +35,7 @@ public:
 
     explicit LoopbackWorld(std::uint64_t seed = 7, ServerConfig config = {})
         : network(clock, seed), directory(clock) {
+        serverLog.AddSink(serverLines);
         config.publicAddress = kAddress;
         AddServer(kAddress, std::move(config));
     }
@@ -39,10 +43,22 @@ public:
     RoomServer& AddServer(const std::string& address, ServerConfig config) {
         config.publicAddress = address;
         handles.push_back(directory.Join());
-        servers.push_back(std::make_unique<RoomServer>(config, *handles.back(), clock));
+        servers.push_back(std::make_unique<RoomServer>(config, *handles.back(), clock, &serverLog));
         servers.back()->Attach(network.AttachServer(address, *servers.back()));
         servers.back()->Start();
         return *servers.back();
+    }
+
+    // Puts the first server's directory behind `wrap` (one that fails on purpose, say), before
+    // anyone has connected.
+    void WrapDirectory(const std::function<std::unique_ptr<Directory>(std::unique_ptr<Directory>)>& wrap) {
+        const ServerConfig config = servers.front()->Config();
+        servers.front()->Stop();
+        servers.front().reset();
+        handles.front() = wrap(directory.Join());
+        servers.front() = std::make_unique<RoomServer>(config, *handles.front(), clock, &serverLog);
+        servers.front()->Attach(network.AttachServer(kAddress, *servers.front()));
+        servers.front()->Start();
     }
 
     RoomServer& Server() { return *servers.front(); }
@@ -55,8 +71,9 @@ public:
         throw std::logic_error("not a client of this world");
     }
 
-    RoomClient& AddClient(std::string nickname = {}, const Clock* ownClock = nullptr) {
-        auto transport = network.MakeClient();
+    // A client on its own machine unless `host` names one it shares.
+    RoomClient& AddClient(std::string nickname = {}, const Clock* ownClock = nullptr, std::string host = {}) {
+        auto transport = network.MakeClient(host.empty() ? "machine-" + std::to_string(clients.size() + 1) : host);
         transports.push_back(transport.get());
         clients.push_back(std::make_unique<RoomClient>(std::move(transport), ownClock ? *ownClock : clock));
         if (!nickname.empty()) clients.back()->SetNickname(nickname);
@@ -110,6 +127,9 @@ public:
     }
 
     ManualClock clock{100.0};
+    // What the servers write in their log.
+    Log serverLog;
+    std::shared_ptr<CapturingLogSink> serverLines = std::make_shared<CapturingLogSink>();
     LoopbackNetwork network;
     MemoryDirectory directory;
     std::vector<std::unique_ptr<Directory>> handles;

@@ -158,6 +158,25 @@ public:
         std::lock_guard lock(mutex_);
         return lines_;
     }
+    bool Logged(const std::string& words) {
+        std::lock_guard lock(mutex_);
+        for (const auto& l : lines_) {
+            if (l.find(words) != std::string::npos) return true;
+        }
+        return false;
+    }
+    // Its resident memory, in kB.
+    long ResidentKb() const {
+        std::FILE* f = std::fopen(("/proc/" + std::to_string(process.Pid()) + "/status").c_str(), "r");
+        if (!f) return -1;
+        char line[256];
+        long kb = -1;
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+        }
+        std::fclose(f);
+        return kb;
+    }
 
     ChildProcess process;
     std::string address;
@@ -186,6 +205,22 @@ public:
     }
 
     std::string Url() const { return "redis://127.0.0.1:" + std::to_string(port); }
+
+    // As a hung server would be: the port still takes connections, nothing answers.
+    void Pause() { process_.back()->Kill(SIGSTOP); }
+    void Resume() { process_.back()->Kill(SIGCONT); }
+    // Killed and started afresh on the same port, everything it held forgotten.
+    bool Restart() {
+        process_.back()->Kill(SIGKILL);
+        ChildProcess& p = *process_.emplace_back(std::make_unique<ChildProcess>());
+        p.Start({"/usr/bin/redis-server", "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
+                 "--appendonly", "no", "--protected-mode", "yes", "--loglevel", "warning"});
+        for (int i = 0; i < 500; ++i) {
+            if (TcpAccepts(port)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
 
     int port = 0;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 struct _ENetHost;
 
@@ -10,7 +11,9 @@ namespace qd {
 // puts hundreds of connections on one host and pumps it once per loop for all of them.
 class EnetClientHost {
 public:
-    explicit EnetClientHost(std::size_t maxConnections = 1);
+    // `from` binds its socket to one of this machine's addresses ("127.0.0.2", say); empty lets
+    // the system choose.
+    explicit EnetClientHost(std::size_t maxConnections = 1, const std::string& from = {});
     ~EnetClientHost();
     EnetClientHost(const EnetClientHost&) = delete;
     EnetClientHost& operator=(const EnetClientHost&) = delete;

@@ -33,10 +33,18 @@ bool RouteExists(std::uint32_t host, std::uint16_t port) {
 
 }  // namespace
 
-EnetClientHost::EnetClientHost(std::size_t maxConnections) {
+EnetClientHost::EnetClientHost(std::size_t maxConnections, const std::string& from) {
     // On this platform ENet's start-up does nothing and cannot fail; it is called for form.
     enet_initialize();
-    host_ = enet_host_create(nullptr, maxConnections, kChannelCount, 0, 0);
+    ENetAddress local{};
+    if (!from.empty() && enet_address_set_host(&local, from.c_str()) != 0) return;
+    host_ = enet_host_create(from.empty() ? nullptr : &local, maxConnections, kChannelCount, 0, 0);
+    // No message of a server's is larger than an operation: a server that sends one larger is
+    // refused before it is put together.
+    if (host_) {
+        host_->maximumPacketSize = kMaxOperationBytes;
+        host_->maximumWaitingData = 4 * kMaxOperationBytes;
+    }
     // A host of many connections takes their batches in bursts; give the socket room for them.
     if (host_ && maxConnections > 8) {
         const int buffer = static_cast<int>(std::min<std::size_t>(maxConnections * 4096, 8 * 1024 * 1024));
@@ -87,6 +95,8 @@ void EnetClientHost::Flush() {
 // A few slots: a connection being closed keeps its slot until the server has acknowledged the
 // goodbye, while the next one (master to game server, say) is already being made.
 EnetClientTransport::EnetClientTransport() : host_(std::make_shared<EnetClientHost>(4)), ownsHost_(true) {}
+
+EnetClientTransport::EnetClientTransport(const std::string& from) : host_(std::make_shared<EnetClientHost>(4, from)), ownsHost_(true) {}
 
 EnetClientTransport::EnetClientTransport(std::shared_ptr<EnetClientHost> shared)
     : host_(std::move(shared)), ownsHost_(false) {}

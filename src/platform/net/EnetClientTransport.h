@@ -18,8 +18,10 @@ namespace qd {
 // unreliable and sequenced.
 class EnetClientTransport : public ClientTransport {
 public:
-    // With a host of its own, serviced and flushed by this transport.
+    // With a host of its own, serviced and flushed by this transport; `from` binds it to one of
+    // this machine's addresses (tests speak from 127.0.0.2 as from another machine).
     EnetClientTransport();
+    explicit EnetClientTransport(const std::string& from);
     // On a host shared with other connections: whoever owns the host pumps and flushes it.
     explicit EnetClientTransport(std::shared_ptr<EnetClientHost> shared);
     ~EnetClientTransport() override;

@@ -29,7 +29,7 @@ private:
 
 class LoopbackClient : public ClientTransport {
 public:
-    explicit LoopbackClient(LoopbackNetwork& network) : network_(network) {}
+    LoopbackClient(LoopbackNetwork& network, std::string host) : host_(std::move(host)), network_(network) {}
     ~LoopbackClient() override { Disconnect(); }
 
     bool Connect(const std::string& address) override {
@@ -82,6 +82,7 @@ public:
     std::deque<Event> inbox_;
     std::uint32_t link_ = 0;
     bool connected_ = false;
+    std::string host_;
 
 private:
     LoopbackNetwork& network_;
@@ -101,7 +102,9 @@ ServerLink& LoopbackNetwork::AttachServer(const std::string& address, ServerEven
     return *slot;
 }
 
-std::unique_ptr<ClientTransport> LoopbackNetwork::MakeClient() { return std::make_unique<LoopbackClient>(*this); }
+std::unique_ptr<ClientTransport> LoopbackNetwork::MakeClient(std::string host) {
+    return std::make_unique<LoopbackClient>(*this, std::move(host));
+}
 
 void LoopbackNetwork::Vanish(ClientTransport& client) {
     auto& c = static_cast<LoopbackClient&>(client);
@@ -126,6 +129,7 @@ std::uint32_t LoopbackNetwork::OpenLink(LoopbackClient& client, const std::strin
     const std::uint32_t id = nextLink_++;
     Link& link = links_[id];
     link.client = &client;
+    link.host = client.host_;
     client.connected_ = false;
     const auto server = servers_.find(address);
     if (server == servers_.end()) {
@@ -222,7 +226,7 @@ void LoopbackNetwork::Deliver(Packet& p) {
         ServerEvents& events = link.server->events_;
         switch (p.kind) {
             case Kind::Connect:
-                events.OnPeerConnected(link.peer, "loopback:" + std::to_string(p.link));
+                events.OnPeerConnected(link.peer, link.host + ":" + std::to_string(p.link));
                 // The client hears back one more delay later.
                 Send(p.link, false, Kind::Connected, Channel::Operations, {});
                 break;

@@ -38,7 +38,8 @@ public:
     void SetConditions(const LinkConditions& conditions) { conditions_ = conditions; }
     // The server is reached under `address`; what it sends goes through the returned link.
     ServerLink& AttachServer(const std::string& address, ServerEvents& server);
-    std::unique_ptr<ClientTransport> MakeClient();
+    // A client on the machine `host`: the server sees its connections come from "host:link".
+    std::unique_ptr<ClientTransport> MakeClient(std::string host = "loopback");
     bool Serves(const std::string& address) const { return servers_.count(address) > 0; }
     void Pump();
     // From now on nothing reaches or leaves this client, and nobody is told: a killed process.
@@ -52,6 +53,7 @@ private:
     struct Link {
         LoopbackClient* client = nullptr;
         ServerSide* server = nullptr;
+        std::string host;
         PeerId peer = 0;
         bool clientOpen = true;   // the client still takes deliveries
         bool serverOpen = true;   // the server still takes deliveries

@@ -8,6 +8,7 @@
 #include "platform/net/Messages.h"
 #include "platform/net/StreamBatch.h"
 #include "support/LoopbackWorld.h"
+#include "support/RawPeer.h"
 
 namespace qd::testing {
 namespace {
@@ -25,35 +26,6 @@ struct Reader {
             if (self) lags.push_back(self->ServiceTime() - info.sentServerTime);
         };
     }
-};
-
-// A connection that speaks the protocol by hand, to send what the client never would.
-struct RawPeer : ClientTransportHandler {
-    explicit RawPeer(LoopbackWorld& world) : transport(world.network.MakeClient()) {
-        transport->Connect(LoopbackWorld::kAddress);
-    }
-    void OnTransportConnected() override { connected = true; }
-    void OnTransportReceived(Channel, std::span<const std::uint8_t> bytes) override {
-        msg::Fault fault;
-        if (auto m = msg::DecodeServerMessage(bytes, fault)) got.push_back(std::move(*m));
-    }
-    void OnTransportDisconnected(bool) override { gone = true; }
-    void Send(const msg::ClientMessage& m) {
-        std::vector<std::uint8_t> bytes;
-        msg::Encode(m, bytes);
-        transport->Send(Channel::Operations, bytes);
-    }
-    template <typename T>
-    const T* Last() const {
-        for (auto it = got.rbegin(); it != got.rend(); ++it) {
-            if (const auto* m = std::get_if<T>(&*it)) return m;
-        }
-        return nullptr;
-    }
-    std::unique_ptr<ClientTransport> transport;
-    std::vector<msg::ServerMessage> got;
-    bool connected = false;
-    bool gone = false;
 };
 
 class RoomServiceTest : public ::testing::Test {
