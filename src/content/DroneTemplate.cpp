@@ -2,13 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <cmath>
 #include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "battle/DroneNetwork.h"
 #include "content/ContentError.h"
+#include "content/ContentJson.h"
 #include "flight/AcroSceneLink.h"
 #include "flight/AcroStickFeed.h"
 #include "flight/DroneChoice.h"
@@ -40,6 +41,9 @@ constexpr float kModelScale = 0.12272f;
 
 using Json = nlohmann::json;
 
+// Sizes and offsets of a drone's parts, in metres: a drone is not a kilometre across.
+constexpr double kLongestOffset = 1000.0;
+
 class Reader {
 public:
     explicit Reader(const std::filesystem::path& file) : file_(file.string()) {}
@@ -57,20 +61,29 @@ public:
         auto it = parent.find(key);
         if (it == parent.end()) Fail(where + key, "missing");
         if (!it->is_number()) Fail(where + key, "expected a number");
-        const float v = it->get<float>();
-        if (!(v >= low && v <= high)) {
+        // Compared as read, before it is narrowed: a double beyond a float's range has no float.
+        const double read = it->get<double>();
+        if (!(read >= low && read <= high)) {
             std::ostringstream range;
             range << "expected a number from " << low << " to " << high;
             Fail(where + key, range.str());
         }
-        return v;
+        return static_cast<float>(read);
     }
     Vector3 Vec(const Json& parent, const std::string& key, const std::string& where) const {
         auto it = parent.find(key);
         if (it == parent.end()) Fail(where + key, "missing");
         if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
             Fail(where + key, "expected an array of 3 numbers");
-        return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+        float v[3];
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double read = (*it)[i].get<double>();
+            if (!(std::abs(read) <= kLongestOffset))
+                Fail(where + key, "expected an array of 3 numbers from -" + std::to_string(static_cast<int>(kLongestOffset)) +
+                                      " to " + std::to_string(static_cast<int>(kLongestOffset)));
+            v[i] = static_cast<float>(read);
+        }
+        return {v[0], v[1], v[2]};
     }
     std::string Text(const Json& parent, const std::string& key, const std::string& where) const {
         auto it = parent.find(key);
@@ -128,14 +141,8 @@ private:
 
 // The file as a JSON object, its name checked.
 Json ReadDroneFile(const std::filesystem::path& file, const Reader& r, std::string_view name) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
-    Json root;
-    try {
-        root = Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file.string() + ": not valid JSON (" + e.what() + ")");
-    }
+    // A drone is a few dozen numbers.
+    const Json root = LoadContentJson(file, ContentLimits{std::size_t{1} << 20, 16});
     if (!root.is_object()) r.Fail("top level", "expected an object");
     if (r.Text(root, "name", "") != name) r.Fail("name", "expected \"" + std::string(name) + "\"");
     return root;

@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 #include "content/ContentError.h"
+#include "content/ContentJson.h"
 #include "platform/net/NetAddress.h"
 #include "platform/net/ProtocolLimits.h"
 #include "platform/net/Regions.h"
@@ -27,14 +27,8 @@ std::optional<std::string> ServerFault(const std::string& server) {
 
 ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
     const std::string name = file.string();
-    std::ifstream in(file);
-    if (!in) throw ContentError(name + ": cannot be read");
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(name + ": not valid JSON (" + e.what() + ")");
-    }
+    // Three short texts.
+    const nlohmann::json root = LoadContentJson(file, ContentLimits{std::size_t{64} << 10, 4});
     if (!root.is_object()) throw ContentError(name + ": expected an object");
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (it.key() != "appId" && it.key() != "region" && it.key() != "server")

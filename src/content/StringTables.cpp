@@ -2,23 +2,20 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 #include "content/ContentError.h"
+#include "content/ContentJson.h"
 
 namespace qd {
 
 namespace {
 
+// A table of a few hundred lines, in four languages.
+constexpr ContentLimits kStringLimits{std::size_t{4} << 20, 8};
+constexpr std::size_t kMostStrings = 10000;
+
 std::vector<std::string> LoadTable(const std::filesystem::path& file, const char* language) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file.string() + ": not valid JSON (" + e.what() + ")");
-    }
+    const nlohmann::json root = LoadContentJson(file, kStringLimits);
     if (!root.is_object()) throw ContentError(file.string() + ": expected an object");
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (it.key() != "language" && it.key() != "strings") throw ContentError(file.string() + ": " + it.key() + ": unknown key");
@@ -26,6 +23,9 @@ std::vector<std::string> LoadTable(const std::filesystem::path& file, const char
     if (!root.contains("language") || root["language"] != language)
         throw ContentError(file.string() + ": language: expected \"" + language + "\"");
     if (!root.contains("strings") || !root["strings"].is_array()) throw ContentError(file.string() + ": strings: expected an array of texts");
+    if (root["strings"].size() > kMostStrings)
+        throw ContentError(file.string() + ": strings: expected at most " + std::to_string(kMostStrings) + " entries, found " +
+                           std::to_string(root["strings"].size()));
     std::vector<std::string> table;
     for (std::size_t i = 0; i < root["strings"].size(); ++i) {
         const auto& entry = root["strings"][i];
