@@ -25,10 +25,19 @@ std::optional<std::string> ServerFault(const std::string& server) {
     return std::nullopt;
 }
 
+namespace {
+
+// Three short texts.
+constexpr ContentLimits kServiceLimits{std::size_t{64} << 10, 4};
+
+}  // namespace
+
 ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    // Three short texts.
-    const nlohmann::json root = LoadContentJson(file, ContentLimits{std::size_t{64} << 10, 4});
+    return ParseServiceSettings(ReadContentFile(file, kServiceLimits.maxBytes), file.string());
+}
+
+ServiceSettings ParseServiceSettings(std::string_view json, const std::string& name) {
+    const nlohmann::json root = ParseContentJson(json, name, kServiceLimits.maxDepth);
     if (!root.is_object()) throw ContentError(name + ": expected an object");
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (it.key() != "appId" && it.key() != "region" && it.key() != "server")
