@@ -244,12 +244,20 @@ std::vector<Preferences::Entry> Salvage(sqlite3* db, const fs::path& file) {
   // Row ids start at 1; the first scan starts before every one of them.
   sqlite3_int64 after = std::numeric_limits<sqlite3_int64>::min();
   sqlite3_int64 jump = 1;
-  for (;;) {
+  // Each scan moves on; a damaged tree could otherwise send them round for ever.
+  constexpr int MostScans = 4096;
+  for (int scans = 0; scans < MostScans; ++scans) {
     sqlite3_reset(rows.get());
     sqlite3_bind_int64(rows.get(), 1, after);
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-      after = sqlite3_column_int64(rows.get(), 0);
+      const sqlite3_int64 rowid = sqlite3_column_int64(rows.get(), 0);
+      // A damaged interior page can lead a scan back to rows it has had: that is damage too.
+      if (rowid <= after) {
+        rc = SQLITE_CORRUPT;
+        break;
+      }
+      after = rowid;
       jump = 1;
       try {
         entries.push_back(ReadRowAt(rows.get(), 1, file));
@@ -262,6 +270,7 @@ std::vector<Preferences::Entry> Salvage(sqlite3* db, const fs::path& file) {
     after += jump;
     jump *= 2;
   }
+  return entries;
 }
 
 } // namespace

@@ -27,18 +27,23 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 // decoder grows its buffer for as long as the stream goes on, and a stream can unpack to a
 // thousand times its length; this unpacks into a buffer of the size the header gives, once,
 // and a stream that overflows it is damage.
-bool RowsFitTheHeader(const unsigned char* bytes, std::size_t size) {
+bool RowsFitTheHeader(const unsigned char* bytes, std::size_t size, const Texture::PngLimits& limits) {
     static constexpr unsigned char kSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
     if (size < 8 || !std::equal(kSignature, kSignature + 8, bytes)) return false;
     std::vector<char> packed;
     std::uint64_t width = 0, height = 0, bitsPerPixel = 0;
     bool interlaced = false, headerless = false, header = false;
-    for (std::size_t at = 8; at + 12 <= size;) {
+    for (std::size_t at = 8; at < size;) {
+        // The decoder takes a chunk's length at its word and makes room for it before it reads:
+        // a chunk must fit in what is left of the file.
+        if (size - at < 12) return false;
         const std::uint32_t length = BigEndian32(bytes + at);
         if (length > size - at - 12) return false;
         const unsigned char* type = bytes + at + 4;
         const unsigned char* data = bytes + at + 8;
-        if (std::equal(type, type + 4, "IHDR") && length >= 13) {
+        // The header comes first, once, as the decoder reads it.
+        if (!header && (!std::equal(type, type + 4, "IHDR") || length < 13)) return false;
+        if (!header) {
             width = BigEndian32(data);
             height = BigEndian32(data + 4);
             const unsigned depth = data[8];
@@ -56,6 +61,7 @@ bool RowsFitTheHeader(const unsigned char* bytes, std::size_t size) {
         }
         at += std::size_t{length} + 12;
     }
+    if (width > std::uint64_t(limits.maxWidth) || height > std::uint64_t(limits.maxHeight)) return false;
     if (!header || packed.empty() || packed.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
     // Each row starts with its filter byte; an interlaced picture is seven smaller ones.
     auto rows = [&](std::uint64_t w, std::uint64_t h) { return w == 0 || h == 0 ? 0 : h * (1 + (w * bitsPerPixel + 7) / 8); };
@@ -159,7 +165,7 @@ std::shared_ptr<Texture> Texture::DecodePng(const unsigned char* bytes, std::siz
     if (w < 1 || h < 1 || w > limits.maxWidth || h > limits.maxHeight)
         return fail(std::to_string(w) + "x" + std::to_string(h) + " is larger than the " + std::to_string(limits.maxWidth) + "x" +
                     std::to_string(limits.maxHeight) + " a picture here may have");
-    if (!RowsFitTheHeader(bytes, size)) return fail("damaged: its rows do not match its size");
+    if (!RowsFitTheHeader(bytes, size, limits)) return fail("damaged: its rows do not match its size");
     stbi_uc* data = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
     if (!data) return fail(stbi_failure_reason() ? stbi_failure_reason() : "cannot be decoded");
     auto texture = std::make_shared<Texture>(w, h);
