@@ -11,10 +11,18 @@ if(QD_CLANGXX)
     COMMAND ${QD_FUZZ_BUILD}/fuzz_seeds ${QD_FUZZ_BUILD}/seeds
     COMMENT "Fuzz targets (clang, libFuzzer)"
     USES_TERMINAL)
-  foreach(target client_message server_message stream_writes stream_relay room_server)
+  foreach(target client_message server_message stream_writes stream_relay room_server
+                 map drone strings service input_script best_laps prefs analytics png server_config)
+    # The targets whose inputs are whole files, written to disk or decoded as pictures, are slower per run.
+    set(runs 20000)
+    if(target STREQUAL "prefs")
+      set(runs 2000)
+    elseif(target STREQUAL "png" OR target STREQUAL "map")
+      set(runs 5000)
+    endif()
     add_test(NAME fuzz_${target}
       COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run_seeded.sh ${QD_FUZZ_BUILD}/fuzz_${target} ${QD_FUZZ_BUILD}/seeds/${target}
-              ${QD_FUZZ_BUILD}/found/test-${target} ${QD_FUZZ_BUILD}/crash-${target}-)
+              ${QD_FUZZ_BUILD}/found/test-${target} ${QD_FUZZ_BUILD}/crash-${target}- ${runs})
     set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 120)
   endforeach()
 else()

@@ -1,12 +1,19 @@
 // Writes the seed corpus of every fuzz target into the folder given: valid messages of each kind
 // and a room server script that goes through a whole room's life.
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/net/Messages.h"
 #include "platform/net/StreamBatch.h"
+#include "platform/services/RaceCourseLeaderboard.h"
+#include "platform/store/Preferences.h"
+#include "platform/ui/Texture.h"
 
 namespace {
 
@@ -27,6 +34,56 @@ Bytes Encoded(const Variant& m) {
     Bytes out;
     msg::Encode(m, out);
     return out;
+}
+
+void WriteText(const fs::path& folder, const std::string& name, const std::string& text) {
+    Write(folder, name, Bytes(text.begin(), text.end()));
+}
+
+Bytes ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every file of a content folder with this extension, as it ships.
+void CopyContent(const fs::path& folder, const fs::path& from, const std::string& extension) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(from, ec))
+        if (entry.path().extension() == extension) Write(folder, entry.path().filename().string(), ReadFile(entry.path()));
+}
+
+// The files a player's profile holds: a preferences store, as a whole file (first byte even) and
+// as rows (odd); map pictures of the menu's size and a tiny one.
+void ProfileSeeds(const fs::path& root) {
+    const fs::path scratch = root / "scratch";
+    fs::create_directories(scratch);
+    const fs::path store = scratch / qd::Preferences::FileName;
+    {
+        auto prefs = qd::Preferences::OpenFile(store);
+        prefs->SetInt("Control", 3);
+        prefs->SetFloat("SliderMass", 0.6f);
+        prefs->SetString("NickName", "Ana");
+        prefs->SetString("RaceLeaderboard/Field/Loop", "41.250\t2024-05-01\tRacing\n");
+    }
+    Bytes file{0};
+    const Bytes bytes = ReadFile(store);
+    file.insert(file.end(), bytes.begin(), bytes.end());
+    Write(root / "prefs", "store", file);
+    // Rows: key length, key, key is text (non-zero), kind, value type (0 int, 1 real, 2 text), value.
+    const std::string rows = std::string("\x01") + "\x07" + "Control" + "\x01" + "\x01" + "\x00" + std::string(7, '\0') + "\x03" +
+                             "\x08" + "NickName" + "\x01" + "\x03" + "\x02" + "\x03" + "Ana";
+    WriteText(root / "prefs", "rows", rows);
+
+    for (const auto& [name, w, h] : {std::tuple{"menu", 384, 216}, std::tuple{"tiny", 4, 3}}) {
+        qd::Texture picture(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) picture.SetPixel(x, y, {x / float(w), y / float(h), 0.5f, 1.0f});
+        picture.Apply();
+        const fs::path png = scratch / (std::string(name) + ".png");
+        picture.SavePng(png);
+        Write(root / "png", std::string(name) + ".png", ReadFile(png));
+    }
+    fs::remove_all(scratch);
 }
 
 const qd::Pose kPose{1, 2, 3, 0, 0, 0, 1};
@@ -127,5 +184,24 @@ int main(int argc, char** argv) {
     Write(root / "stream_relay", "three", relay);
 
     Write(root / "room_server", "a_room", RoomScript());
+
+    const fs::path content = fs::path(QD_SOURCE_DIR) / "content";
+    CopyContent(root / "map", content / "maps", ".json");
+    CopyContent(root / "drone", content / "drones", ".json");
+    CopyContent(root / "strings", content / "i18n", ".json");
+    Write(root / "service", "service.json", ReadFile(content / "service.json"));
+    WriteText(root / "input_script", "sticks.csv", "t,pitch,roll,throttle,yaw\n0.5,0,0,0.6,0\n2.5,0.1,-0.2,0,1\n");
+    WriteText(root / "input_script", "keys.csv", "t,keys\n0,w\n1.5,w+up+left shift\n2,keypad +\n3,\n");
+    qd::RaceCourseLeaderboard laps;
+    laps.Add({41.25, "2024-05-01", "Racing"});
+    laps.Add({39.5, "2024-05-02", "Acro"});
+    WriteText(root / "best_laps", "two", laps.Serialize());
+    WriteText(root / "analytics", "log",
+              "{\"event\":\"LocationVisited\",\"params\":{\"location\":\"Field\"},\"time\":\"2024-05-01T12:00:00.250Z\"}\n"
+              "{\"event\":\"Time\",\"params\":{\"Scene\":\"Field\",\"totalTime\":40},\"time\":\"2024-05-01T12:01:00.000Z\"}\n"
+              "{\"event\":\"cut");
+    WriteText(root / "server_config", "server.conf",
+              "# the room server\nport = 7770\nregions = eu, us\npublic-address = 127.0.0.1:7770\napp-id = quadrift\n");
+    ProfileSeeds(root);
     return 0;
 }

@@ -27,26 +27,14 @@
 #include "server/MemoryDirectory.h"
 #include "server/RedisDirectory.h"
 #include "server/RoomServer.h"
+#include "server/ServerConfigFile.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
-constexpr int kDefaultPort = 7770;
 
-struct Options {
-    int port = kDefaultPort;
-    std::string regions;
-    std::string directory;
-    std::string config;
-    std::string bind = "0.0.0.0";
-    std::string publicAddress;
-    std::string appId;
-    int ports = 1;
-    int connectionsPerAddress = qd::ServerConfig{}.maxConnectionsPerSource;
-    int seatsPerAddress = qd::ServerConfig{}.maxHeldSeatsPerSource;
-    int roomsPerAddress = qd::ServerConfig{}.maxRoomsPerSource;
-};
+using Options = qd::ServerOptions;
 
 // One line per event, with the time, flushed at once so a supervisor sees it as it happens.
 class ServerLogSink : public qd::LogSink {
@@ -67,51 +55,6 @@ std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r");
     if (first == std::string::npos) return {};
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
-// "key = value" lines; '#' starts a comment. Keys are the long options without their dashes.
-// The command line wins over the file.
-std::optional<std::string> ReadConfig(const std::string& path, Options& o, const CLI::App& cli) {
-    std::ifstream in(path);
-    if (!in) return "cannot read config file " + path;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        line = Trim(line);
-        if (line.empty()) continue;
-        const auto eq = line.find('=');
-        const std::string where = path + " line " + std::to_string(number);
-        if (eq == std::string::npos) return where + ": expected key = value";
-        const std::string key = Trim(line.substr(0, eq));
-        const std::string value = Trim(line.substr(eq + 1));
-        static const char* const kKeys[] = {"port", "regions", "directory", "bind", "public-address", "app-id"};
-        if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) {
-            return where + ": unknown key \"" + key + "\"";
-        }
-        if (cli.count("--" + key) > 0) continue;
-        if (key == "port") {
-            try {
-                std::size_t used = 0;
-                o.port = std::stoi(value, &used);
-                if (used != value.size()) throw std::invalid_argument(value);
-            } catch (const std::exception&) {
-                return where + ": port is not a number: " + value;
-            }
-        } else if (key == "regions") {
-            o.regions = value;
-        } else if (key == "directory") {
-            o.directory = value;
-        } else if (key == "bind") {
-            o.bind = value;
-        } else if (key == "public-address") {
-            o.publicAddress = value;
-        } else if (key == "app-id") {
-            o.appId = value;
-        } else {
-            return where + ": unknown key \"" + key + "\"";
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<std::string> ParseRegions(const std::string& list, std::vector<std::string>& out) {
@@ -163,7 +106,8 @@ int main(int argc, char** argv) {
         return kUsageError;
     };
     if (!o.config.empty()) {
-        if (const auto fault = ReadConfig(o.config, o, cli)) return usage(*fault);
+        const auto given = [&cli](std::string_view key) { return cli.count("--" + std::string(key)) > 0; };
+        if (const auto fault = qd::ReadServerConfigFile(o.config, o, given)) return usage(*fault);
     }
     if (o.port < 0 || o.port > 65535) return usage("--port must be 0 to 65535, not " + std::to_string(o.port));
     if (o.ports < 1 || o.ports > 64) return usage("--ports must be 1 to 64, not " + std::to_string(o.ports));

@@ -3,12 +3,16 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
+#include <iomanip>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -87,6 +91,26 @@ struct Options {
 };
 
 constexpr int kMostBots = 64;
+
+// A run of game or real time longer than this is a slip of the finger: over eleven days.
+constexpr double kLongestRun = 1e6;
+
+// A finite number above `low` (or at it, with `lowIncluded`) and at most `high`. CLI11's own
+// checks let a NaN through, and infinities or 1e308 seconds overflow the frame count.
+CLI::Validator FiniteNumber(double low, bool lowIncluded, double high, const std::string& what) {
+    return CLI::Validator(
+        [=](const std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            const bool whole = !text.empty() && end == text.c_str() + text.size();
+            if (whole && std::isfinite(value) && (value > low || (lowIncluded && value == low)) && value <= high) return {};
+            std::ostringstream range;
+            range << std::fixed << std::setprecision(0) << "expected " << what << " " << (lowIncluded ? "from " : "above ") << low << (lowIncluded ? " to " : " and at most ")
+                  << high << ", not " << text;
+            return range.str();
+        },
+        "");
+}
 
 constexpr int kSmallestWindow = 64;
 constexpr int kLargestWindow = 16384;
@@ -223,8 +247,19 @@ qd::ServiceSettings RoomSettings(const std::filesystem::path& content, const Opt
 qd::AppServices ProfileServices(const Options& options, std::shared_ptr<qd::Log> log) {
     const std::filesystem::path profile = ProfileDir(options);
     qd::AppServices services;
-    services.preferences = qd::Preferences::OpenFile(profile / qd::Preferences::FileName);
-    services.analytics = std::make_unique<qd::JsonLinesAnalytics>(profile / "analytics.jsonl");
+    const std::filesystem::path prefsFile = profile / qd::Preferences::FileName;
+    try {
+        services.preferences = qd::Preferences::OpenFile(prefsFile);
+        services.analytics = std::make_unique<qd::JsonLinesAnalytics>(profile / "analytics.jsonl");
+    } catch (const qd::StoreError& e) {
+        if (e.GetReason() != qd::StoreError::Reason::CannotWrite) throw;
+        // A profile on a read-only disk, or of another user, still flies with its settings:
+        // they are read once and then kept in memory, and the player is told once.
+        services.preferences = qd::Preferences::ReadOnly(prefsFile);
+        std::fprintf(stderr, "quadrift: %s; playing with the settings in memory, nothing will be kept\n", e.what());
+        services.analytics = std::make_unique<qd::JsonLinesAnalytics>(profile / "analytics.jsonl",
+                                                                      qd::JsonLinesAnalytics::Failure::Quiet);
+    }
     services.adverts = std::make_unique<qd::StandInAdvertService>(*log);
     services.rooms = qd::MakeUdpRoomClient();
     services.localServer = std::make_unique<qd::EmbeddedLocalServer>(log);
@@ -304,8 +339,33 @@ int RunGame(const Options& options) {
 int RunAnalytics(const Options& options) { return qd::RunAnalyticsCommand(ProfileDir(options), stdout, stderr); }
 
 int RunPrefs(const Options& options) {
-    auto prefs = qd::Preferences::OpenFile(ProfileDir(options) / qd::Preferences::FileName);
+    const std::filesystem::path file = ProfileDir(options) / qd::Preferences::FileName;
+    std::unique_ptr<qd::Preferences> prefs;
+    try {
+        prefs = qd::Preferences::OpenFile(file);
+    } catch (const qd::StoreError& e) {
+        if (!e.Unreadable() || options.prefsWords != std::vector<std::string>{"clear"}) throw;
+        // Clearing a file that cannot be opened keeps it, beside the new one, and keeps what of
+        // it can still be read: the settings and best laps are the player's.
+        const qd::Preferences::SetAside aside = qd::Preferences::SetAsideAndStartAfresh(file);
+        std::printf("quadrift prefs: %s; moved it to \"%s\" and started afresh with the %zu entr%s that could still be read\n",
+                    e.what(), aside.kept.string().c_str(), aside.carried, aside.carried == 1 ? "y" : "ies");
+        return 0;
+    }
     return qd::RunPrefsCommand(*prefs, options.prefsWords, stdout, stderr);
+}
+
+// How to get back into the game past a file that cannot be opened: the command to type, for
+// the profile the file is in.
+std::string ClearCommand(const qd::StoreError& e, const Options& options) {
+    std::string command = "quadrift prefs ";
+    // Without --profile the file is the player's own, which the command finds by itself.
+    if (!options.profile.empty()) {
+        const std::string path = e.File().parent_path().string();
+        const bool plain = path.find_first_of(" \t'\"\\$`!*?[]{}()<>|&;#~") == std::string::npos;
+        command += "--profile " + (plain ? path : "'" + path + "'") + " ";
+    }
+    return command + "clear";
 }
 
 }  // namespace
@@ -317,8 +377,8 @@ int main(int argc, char** argv) {
     cli.add_option("--map", options.map, "Map to fly (default: the map menu in a window, Field without one)");
     cli.add_flag("--vr", options.vr, "Fly the VR variant: the view side by side for each eye, the head turned by the mouse");
     cli.add_flag("--list-maps", options.listMaps, "Print the names of the maps, one a line");
-    cli.add_option("--seconds", options.seconds, "Game seconds to run before exiting")->check(CLI::PositiveNumber);
-    cli.add_option("--fps", options.fps, "Frames per second of game time")->check(CLI::Range(1.0, 1000.0));
+    cli.add_option("--seconds", options.seconds, "Game seconds to run before exiting")->check(FiniteNumber(0.0, false, kLongestRun, "a number of seconds"));
+    cli.add_option("--fps", options.fps, "Frames per second of game time")->check(FiniteNumber(1.0, true, 1000.0, "a number of frames per second"));
     cli.add_option("--profile", options.profile, "Folder of the player profile (preferences, analytics)");
     cli.add_option("--input", options.input, "CSV of a scripted flight: t,pitch,roll,throttle,yaw (stick deflections) or t,keys (keys held)");
     cli.add_option("--telemetry", options.telemetry, "CSV to write one row per frame of the drone's state into");
@@ -380,6 +440,11 @@ int main(int argc, char** argv) {
         if (analytics->parsed()) return RunAnalytics(options);
         return RunGame(options);
     } catch (const qd::StoreError& e) {
+        if (e.Unreadable()) {
+            std::fprintf(stderr, "quadrift: %s; \"%s\" sets it aside and starts afresh with what can still be read\n", e.what(),
+                         ClearCommand(e, options).c_str());
+            return kUsageError;
+        }
         std::fprintf(stderr, "quadrift: %s\n", e.what());
         return 1;
     } catch (const std::runtime_error& e) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "content/DroneBattleParts.h"
 #include "platform/math/Curve.h"
@@ -81,6 +82,9 @@ struct AcroDroneValues {
 // Read the drone files; each throws ContentError naming the file and the fault.
 DroneTemplateValues LoadDroneTemplate(const std::filesystem::path& file);
 AcroDroneValues LoadAcroDroneTemplate(const std::filesystem::path& file);
+// The same for a file's text already read; `source` stands for the file in messages.
+DroneTemplateValues ParseDroneTemplate(std::string_view text, const std::string& source);
+AcroDroneValues ParseAcroDroneTemplate(std::string_view text, const std::string& source);
 
 // Registers the templates "Racing Drone", "Sparks" and "Paintball" with the application.
 void RegisterDroneTemplates(App& app, const DroneTemplateValues& values);

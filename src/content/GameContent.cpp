@@ -56,6 +56,10 @@ std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& con
         // The game's other scenes keep their names.
         for (std::string_view own : {DDOL::kMenuScene, VRSelectScript::kVrScene, kRegionStatsScene})
             if (map->name == own) throw ContentError(path.string() + ": name: \"" + map->name + "\" is the name of one of the game's own scenes");
+        // Two files of one name would leave one map out of the menu, and which one by chance.
+        if (const auto same = maps->find(map->name); same != maps->end())
+            throw ContentError(path.string() + ": name: \"" + map->name + "\" is already the name of the map in " +
+                               same->second->source);
         names.push_back(map->name);
         (*maps)[map->name] = map;
         pictures.Add(map, FileFingerprint(path));

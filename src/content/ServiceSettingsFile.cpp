@@ -2,9 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 #include "content/ContentError.h"
+#include "content/ContentJson.h"
 #include "platform/net/NetAddress.h"
 #include "platform/net/ProtocolLimits.h"
 #include "platform/net/Regions.h"
@@ -25,16 +25,19 @@ std::optional<std::string> ServerFault(const std::string& server) {
     return std::nullopt;
 }
 
+namespace {
+
+// Three short texts.
+constexpr ContentLimits kServiceLimits{std::size_t{64} << 10, 4};
+
+}  // namespace
+
 ServiceSettings LoadServiceSettings(const std::filesystem::path& file) {
-    const std::string name = file.string();
-    std::ifstream in(file);
-    if (!in) throw ContentError(name + ": cannot be read");
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(name + ": not valid JSON (" + e.what() + ")");
-    }
+    return ParseServiceSettings(ReadContentFile(file, kServiceLimits.maxBytes), file.string());
+}
+
+ServiceSettings ParseServiceSettings(std::string_view json, const std::string& name) {
+    const nlohmann::json root = ParseContentJson(json, name, kServiceLimits.maxDepth);
     if (!root.is_object()) throw ContentError(name + ": expected an object");
     for (auto it = root.begin(); it != root.end(); ++it) {
         if (it.key() != "appId" && it.key() != "region" && it.key() != "server")

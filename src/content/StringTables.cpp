@@ -2,38 +2,46 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 
 #include "content/ContentError.h"
+#include "content/ContentJson.h"
 
 namespace qd {
 
 namespace {
 
-std::vector<std::string> LoadTable(const std::filesystem::path& file, const char* language) {
-    std::ifstream in(file);
-    if (!in) throw ContentError(file.string() + ": cannot be read");
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file.string() + ": not valid JSON (" + e.what() + ")");
-    }
-    if (!root.is_object()) throw ContentError(file.string() + ": expected an object");
+// A table of a few hundred lines, in four languages.
+constexpr ContentLimits kStringLimits{std::size_t{4} << 20, 8};
+constexpr std::size_t kMostStrings = 10000;
+
+}  // namespace
+
+std::vector<std::string> ParseStringTable(std::string_view text, const std::string& source, std::string_view language) {
+    const nlohmann::json root = ParseContentJson(text, source, kStringLimits.maxDepth);
+    if (!root.is_object()) throw ContentError(source + ": expected an object");
     for (auto it = root.begin(); it != root.end(); ++it) {
-        if (it.key() != "language" && it.key() != "strings") throw ContentError(file.string() + ": " + it.key() + ": unknown key");
+        if (it.key() != "language" && it.key() != "strings") throw ContentError(source + ": " + it.key() + ": unknown key");
     }
-    if (!root.contains("language") || root["language"] != language)
-        throw ContentError(file.string() + ": language: expected \"" + language + "\"");
-    if (!root.contains("strings") || !root["strings"].is_array()) throw ContentError(file.string() + ": strings: expected an array of texts");
+    if (!root.contains("language") || root["language"] != std::string(language))
+        throw ContentError(source + ": language: expected \"" + std::string(language) + "\"");
+    if (!root.contains("strings") || !root["strings"].is_array()) throw ContentError(source + ": strings: expected an array of texts");
+    if (root["strings"].size() > kMostStrings)
+        throw ContentError(source + ": strings: expected at most " + std::to_string(kMostStrings) + " entries, found " +
+                           std::to_string(root["strings"].size()));
     std::vector<std::string> table;
     for (std::size_t i = 0; i < root["strings"].size(); ++i) {
         const auto& entry = root["strings"][i];
-        if (!entry.is_string()) throw ContentError(file.string() + ": strings[" + std::to_string(i) + "]: expected a text");
+        if (!entry.is_string()) throw ContentError(source + ": strings[" + std::to_string(i) + "]: expected a text");
         table.push_back(entry.get<std::string>());
     }
-    if (table.size() < 30) throw ContentError(file.string() + ": strings: expected at least 30 entries, found " + std::to_string(table.size()));
+    if (table.size() < 30) throw ContentError(source + ": strings: expected at least 30 entries, found " + std::to_string(table.size()));
     return table;
+}
+
+namespace {
+
+std::vector<std::string> LoadTable(const std::filesystem::path& file, const char* language) {
+    return ParseStringTable(ReadContentFile(file, kStringLimits.maxBytes), file.string(), language);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace qd {
 
@@ -9,7 +11,16 @@ namespace qd {
 // of 3 numbers".
 class MapError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // Names and keys come from the file itself: a control character in one would break the
+    // line, so each is shown as a '?'.
+    explicit MapError(std::string message) : std::runtime_error(OneLine(std::move(message))) {}
+
+private:
+    static std::string OneLine(std::string text) {
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        return text;
+    }
 };
 
 }  // namespace qd

@@ -7,13 +7,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <set>
+#include <unordered_map>
 #include <sstream>
 #include <system_error>
 #include <tuple>
 
+#include "content/ContentError.h"
+#include "content/ContentJson.h"
 #include "content/map/ProceduralTerrain.h"
 #include "platform/math/Numeric.h"
 
@@ -29,6 +34,18 @@ constexpr float kMaximumTerrainSize = 10000.0f;
 // Pads closer than this share their footing; the builder's pads are 1.2 m across.
 constexpr float kPadSpacing = 1.5f;
 constexpr float kLongestBattle = 3600.0f;
+
+// Far past what a map needs, short of what takes the game its memory or the player's patience.
+constexpr ContentLimits kMapLimits{std::size_t{64} << 20, 16};
+constexpr std::size_t kMostObstacles = 100000;
+constexpr std::size_t kMostScenery = 100000;
+constexpr std::size_t kMostGates = 10000;
+constexpr std::size_t kMostWater = 1000;
+constexpr std::size_t kMostLaunchPads = 1000;
+constexpr std::size_t kMostCourses = 100;
+constexpr std::size_t kMostMovers = 1000;
+constexpr std::size_t kMostCameras = 100;
+constexpr std::size_t kMostTerrainShapes = 1000;
 
 // Names the flying scene gives its own objects; a course or camera of the same name would hide
 // them from lookups by name.
@@ -77,8 +94,10 @@ public:
             if (!object.contains(key)) Fail(Join(where, key), "missing");
     }
 
-    const Json& Array(const Json& j, const std::string& where) const {
+    const Json& Array(const Json& j, const std::string& where, std::size_t most) const {
         if (!j.is_array()) Fail(where, "expected an array");
+        if (j.size() > most)
+            Fail(where, "expected at most " + std::to_string(most) + " entries, found " + std::to_string(j.size()));
         return j;
     }
 
@@ -162,53 +181,38 @@ private:
     std::string source_;
 };
 
-// Parses while watching for a key written twice in one object, which the JSON library would
-// otherwise settle silently in favour of the last one.
-Json ParseStrict(std::string_view text, const Reader& reader, const std::string& source) {
-    struct Frame {
-        bool array = false;
-        std::string path;
-        std::string key;
-        std::set<std::string> keys;
-        std::size_t index = 0;
-    };
-    std::vector<Frame> stack;
-    const auto childPath = [&]() -> std::string {
-        if (stack.empty()) return {};
-        const Frame& f = stack.back();
-        return f.array ? Index(f.path, f.index) : Join(f.path, f.key);
-    };
-    const auto elementDone = [&] {
-        if (!stack.empty() && stack.back().array) ++stack.back().index;
-    };
-    Json::parser_callback_t watch = [&](int, Json::parse_event_t event, Json& parsed) {
-        switch (event) {
-            case Json::parse_event_t::object_start: stack.push_back({false, childPath(), {}, {}, 0}); break;
-            case Json::parse_event_t::array_start: stack.push_back({true, childPath(), {}, {}, 0}); break;
-            case Json::parse_event_t::key: {
-                Frame& f = stack.back();
-                std::string key = parsed.get<std::string>();
-                if (!f.keys.insert(key).second) reader.Fail(Join(f.path, key), "key written twice");
-                f.key = std::move(key);
-                break;
+// The launch pads by the square of the ground they stand on, a square as wide as the spacing
+// they keep: a pad can only be too near one in its own square or the eight round it.
+class PadGrid {
+public:
+    std::optional<std::size_t> Near(Vector2 at, const std::vector<MapLaunchPad>& pads) const {
+        const auto [cx, cz] = Cell(at);
+        std::optional<std::size_t> nearest;
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dz = -1; dz <= 1; ++dz) {
+                const auto found = cells_.find(Key(cx + dx, cz + dz));
+                if (found == cells_.end()) continue;
+                for (std::size_t k : found->second) {
+                    const Vector3& p = pads[k].position;
+                    if ((Vector2{p.x, p.z} - at).Magnitude() < kPadSpacing && (!nearest || k < *nearest)) nearest = k;
+                }
             }
-            case Json::parse_event_t::value: elementDone(); break;
-            case Json::parse_event_t::object_end:
-            case Json::parse_event_t::array_end:
-                stack.pop_back();
-                elementDone();
-                break;
-        }
-        return true;
-    };
-    try {
-        return Json::parse(text.begin(), text.end(), watch);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (auto cut = what.find("] "); cut != std::string::npos) what = what.substr(cut + 2);
-        throw MapError(source + ": not valid JSON: " + what);
+        return nearest;
     }
-}
+    void Add(Vector2 at, std::size_t index) {
+        const auto [cx, cz] = Cell(at);
+        cells_[Key(cx, cz)].push_back(index);
+    }
+
+private:
+    static std::pair<long long, long long> Cell(Vector2 at) {
+        return {static_cast<long long>(std::floor(at.x / kPadSpacing)), static_cast<long long>(std::floor(at.y / kPadSpacing))};
+    }
+    static std::uint64_t Key(long long x, long long z) {
+        return (static_cast<std::uint64_t>(x) << 32) ^ (static_cast<std::uint64_t>(z) & 0xffffffffull);
+    }
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells_;
+};
 
 class MapParser {
 public:
@@ -221,27 +225,27 @@ public:
         ParseTerrain(root_["terrain"], "terrain");
         ParseRange(root_["range"], "range");
         if (auto it = root_.find("water"); it != root_.end()) {
-            r_.Array(*it, "water");
+            r_.Array(*it, "water", kMostWater);
             for (std::size_t i = 0; i < it->size(); ++i) ParseWater((*it)[i], Index("water", i), i);
         }
         if (auto it = root_.find("obstacles"); it != root_.end()) {
-            r_.Array(*it, "obstacles");
+            r_.Array(*it, "obstacles", kMostObstacles);
             for (std::size_t i = 0; i < it->size(); ++i) ParseObstacle((*it)[i], Index("obstacles", i));
         }
         ParseLaunchPads(root_["launchPads"], "launchPads");
         if (auto it = root_.find("courses"); it != root_.end()) {
-            r_.Array(*it, "courses");
+            r_.Array(*it, "courses", kMostCourses);
             for (std::size_t i = 0; i < it->size(); ++i) ParseCourse((*it)[i], Index("courses", i));
         }
         if (auto it = root_.find("scenery"); it != root_.end()) {
-            r_.Array(*it, "scenery");
+            r_.Array(*it, "scenery", kMostScenery);
             for (std::size_t i = 0; i < it->size(); ++i) ParsePlant((*it)[i], Index("scenery", i));
         }
         if (auto it = root_.find("movers"); it != root_.end()) {
-            r_.Array(*it, "movers");
+            r_.Array(*it, "movers", kMostMovers);
             for (std::size_t i = 0; i < it->size(); ++i) ParseMover((*it)[i], Index("movers", i));
         }
-        const Json& cameras = r_.Array(root_["cameras"], "cameras");
+        const Json& cameras = r_.Array(root_["cameras"], "cameras", kMostCameras);
         for (std::size_t i = 0; i < cameras.size(); ++i) ParseCamera(cameras[i], Index("cameras", i));
         if (map_.cameras.size() < 2)
             r_.Fail("cameras", "expected at least 2 camera placements, found " + std::to_string(map_.cameras.size()));
@@ -299,7 +303,7 @@ private:
     }
 
     void ParseHeights(const Json& j, const std::string& where, Vector2 size) {
-        r_.Array(j, where);
+        r_.Array(j, where, kMaximumResolution);
         if (j.size() < 2 || j.size() > kMaximumResolution)
             r_.Fail(where, "expected from 2 to " + std::to_string(kMaximumResolution) + " rows");
         const Json& first = j[0];
@@ -332,7 +336,7 @@ private:
                                        [&](const Json& v, const std::string& w) { return r_.Positive(v, w); });
         if (auto it = j.find("hills"); it != j.end()) {
             const std::string hillsWhere = Join(where, "hills");
-            r_.Array(*it, hillsWhere);
+            r_.Array(*it, hillsWhere, kMostTerrainShapes);
             for (std::size_t i = 0; i < it->size(); ++i) {
                 const Json& h = (*it)[i];
                 const std::string w = Index(hillsWhere, i);
@@ -343,7 +347,7 @@ private:
         }
         if (auto it = j.find("flats"); it != j.end()) {
             const std::string flatsWhere = Join(where, "flats");
-            r_.Array(*it, flatsWhere);
+            r_.Array(*it, flatsWhere, kMostTerrainShapes);
             for (std::size_t i = 0; i < it->size(); ++i) {
                 const Json& f = (*it)[i];
                 const std::string w = Index(flatsWhere, i);
@@ -480,7 +484,7 @@ private:
     }
 
     void ParseLaunchPads(const Json& j, const std::string& where) {
-        r_.Array(j, where);
+        r_.Array(j, where, kMostLaunchPads);
         for (std::size_t i = 0; i < j.size(); ++i) {
             const std::string w = Index(where, i);
             r_.Keys(j[i], w, {"position"}, {"onGround", "yaw"});
@@ -490,11 +494,9 @@ private:
             const Vector2 at{pad.position.x, pad.position.z};
             InsideRange(at, Join(w, "position"));
             if (const MapWater* water = WaterAt(at)) r_.Fail(Join(w, "position"), "stands in the water \"" + water->name + "\"");
-            for (std::size_t k = 0; k < map_.launchPads.size(); ++k) {
-                const MapLaunchPad& other = map_.launchPads[k];
-                if ((Vector2{other.position.x, other.position.z} - at).Magnitude() < kPadSpacing)
-                    r_.Fail(Join(w, "position"), "overlaps launch pad " + std::to_string(k));
-            }
+            if (const auto other = padGrid_.Near(at, map_.launchPads))
+                r_.Fail(Join(w, "position"), "overlaps launch pad " + std::to_string(*other));
+            padGrid_.Add(at, map_.launchPads.size());
             map_.launchPads.push_back(pad);
         }
         if (map_.launchPads.size() < static_cast<std::size_t>(kMinimumLaunchPads))
@@ -515,7 +517,7 @@ private:
         course.name = r_.Name(j["name"], Join(where, "name"));
         CheckName(course.name, Join(where, "name"));
         const std::string gatesWhere = Join(where, "gates");
-        const Json& gates = r_.Array(j["gates"], gatesWhere);
+        const Json& gates = r_.Array(j["gates"], gatesWhere, kMostGates);
         if (gates.size() < 2)
             r_.Fail(gatesWhere, "expected at least 2 gates, found " + std::to_string(gates.size()));
         for (std::size_t i = 0; i < gates.size(); ++i) course.gates.push_back(ParseGate(gates[i], Index(gatesWhere, i)));
@@ -590,27 +592,30 @@ private:
     const Json& root_;
     MapData map_;
     std::set<std::string> names_;
+    PadGrid padGrid_;
 };
 
 }  // namespace
 
 MapData ParseMap(std::string_view json, std::string_view sourceName) {
     const std::string source(sourceName);
-    Reader reader(source);
-    const Json root = ParseStrict(json, reader, source);
+    Json root;
+    try {
+        root = ParseContentJson(json, source, kMapLimits.maxDepth);
+    } catch (const ContentError& e) {
+        throw MapError(e.what());
+    }
     return MapParser(root, source).Parse();
 }
 
 MapData LoadMap(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        const bool exists = std::filesystem::exists(file, ec);
-        throw MapError(file.string() + ": " + (exists ? "cannot be read" : "no such file"));
+    std::string text;
+    try {
+        text = ReadContentFile(file, kMapLimits.maxBytes);
+    } catch (const ContentError& e) {
+        throw MapError(e.what());
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseMap(text.str(), file.string());
+    return ParseMap(text, file.string());
 }
 
 std::vector<std::string> ListMaps(const std::filesystem::path& folder) {

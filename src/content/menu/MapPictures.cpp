@@ -70,8 +70,11 @@ std::shared_ptr<const Sprite> MapPictures::Find(const std::string& name) {
     std::error_code ec;
     const std::filesystem::path file = FileOf(name);
     if (!std::filesystem::exists(file, ec)) return nullptr;
-    // A damaged file is drawn again rather than shown.
-    std::shared_ptr<Texture> picture = Texture::LoadPng(file);
+    // A damaged file, or one of another size, is drawn again rather than shown; its size is
+    // checked before it is decoded, and a picture of ours never needs more than a few times its
+    // pixels' bytes.
+    const Texture::PngLimits limits{kWidth, kHeight, std::size_t{4} * kWidth * kHeight + 4096};
+    std::shared_ptr<Texture> picture = Texture::LoadPng(file, limits);
     if (picture && picture->Width() == kWidth && picture->Height() == kHeight) e.sprite = WholePicture("map picture", picture);
     return e.sprite;
 }

@@ -177,7 +177,7 @@ int RunAnalyticsCommand(const std::filesystem::path& profile, std::FILE* out, st
     }
     if (hasStore) {
         try {
-            summary.ReadStore(*Preferences::OpenFile(storeFile));
+            summary.ReadStore(*Preferences::ReadOnly(storeFile));
         } catch (const StoreError& e) {
             std::fprintf(err, "quadrift analytics: %s\n", e.what());
             code = 1;

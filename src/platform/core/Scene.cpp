@@ -12,6 +12,10 @@ Scene::Scene(App& app, std::string name)
 Scene::~Scene() {
     tearingDown_ = true;
     sequences_.StopEverything();
+    // Everything goes at once, so nothing is taken out of a list on its own: one object or
+    // collider at a time would cost the square of their number. The physics world lets go of
+    // every collider and body as it goes, before the components are told.
+    physics_.reset();
     for (GameObject* root : Roots()) DestroyNow(*root);
     objects_.clear();
 }
@@ -180,6 +184,7 @@ void Scene::DestroyNow(GameObject& object) {
     const std::vector<Transform*> children = object.GetTransform().Children();
     for (Transform* child : children) DestroyNow(child->GetGameObject());
     for (auto& c : object.components_) DestroyComponentNow(*c);
+    if (tearingDown_) return;
     object.GetTransform().DetachFromParent();
     auto it = std::find_if(objects_.begin(), objects_.end(), [&](const auto& p) { return p.get() == &object; });
     if (it != objects_.end()) objects_.erase(it);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -121,8 +122,9 @@ private:
     // Where in each of the four lists above the last destroyed component stood.
     std::size_t near_[4] = {0, 0, 0, 0};
     // Not yet started and perhaps able to start, by creation order. One that is found unable
-    // (disabled, or on an inactive object) leaves, and comes back when that changes.
-    std::vector<Component*> toStart_;
+    // (disabled, or on an inactive object) leaves, and comes back when that changes. A deque:
+    // a pass takes them from the front, a scene's first pass all of them.
+    std::deque<Component*> toStart_;
     std::uint64_t nextOrder_ = 1;
     std::vector<std::vector<Ref<GameObject>>> scopes_;
     // What Find answered (null included) since the objects last changed: components look the

@@ -25,7 +25,9 @@ void Collider::MarkShapeChanged() {
 }
 
 void Collider::OnEnable() { GetScene().GetPhysics().Backend().AddCollider(*this); }
-void Collider::OnDisable() { GetScene().GetPhysics().Backend().RemoveCollider(*this); }
+void Collider::OnDisable() {
+    if (state_) GetScene().GetPhysics().Backend().RemoveCollider(*this);
+}
 void Collider::OnDestroy() {
     if (state_) GetScene().GetPhysics().Backend().RemoveCollider(*this);
 }

@@ -144,7 +144,9 @@ void Rigidbody::SetRotation(Quaternion rotation) {
 }
 
 void Rigidbody::OnEnable() { BackendOf(*this).AddBody(*this); }
-void Rigidbody::OnDisable() { BackendOf(*this).RemoveBody(*this); }
+void Rigidbody::OnDisable() {
+    if (state_) BackendOf(*this).RemoveBody(*this);
+}
 void Rigidbody::OnDestroy() {
     if (state_) BackendOf(*this).RemoveBody(*this);
 }

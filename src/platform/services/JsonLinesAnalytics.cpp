@@ -29,14 +29,19 @@ std::string UtcTimestamp() {
 
 } // namespace
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file) : path(std::move(file)) {
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, Failure failure) : path(std::move(file)) {
     // A fresh profile folder may not exist yet; if it cannot be made, fopen says why below.
     std::error_code ignored;
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), ignored);
     }
-    stream = std::fopen(path.c_str(), "a");
-    if (stream == nullptr) {
+    stream = std::fopen(path.c_str(), "a+");
+    if (stream != nullptr && std::fseek(stream, -1, SEEK_END) == 0) {
+        startLine = std::fgetc(stream) != '\n';
+        // A write after a read needs a seek between them.
+        std::fseek(stream, 0, SEEK_END);
+    }
+    if (stream == nullptr && failure == Failure::Reported) {
         std::fprintf(stderr, "analytics: cannot open %s for appending (%s); events are dropped\n",
                      path.c_str(), std::strerror(errno));
     }
@@ -65,6 +70,8 @@ void JsonLinesAnalytics::CustomEvent(std::string_view name, const AnalyticsParam
     };
     // Text that is not valid UTF-8 is written with replacement characters instead of throwing.
     const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    if (startLine) std::fputc('\n', stream);
+    startLine = false;
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);

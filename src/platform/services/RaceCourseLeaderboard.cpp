@@ -40,9 +40,11 @@ int RaceCourseLeaderboard::Add(Entry entry) {
 std::string RaceCourseLeaderboard::Serialize() const {
     std::string text;
     for (const Entry& e : entries_) {
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.3f", e.lapSeconds);
-        text += seconds;
+        // Room for the longest a double runs to in fixed notation: a lap read back from a
+        // damaged store may be any finite length, and a cut number would read back as another.
+        char seconds[400];
+        const auto written = std::to_chars(seconds, seconds + sizeof seconds, e.lapSeconds, std::chars_format::fixed, 3);
+        text.append(seconds, written.ptr);
         text += '\t' + e.date + '\t' + e.drone + '\n';
     }
     return text;

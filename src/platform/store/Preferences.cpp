@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 namespace qd {
@@ -26,6 +27,65 @@ std::unique_ptr<Preferences> Preferences::OpenFile(const fs::path& file) {
 
 std::unique_ptr<Preferences> Preferences::InMemory() {
   return std::unique_ptr<Preferences>(new Preferences(nullptr, {}));
+}
+
+std::unique_ptr<Preferences> Preferences::ReadOnly(const fs::path& file) {
+  const fs::path absolute = fs::absolute(file);
+  std::vector<Entry> entries = PreferencesFile::Read(absolute);
+  auto store = std::unique_ptr<Preferences>(new Preferences(nullptr, absolute));
+  store->values.reserve(entries.size());
+  for (Entry& entry : entries) {
+    store->values.emplace(std::move(entry.key),
+                          Value{entry.kind, entry.intValue, entry.floatValue,
+                                std::move(entry.textValue)});
+  }
+  return store;
+}
+
+namespace {
+
+// "prefs.db.damaged-20240501-120000", with "-2", "-3"... should one of that second exist.
+fs::path AsideName(const fs::path& file) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = file.string() + ".damaged-" + stamp;
+  std::error_code error;
+  fs::path aside = base;
+  for (int n = 2; fs::symlink_status(aside, error).type() != fs::file_type::not_found; ++n)
+    aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
+} // namespace
+
+Preferences::SetAside Preferences::SetAsideAndStartAfresh(const fs::path& file) {
+  const fs::path absolute = fs::absolute(file);
+  std::vector<Entry> entries = PreferencesFile::ReadWhatRemains(absolute);
+  SetAside result{AsideName(absolute), 0};
+  std::error_code error;
+  fs::rename(absolute, result.kept, error);
+  if (error) {
+    throw StoreError(StoreError::Reason::CannotWrite, absolute,
+                     "cannot move \"" + absolute.string() + "\" aside: " + error.message());
+  }
+  // The journal belongs to the old file: left in place, it would be played into the new one.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path journal = absolute.string() + suffix;
+    if (fs::exists(journal, error)) fs::rename(journal, result.kept.string() + suffix, error);
+  }
+  auto store = OpenFile(absolute);
+  for (const Entry& entry : entries) {
+    switch (entry.kind) {
+    case Kind::Int: store->SetInt(entry.key, entry.intValue); break;
+    case Kind::Float: store->SetFloat(entry.key, entry.floatValue); break;
+    case Kind::Text: store->SetString(entry.key, entry.textValue); break;
+    }
+  }
+  result.carried = store->values.size();
+  return result;
 }
 
 fs::path Preferences::DefaultFolder() {

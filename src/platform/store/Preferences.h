@@ -34,6 +34,19 @@ public:
   // belongs to something else, or cannot be written; an existing file is then left untouched.
   static std::unique_ptr<Preferences> OpenFile(const std::filesystem::path& file);
   static std::unique_ptr<Preferences> InMemory();
+  // The file's settings, read without changing the file, in a store that keeps its writes in
+  // memory only: for a profile that may be looked at but not written. A missing file reads as
+  // empty; a damaged one throws StoreError as OpenFile does.
+  static std::unique_ptr<Preferences> ReadOnly(const std::filesystem::path& file);
+
+  struct SetAside {
+    std::filesystem::path kept;  // where the old file now is
+    std::size_t carried = 0;     // entries that could still be read and are in the new file
+  };
+  // Moves a file that OpenFile refuses aside, beside it under a name with the time, together
+  // with its journal, and starts a new file holding every entry of the old one that can still
+  // be read. Throws StoreError when the file cannot be moved or the new one made.
+  static SetAside SetAsideAndStartAfresh(const std::filesystem::path& file);
   // $XDG_DATA_HOME/quadrift, else $HOME/.local/share/quadrift. Throws StoreError when neither
   // variable gives a usable folder.
   static std::filesystem::path DefaultFolder();

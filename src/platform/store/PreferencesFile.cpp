@@ -47,17 +47,17 @@ std::string OneLine(std::string text) {
 }
 
 [[noreturn]] void Damaged(const fs::path& file, const std::string& detail) {
-  throw StoreError(OneLine(Quoted(file) + " is not a preferences file or is damaged (" + detail +
-                           ")"));
+  throw StoreError(StoreError::Reason::Damaged, file,
+                   OneLine(Quoted(file) + " is not a preferences file or is damaged (" + detail + ")"));
 }
 
 [[noreturn]] void Foreign(const fs::path& file, const std::string& detail) {
-  throw StoreError(OneLine(Quoted(file) + " belongs to another program or a newer version (" +
-                           detail + ")"));
+  throw StoreError(StoreError::Reason::Foreign, file,
+                   OneLine(Quoted(file) + " belongs to another program or a newer version (" + detail + ")"));
 }
 
 [[noreturn]] void CannotWrite(const fs::path& file, const std::string& detail) {
-  throw StoreError(OneLine("cannot write " + Quoted(file) + ": " + detail));
+  throw StoreError(StoreError::Reason::CannotWrite, file, OneLine("cannot write " + Quoted(file) + ": " + detail));
 }
 
 // Turns an SQLite failure during opening into the message a player can act upon.
@@ -77,9 +77,10 @@ std::string OneLine(std::string text) {
     CannotWrite(file, detail);
   case SQLITE_BUSY:
   case SQLITE_LOCKED:
-    throw StoreError(OneLine(Quoted(file) + " is in use by another program (" + detail + ")"));
+    throw StoreError(StoreError::Reason::InUse, file,
+                     OneLine(Quoted(file) + " is in use by another program (" + detail + ")"));
   default:
-    throw StoreError(OneLine("cannot open " + Quoted(file) + ": " + detail));
+    throw StoreError(StoreError::Reason::Other, file, OneLine("cannot open " + Quoted(file) + ": " + detail));
   }
 }
 
@@ -153,16 +154,20 @@ float LoadFloatBits(const unsigned char* bytes) {
   return std::bit_cast<float>(bits);
 }
 
-Preferences::Entry ReadRow(sqlite3_stmt* row, const fs::path& file) {
-  if (sqlite3_column_type(row, 0) != SQLITE_TEXT) Damaged(file, "a key that is not text");
-  Preferences::Entry entry{ColumnText(row, 0), Preferences::Kind::Int, 0, 0.0f, {}};
+// The row's key, kind and value in columns `first` to `first` + 2.
+Preferences::Entry ReadRowAt(sqlite3_stmt* row, int first, const fs::path& file) {
+  const int keyColumn = first;
+  const int kindColumn = first + 1;
+  const int valueColumn = first + 2;
+  if (sqlite3_column_type(row, keyColumn) != SQLITE_TEXT) Damaged(file, "a key that is not text");
+  Preferences::Entry entry{ColumnText(row, keyColumn), Preferences::Kind::Int, 0, 0.0f, {}};
   const std::string where = "entry \"" + entry.key + "\"";
-  if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) Damaged(file, where + " has no kind");
-  const sqlite3_int64 kind = sqlite3_column_int64(row, 1);
-  const int valueType = sqlite3_column_type(row, 2);
+  if (sqlite3_column_type(row, kindColumn) != SQLITE_INTEGER) Damaged(file, where + " has no kind");
+  const sqlite3_int64 kind = sqlite3_column_int64(row, kindColumn);
+  const int valueType = sqlite3_column_type(row, valueColumn);
   switch (kind) {
   case StoredInt: {
-    const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+    const sqlite3_int64 value = sqlite3_column_int64(row, valueColumn);
     if (valueType != SQLITE_INTEGER || value < std::numeric_limits<int>::min() ||
         value > std::numeric_limits<int>::max())
       Damaged(file, where + " holds no 32-bit integer");
@@ -172,9 +177,9 @@ Preferences::Entry ReadRow(sqlite3_stmt* row, const fs::path& file) {
   }
   case StoredFloat:
     if (valueType == SQLITE_FLOAT) {
-      entry.floatValue = static_cast<float>(sqlite3_column_double(row, 2));
-    } else if (valueType == SQLITE_BLOB && sqlite3_column_bytes(row, 2) == 4) {
-      entry.floatValue = LoadFloatBits(static_cast<const unsigned char*>(sqlite3_column_blob(row, 2)));
+      entry.floatValue = static_cast<float>(sqlite3_column_double(row, valueColumn));
+    } else if (valueType == SQLITE_BLOB && sqlite3_column_bytes(row, valueColumn) == 4) {
+      entry.floatValue = LoadFloatBits(static_cast<const unsigned char*>(sqlite3_column_blob(row, valueColumn)));
     } else {
       Damaged(file, where + " holds no float");
     }
@@ -183,7 +188,7 @@ Preferences::Entry ReadRow(sqlite3_stmt* row, const fs::path& file) {
   case StoredText:
     if (valueType != SQLITE_TEXT) Damaged(file, where + " holds no text");
     entry.kind = Preferences::Kind::Text;
-    entry.textValue = ColumnText(row, 2);
+    entry.textValue = ColumnText(row, valueColumn);
     break;
   default:
     Damaged(file, where + " has an unknown kind " + std::to_string(kind));
@@ -195,18 +200,108 @@ std::vector<Preferences::Entry> ReadAll(sqlite3* db, const fs::path& file) {
   std::vector<Preferences::Entry> entries;
   Statement rows = Prepare(db, file, "SELECT key, kind, value FROM prefs");
   int rc = SQLITE_OK;
-  while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) entries.push_back(ReadRow(rows.get(), file));
+  while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) entries.push_back(ReadRowAt(rows.get(), 0, file));
   if (rc != SQLITE_DONE) OpenFailed(file, db, rc);
+  return entries;
+}
+
+// Opens without a single write. A store left without its journal file (closed cleanly) is
+// read as immutable, so that SQLite makes no journal or index file beside it either; one with a
+// journal still there (a game running, or killed) needs the journal read, as every reader does.
+Db OpenForReading(const fs::path& file) {
+  std::error_code error;
+  const bool journal = fs::exists(fs::path(file.string() + "-wal"), error);
+  char* uri = sqlite3_mprintf("file:%s?mode=ro%s", file.c_str(), journal ? "" : "&immutable=1");
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open_v2(uri, &raw,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX |
+                                     SQLITE_OPEN_EXRESCODE,
+                                 nullptr);
+  sqlite3_free(uri);
+  Db db(raw, &sqlite3_close_v2);
+  if (rc != SQLITE_OK) OpenFailed(file, db.get(), rc);
+  sqlite3_busy_timeout(db.get(), BusyTimeoutMs);
+  return db;
+}
+
+// Every row that can still be read, in the table's order. A damaged page ends a scan; the next
+// one starts past it, twice as far each time it lands on damage again, so that the rows of the
+// pages after a damaged one are found while only the damaged ones' are lost. A row that reads but
+// holds no valid entry is left out.
+std::vector<Preferences::Entry> Salvage(sqlite3* db, const fs::path& file) {
+  std::vector<Preferences::Entry> entries;
+  // A file cut short says in its header that it is longer than it is, which SQLite takes for
+  // damage before reading a page; this lets it read the pages that are there. It changes only
+  // how this connection reads.
+  sqlite3_exec(db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr);
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT rowid, key, kind, value FROM prefs WHERE rowid > ?1 ORDER BY rowid",
+                         -1, &raw, nullptr) != SQLITE_OK) {
+    return entries;
+  }
+  Statement rows(raw, &sqlite3_finalize);
+  constexpr sqlite3_int64 Highest = std::numeric_limits<sqlite3_int64>::max();
+  // Row ids start at 1; the first scan starts before every one of them.
+  sqlite3_int64 after = std::numeric_limits<sqlite3_int64>::min();
+  sqlite3_int64 jump = 1;
+  // Each scan moves on; a damaged tree could otherwise send them round for ever.
+  constexpr int MostScans = 4096;
+  for (int scans = 0; scans < MostScans; ++scans) {
+    sqlite3_reset(rows.get());
+    sqlite3_bind_int64(rows.get(), 1, after);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+      const sqlite3_int64 rowid = sqlite3_column_int64(rows.get(), 0);
+      // A damaged interior page can lead a scan back to rows it has had: that is damage too.
+      if (rowid <= after) {
+        rc = SQLITE_CORRUPT;
+        break;
+      }
+      after = rowid;
+      jump = 1;
+      try {
+        entries.push_back(ReadRowAt(rows.get(), 1, file));
+      } catch (const StoreError&) {
+      }
+    }
+    if (rc == SQLITE_DONE) return entries;
+    if (after < 0) after = 0;
+    if (jump > Highest / 2 || after > Highest - jump) return entries;
+    after += jump;
+    jump *= 2;
+  }
   return entries;
 }
 
 } // namespace
 
+std::vector<Preferences::Entry> PreferencesFile::Read(const fs::path& file) {
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (!fs::exists(status)) return {};
+  if (fs::is_directory(status)) Damaged(file, "it is a folder");
+  if (!fs::is_regular_file(status)) Damaged(file, "not a regular file");
+  Db db = OpenForReading(file);
+  if (Inspect(db.get(), file) == Layout::Empty) return {};
+  return ReadAll(db.get(), file);
+}
+
+std::vector<Preferences::Entry> PreferencesFile::ReadWhatRemains(const fs::path& file) {
+  std::error_code error;
+  if (!fs::is_regular_file(file, error)) return {};
+  try {
+    Db db = OpenForReading(file);
+    return Salvage(db.get(), file);
+  } catch (const StoreError&) {
+    return {};
+  }
+}
+
 std::unique_ptr<PreferencesFile> PreferencesFile::Open(const fs::path& file,
                                                        std::vector<Preferences::Entry>& entries) {
   std::error_code error;
   const fs::file_status status = fs::status(file, error);
-  if (fs::is_directory(status)) CannotWrite(file, "it is a folder");
+  if (fs::is_directory(status)) Damaged(file, "it is a folder");
   if (fs::exists(status) && !fs::is_regular_file(status)) Damaged(file, "not a regular file");
   if (const fs::path folder = file.parent_path(); !folder.empty()) {
     fs::create_directories(folder, error);

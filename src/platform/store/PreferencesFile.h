@@ -20,6 +20,12 @@ public:
   // file that is rejected keeps its bytes. Fills `entries` with the stored rows.
   static std::unique_ptr<PreferencesFile> Open(const std::filesystem::path& file,
                                                std::vector<Preferences::Entry>& entries);
+  // The stored rows, read without a single write and without making any file beside it; none
+  // for a file that does not exist. Throws StoreError as Open does for a file it refuses.
+  static std::vector<Preferences::Entry> Read(const std::filesystem::path& file);
+  // Whatever rows of a damaged file can still be read, each checked as Open checks it; never
+  // throws.
+  static std::vector<Preferences::Entry> ReadWhatRemains(const std::filesystem::path& file);
   ~PreferencesFile();
   PreferencesFile(const PreferencesFile&) = delete;
   PreferencesFile& operator=(const PreferencesFile&) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -45,8 +46,19 @@ public:
         return version_;
     }
 
+    // What a picture from outside may be: its size is read from the header before anything
+    // is decoded, since a small file can hold a picture of gigabytes.
+    struct PngLimits {
+        int maxWidth = 8192;
+        int maxHeight = 8192;
+        std::size_t maxFileBytes = std::size_t{64} << 20;
+    };
     // Null on failure, with the reason in `error` when given.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file, std::string* error = nullptr);
+    static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file, const PngLimits& limits, std::string* error = nullptr);
+    // The same for a file's bytes already read; `name` stands for the file in the reason.
+    static std::shared_ptr<Texture> DecodePng(const unsigned char* bytes, std::size_t size, const PngLimits& limits,
+                                              const std::string& name, std::string* error = nullptr);
     // 8-bit RGBA. False on failure, with the reason in `error` when given.
     bool SavePng(const std::filesystem::path& file, std::string* error = nullptr) const;
 

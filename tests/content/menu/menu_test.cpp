@@ -214,8 +214,16 @@ TEST_F(Menu, AChangedMapOrADamagedPictureIsDrawnAgain) {
     // Field's file has changed since; Lakes' picture has been damaged.
     again.Add(std::make_shared<const MapData>(LoadMap(kContent / "maps" / "field.json")), 12345);
     std::ofstream(again.FileOf("Lakes"), std::ios::trunc) << "not a picture";
+    // Forest's is a small file whose header says 8000x8000: measured, never decoded.
+    const unsigned char huge[] = {137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x1f, 0x40,
+                                  0,   0,  0x1f, 0x40, 8, 6, 0, 0, 0, 0, 0, 0, 0};
+    std::ofstream(again.FileOf("Forest"), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(huge), sizeof huge);
     EXPECT_EQ(again.Find("Field"), nullptr);
     EXPECT_EQ(again.Find("Lakes"), nullptr);
+    EXPECT_EQ(again.Find("Forest"), nullptr);
+    ASSERT_NE(again.Draw(next, "Forest"), nullptr) << "drawn again from the map";
+    EXPECT_EQ(draws, 1);
+    draws = 0;
     EXPECT_NE(again.Find("Canyon"), nullptr);
     ASSERT_NE(again.Draw(next, "Field"), nullptr);
     EXPECT_EQ(draws, 1);

@@ -11,6 +11,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/RaceCourse.h"
+#include "platform/services/RaceCourseLeaderboard.h"
 #include "platform/services/RaceGate.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
@@ -381,4 +382,16 @@ TEST_F(RaceScene, AStoredGhostThatCannotBeReadIsKeptUntilABetterLapReplacesIt) {
     FlyUntilGate(1);
     ASSERT_NE(course->BestGhost(), nullptr);
     EXPECT_TRUE(RaceCourseGhost::Parse(prefs.GetString(key)).has_value());
+}
+
+TEST(RaceCourseLeaderboardText, ALapOfAnyLengthReadsBackAsWritten) {
+    // A damaged store may hold any finite lap; what is written back must be that lap.
+    qd::RaceCourseLeaderboard board;
+    board.Add({1e300, "2024-05-01", "Racing"});
+    board.Add({41.25, "2024-05-02", "Acro"});
+    const std::string text = board.Serialize();
+    const qd::RaceCourseLeaderboard again = qd::RaceCourseLeaderboard::Parse(text);
+    ASSERT_EQ(again.Entries().size(), 2u);
+    EXPECT_EQ(again.Entries()[1].lapSeconds, 1e300);
+    EXPECT_EQ(again.Serialize(), text);
 }

@@ -166,11 +166,12 @@ TEST(PreferencesUnwritable, FolderBelowARegularFile) {
   EXPECT_EQ(ReadBytes(blocker), bytes);
 }
 
-TEST(PreferencesUnwritable, PathIsAFolder) {
+// A folder where the file belongs is damage to the profile, which `prefs clear` can set aside.
+TEST(PreferencesBadPlace, PathIsAFolder) {
   TempFolder folder;
   const fs::path file = folder.Path() / Preferences::FileName;
   fs::create_directory(file);
-  ExpectOpenFails(file, CannotWrite);
+  ExpectOpenFails(file, Damaged);
   EXPECT_TRUE(fs::is_directory(file));
 }
 

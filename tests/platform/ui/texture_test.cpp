@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -135,6 +137,58 @@ TEST_F(PngTest, UnreadableFileGivesNullAndAReason) {
         EXPECT_EQ(Texture::LoadPng(dir / name, &error), nullptr) << name;
         EXPECT_NE(error.find(name), std::string::npos) << error;
     }
+}
+
+// A PNG made by hand: the signature, a header of any size and the given compressed rows.
+std::vector<unsigned char> HandMadePng(std::uint32_t width, std::uint32_t height, const std::vector<unsigned char>& rows) {
+    std::vector<unsigned char> png = {137, 80, 78, 71, 13, 10, 26, 10};
+    auto chunk = [&](const char* type, const std::vector<unsigned char>& data) {
+        const auto n = static_cast<std::uint32_t>(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<unsigned char>(n >> shift));
+        png.insert(png.end(), type, type + 4);
+        png.insert(png.end(), data.begin(), data.end());
+        png.insert(png.end(), 4, 0);  // the decoder does not check sums
+    };
+    std::vector<unsigned char> header;
+    for (std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<unsigned char>(v >> shift));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, not interlaced
+    chunk("IHDR", header);
+    chunk("IDAT", rows);
+    chunk("IEND", {});
+    return png;
+}
+
+// Rows as one stored (uncompressed) deflate block inside a zlib stream.
+std::vector<unsigned char> Stored(std::size_t bytes) {
+    std::vector<unsigned char> z = {0x78, 0x01, 0x01, static_cast<unsigned char>(bytes), static_cast<unsigned char>(bytes >> 8),
+                                    static_cast<unsigned char>(~bytes), static_cast<unsigned char>(~bytes >> 8)};
+    z.insert(z.end(), bytes, 0);
+    z.insert(z.end(), 4, 0);
+    return z;
+}
+
+TEST(PngLimits, APictureIsMeasuredBeforeItIsDecoded) {
+    const Texture::PngLimits limits{16, 16, 1 << 20};
+    std::string error;
+    // 4x3 RGBA: three rows of a filter byte and 16 bytes.
+    const auto fits = HandMadePng(4, 3, Stored(3 * 17));
+    ASSERT_TRUE(Texture::DecodePng(fits.data(), fits.size(), limits, "fits.png", &error)) << error;
+
+    // A header of 8000x8000 over a few bytes: refused from the header, nothing decoded.
+    const auto huge = HandMadePng(8000, 8000, Stored(17));
+    EXPECT_EQ(Texture::DecodePng(huge.data(), huge.size(), limits, "huge.png", &error), nullptr);
+    EXPECT_NE(error.find("huge.png: 8000x8000 is larger than the 16x16"), std::string::npos) << error;
+
+    // Rows that unpack to more than the header's size are damage, however small the file.
+    const auto longer = HandMadePng(4, 3, Stored(3 * 17 + 1000));
+    EXPECT_EQ(Texture::DecodePng(longer.data(), longer.size(), limits, "longer.png", &error), nullptr);
+    EXPECT_NE(error.find("longer.png: damaged"), std::string::npos) << error;
+
+    // A chunk that claims more bytes than the file has.
+    auto cut = fits;
+    cut.resize(cut.size() - 20);
+    EXPECT_EQ(Texture::DecodePng(cut.data(), cut.size(), limits, "cut.png", &error), nullptr);
 }
 
 }  // namespace
