@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -40,6 +41,7 @@ constexpr double kPassSeconds = 0.1;
 constexpr double kConnectLimit = 180;
 constexpr double kJoinLimit = 120;
 constexpr double kLearnLimit = 20;
+constexpr int kSettleSeconds = 5;
 
 const char* CauseName(DisconnectCause cause) {
     switch (cause) {
@@ -122,7 +124,8 @@ private:
         return a[(client / kRoomSize) % a.size()];
     }
 
-    int Count(bool (*test)(const RoomClient&)) const {
+    template <typename Test>
+    int Count(Test test) const {
         return static_cast<int>(std::count_if(all_.begin(), all_.end(), [&](const RoomClient* c) { return test(*c); }));
     }
 
@@ -151,29 +154,37 @@ private:
         if (ready == static_cast<int>(all_.size())) return true;
         std::printf("R=%d: %d of %zu clients connected, so no room was filled; the other %zu, after %d tries each:", rooms_,
                     ready, all_.size(), all_.size() - static_cast<std::size_t>(ready), kConnectAttempts);
-        Breakdown();
+        Breakdown([](const RoomClient& c) { return c.IsConnectedAndReady(); });
         return false;
     }
 
-    // Why the clients that are not ready are not.
-    void Breakdown() const {
+    // Where the clients that `done` does not hold for stand, and why.
+    template <typename Done>
+    void Breakdown(Done done) const {
         int causes[8] = {};
-        int stillGoing = 0;
+        int inRoom = 0, atMaster = 0, onTheWay = 0;
         for (const auto* c : all_) {
-            if (c->IsConnectedAndReady() || c->InRoom()) continue;
-            if (c->State() == ClientState::Disconnected) {
+            if (done(*c)) continue;
+            if (c->InRoom()) {
+                ++inRoom;
+            } else if (c->IsConnectedAndReady()) {
+                ++atMaster;
+            } else if (c->State() == ClientState::Disconnected) {
                 ++causes[static_cast<int>(c->LastDisconnectCause())];
             } else {
-                ++stillGoing;
+                ++onTheWay;
             }
         }
         const char* sep = " ";
-        for (int k = 0; k < 8; ++k) {
-            if (!causes[k]) continue;
-            std::printf("%s%d %s", sep, causes[k], CauseName(static_cast<DisconnectCause>(k)));
+        auto part = [&](int n, const std::string& what) {
+            if (!n) return;
+            std::printf("%s%d %s", sep, n, what.c_str());
             sep = ", ";
-        }
-        if (stillGoing) std::printf("%s%d still on the way", sep, stillGoing);
+        };
+        part(inRoom, "in a room that did not fill");
+        part(atMaster, "on the master server without a room after " + std::to_string(kJoinAttempts) + " tries");
+        for (int k = 0; k < 8; ++k) part(causes[k], CauseName(static_cast<DisconnectCause>(k)));
+        part(onTheWay, "still on the way");
         std::printf("\n");
     }
 
@@ -197,21 +208,23 @@ private:
             }
             return pending;
         };
+        auto inFullRoom = [](const RoomClient& c) { return c.InRoom() && c.CurrentRoom()->playerCount == kRoomSize; };
         DriveWhile([&] { return ask(true); }, kJoinLimit);
+        // Once nobody is still on the way, the members who came first are still to hear of the
+        // last: they are given a little longer.
+        std::optional<std::chrono::steady_clock::time_point> settled;
         DriveWhile([&] {
-            const bool full = std::all_of(all_.begin(), all_.end(), [](const RoomClient* c) {
-                return c->InRoom() && c->CurrentRoom()->playerCount == kRoomSize;
-            });
-            return !full && ask(false);
+            if (std::all_of(all_.begin(), all_.end(), [&](const RoomClient* c) { return inFullRoom(*c); })) return false;
+            if (ask(false)) return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (!settled) settled = now + std::chrono::seconds(kSettleSeconds);
+            return now < *settled;
         }, kJoinLimit);
-        const int joined = Count([](const RoomClient& c) { return c.InRoom(); });
-        const int full = Count([](const RoomClient& c) { return c.InRoom() && c.CurrentRoom()->playerCount == kRoomSize; });
+        const int full = Count(inFullRoom);
         if (full == static_cast<int>(all_.size())) return true;
-        std::printf("R=%d: %d of %zu clients joined a room, %d of them in a full one; the others:", rooms_, joined,
-                    all_.size(), full);
-        const int atMaster = Count([](const RoomClient& c) { return c.IsConnectedAndReady(); });
-        if (atMaster) std::printf(" %d back on the master server after %d tries,", atMaster, kJoinAttempts);
-        Breakdown();
+        std::printf("R=%d: %d of %zu clients are in a full room; the other %zu:", rooms_, full, all_.size(),
+                    all_.size() - static_cast<std::size_t>(full));
+        Breakdown(inFullRoom);
         return false;
     }
 
