@@ -118,7 +118,8 @@ private:
         while (std::chrono::steady_clock::now() < until && pass()) Drive(kPassSeconds);
     }
 
-    // Client i belongs to room i / 8, and a room to one server in turn.
+    // The rooms go to the servers in turn, and each server gets eight clients for each of its
+    // rooms: client i goes where room i / 8 is made.
     const std::string& ServerOf(std::size_t client) const {
         const auto& a = servers_.Addresses();
         return a[(client / kRoomSize) % a.size()];
