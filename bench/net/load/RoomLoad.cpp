@@ -1,378 +1,395 @@
-// Load on a room server: R rooms of 8 clients, each client streaming a 32-byte state 15 times a
-// second to the 7 others. For each R it reports the server's CPU, the one-way latency of a write
-// (from the timestamp it carries to the moment a reader's stream observer sees it) and the
-// share of writes delivered, plus the UDP payload per write.
+// Load on room servers: R rooms of 8 clients, each client streaming a 32-byte state 15 times a
+// second to the 7 others. For each R it reports how many clients got in, the server's CPU, the
+// one-way latency of a write (from the timestamp it carries to the moment a reader's stream
+// observer sees it), the share of writes delivered, the UDP payload per write and its own CPU.
 //
 //   quadrift-load --spawn build/quadrift-server --core 3 --rooms 100,200,400 --seconds 10
-//   quadrift-load --server HOST:PORT --server-pid PID --rooms 400
+//   quadrift-load --server HOST:PORT --server-pid PID --rooms 400 --mode loop
 #include <sched.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
-
-#include <enet/enet.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LoadOptions.h"
+#include "LoadServers.h"
+#include "LoadThread.h"
 #include "platform/net/Clock.h"
-#include "platform/net/EnetClientHost.h"
-#include "platform/net/EnetClientTransport.h"
 #include "platform/net/RoomClient.h"
 
-extern char** environ;
-
+namespace qd::load {
 namespace {
 
-using Steady = std::chrono::steady_clock;
-
-std::int64_t NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Steady::now().time_since_epoch()).count(); }
-
 constexpr int kRoomSize = 8;
-constexpr int kBuckets = 20000;  // 0.05 ms each, up to 1 s
+constexpr std::size_t kStateBytes = 32;
+// Players arrive a hundred at a time; one that could not get in tries again, a few times.
+constexpr int kConnectsPerPass = 100;
+constexpr int kConnectAttempts = 3;
+constexpr int kJoinAttempts = 5;
+constexpr double kPassSeconds = 0.1;
+// Bounds on each stage, far above what a server that lets everyone in needs.
+constexpr double kConnectLimit = 180;
+constexpr double kJoinLimit = 120;
+constexpr double kLearnLimit = 20;
+constexpr int kSettleSeconds = 5;
 
-struct Options {
-    std::string server;
-    std::string spawn;
-    int core = -1;
-    pid_t serverPid = 0;
-    std::vector<int> rooms = {50, 100, 200, 400};
-    double seconds = 10;
-    int threads = 4;
-};
-
-// What one thread of clients saw during the measured window.
-struct Tally {
-    std::vector<std::uint64_t> histogram = std::vector<std::uint64_t>(kBuckets + 1, 0);
-    std::uint64_t writes = 0;        // made inside the window
-    std::uint64_t reads = 0;         // of writes made inside the window
-    std::uint64_t deliveriesDue = 0; // writes × the other members then in the room
-};
-
-class LoadThread {
-public:
-    LoadThread(int clients, const std::string& address, const qd::Clock& clock)
-        : host_(std::make_shared<qd::EnetClientHost>(static_cast<std::size_t>(clients) * 2)), address_(address) {
-        for (int i = 0; i < clients; ++i) {
-            clients_.push_back(std::make_unique<qd::RoomClient>(std::make_unique<qd::EnetClientTransport>(host_), clock));
-            clients_.back()->SetNickname("load" + std::to_string(i));
-        }
+const char* CauseName(DisconnectCause cause) {
+    switch (cause) {
+        case DisconnectCause::None: return "none";
+        case DisconnectCause::ClientRequest: return "left";
+        case DisconnectCause::ServerUnreachable: return "no answer to the connection";
+        case DisconnectCause::Timeout: return "server fell silent";
+        case DisconnectCause::RejectedByServer: return "rejected";
+        case DisconnectCause::ServerClosed: return "closed by the server";
+        case DisconnectCause::RegionNotServed: return "region not served";
     }
-
-    void Loop(std::atomic<bool>& stop) {
-        while (!stop.load(std::memory_order_relaxed)) {
-            host_->Pump();
-            for (auto& c : clients_) c->DispatchIncoming();
-            for (auto& c : clients_) c->SendOutgoing();
-            host_->Flush();
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-    }
-
-    std::vector<std::unique_ptr<qd::RoomClient>> clients_;
-    std::shared_ptr<qd::EnetClientHost> host_;
-    std::string address_;
-    Tally tally;
-    std::atomic<std::int64_t> windowStart{0};
-    std::atomic<std::int64_t> windowEnd{0};
-};
-
-// The server's CPU seconds so far, from /proc.
-double CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string f;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-        if (i == 14) utime = std::stoull(f);
-        if (i == 15) stime = std::stoull(f);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return "?";
 }
 
-double Percentile(const std::vector<std::uint64_t>& h, double p) {
-    std::uint64_t total = 0;
-    for (auto n : h) total += n;
-    if (total == 0) return 0;
-    const auto want = static_cast<std::uint64_t>(p * static_cast<double>(total));
-    std::uint64_t seen = 0;
-    for (std::size_t i = 0; i < h.size(); ++i) {
-        seen += h[i];
-        if (seen > want) return static_cast<double>(i) * 0.05;
-    }
-    return 1000;
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
-// Starts the server pinned to one core and reads its address from the line it logs.
-bool Spawn(Options& o, std::thread& drain) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::vector<std::string> args = {"/usr/bin/taskset", "-c", std::to_string(o.core), o.spawn, "--port", "0", "--bind", "127.0.0.1"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&o.serverPid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return false;
-    close(fds[1]);
-    FILE* out = fdopen(fds[0], "r");
-    char line[512];
-    while (std::fgets(line, sizeof line, out)) {
-        const char* as = std::strstr(line, " as ");
-        if (std::strstr(line, "listening on") && as) {
-            o.server = std::string(as + 4, std::strcspn(as + 4, " \n"));
-            // The server logs every connection; keep its pipe from filling.
-            drain = std::thread([out] {
-                char l[512];
-                while (std::fgets(l, sizeof l, out)) {
-                }
-                std::fclose(out);
-            });
-            return true;
-        }
-    }
-    return false;
-}
-
-// The load's own threads keep off the server's core.
-void AvoidCore(int core) {
-    if (core < 0) return;
+// The load's own threads keep off the servers' cores.
+void AvoidCores(const std::vector<int>& cores) {
+    if (cores.empty()) return;
     cpu_set_t set;
     CPU_ZERO(&set);
-    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    for (int i = 0; i < cores; ++i) {
-        if (i != core) CPU_SET(i, &set);
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    for (int i = 0; i < count; ++i) {
+        if (std::find(cores.begin(), cores.end(), i) == cores.end()) CPU_SET(i, &set);
     }
     sched_setaffinity(0, sizeof set, &set);
 }
 
-template <typename Condition>
-bool WaitFor(Condition c, double seconds) {
-    const auto until = Steady::now() + std::chrono::duration<double>(seconds);
-    while (Steady::now() < until) {
-        if (c()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+// One R: the clients connect, fill their rooms, stream, are measured and leave.
+class Step {
+public:
+    Step(const LoadOptions& options, LoadServers& servers, int rooms) : o_(options), servers_(servers), rooms_(rooms) {
+        const int total = rooms * kRoomSize;
+        const int threads = std::min(o_.threads, total);
+        const std::uint64_t seed = std::random_device{}();
+        for (int t = 0; t < threads; ++t) {
+            const int n = total / threads + (t < total % threads ? 1 : 0);
+            threads_.push_back(std::make_unique<LoadThread>(n, clock_, o_, seed + static_cast<std::uint64_t>(t)));
+        }
+        for (auto& t : threads_) {
+            for (auto& c : t->Clients()) all_.push_back(c.get());
+        }
     }
-    return c();
-}
 
-void RunStep(const Options& o, int rooms) {
-    qd::SteadyClock clock;
-    const int total = rooms * kRoomSize;
-    std::vector<std::unique_ptr<LoadThread>> threads;
-    for (int t = 0; t < o.threads; ++t) {
-        const int n = total / o.threads + (t < total % o.threads ? 1 : 0);
-        threads.push_back(std::make_unique<LoadThread>(n, o.server, clock));
+    // Prints the step's row, or the one line that says where it stopped; false on the latter.
+    bool Run() {
+        const bool ok = Connect() && FillRooms() && StartStreams();
+        if (ok) Measure();
+        for (auto* c : all_) c->Disconnect();
+        Drive(0.5);
+        std::fflush(stdout);
+        return ok;
     }
-    std::vector<qd::RoomClient*> all;
-    for (auto& t : threads) {
-        for (auto& c : t->clients_) all.push_back(c.get());
-    }
-    // Everything below is done between the loops' passes, under this one lock-free rule: the
-    // set-up thread touches the clients only while their loop threads are stopped.
-    auto run = [&](double seconds) {
+
+private:
+    // The threads drive the clients for this long; in between, this thread may touch them.
+    void Drive(double seconds) {
         std::atomic<bool> stop{false};
         std::vector<std::thread> loops;
-        for (auto& t : threads) loops.emplace_back([&, p = t.get()] { p->Loop(stop); });
+        for (auto& t : threads_) loops.emplace_back([&stop, p = t.get()] { p->Run(stop); });
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         stop = true;
         for (auto& l : loops) l.join();
-    };
-    auto runUntil = [&](auto condition, double limit) {
-        const auto until = Steady::now() + std::chrono::duration<double>(limit);
-        while (Steady::now() < until && !condition()) run(0.1);
-        return condition();
-    };
+    }
 
-    // Players arrive a hundred at a time, and one who could not get in tries again.
-    auto connectSome = [&] {
-        int asked = 0;
-        for (auto* c : all) {
-            if (c->State() == qd::ClientState::Disconnected && asked < 100) {
-                c->Connect({"quadrift-load", "eu", o.server});
-                ++asked;
+    template <typename Pass>
+    void DriveWhile(Pass pass, double limit) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        while (std::chrono::steady_clock::now() < until && pass()) Drive(kPassSeconds);
+    }
+
+    // The rooms go to the servers in turn, and each server gets eight clients for each of its
+    // rooms: client i goes where room i / 8 is made.
+    const std::string& ServerOf(std::size_t client) const {
+        const auto& a = servers_.Addresses();
+        return a[(client / kRoomSize) % a.size()];
+    }
+
+    template <typename Test>
+    int Count(Test test) const {
+        return static_cast<int>(std::count_if(all_.begin(), all_.end(), [&](const RoomClient* c) { return test(*c); }));
+    }
+
+    bool Connect() {
+        std::vector<int> attempts(all_.size(), 0);
+        DriveWhile([&] {
+            int asked = 0;
+            bool pending = false;
+            for (std::size_t i = 0; i < all_.size(); ++i) {
+                RoomClient& c = *all_[i];
+                if (c.IsConnectedAndReady()) continue;
+                if (c.State() != ClientState::Disconnected) {
+                    pending = true;
+                } else if (attempts[i] < kConnectAttempts && asked < kConnectsPerPass) {
+                    c.Connect({"quadrift-load", "eu", ServerOf(i)});
+                    ++attempts[i];
+                    ++asked;
+                    pending = true;
+                } else if (attempts[i] < kConnectAttempts) {
+                    pending = true;
+                }
+            }
+            return pending;
+        }, kConnectLimit);
+        const int ready = Count([](const RoomClient& c) { return c.IsConnectedAndReady(); });
+        if (ready == static_cast<int>(all_.size())) return true;
+        std::printf("R=%d: %d of %zu clients connected, so no room was filled; the other %zu, after %d tries each:", rooms_,
+                    ready, all_.size(), all_.size() - static_cast<std::size_t>(ready), kConnectAttempts);
+        Breakdown([](const RoomClient& c) { return c.IsConnectedAndReady(); });
+        return false;
+    }
+
+    // Where the clients that `done` does not hold for stand, and why.
+    template <typename Done>
+    void Breakdown(Done done) const {
+        int causes[8] = {};
+        int inRoom = 0, atMaster = 0, onTheWay = 0;
+        for (const auto* c : all_) {
+            if (done(*c)) continue;
+            if (c->InRoom()) {
+                ++inRoom;
+            } else if (c->IsConnectedAndReady()) {
+                ++atMaster;
+            } else if (c->State() == ClientState::Disconnected) {
+                ++causes[static_cast<int>(c->LastDisconnectCause())];
+            } else {
+                ++onTheWay;
             }
         }
-        return std::all_of(all.begin(), all.end(), [](auto* c) { return c->IsConnectedAndReady(); });
-    };
-    if (!runUntil(connectSome, 120)) {
-        int states[10] = {};
-        for (auto* c : all) ++states[static_cast<int>(c->State())];
-        std::printf("R=%d: not every client reached the master server (by state:", rooms);
-        for (int s : states) std::printf(" %d", s);
-        int causes[8] = {};
-        for (auto* c : all) ++causes[static_cast<int>(c->LastDisconnectCause())];
-        std::printf("; by cause:");
-        for (int n : causes) std::printf(" %d", n);
-        std::printf(")\n");
-        return;
+        const char* sep = " ";
+        auto part = [&](int n, const std::string& what) {
+            if (!n) return;
+            std::printf("%s%d %s", sep, n, what.c_str());
+            sep = ", ";
+        };
+        part(inRoom, "in a room that did not fill");
+        part(atMaster, "on the master server without a room after " + std::to_string(kJoinAttempts) + " tries");
+        for (int k = 0; k < 8; ++k) part(causes[k], CauseName(static_cast<DisconnectCause>(k)));
+        part(onTheWay, "still on the way");
+        std::printf("\n");
     }
-    // One creator per room, then everyone else joins the oldest room with a place.
-    for (int r = 0; r < rooms; ++r) all[static_cast<std::size_t>(r) * kRoomSize]->CreateRoom({kRoomSize, true, true, {}});
-    runUntil([&] {
-        for (int r = 0; r < rooms; ++r) {
-            if (!all[static_cast<std::size_t>(r) * kRoomSize]->InRoom()) return false;
-        }
-        return true;
-    }, 60);
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (i % kRoomSize) all[i]->JoinRandomRoom();
-    }
-    if (!runUntil([&] { return std::all_of(all.begin(), all.end(), [](auto* c) {
-                      return c->InRoom() && c->CurrentRoom()->playerCount == kRoomSize; }); }, 90)) {
-        std::printf("R=%d: the rooms did not fill\n", rooms);
-        return;
-    }
-    // Every client streams one object; every reader times what it reads.
-    for (auto& t : threads) {
-        LoadThread* thread = t.get();
-        for (std::size_t i = 0; i < thread->clients_.size(); ++i) {
-            qd::RoomClient* c = thread->clients_[i].get();
-            const std::uint32_t id = c->Instantiate("Load Drone", {})->id;
-            c->SetStreamObserver(id, [thread, c, i](qd::StateStream& s, const qd::MessageInfo&) {
-                const std::int64_t now = NowNs();
-                if (now >= thread->windowStart && now < thread->windowEnd) {
-                    ++thread->tally.writes;
-                    thread->tally.deliveriesDue += static_cast<std::uint64_t>(c->CurrentRoom()->playerCount - 1);
+
+    bool FillRooms() {
+        // One creator per room, then everyone else joins the oldest room of its server with a place.
+        std::vector<int> attempts(all_.size(), 0);
+        auto creator = [](std::size_t i) { return i % kRoomSize == 0; };
+        auto ask = [&](bool creators) {
+            bool pending = false;
+            for (std::size_t i = 0; i < all_.size(); ++i) {
+                if (creator(i) != creators) continue;
+                RoomClient& c = *all_[i];
+                if (c.InRoom()) continue;
+                if (c.IsConnectedAndReady() && attempts[i] < kJoinAttempts) {
+                    const bool asked = creators ? c.CreateRoom({kRoomSize, true, true, {}}) : c.JoinRandomRoom();
+                    if (asked) ++attempts[i];
                 }
-                std::uint8_t values[32] = {};
-                std::memcpy(values, &now, sizeof now);
-                const auto who = static_cast<std::uint32_t>(i);
-                std::memcpy(values + 8, &who, sizeof who);
-                s.WriteBytes(values);
-            });
-        }
+                // On the way to a room, or back at the master server with tries left.
+                if (!c.IsConnectedAndReady() && c.State() != ClientState::Disconnected) pending = true;
+                if (c.IsConnectedAndReady() && attempts[i] < kJoinAttempts) pending = true;
+            }
+            return pending;
+        };
+        auto inFullRoom = [](const RoomClient& c) { return c.InRoom() && c.CurrentRoom()->playerCount == kRoomSize; };
+        DriveWhile([&] { return ask(true); }, kJoinLimit);
+        // Once nobody is still on the way, the members who came first are still to hear of the
+        // last: they are given a little longer.
+        std::optional<std::chrono::steady_clock::time_point> settled;
+        DriveWhile([&] {
+            if (std::all_of(all_.begin(), all_.end(), [&](const RoomClient* c) { return inFullRoom(*c); })) return false;
+            if (ask(false)) return true;
+            const auto now = std::chrono::steady_clock::now();
+            if (!settled) settled = now + std::chrono::seconds(kSettleSeconds);
+            return now < *settled;
+        }, kJoinLimit);
+        const int full = Count(inFullRoom);
+        if (full == static_cast<int>(all_.size())) return true;
+        std::printf("R=%d: %d of %zu clients are in a full room; the other %zu:", rooms_, full, all_.size(),
+                    all_.size() - static_cast<std::size_t>(full));
+        Breakdown(inFullRoom);
+        return false;
     }
-    run(1.0);  // every member learns of every object
-    for (auto& t : threads) {
-        LoadThread* thread = t.get();
-        for (auto& cp : thread->clients_) {
-            for (const auto* o2 : cp->Objects()) {
-                if (o2->isMine) continue;
-                cp->SetStreamObserver(o2->id, [thread](qd::StateStream& s, const qd::MessageInfo&) {
-                    std::uint8_t values[32];
-                    s.ReadBytes(values);
-                    std::int64_t sent;
-                    std::memcpy(&sent, values, sizeof sent);
-                    if (sent < thread->windowStart || sent >= thread->windowEnd) return;
-                    ++thread->tally.reads;
-                    const auto bucket = static_cast<std::size_t>(std::min<std::int64_t>((NowNs() - sent) / 50000, kBuckets));
-                    ++thread->tally.histogram[bucket];
+
+    bool StartStreams() {
+        // Every client streams one object; every reader times what it reads.
+        for (auto& t : threads_) {
+            LoadThread* thread = t.get();
+            for (auto& cp : thread->Clients()) {
+                RoomClient* c = cp.get();
+                // One that lost its room since is caught below: it never learns of every drone.
+                const NetworkedObject* drone = c->Instantiate("Load Drone", {});
+                if (!drone) continue;
+                c->SetStreamObserver(drone->id, [thread, c](StateStream& s, const MessageInfo&) {
+                    const std::int64_t now = NowNs();
+                    if (now >= thread->windowStart && now < thread->windowEnd) {
+                        ++thread->tally.writes;
+                        thread->tally.deliveriesDue += static_cast<std::uint64_t>(c->CurrentRoom()->playerCount - 1);
+                    }
+                    std::uint8_t values[kStateBytes] = {};
+                    std::memcpy(values, &now, sizeof now);
+                    s.WriteBytes(values);
                 });
             }
         }
+        // Every member learns of every object before any is read.
+        DriveWhile([&] {
+            return !std::all_of(all_.begin(), all_.end(), [](const RoomClient* c) { return c->Objects().size() == kRoomSize; });
+        }, kLearnLimit);
+        const int knowing = Count([](const RoomClient& c) { return c.Objects().size() == kRoomSize; });
+        if (knowing != static_cast<int>(all_.size())) {
+            std::printf("R=%d: after %.0f s only %d of %zu clients knew of every drone in their room\n", rooms_, kLearnLimit,
+                        knowing, all_.size());
+            return false;
+        }
+        for (auto& t : threads_) {
+            LoadThread* thread = t.get();
+            for (auto& cp : thread->Clients()) {
+                for (const auto* other : cp->Objects()) {
+                    if (other->isMine) continue;
+                    cp->SetStreamObserver(other->id, [thread](StateStream& s, const MessageInfo&) {
+                        std::uint8_t values[kStateBytes];
+                        s.ReadBytes(values);
+                        std::int64_t sent;
+                        std::memcpy(&sent, values, sizeof sent);
+                        if (sent < thread->windowStart || sent >= thread->windowEnd) return;
+                        ++thread->tally.reads;
+                        thread->tally.latency.Add(NowNs() - sent);
+                    });
+                }
+            }
+        }
+        return true;
     }
-    run(2.0);  // warm up
-    const std::int64_t start = NowNs();
-    const std::int64_t end = start + static_cast<std::int64_t>(o.seconds * 1e9);
-    std::uint64_t sentBytes = 0, receivedBytes = 0;
-    for (auto& t : threads) {
-        t->windowStart = start;
-        t->windowEnd = end;
-        sentBytes += t->host_->Raw()->totalSentData;
-        receivedBytes += t->host_->Raw()->totalReceivedData;
-    }
-    const double cpuBefore = o.serverPid ? CpuSeconds(o.serverPid) : 0;
-    run(o.seconds);
-    const double cpu = o.serverPid ? (CpuSeconds(o.serverPid) - cpuBefore) / o.seconds : 0;
-    std::uint64_t sentAfter = 0, receivedAfter = 0;
-    for (auto& t : threads) {
-        sentAfter += t->host_->Raw()->totalSentData;
-        receivedAfter += t->host_->Raw()->totalReceivedData;
-    }
-    run(1.0);  // the last writes of the window arrive
-    Tally sum;
-    for (auto& t : threads) {
-        sum.writes += t->tally.writes;
-        sum.reads += t->tally.reads;
-        sum.deliveriesDue += t->tally.deliveriesDue;
-        for (int b = 0; b <= kBuckets; ++b) sum.histogram[static_cast<std::size_t>(b)] += t->tally.histogram[static_cast<std::size_t>(b)];
-    }
-    const double share = sum.deliveriesDue ? static_cast<double>(sum.reads) / static_cast<double>(sum.deliveriesDue) : 0;
-    const double up = sum.writes ? static_cast<double>(sentAfter - sentBytes) / static_cast<double>(sum.writes) : 0;
-    const double down = sum.reads ? static_cast<double>(receivedAfter - receivedBytes) / static_cast<double>(sum.reads) : 0;
-    std::printf("R=%4d clients=%5d  server CPU %5.1f %%  latency p50 %6.2f ms  p99 %6.2f ms  delivered %7.3f %%  "
-                "UDP bytes: %5.1f up per write, %5.1f down per delivered write\n",
-                rooms, total, cpu * 100, Percentile(sum.histogram, 0.50), Percentile(sum.histogram, 0.99), share * 100,
-                up, down);
-    std::fflush(stdout);
-    for (auto* c : all) c->Disconnect();
-    run(0.5);
-}
 
-std::vector<int> ParseList(const std::string& text) {
-    std::vector<int> out;
-    std::stringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) out.push_back(std::stoi(item));
-    return out;
+    void Measure() {
+        Drive(2.0);  // warm up
+        const std::int64_t start = NowNs();
+        const std::int64_t end = start + static_cast<std::int64_t>(o_.seconds * 1e9);
+        for (auto& t : threads_) {
+            t->windowStart = start;
+            t->windowEnd = end;
+            t->ResetTraffic();
+        }
+        const auto serverBefore = servers_.CpuSeconds();
+        const double loadBefore = ProcessCpuSeconds();
+        Drive(o_.seconds);
+        const double loadCpu = (ProcessCpuSeconds() - loadBefore) / o_.seconds;
+        const auto serverAfter = servers_.CpuSeconds();
+        std::uint64_t sent = 0, received = 0;
+        double busiest = 0;
+        LatencyHistogram lateness;
+        for (auto& t : threads_) {
+            sent += t->SentBytes();
+            received += t->ReceivedBytes();
+            busiest = std::max(busiest, t->RunCpuSeconds() / o_.seconds);
+            lateness.Merge(t->Lateness());
+        }
+        Drive(1.0);  // the last writes of the window arrive
+        Tally sum;
+        for (auto& t : threads_) {
+            sum.writes += t->tally.writes;
+            sum.reads += t->tally.reads;
+            sum.deliveriesDue += t->tally.deliveriesDue;
+            sum.latency.Merge(t->tally.latency);
+        }
+        std::vector<double> serverCpu;
+        for (std::size_t i = 0; i < serverAfter.size(); ++i) serverCpu.push_back((serverAfter[i] - serverBefore[i]) / o_.seconds * 100);
+        const double share = sum.deliveriesDue ? static_cast<double>(sum.reads) / static_cast<double>(sum.deliveriesDue) : 0;
+        const double up = sum.writes ? static_cast<double>(sent) / static_cast<double>(sum.writes) : 0;
+        const double down = sum.reads ? static_cast<double>(received) / static_cast<double>(sum.reads) : 0;
+        char server[16] = "-";
+        if (!serverCpu.empty()) std::snprintf(server, sizeof server, "%.1f", *std::max_element(serverCpu.begin(), serverCpu.end()));
+        char late[16] = "-";
+        if (o_.pacing == Pacing::Game) std::snprintf(late, sizeof late, "%.2f", lateness.PercentileMs(0.99));
+        const std::string joined = std::to_string(all_.size()) + "/" + std::to_string(all_.size());
+        std::printf("%6d %13s %8s %7.2f %7.2f %7.2f %10.3f %7.1f %7.1f %8.1f %8.1f %8s", rooms_, joined.c_str(), server, sum.latency.PercentileMs(0.50), sum.latency.PercentileMs(0.99), sum.latency.MaxMs(), share * 100,
+                    up, down, loadCpu * 100, busiest * 100, late);
+        if (serverCpu.size() > 1) {
+            std::printf("   servers");
+            for (const double c : serverCpu) std::printf(" %.1f", c);
+        }
+        std::printf("\n");
+    }
+
+    const LoadOptions& o_;
+    LoadServers& servers_;
+    const int rooms_;
+    SteadyClock clock_;
+    std::vector<std::unique_ptr<LoadThread>> threads_;
+    std::vector<RoomClient*> all_;
+};
+
+void PrintHeader(const LoadOptions& o, const LoadServers& servers, const std::vector<int>& cores) {
+    for (std::size_t i = 0; i < servers.Addresses().size(); ++i) {
+        std::printf("server %s", servers.Addresses()[i].c_str());
+        if (i < servers.Pids().size()) std::printf(" (pid %d)", servers.Pids()[i]);
+        if (!o.spawn.empty()) std::printf(" pinned to core %d", cores[i]);
+        std::printf("\n");
+    }
+    if (o.pacing == Pacing::Game) {
+        std::printf("mode game: each client runs %d frames a second at a random phase of its own, takes in at a frame's "
+                    "start and sends %.1f ms later, at its end; %d threads\n", o.fps, o.frameWorkMs, o.threads);
+    } else {
+        std::printf("mode loop: each thread takes in and sends for all its clients every 0.5 ms; %d threads\n", o.threads);
+    }
+    std::printf("# joined: clients in full rooms of all; server%%: CPU of the busiest server, %% of a core; p50, p99, max:\n"
+                "# one-way latency of a write, ms; up B, down B: UDP payload bytes per write sent and per write delivered;\n"
+                "# load%%, thread%%: CPU of this program and of its busiest thread, %% of a core; late: p99 of how late the\n"
+                "# threads took a frame's start or end, ms\n");
+    std::printf("%6s %13s %8s %7s %7s %7s %10s %7s %7s %8s %8s %8s\n", "R", "joined", "server%", "p50", "p99", "max",
+                "delivered%", "up B", "down B", "load%", "thread%", "late");
+    std::fflush(stdout);
 }
 
 }  // namespace
+}  // namespace qd::load
 
 int main(int argc, char** argv) {
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "quadrift-load: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        try {
-            if (a == "--server") o.server = next();
-            else if (a == "--spawn") o.spawn = next();
-            else if (a == "--core") o.core = std::stoi(next());
-            else if (a == "--server-pid") o.serverPid = std::stoi(next());
-            else if (a == "--rooms") o.rooms = ParseList(next());
-            else if (a == "--seconds") o.seconds = std::stod(next());
-            else if (a == "--threads") o.threads = std::max(1, std::stoi(next()));
-            else {
-                std::fprintf(stderr, "quadrift-load: unknown option %s\n", a.c_str());
-                return 2;
-            }
-        } catch (const std::exception&) {
-            std::fprintf(stderr, "quadrift-load: bad value for %s\n", a.c_str());
-            return 2;
-        }
-    }
-    std::thread drain;
-    if (!o.spawn.empty()) {
-        if (o.core < 0) o.core = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) - 1;
-        if (!Spawn(o, drain)) {
-            std::fprintf(stderr, "quadrift-load: could not start %s\n", o.spawn.c_str());
-            return 1;
-        }
-        std::printf("server %s pinned to core %d (pid %d)\n", o.server.c_str(), o.core, o.serverPid);
-    }
-    if (o.server.empty()) {
-        std::fprintf(stderr, "quadrift-load: give --server HOST:PORT or --spawn PATH\n");
+    using namespace qd::load;
+    LoadOptions o;
+    std::string fault;
+    if (!ParseLoadOptions(std::vector<std::string>(argv + 1, argv + argc), o, fault)) {
+        std::fprintf(stderr, "quadrift-load: %s\n", fault.c_str());
         return 2;
     }
-    AvoidCore(o.core);
-    for (const int rooms : o.rooms) RunStep(o, rooms);
-    if (!o.spawn.empty()) {
-        kill(o.serverPid, SIGTERM);
-        waitpid(o.serverPid, nullptr, 0);
-        if (drain.joinable()) drain.join();
+    if (o.help) {
+        std::fputs(LoadHelp().c_str(), stdout);
+        return 0;
     }
-    return 0;
+    std::vector<int> cores = o.cores;
+    LoadServers servers;
+    if (!o.spawn.empty()) {
+        if (cores.empty()) cores.push_back(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) - 1);
+        if (!servers.Spawn(o.spawn, cores, fault)) {
+            std::fprintf(stderr, "quadrift-load: %s\n", fault.c_str());
+            return 1;
+        }
+    } else {
+        servers.Adopt(o.servers, o.serverPids);
+    }
+    AvoidCores(cores);
+    PrintHeader(o, servers, cores);
+    bool ok = true;
+    for (const int rooms : o.rooms) ok = Step(o, servers, rooms).Run() && ok;
+    servers.Stop();
+    return ok ? 0 : 1;
 }
