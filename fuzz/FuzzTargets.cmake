@@ -11,7 +11,7 @@ if(QD_CLANGXX)
     COMMAND ${QD_FUZZ_BUILD}/fuzz_seeds ${QD_FUZZ_BUILD}/seeds
     COMMENT "Fuzz targets (clang, libFuzzer)"
     USES_TERMINAL)
-  foreach(target client_message server_message stream_writes stream_relay room_server)
+  foreach(target client_message server_message stream_writes stream_relay room_server room_client)
     add_test(NAME fuzz_${target}
       COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run_seeded.sh ${QD_FUZZ_BUILD}/fuzz_${target} ${QD_FUZZ_BUILD}/seeds/${target}
               ${QD_FUZZ_BUILD}/found/test-${target} ${QD_FUZZ_BUILD}/crash-${target}-)

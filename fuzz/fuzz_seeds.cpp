@@ -98,6 +98,65 @@ Bytes RoomScript() {
     return script;
 }
 
+// Room client scripts (see fuzz_room_client.cpp): from each stage of the road, every server
+// message as it is encoded, the same kinds built by the harness, the game's calls, frames long
+// enough for the timeouts and a dropped connection.
+constexpr std::uint8_t kStages = 8;
+constexpr std::uint8_t kOneProcess = 0x80;
+
+Bytes ClientScript(std::uint8_t stage, std::uint8_t reactions) {
+    Bytes script{stage, reactions};
+    const Bytes values(32, 9);
+    for (const auto& m : ServerMessages()) {
+        Event(script, 0, 0, Encoded(m));
+        Event(script, 2, 2);
+    }
+    Bytes relay;
+    msg::BeginStreamRelay(relay, 40300);
+    msg::AppendStreamRelay(relay, 257, 40290, values);
+    msg::AppendStreamRelay(relay, 769, 40310, values);
+    Event(script, 0, 1, relay);
+    for (std::uint8_t which = 0; which < 15; ++which) {
+        Event(script, 1, which, Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+        Event(script, 2, 1);
+    }
+    Event(script, 5, 0, Bytes(40, 1));
+    for (std::uint8_t call = 0; call < 13; ++call) {
+        Event(script, 4, call, Bytes{1, 0, 4, 'A', 'n', 'n', 'a'});
+        Event(script, 2, 3);
+    }
+    Event(script, 3, 1);
+    Event(script, 2, 255);
+    Event(script, 2, 255);
+    return script;
+}
+
+// Inputs that once broke the client, kept so that every test run holds it to them: on the way
+// to the game server, greeted with a clock, maybe a pong, then the room with these members.
+Bytes EnteringRoom(double serverTime, const msg::Pong* pong, const std::vector<std::uint32_t>& actors) {
+    constexpr std::uint8_t kConnectingToGameServer = 5;
+    constexpr std::uint8_t kFlyOwnDrone = 2;
+    Bytes script{kConnectingToGameServer, kFlyOwnDrone};
+    msg::Welcome welcome;
+    welcome.role = qd::ServerType::GameServer;
+    welcome.userId = "u2";
+    welcome.serverTime = serverTime;
+    Event(script, 0, 0, Encoded(msg::ServerMessage{welcome}));
+    if (pong) Event(script, 0, 2, Encoded(msg::ServerMessage{*pong}));
+    msg::Joined joined;
+    joined.actor = 2;
+    joined.room = "eu-1";
+    for (const std::uint32_t actor : actors) {
+        msg::ListedPlayer p;
+        p.actor = actor;
+        p.userId = "u" + std::to_string(actor);
+        joined.players.push_back(p);
+    }
+    Event(script, 0, 0, Encoded(msg::ServerMessage{joined}));
+    for (int i = 0; i < 4; ++i) Event(script, 2, 7);
+    return script;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,5 +185,19 @@ int main(int argc, char** argv) {
     Write(root / "stream_relay", "three", relay);
 
     Write(root / "room_server", "a_room", RoomScript());
+
+    for (std::uint8_t stage = 0; stage < kStages; ++stage) {
+        const std::string name = "stage" + std::to_string(stage);
+        Write(root / "room_client", name, ClientScript(stage, 0x13));
+        Write(root / "room_client", name + "-one-process", ClientScript(stage | kOneProcess, 0x7f));
+    }
+    // A server up for 58 days: its clock in milliseconds no longer fits the wire's 32 bits.
+    Write(root / "room_client", "long-running-server", EnteringRoom(5e6, nullptr, {1, 2}));
+    // A pong to a ping never sent, from a clock at the end of the doubles.
+    msg::Pong absurd;
+    absurd.clientTime = -1e300;
+    absurd.serverTime = -1.7e308;
+    Write(root / "room_client", "absurd-pong", EnteringRoom(40, &absurd, {1, 2}));
+    Write(root / "room_client", "member-listed-twice", EnteringRoom(40, nullptr, {3, 1, 2, 3, 1}));
     return 0;
 }
