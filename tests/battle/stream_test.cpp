@@ -170,6 +170,44 @@ TEST_F(Stream, AStateNoDroneCanBeInIsDroppedAndCounted) {
     EXPECT_LT(Vector3::Distance(copy.GetTransform().GetPosition(), Near() + Vector3{0, 1, 0}), 1e-4f);
 }
 
+// With the scale in the stream, a scale no drone has is left out too: one too small to undo
+// would put the copy's parts past the largest float.
+TEST_F(Stream, AScaleNoDroneHasIsDroppedAndThePartsStayInPlace) {
+    GameObject& copy = Copy(Near());
+    Network(copy).m_SynchronizeScale = true;
+    const DroneState::Parts withScale{true, true, true};
+    DroneState sane = At(Near());
+    sane.scale = {0.2f, 0.2f, 0.2f};
+    Deliver(Network(copy), Bytes(sane, withScale));
+    ASSERT_EQ(Network(copy).DroppedStates(), 0u);
+    const struct {
+        const char* what;
+        Vector3 scale;
+    } cases[] = {
+        {"none at all", {0.0f, 0.2f, 0.2f}},
+        {"turned inside out", {0.2f, -0.2f, 0.2f}},
+        {"too small to undo", {1.4e-43f, 1.7e-7f, 1.7e-7f}},
+        {"a giant's", {900.0f, 900.0f, 900.0f}},
+    };
+    std::uint64_t dropped = 0;
+    for (const auto& c : cases) {
+        DroneState s = At(Near());
+        s.scale = c.scale;
+        Deliver(Network(copy), Bytes(s, withScale));
+        EXPECT_EQ(Network(copy).DroppedStates(), ++dropped) << c.what;
+        EXPECT_FLOAT_EQ(copy.GetTransform().GetLocalScale().x, 0.2f) << c.what;
+    }
+    Frames(5);
+    std::vector<const Transform*> parts{&copy.GetTransform()};
+    while (!parts.empty()) {
+        const Transform* t = parts.back();
+        parts.pop_back();
+        const Vector3 p = t->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << t->GetGameObject().GetName();
+        parts.insert(parts.end(), t->Children().begin(), t->Children().end());
+    }
+}
+
 // Between 0 and 1 the owner's drone still flies and counts as alive at home, while every copy
 // of it arrives dead and is switched off.
 TEST_F(Stream, HealthUnderOneIsDeathToTheCopiesOnly) {
