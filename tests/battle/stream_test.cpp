@@ -42,6 +42,17 @@ protected:
         return s;
     }
     Vector3 Near() const { return {-30.0f, 3.0f, -172.0f}; }
+    // Every part of the copy, cameras and all, at a place that is a number.
+    static void ExpectPartsInPlace(const GameObject& copy) {
+        std::vector<const Transform*> parts{&copy.GetTransform()};
+        while (!parts.empty()) {
+            const Transform* t = parts.back();
+            parts.pop_back();
+            const Vector3 p = t->GetPosition();
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << t->GetGameObject().GetName();
+            parts.insert(parts.end(), t->Children().begin(), t->Children().end());
+        }
+    }
 };
 
 // The owner's values as every other member takes them: health cut to a whole number, each
@@ -170,6 +181,20 @@ TEST_F(Stream, AStateNoDroneCanBeInIsDroppedAndCounted) {
     EXPECT_LT(Vector3::Distance(copy.GetTransform().GetPosition(), Near() + Vector3{0, 1, 0}), 1e-4f);
 }
 
+// A copy announced at a place no map has waits at the origin for its first state, and nothing
+// of it moves past the largest float meanwhile.
+TEST_F(Stream, ACopyMadeOffEveryMapWaitsAtTheOrigin) {
+    const Vector3 places[] = {{0.0f, -2.15e38f, 8.0f}, {1.99e6f, 3.0f, -172.0f}, {-30.0f, 3.0f, 3e38f}};
+    for (const Vector3& at : places) {
+        GameObject& copy = Copy(at);
+        EXPECT_EQ(copy.GetTransform().GetPosition(), Vector3::Zero()) << at.y;
+        Frames(3);
+        ExpectPartsInPlace(copy);
+        Deliver(Network(copy), Bytes(At(Near())));
+        EXPECT_EQ(copy.GetTransform().GetPosition(), Near());
+    }
+}
+
 // With the scale in the stream, a scale no drone has is left out too: one too small to undo
 // would put the copy's parts past the largest float.
 TEST_F(Stream, AScaleNoDroneHasIsDroppedAndThePartsStayInPlace) {
@@ -198,14 +223,7 @@ TEST_F(Stream, AScaleNoDroneHasIsDroppedAndThePartsStayInPlace) {
         EXPECT_FLOAT_EQ(copy.GetTransform().GetLocalScale().x, 0.2f) << c.what;
     }
     Frames(5);
-    std::vector<const Transform*> parts{&copy.GetTransform()};
-    while (!parts.empty()) {
-        const Transform* t = parts.back();
-        parts.pop_back();
-        const Vector3 p = t->GetPosition();
-        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << t->GetGameObject().GetName();
-        parts.insert(parts.end(), t->Children().begin(), t->Children().end());
-    }
+    ExpectPartsInPlace(copy);
 }
 
 // Between 0 and 1 the owner's drone still flies and counts as alive at home, while every copy
