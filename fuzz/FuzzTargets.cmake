@@ -11,10 +11,15 @@ if(QD_CLANGXX)
     COMMAND ${QD_FUZZ_BUILD}/fuzz_seeds ${QD_FUZZ_BUILD}/seeds
     COMMENT "Fuzz targets (clang, libFuzzer)"
     USES_TERMINAL)
-  foreach(target client_message server_message stream_writes stream_relay room_server room_client)
+  # The drone stream's runs play frames of a whole game: fewer of them keep its test to seconds.
+  set(QD_FUZZ_RUNS_drone_stream 2000)
+  foreach(target client_message server_message stream_writes stream_relay room_server room_client drone_stream)
+    if(NOT DEFINED QD_FUZZ_RUNS_${target})
+      set(QD_FUZZ_RUNS_${target} 20000)
+    endif()
     add_test(NAME fuzz_${target}
       COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run_seeded.sh ${QD_FUZZ_BUILD}/fuzz_${target} ${QD_FUZZ_BUILD}/seeds/${target}
-              ${QD_FUZZ_BUILD}/found/test-${target} ${QD_FUZZ_BUILD}/crash-${target}-)
+              ${QD_FUZZ_BUILD}/found/test-${target} ${QD_FUZZ_BUILD}/crash-${target}- ${QD_FUZZ_RUNS_${target}})
     set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 120)
   endforeach()
 else()

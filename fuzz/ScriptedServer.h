@@ -6,13 +6,12 @@
 // greeting. Messages are values of the protocol's own types, encoded by its own encoder: nothing
 // here knows how a message is laid out in bytes.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "FuzzExpect.h"
 #include "platform/net/ClientTransport.h"
 #include "platform/net/Clock.h"
 #include "platform/net/Messages.h"
@@ -20,15 +19,6 @@
 #include "platform/net/ProtocolLimits.h"
 #include "platform/net/RoomClient.h"
 #include "platform/net/StreamBatch.h"
-
-// A broken promise of the code under test: the fuzzer keeps the input that broke it.
-#define QD_FUZZ_EXPECT(condition)                                                                 \
-    do {                                                                                          \
-        if (!(condition)) {                                                                       \
-            std::fprintf(stderr, "broken: %s (%s:%d)\n", #condition, __FILE__, __LINE__);         \
-            std::abort();                                                                         \
-        }                                                                                         \
-    } while (0)
 
 namespace qd::fuzz {
 
