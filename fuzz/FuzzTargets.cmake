@@ -11,18 +11,20 @@ if(QD_CLANGXX)
     COMMAND ${QD_FUZZ_BUILD}/fuzz_seeds ${QD_FUZZ_BUILD}/seeds
     COMMENT "Fuzz targets (clang, libFuzzer)"
     USES_TERMINAL)
-  foreach(target client_message server_message stream_writes stream_relay room_server
+  # Targets whose inputs are whole files, written to disk or decoded as pictures, or whose runs play
+  # frames of a whole game, take fewer mutations: that keeps each test to seconds.
+  set(QD_FUZZ_RUNS_prefs 2000)
+  set(QD_FUZZ_RUNS_png 5000)
+  set(QD_FUZZ_RUNS_map 5000)
+  set(QD_FUZZ_RUNS_drone_stream 2000)
+  foreach(target client_message server_message stream_writes stream_relay room_server room_client drone_stream
                  map drone strings service input_script best_laps prefs analytics png server_config)
-    # The targets whose inputs are whole files, written to disk or decoded as pictures, are slower per run.
-    set(runs 20000)
-    if(target STREQUAL "prefs")
-      set(runs 2000)
-    elseif(target STREQUAL "png" OR target STREQUAL "map")
-      set(runs 5000)
+    if(NOT DEFINED QD_FUZZ_RUNS_${target})
+      set(QD_FUZZ_RUNS_${target} 20000)
     endif()
     add_test(NAME fuzz_${target}
       COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run_seeded.sh ${QD_FUZZ_BUILD}/fuzz_${target} ${QD_FUZZ_BUILD}/seeds/${target}
-              ${QD_FUZZ_BUILD}/found/test-${target} ${QD_FUZZ_BUILD}/crash-${target}- ${runs})
+              ${QD_FUZZ_BUILD}/found/test-${target} ${QD_FUZZ_BUILD}/crash-${target}- ${QD_FUZZ_RUNS_${target}})
     set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 120)
   endforeach()
 else()

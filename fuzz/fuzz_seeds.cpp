@@ -4,12 +4,16 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <cstring>
+#include <limits>
 #include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "battle/DroneState.h"
 #include "platform/net/Messages.h"
+#include "platform/net/StateStream.h"
 #include "platform/net/StreamBatch.h"
 #include "platform/services/RaceCourseLeaderboard.h"
 #include "platform/store/Preferences.h"
@@ -156,6 +160,110 @@ Bytes RoomScript() {
     return script;
 }
 
+// Room client scripts (see fuzz_room_client.cpp): from each stage of the road, every server
+// message as it is encoded, the same kinds built by the harness, the game's calls, frames long
+// enough for the timeouts and a dropped connection.
+constexpr std::uint8_t kStages = 8;
+constexpr std::uint8_t kOneProcess = 0x80;
+
+Bytes ClientScript(std::uint8_t stage, std::uint8_t reactions) {
+    Bytes script{stage, reactions};
+    const Bytes values(32, 9);
+    for (const auto& m : ServerMessages()) {
+        Event(script, 0, 0, Encoded(m));
+        Event(script, 2, 2);
+    }
+    Bytes relay;
+    msg::BeginStreamRelay(relay, 40300);
+    msg::AppendStreamRelay(relay, 257, 40290, values);
+    msg::AppendStreamRelay(relay, 769, 40310, values);
+    Event(script, 0, 1, relay);
+    for (std::uint8_t which = 0; which < 15; ++which) {
+        Event(script, 1, which, Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+        Event(script, 2, 1);
+    }
+    Event(script, 5, 0, Bytes(40, 1));
+    for (std::uint8_t call = 0; call < 13; ++call) {
+        Event(script, 4, call, Bytes{1, 0, 4, 'A', 'n', 'n', 'a'});
+        Event(script, 2, 3);
+    }
+    Event(script, 3, 1);
+    Event(script, 2, 255);
+    Event(script, 2, 255);
+    return script;
+}
+
+// Inputs that once broke the client, kept so that every test run holds it to them: on the way
+// to the game server, greeted with a clock, maybe a pong, then the room with these members.
+Bytes EnteringRoom(double serverTime, const msg::Pong* pong, const std::vector<std::uint32_t>& actors) {
+    constexpr std::uint8_t kConnectingToGameServer = 5;
+    constexpr std::uint8_t kFlyOwnDrone = 2;
+    Bytes script{kConnectingToGameServer, kFlyOwnDrone};
+    msg::Welcome welcome;
+    welcome.role = qd::ServerType::GameServer;
+    welcome.userId = "u2";
+    welcome.serverTime = serverTime;
+    Event(script, 0, 0, Encoded(msg::ServerMessage{welcome}));
+    if (pong) Event(script, 0, 2, Encoded(msg::ServerMessage{*pong}));
+    msg::Joined joined;
+    joined.actor = 2;
+    joined.room = "eu-1";
+    for (const std::uint32_t actor : actors) {
+        msg::ListedPlayer p;
+        p.actor = actor;
+        p.userId = "u" + std::to_string(actor);
+        joined.players.push_back(p);
+    }
+    Event(script, 0, 0, Encoded(msg::ServerMessage{joined}));
+    for (int i = 0; i < 4; ++i) Event(script, 2, 7);
+    return script;
+}
+
+// Drone stream scripts (see fuzz_drone_stream.cpp): a copy that flies, fires, is shot down,
+// with the template's parts or the scale too, and writes no drone makes.
+qd::DroneState Flying(float x, float health) {
+    qd::DroneState s;
+    s.health = qd::DroneState::HealthValue(health);
+    s.position = {x, 3.0f, -172.0f};
+    s.direction = {0.5f, 0.0f, 0.0f};
+    s.euler = qd::DroneState::EulerBytes({10.0f, 200.0f, 0.0f});
+    return s;
+}
+
+Bytes Written(const qd::DroneState& s, qd::DroneState::Parts parts) {
+    Bytes bytes;
+    qd::StateStream out(bytes);
+    s.Write(out, parts);
+    return bytes;
+}
+
+Bytes DroneScript(std::uint8_t partBits, const std::vector<Bytes>& writes) {
+    const qd::DroneState::Parts parts{(partBits & 1) != 0, (partBits & 2) != 0, (partBits & 4) != 0};
+    Bytes script{partBits, 15, 0};
+    float x = -30.0f;
+    for (const Bytes& w : writes) {
+        Event(script, 0, 7, w);
+        Event(script, 1, 3);
+    }
+    for (const float health : {100.0f, 62.5f, 0.5f}) {
+        Event(script, 0, 7, Written(Flying(x += 0.5f, health), parts));
+        Event(script, 1, 3);
+    }
+    Event(script, 2, 0, Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16});
+    Event(script, 1, 7);
+    return script;
+}
+
+Bytes Raw(std::initializer_list<float> floats, std::int32_t health, std::uint8_t flag) {
+    Bytes bytes;
+    qd::StateStream out(bytes);
+    out.WriteInt32(health);
+    out.WriteBool(flag != 0);
+    for (const float f : floats) out.WriteFloat(f);
+    bytes[4] = flag;  // any byte, as a writer of another build might send for the firing flag
+    return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,5 +311,52 @@ int main(int argc, char** argv) {
     WriteText(root / "server_config", "server.conf",
               "# the room server\nport = 7770\nregions = eu, us\npublic-address = 127.0.0.1:7770\napp-id = quadrift\n");
     ProfileSeeds(root);
+    for (std::uint8_t stage = 0; stage < kStages; ++stage) {
+        const std::string name = "stage" + std::to_string(stage);
+        Write(root / "room_client", name, ClientScript(stage, 0x13));
+        Write(root / "room_client", name + "-one-process", ClientScript(stage | kOneProcess, 0x7f));
+    }
+    // A server up for 58 days: its clock in milliseconds no longer fits the wire's 32 bits.
+    Write(root / "room_client", "long-running-server", EnteringRoom(5e6, nullptr, {1, 2}));
+    // A pong to a ping never sent, from a clock at the end of the doubles.
+    msg::Pong absurd;
+    absurd.clientTime = -1e300;
+    absurd.serverTime = -1.7e308;
+    Write(root / "room_client", "absurd-pong", EnteringRoom(40, &absurd, {1, 2}));
+    Write(root / "room_client", "member-listed-twice", EnteringRoom(40, nullptr, {3, 1, 2, 3, 1}));
+
+    constexpr std::uint8_t kTemplateParts = 3;  // position and rotation
+    constexpr std::uint8_t kAllParts = 7;
+    Write(root / "drone_stream", "flying", DroneScript(kTemplateParts, {}));
+    Write(root / "drone_stream", "flying-scaled", DroneScript(kAllParts, {}));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Write(root / "drone_stream", "no-drone-writes",
+          DroneScript(kTemplateParts, {Bytes{}, Bytes{100, 0, 0}, Raw({nan, 0, 0, 0, 0, 0}, 50, 1),
+                                       Raw({0, 0, 0, inf, 0, 0}, 50, 1), Raw({3e38f, 3e38f, 0, 0, 0, 0}, 50, 7),
+                                       Raw({0, 0, 0, 150, 150, 150}, 50, 0), Raw({0, 0, 0, 0, 0, 0}, 2147483647, 0),
+                                       Raw({0, 0, 0, 0, 0, 0}, -2147483647 - 1, 0)}));
+    // Announced at a place no map has: kept there, its cameras were lifted past the largest float.
+    Bytes farPose{kTemplateParts, 15, 1};
+    for (const float v : {1.99e6f, -2.15e38f, 8.0f, 0.0f, 0.0f, 0.0f, 0.0f}) {
+        std::uint8_t b[4];
+        std::memcpy(b, &v, 4);
+        farPose.insert(farPose.end(), b, b + 4);
+    }
+    Event(farPose, 1, 7);
+    Event(farPose, 0, 7, Written(Flying(-30.0f, 90.0f), {}));
+    Event(farPose, 1, 7);
+    Write(root / "drone_stream", "made-far-off", farPose);
+    // Once taken, a scale this small put the copy's on-board camera past the largest float.
+    qd::DroneState shrunk;
+    shrunk.health = 100;
+    shrunk.position = {-29.5f, 1.7e-7f, 1.7e-7f};
+    shrunk.direction = {1.7e-7f, 1.7e-7f, 1.7e-7f};
+    shrunk.euler = {52, 52, 52};
+    shrunk.scale = {1.4e-43f, 1.7e-7f, 1.7e-7f};
+    Bytes scaled{kAllParts, 15, 0};
+    Event(scaled, 0, 7, Written(shrunk, {true, true, true}));
+    Event(scaled, 1, 4);
+    Write(root / "drone_stream", "scaled-to-nothing", scaled);
     return 0;
 }

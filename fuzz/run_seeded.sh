@@ -2,7 +2,8 @@
 # One fuzz target for the test run: its seeds, then a fixed number of mutations from a fixed
 # random seed, so that a run finds the same inputs on every machine and a failure repeats.
 # New inputs go to a scratch folder that starts empty; the seeds stay as they were written.
-# A target whose every input goes through a file (the preferences store) takes fewer runs.
+# A target whose every input goes through a file (the preferences store), or whose every run plays
+# frames of the game, takes fewer mutations (RUNS, default 20000).
 # Usage: run_seeded.sh TARGET SEEDS SCRATCH ARTIFACT_PREFIX [RUNS]
 target="$1"; seeds="$2"; scratch="$3"; prefix="$4"; runs="${5:-20000}"
 rm -rf "$scratch" && mkdir -p "$scratch" || exit 1

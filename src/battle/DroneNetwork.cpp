@@ -35,6 +35,9 @@ constexpr float kLongestStep = 200.0f;
 // A write is carried forward by its age at most this far: a sender's clock that is off by
 // minutes must not throw its copy off the map.
 constexpr float kLongestLag = 1.0f;
+// A streamed scale no smaller than this: the parts of a drone shrunk further have places that,
+// undone through its scale, pass the largest float.
+constexpr float kSmallestScale = 1e-3f;
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -206,7 +209,8 @@ bool DroneNetwork::Plausible(const DroneState& state) const {
         const Vector3 from = centre ? centre->GetTransform().GetPosition() : Vector3::Zero();
         if ((state.position - from).Magnitude() > reach) return false;
     }
-    if (m_SynchronizeScale && (!Finite(state.scale) || state.scale.x <= 0.0f || state.scale.y <= 0.0f || state.scale.z <= 0.0f ||
+    if (m_SynchronizeScale && (!Finite(state.scale) || state.scale.x < kSmallestScale || state.scale.y < kSmallestScale ||
+                               state.scale.z < kSmallestScale ||
                                state.scale.Magnitude() > 1000.0f))
         return false;
     return true;

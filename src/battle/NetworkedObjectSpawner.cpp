@@ -11,10 +11,14 @@ namespace qd {
 
 namespace {
 
+// No map reaches this far from its origin: an object made farther off is at no place of ours,
+// and its parts' places, undone through its scale, could pass the largest float.
+constexpr float kFarthest = 1e5f;
+
 // Where a member said its object was made: what a peer sends is checked like any other value,
 // and a pose that cannot be is made the origin until the object's first state places it.
 void PlaceAt(Transform& t, const Pose& p) {
-    const bool at = std::isfinite(p.px) && std::isfinite(p.py) && std::isfinite(p.pz);
+    const bool at = std::fabs(p.px) <= kFarthest && std::fabs(p.py) <= kFarthest && std::fabs(p.pz) <= kFarthest;
     Quaternion q{p.qx, p.qy, p.qz, p.qw};
     const float norm = Quaternion::Dot(q, q);
     q = std::isfinite(norm) && norm > 1e-6f ? q.Normalized() : Quaternion::Identity();

@@ -42,6 +42,17 @@ protected:
         return s;
     }
     Vector3 Near() const { return {-30.0f, 3.0f, -172.0f}; }
+    // Every part of the copy, cameras and all, at a place that is a number.
+    static void ExpectPartsInPlace(const GameObject& copy) {
+        std::vector<const Transform*> parts{&copy.GetTransform()};
+        while (!parts.empty()) {
+            const Transform* t = parts.back();
+            parts.pop_back();
+            const Vector3 p = t->GetPosition();
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << t->GetGameObject().GetName();
+            parts.insert(parts.end(), t->Children().begin(), t->Children().end());
+        }
+    }
 };
 
 // The owner's values as every other member takes them: health cut to a whole number, each
@@ -168,6 +179,51 @@ TEST_F(Stream, AStateNoDroneCanBeInIsDroppedAndCounted) {
     Deliver(Network(copy), Bytes(At(Near() + Vector3{0, 1, 0})));
     Frames(20);
     EXPECT_LT(Vector3::Distance(copy.GetTransform().GetPosition(), Near() + Vector3{0, 1, 0}), 1e-4f);
+}
+
+// A copy announced at a place no map has waits at the origin for its first state, and nothing
+// of it moves past the largest float meanwhile.
+TEST_F(Stream, ACopyMadeOffEveryMapWaitsAtTheOrigin) {
+    const Vector3 places[] = {{0.0f, -2.15e38f, 8.0f}, {1.99e6f, 3.0f, -172.0f}, {-30.0f, 3.0f, 3e38f}};
+    for (const Vector3& at : places) {
+        GameObject& copy = Copy(at);
+        EXPECT_EQ(copy.GetTransform().GetPosition(), Vector3::Zero()) << at.y;
+        Frames(3);
+        ExpectPartsInPlace(copy);
+        Deliver(Network(copy), Bytes(At(Near())));
+        EXPECT_EQ(copy.GetTransform().GetPosition(), Near());
+    }
+}
+
+// With the scale in the stream, a scale no drone has is left out too: one too small to undo
+// would put the copy's parts past the largest float.
+TEST_F(Stream, AScaleNoDroneHasIsDroppedAndThePartsStayInPlace) {
+    GameObject& copy = Copy(Near());
+    Network(copy).m_SynchronizeScale = true;
+    const DroneState::Parts withScale{true, true, true};
+    DroneState sane = At(Near());
+    sane.scale = {0.2f, 0.2f, 0.2f};
+    Deliver(Network(copy), Bytes(sane, withScale));
+    ASSERT_EQ(Network(copy).DroppedStates(), 0u);
+    const struct {
+        const char* what;
+        Vector3 scale;
+    } cases[] = {
+        {"none at all", {0.0f, 0.2f, 0.2f}},
+        {"turned inside out", {0.2f, -0.2f, 0.2f}},
+        {"too small to undo", {1.4e-43f, 1.7e-7f, 1.7e-7f}},
+        {"a giant's", {900.0f, 900.0f, 900.0f}},
+    };
+    std::uint64_t dropped = 0;
+    for (const auto& c : cases) {
+        DroneState s = At(Near());
+        s.scale = c.scale;
+        Deliver(Network(copy), Bytes(s, withScale));
+        EXPECT_EQ(Network(copy).DroppedStates(), ++dropped) << c.what;
+        EXPECT_FLOAT_EQ(copy.GetTransform().GetLocalScale().x, 0.2f) << c.what;
+    }
+    Frames(5);
+    ExpectPartsInPlace(copy);
 }
 
 // Between 0 and 1 the owner's drone still flies and counts as alive at home, while every copy

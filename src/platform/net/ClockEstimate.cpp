@@ -8,7 +8,7 @@ namespace qd {
 void ClockEstimate::Reset() { *this = ClockEstimate{}; }
 
 void ClockEstimate::Seed(double localNow, double serverTime) {
-    if (seeded_) return;
+    if (seeded_ || !(std::abs(serverTime) <= kLongestServerTime)) return;
     offset_ = target_ = serverTime - localNow;
     lastAdvance_ = localNow;
     seeded_ = true;
@@ -16,7 +16,7 @@ void ClockEstimate::Seed(double localNow, double serverTime) {
 
 void ClockEstimate::AddSample(double localSent, double localReceived, double serverTime) {
     const double rtt = localReceived - localSent;
-    if (!(rtt >= 0) || !std::isfinite(serverTime)) return;
+    if (!(rtt >= 0 && rtt <= kLongestRoundTrip) || !(std::abs(serverTime) <= kLongestServerTime)) return;
     samples_[next_] = {rtt, serverTime + rtt / 2 - localReceived};
     next_ = (next_ + 1) % kWindow;
     count_ = std::min(count_ + 1, kWindow);

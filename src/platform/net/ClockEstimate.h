@@ -14,6 +14,12 @@ class ClockEstimate {
 public:
     static constexpr std::size_t kWindow = 16;
     static constexpr double kSlewRate = 0.05;
+    // A server's clock counts the seconds since it started, and a pong answers a ping of this
+    // connection: a time beyond a century, or a round trip longer than a minute, is no server's
+    // answer and is ignored, since it would throw the service clock and every tick counted from
+    // it out of range.
+    static constexpr double kLongestServerTime = 3.2e9;
+    static constexpr double kLongestRoundTrip = 60.0;
 
     // Forgets everything: the next sample sets the clock (a new server has a new clock).
     void Reset();

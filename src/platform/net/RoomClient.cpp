@@ -25,16 +25,19 @@ DisconnectCause CauseOf(std::int16_t code) {
     }
 }
 
-// Cuts at a code point boundary so the rest stays well-formed.
+// Cuts at a code point boundary so the rest stays well-formed, and leaves out control
+// characters, which no server takes in a name.
 std::string CutNickname(const std::string& text) {
     std::string out;
     std::size_t points = 0;
     for (std::size_t i = 0; i < text.size() && points < kMaxNicknameCodePoints;) {
         std::size_t length = 1;
         while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) ++length;
-        if (out.size() + length > kMaxNicknameBytes) break;
-        out.append(text, i, length);
+        const std::string_view point(text.data() + i, length);
         i += length;
+        if (!IsPrintableUtf8(point)) continue;
+        if (out.size() + length > kMaxNicknameBytes) break;
+        out.append(point);
         ++points;
     }
     return out;
@@ -350,7 +353,7 @@ void RoomClient::OnFailed(const msg::OperationFailed& m) {
 void RoomClient::OnJoined(msg::Joined& m) {
     if (state_ != ClientState::ConnectingToGameServer) return;
     pendingRoom_.clear();
-    room_ = {m.room, static_cast<int>(m.players.size()), m.maxPlayers, m.isOpen, m.isVisible};
+    room_ = {m.room, 0, m.maxPlayers, m.isOpen, m.isVisible};
     streamPhase_ = m.streamPhase / 256.0;
     local_.actorNumber = static_cast<int>(m.actor);
     players_.clear();
@@ -358,7 +361,13 @@ void RoomClient::OnJoined(msg::Joined& m) {
         const bool me = p.actor == m.actor;
         players_.push_back({static_cast<int>(p.actor), p.userId, me ? local_.nickname : p.nickname, me});
     }
-    std::sort(players_.begin(), players_.end(), [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+    std::stable_sort(players_.begin(), players_.end(), [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+    // An actor listed twice is one member: counted twice, it would take two places of the
+    // room, and its leaving would clear only one.
+    players_.erase(std::unique(players_.begin(), players_.end(),
+                               [](const Player& a, const Player& b) { return a.actorNumber == b.actorNumber; }),
+                   players_.end());
+    room_.playerCount = static_cast<int>(players_.size());
     objects_.clear();
     for (const auto& o : m.objects) {
         objects_[o.id].object = {o.id, o.templateName, o.pose, static_cast<int>(o.owner), false};
@@ -570,7 +579,8 @@ void RoomClient::WriteStreams(double serviceTime) {
     const auto writeTick = static_cast<std::int64_t>(std::floor(serviceTime * serializationRate_ - streamPhase_));
     if (writeTick != lastWriteTick_) {
         lastWriteTick_ = writeTick;
-        const auto timeMs = static_cast<std::uint32_t>(std::max(0.0, serviceTime * 1000));
+        // The wire's milliseconds take 32 bits: past 49.7 days of a server's clock they wrap.
+        const auto timeMs = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::max(0.0, serviceTime * 1000)));
         const MessageInfo info{serviceTime, local_.actorNumber};
         std::vector<std::uint32_t> owned;
         for (const auto& [id, e] : objects_) {

@@ -68,7 +68,8 @@ public:
     virtual const Player& LocalPlayer() const = 0;
     // The member with this actor number (a networked object's owner, say); null if none.
     virtual const Player* FindPlayer(int actorNumber) const = 0;
-    // Longer names are cut to the limit; false for text that is not UTF-8.
+    // Longer names are cut to the limit and control characters left out; false for text that
+    // is not UTF-8.
     virtual bool SetNickname(const std::string& nickname) = 0;
     virtual bool IsMasterClient() const = 0;
     virtual int MasterClientActor() const = 0;

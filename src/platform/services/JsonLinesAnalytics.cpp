@@ -60,8 +60,9 @@ void JsonLinesAnalytics::CustomEvent(std::string_view name, const AnalyticsParam
     // ordered_json keeps the parameters in the caller's order; a repeated key keeps its first
     // place and its last value.
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& [key, value] : parameters) {
-        std::visit([&params, &key](const auto& v) { params[key] = v; }, value);
+    for (const auto& parameter : parameters) {
+        const auto& key = parameter.first;
+        std::visit([&params, &key](const auto& v) { params[key] = v; }, parameter.second);
     }
     const nlohmann::ordered_json event = {
         {"event", std::string(name)},

@@ -55,5 +55,35 @@ TEST(ClockEstimate, ResetForgetsTheOldServer) {
     EXPECT_NEAR(e.Offset(), -40, 1e-9);
 }
 
+// Answers no server gives leave the clock as it was: taken, they would throw the service clock
+// and every tick counted from it out of range.
+TEST(ClockEstimate, IgnoresTimesNoServerCanHave) {
+    struct Case {
+        const char* what;
+        double sent;
+        double received;
+        double serverTime;
+    } const cases[] = {
+        {"a clock beyond a century", 10.0, 10.1, 1e300},
+        {"a clock far below zero", 10.0, 10.1, -1.7e308},
+        {"a pong to a ping sent a year before", 10.0 - 3.2e7, 10.1, 510},
+        {"a pong to a time no clock reads", -1.7e308, 10.1, 510},
+    };
+    for (const Case& c : cases) {
+        ClockEstimate e;
+        Pong(e, 0.0, 0.05, 0.05, 500);
+        e.AddSample(c.sent, c.received, c.serverTime);
+        e.Advance(c.received + 1);
+        EXPECT_EQ(e.SampleCount(), 1u) << c.what;
+        EXPECT_NEAR(e.Offset(), 500, 1e-9) << c.what;
+        EXPECT_NEAR(e.RoundTrip(), 0.1, 1e-9) << c.what;
+    }
+    ClockEstimate greeted;
+    greeted.Seed(10.0, 1e300);
+    EXPECT_FALSE(greeted.HasEstimate()) << "a greeting beyond a century";
+    greeted.Seed(10.0, 40.0);
+    EXPECT_NEAR(greeted.ServiceTime(10.0), 40.0, 1e-9);
+}
+
 }  // namespace
 }  // namespace qd

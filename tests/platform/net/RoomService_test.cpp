@@ -28,6 +28,62 @@ struct Reader {
     }
 };
 
+// A server played by hand on the loopback network: it answers the road into a room as ours
+// does, and tells the client of the room what the test put there, which ours never would.
+struct HandServer : ServerEvents {
+    static constexpr const char* kAddress = "loop:hand";
+
+    explicit HandServer(LoopbackWorld& world) : link(world.network.AttachServer(kAddress, *this)) {}
+
+    void OnPeerConnected(PeerId p, const std::string&) override { peer = p; }
+    void OnPeerDisconnected(PeerId, bool) override {}
+    void OnPeerReceived(PeerId p, Channel, std::span<const std::uint8_t> bytes) override {
+        msg::Fault fault;
+        const auto m = msg::DecodeClientMessage(bytes, fault);
+        if (!m) return;
+        if (const auto* hello = std::get_if<msg::Hello>(&*m)) {
+            msg::Welcome welcome;
+            welcome.role = hello->role;
+            welcome.userId = "u2";
+            welcome.serverTime = serverTime;
+            Send(p, welcome);
+        } else if (std::holds_alternative<msg::GetRegions>(*m)) {
+            msg::RegionList regions;
+            regions.regions = {{"eu", kAddress}};
+            Send(p, regions);
+        } else if (std::holds_alternative<msg::JoinRandom>(*m)) {
+            msg::JoinGame offer;
+            offer.address = kAddress;
+            offer.room = room.room;
+            Send(p, offer);
+        } else if (std::holds_alternative<msg::EnterRoom>(*m)) {
+            Send(p, room);
+        } else if (const auto* ping = std::get_if<msg::Ping>(&*m)) {
+            msg::Pong pong;
+            pong.clientTime = ping->clientTime;
+            pong.serverTime = serverTime;
+            Send(p, pong, Channel::Clock);
+        }
+    }
+    void Send(PeerId p, const msg::ServerMessage& m, Channel channel = Channel::Operations) {
+        std::vector<std::uint8_t> bytes;
+        msg::Encode(m, bytes);
+        link.Send(p, channel, bytes);
+    }
+    static msg::ListedPlayer Member(std::uint32_t actor, const std::string& nickname) {
+        msg::ListedPlayer p;
+        p.actor = actor;
+        p.userId = "u" + std::to_string(actor);
+        p.nickname = nickname;
+        return p;
+    }
+
+    ServerLink& link;
+    PeerId peer = 0;
+    double serverTime = 40;
+    msg::Joined room;
+};
+
 class RoomServiceTest : public ::testing::Test {
 protected:
     void StepWith(RawPeer& raw, double seconds) {
@@ -448,6 +504,35 @@ TEST_F(RoomServiceTest, OperationsOutOfPlaceAreRefusedNotObeyed) {
     EXPECT_NE(b.FindObject(id), nullptr);
     EXPECT_EQ(a.FindObject(id + 1), nullptr);
     EXPECT_TRUE(b.InRoom());
+}
+
+// A member listed twice in the room just entered is one member: one place in the list, one in
+// the count, and gone from both when it leaves.
+TEST_F(RoomServiceTest, AMemberListedTwiceIsOneMember) {
+    HandServer hand(world);
+    hand.room.actor = 2;
+    hand.room.room = "eu-1";
+    hand.room.maxPlayers = 4;
+    hand.room.players = {HandServer::Member(3, "Cy"), HandServer::Member(1, "Ann"), HandServer::Member(2, ""),
+                         HandServer::Member(3, "Cy"), HandServer::Member(1, "Ann")};
+    RoomClient& c = world.AddClient("Bo");
+    ASSERT_TRUE(c.Connect({"quadrift-test", "eu", HandServer::kAddress}));
+    ASSERT_TRUE(world.StepUntil([&] { return c.IsConnectedAndReady(); }));
+    ASSERT_TRUE(c.JoinRandomRoom());
+    ASSERT_TRUE(world.StepUntil([&] { return c.InRoom(); }));
+    std::vector<int> actors;
+    for (const Player& p : c.PlayerList()) actors.push_back(p.actorNumber);
+    EXPECT_EQ(actors, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(c.CurrentRoom()->playerCount, 3);
+    EXPECT_EQ(c.LocalPlayer().actorNumber, 2);
+    EXPECT_TRUE(c.PlayerList()[1].isLocal);
+
+    msg::PlayerLeft left;
+    left.actor = 3;
+    hand.Send(hand.peer, left);
+    world.Step(0.1);
+    EXPECT_EQ(c.FindPlayer(3), nullptr);
+    EXPECT_EQ(c.CurrentRoom()->playerCount, 2);
 }
 
 }  // namespace
