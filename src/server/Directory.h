@@ -84,6 +84,11 @@ public:
     virtual void Release(const std::string& room, const SeatToken& token) = 0;
     // Turns a reservation into a member; gives the user id it was made for.
     virtual void Claim(const std::string& room, const SeatToken& token, ClaimDone done) = 0;
+    // The same for a reservation this process made and has seen taken: the directory counts one
+    // more member, and nobody waits for it.
+    virtual void ClaimHeld(const std::string& room, const SeatToken& token) {
+        Claim(room, token, [](std::optional<std::string>) {});
+    }
     virtual void MemberLeft(const std::string& room) = 0;
 
     // Runs the answers that came in since the last call.

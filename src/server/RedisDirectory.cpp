@@ -28,42 +28,47 @@ constexpr const char* kCommon = R"(
 local P = '{qd}:'
 local t = redis.call('TIME')
 local now = tonumber(t[1]) * 1000 + math.floor(tonumber(t[2]) / 1000)
+local FIELDS = {'region', 'scene', 'max', 'open', 'visible', 'order', 'pid', 'members', 'name', 'address'}
 
-local function openKey(region, scene, max) return P .. 'open:' .. region .. ':' .. scene .. ':' .. max end
+local function openKey(f) return P .. 'open:' .. f[1] .. ':' .. f[2] .. ':' .. f[3] end
+local function fields(id) return redis.call('HMGET', P .. 'room:' .. id, unpack(FIELDS)) end
 
--- Frees the seats of reservations whose holders never came, and says how many are taken.
-local function seats(id)
-  local room = P .. 'room:' .. id
-  local expired = redis.call('ZRANGEBYSCORE', room .. ':pending', '-inf', '(' .. now)
-  if #expired > 0 then
-    redis.call('ZREMRANGEBYSCORE', room .. ':pending', '-inf', '(' .. now)
-    redis.call('HDEL', room .. ':users', unpack(expired))
+-- Frees the seats of reservations whose holders never came, keeping the room's place among the
+-- rooms whose seats lapse next, and says how many seats are taken.
+local function seats(id, members, mend)
+  local pending = P .. 'room:' .. id .. ':pending'
+  local first = redis.call('ZRANGE', pending, 0, 0, 'WITHSCORES')
+  if #first > 0 and tonumber(first[2]) < now then
+    local expired = redis.call('ZRANGEBYSCORE', pending, '-inf', '(' .. now)
+    redis.call('ZREMRANGEBYSCORE', pending, '-inf', '(' .. now)
+    redis.call('HDEL', P .. 'room:' .. id .. ':users', unpack(expired))
+    first = redis.call('ZRANGE', pending, 0, 0, 'WITHSCORES')
+    mend = true
   end
-  local first = redis.call('ZRANGE', room .. ':pending', 0, 0, 'WITHSCORES')
-  if #first > 0 then redis.call('ZADD', P .. 'expiring', first[2], id) else redis.call('ZREM', P .. 'expiring', id) end
-  return tonumber(redis.call('HGET', room, 'members') or '0') + redis.call('ZCARD', room .. ':pending')
+  if mend then
+    if #first > 0 then redis.call('ZADD', P .. 'expiring', first[2], id) else redis.call('ZREM', P .. 'expiring', id) end
+  end
+  return tonumber(members or '0') + redis.call('ZCARD', pending)
 end
 
 -- Puts the room into the queue of open rooms with a free seat of its region, scene and size,
 -- or takes it out.
-local function reindex(id)
-  local room = P .. 'room:' .. id
-  local f = redis.call('HMGET', room, 'region', 'scene', 'max', 'open', 'visible', 'order', 'pid')
+local function reindex(id, mend)
+  local f = fields(id)
   if not f[1] then return end
-  local key = openKey(f[1], f[2], f[3])
-  local taken = seats(id)
+  local taken = seats(id, f[8], mend)
   if f[4] == '1' and f[5] == '1' and taken < tonumber(f[3]) and redis.call('EXISTS', P .. 'proc:' .. f[7]) == 1 then
-    redis.call('ZADD', key, tonumber(f[6]), id)
+    redis.call('ZADD', openKey(f), tonumber(f[6]), id)
   else
-    redis.call('ZREM', key, id)
+    redis.call('ZREM', openKey(f), id)
   end
 end
 
 local function dropRoom(id)
   local room = P .. 'room:' .. id
-  local f = redis.call('HMGET', room, 'region', 'scene', 'max', 'pid')
-  if f[1] then redis.call('ZREM', openKey(f[1], f[2], f[3]), id) end
-  if f[4] then redis.call('SREM', P .. 'proc:' .. f[4] .. ':rooms', id) end
+  local f = fields(id)
+  if f[1] then redis.call('ZREM', openKey(f), id) end
+  if f[7] then redis.call('SREM', P .. 'proc:' .. f[7] .. ':rooms', id) end
   redis.call('ZREM', P .. 'expiring', id)
   redis.call('DEL', room, room .. ':pending', room .. ':users')
 end
@@ -74,12 +79,15 @@ local function dropProcess(p)
   redis.call('SREM', P .. 'procs', p)
 end
 
-local function hold(id, user, token, ttl)
+-- Holds a seat of the room whose fields are f and of which `taken` seats are taken.
+local function hold(id, f, taken, user, token, ttl)
   local room = P .. 'room:' .. id
   redis.call('ZADD', room .. ':pending', now + ttl, token)
   redis.call('HSET', room .. ':users', token, user)
-  reindex(id)
-  return redis.call('HMGET', room, 'name', 'address')
+  -- Every seat lasts as long, so the earliest to lapse stays the one that was there.
+  redis.call('ZADD', P .. 'expiring', 'NX', now + ttl, id)
+  if taken + 1 >= tonumber(f[3]) then redis.call('ZREM', openKey(f), id) end
+  return {f[9], f[10]}
 end
 )";
 
@@ -101,7 +109,7 @@ for _, p in ipairs(redis.call('SMEMBERS', KEYS[1])) do
   end
 end
 -- Seats whose holders never came go back into the queues.
-for _, id in ipairs(redis.call('ZRANGEBYSCORE', P .. 'expiring', '-inf', now, 'LIMIT', 0, 200)) do reindex(id) end
+for _, id in ipairs(redis.call('ZRANGEBYSCORE', P .. 'expiring', '-inf', now, 'LIMIT', 0, 200)) do reindex(id, true) end
 return out
 )";
 
@@ -120,7 +128,10 @@ local order = redis.call('INCR', P .. 'order')
 redis.call('HSET', KEYS[1], 'name', ARGV[2], 'region', ARGV[3], 'scene', ARGV[4], 'pid', ARGV[5], 'address', ARGV[6],
            'max', ARGV[7], 'open', ARGV[8], 'visible', ARGV[9], 'members', 0, 'order', order)
 redis.call('SADD', KEYS[2], ARGV[1])
-return hold(ARGV[1], ARGV[10], ARGV[11], tonumber(ARGV[12]))
+local f = fields(ARGV[1])
+local result = hold(ARGV[1], f, 0, ARGV[10], ARGV[11], tonumber(ARGV[12]))
+reindex(ARGV[1])
+return result
 )";
 
 // KEYS: room. ARGV: id.
@@ -149,10 +160,10 @@ for attempt = 1, 32 do
     if #head > 0 and (not best or tonumber(head[2]) < bestScore) then best, bestScore = head[1], tonumber(head[2]) end
   end
   if not best then return 'none' end
-  local room = P .. 'room:' .. best
-  local f = redis.call('HMGET', room, 'pid', 'open', 'visible', 'max')
-  if f[1] and f[2] == '1' and f[3] == '1' and redis.call('EXISTS', P .. 'proc:' .. f[1]) == 1 and seats(best) < tonumber(f[4]) then
-    return hold(best, ARGV[1], ARGV[2], tonumber(ARGV[3]))
+  local f = fields(best)
+  if f[1] and f[4] == '1' and f[5] == '1' and redis.call('EXISTS', P .. 'proc:' .. f[7]) == 1 then
+    local taken = seats(best, f[8])
+    if taken < tonumber(f[3]) then return hold(best, f, taken, ARGV[1], ARGV[2], tonumber(ARGV[3])) end
   end
   for _, key in ipairs(KEYS) do redis.call('ZREM', key, best) end
 end
@@ -168,10 +179,13 @@ end
 return 1
 )";
 
-// KEYS: room. ARGV: id, token. The user id the seat was held for, and one more member.
+// KEYS: room. ARGV: id, token, and "held" when the process holding the room has seated the
+// player already: the member is counted even if the reservation lapsed here meanwhile. The user
+// id the seat was held for, and one more member.
 constexpr const char* kClaim = R"(
+if redis.call('EXISTS', KEYS[1]) == 0 then return false end
 local expires = redis.call('ZSCORE', KEYS[1] .. ':pending', ARGV[2])
-if not expires or tonumber(expires) < now then return false end
+if ARGV[3] ~= 'held' and (not expires or tonumber(expires) < now) then return false end
 redis.call('ZREM', KEYS[1] .. ':pending', ARGV[2])
 local user = redis.call('HGET', KEYS[1] .. ':users', ARGV[2])
 redis.call('HDEL', KEYS[1] .. ':users', ARGV[2])
@@ -228,6 +242,8 @@ constexpr const char* kScripts[kScriptCount] = {kHeartbeat, kUnregister, kCreate
 constexpr std::size_t kRepublishBatch = 500;
 // Work waiting for the directory's thread beyond this is refused: Redis is too slow to keep up.
 constexpr std::size_t kMaxJobs = 4096;
+// Calls sent in one round trip at most.
+constexpr std::size_t kBatch = 256;
 
 std::string Hex(std::string_view text) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -323,7 +339,7 @@ void RedisDirectory::Run() {
             while (!jobs_.empty()) {
                 Job job = std::move(jobs_.front());
                 jobs_.pop_front();
-                if (job.unavailable) job.unavailable();
+                if (job.done) job.done(nullptr);
             }
             republishDue_ = true;
             wake_.notify_all();
@@ -349,8 +365,9 @@ void RedisDirectory::Run() {
             wake_.notify_all();
             continue;
         }
-        if (jobs_.empty() && republishDue_ && !stop_) {
-            // Changes were turned away while Redis was slow: it is told the whole truth again.
+        if (republishDue_ && !stop_) {
+            // Changes were turned away while Redis was slow, or Redis forgot this process: it is
+            // told the whole truth again.
             lock.unlock();
             const bool ok = Republish(redis);
             lock.lock();
@@ -362,15 +379,47 @@ void RedisDirectory::Run() {
             wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return stop_ || !jobs_.empty(); });
             continue;
         }
-        Job job = std::move(jobs_.front());
-        jobs_.pop_front();
+        // Everything waiting goes in one round trip: a burst of joins costs Redis's time, not
+        // one network round trip each. Each script still runs alone, in the order asked.
+        std::vector<Job> batch;
+        while (!jobs_.empty() && batch.size() < kBatch) {
+            batch.push_back(std::move(jobs_.front()));
+            jobs_.pop_front();
+        }
+        std::vector<std::vector<std::string>> commands;
+        for (const Job& job : batch) {
+            std::vector<std::string> command = {"EVALSHA", digests_[static_cast<std::size_t>(job.script)], std::to_string(job.keys.size())};
+            command.insert(command.end(), job.keys.begin(), job.keys.end());
+            command.insert(command.end(), job.args.begin(), job.args.end());
+            commands.push_back(std::move(command));
+        }
         lock.unlock();
-        // A job that fails has given its own answer.
-        const bool ok = job.work(redis);
-        if (!ok && redis.Connected()) redis.Close();
+        std::string error;
+        auto replies = redis.Pipeline(commands, error);
+        // A restarted Redis has forgotten the scripts: they are loaded again and the calls made
+        // again, one by one.
+        if (replies) {
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                RedisReply& r = (*replies)[i];
+                if (r.IsError() && r.text.rfind("NOSCRIPT", 0) == 0) {
+                    auto again = Script(redis, batch[i].script, batch[i].keys, batch[i].args);
+                    if (!again) {
+                        replies.reset();
+                        break;
+                    }
+                    r = std::move(*again);
+                } else if (r.IsError()) {
+                    Warn("directory script failed: " + r.text);
+                }
+            }
+        }
         lock.lock();
-        if (!ok) {
-            Warn(where + " lost; joins are refused until it is back");
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (batch[i].done) batch[i].done(replies ? &(*replies)[i] : nullptr);
+        }
+        if (!replies) {
+            if (redis.Connected()) redis.Close();
+            Warn(where + " lost: " + error + "; joins are refused until it is back");
             away = true;
         }
     }
@@ -440,24 +489,22 @@ std::optional<RedisReply> RedisDirectory::Script(RedisConnection& redis, int scr
     return std::nullopt;
 }
 
-bool RedisDirectory::SendHeartbeat(RedisConnection& redis, const std::vector<RegionCounts>& counts) {
-    std::vector<std::string> args;
-    {
-        std::lock_guard lock(mutex_);
-        args = {pid_, std::to_string(static_cast<long long>(timing_.processTimeout * 1000)), address_, regions_};
-    }
+std::vector<std::string> RedisDirectory::HeartbeatArgs(const std::vector<RegionCounts>& counts) const {
+    std::vector<std::string> args = {pid_, std::to_string(static_cast<long long>(timing_.processTimeout * 1000)), address_, regions_};
     for (const auto& c : counts) {
         args.insert(args.end(), {c.region + ":rooms", std::to_string(c.rooms), c.region + ":master",
                                  std::to_string(c.playersOnMaster), c.region + ":inrooms", std::to_string(c.playersInRooms)});
     }
-    const auto reply = Script(redis, kHeartbeatScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_}, args);
-    if (!reply) return false;
-    if (reply->kind != RedisReply::Kind::Array || reply->elements.empty()) return true;
-    const bool known = Number(reply->elements[0]) == 1;
+    return args;
+}
+
+void RedisDirectory::TakeHeartbeat(const RedisReply& reply) {
+    if (reply.kind != RedisReply::Kind::Array || reply.elements.empty()) return;
+    const bool known = Number(reply.elements[0]) == 1;
     std::vector<msg::RegionEntry> regions;
     std::map<std::string, RegionFigures> figures;
-    for (std::size_t i = 1; i < reply->elements.size(); ++i) {
-        const auto& fields = reply->elements[i].elements;
+    for (std::size_t i = 1; i < reply.elements.size(); ++i) {
+        const auto& fields = reply.elements[i].elements;
         std::string address;
         std::string served;
         for (std::size_t k = 0; k + 1 < fields.size(); k += 2) {
@@ -482,15 +529,23 @@ bool RedisDirectory::SendHeartbeat(RedisConnection& redis, const std::vector<Reg
         }
     }
     for (auto& [region, f] : figures) f.players = f.playersInRooms + f.playersOnMaster;
-    bool forgotten = false;
+    otherRegions_ = std::move(regions);
+    otherFigures_ = std::move(figures);
+    // Redis lost this process (a restart, or a stall past the timeout): its rooms go up again.
+    if (!known && !published_.empty()) republishDue_ = true;
+}
+
+bool RedisDirectory::SendHeartbeat(RedisConnection& redis, const std::vector<RegionCounts>& counts) {
+    std::vector<std::string> args;
     {
         std::lock_guard lock(mutex_);
-        otherRegions_ = std::move(regions);
-        otherFigures_ = std::move(figures);
-        forgotten = !known && !published_.empty();
+        args = HeartbeatArgs(counts);
     }
-    // Redis lost this process (a restart, or a stall past the timeout): its rooms go up again.
-    return !forgotten || Republish(redis);
+    const auto reply = Script(redis, kHeartbeatScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_}, args);
+    if (!reply) return false;
+    std::lock_guard lock(mutex_);
+    TakeHeartbeat(*reply);
+    return true;
 }
 
 bool RedisDirectory::Republish(RedisConnection& redis) {
@@ -526,9 +581,10 @@ void RedisDirectory::Queue(Job job) {
     std::unique_lock lock(mutex_);
     const bool refused = stop_ || !available_.load() || (jobs_.size() >= kMaxJobs && !job.heartbeat);
     if (refused) {
-        // Changes of rooms wait in published_ for Redis to come back.
-        if (!job.heartbeat && !job.unavailable) republishDue_ = true;
-        if (job.unavailable) job.unavailable();
+        // Changes of rooms wait in published_ for Redis to come back; a caller that waits is
+        // told at once.
+        if (!job.heartbeat) republishDue_ = true;
+        if (job.done) job.done(nullptr);
         return;
     }
     if (job.heartbeat) {
@@ -576,24 +632,21 @@ bool RedisDirectory::Register(const std::string& address, const std::vector<std:
 }
 
 void RedisDirectory::Heartbeat(const std::vector<RegionCounts>& counts) {
-    Job job;
-    job.heartbeat = true;
-    job.work = [this, counts](RedisConnection& redis) { return SendHeartbeat(redis, counts); };
+    Job job{kHeartbeatScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_}, {}, {}, true};
+    {
+        std::lock_guard lock(mutex_);
+        job.args = HeartbeatArgs(counts);
+    }
+    job.done = [this](const RedisReply* reply) {
+        if (reply) TakeHeartbeat(*reply);
+    };
     Queue(std::move(job));
 }
 
 void RedisDirectory::Unregister() {
     auto done = std::make_shared<bool>(false);
-    Job job;
-    job.work = [this, done](RedisConnection& redis) {
-        const bool ok = Script(redis, kUnregisterScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_},
-                               {pid_}).has_value();
-        std::lock_guard lock(mutex_);
-        *done = true;
-        wake_.notify_all();
-        return ok;
-    };
-    job.unavailable = [this, done] {
+    Job job{kUnregisterScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_}, {pid_}, {}, false};
+    job.done = [this, done](const RedisReply*) {
         *done = true;
         wake_.notify_all();
     };
@@ -615,32 +668,27 @@ RegionFigures RedisDirectory::Figures(const std::string& region) {
     return it == otherFigures_.end() ? RegionFigures{} : it->second;
 }
 
+std::string RedisDirectory::Ttl() const { return std::to_string(static_cast<long long>(timing_.reservationSeconds * 1000)); }
+
 void RedisDirectory::CreateRoom(const DirectoryRoom& room, const std::string& userId, ReserveDone done) {
     ++awaited_;
     const SeatToken token = SeatToken::Random();
-    Job job;
-    job.work = [this, room, userId, token, done](RedisConnection& redis) {
-        const std::string ttl = std::to_string(static_cast<long long>(timing_.reservationSeconds * 1000));
-        const auto reply = Script(redis, kCreateScript, {RoomKey(room.name), std::string(kPrefix) + "proc:" + pid_ + ":rooms"},
-                                  {Hex(room.name), room.name, room.region, Hex(room.scene), pid_, room.address,
-                                   std::to_string(room.maxPlayers), room.isOpen ? "1" : "0", room.isVisible ? "1" : "0",
-                                   userId, token.Hex(), ttl});
-        std::lock_guard lock(mutex_);
-        if (!reply) {
-            Answer([done] { done(std::nullopt, msg::Code::DirectoryUnavailable); });
-            return false;
-        }
-        if (reply->kind == RedisReply::Kind::Array && reply->elements.size() == 2) {
+    Job job{kCreateScript,
+            {RoomKey(room.name), std::string(kPrefix) + "proc:" + pid_ + ":rooms"},
+            {Hex(room.name), room.name, room.region, Hex(room.scene), pid_, room.address, std::to_string(room.maxPlayers),
+             room.isOpen ? "1" : "0", room.isVisible ? "1" : "0", userId, token.Hex(), Ttl()},
+            {},
+            false};
+    job.done = [this, room, token, done](const RedisReply* reply) {
+        if (reply && reply->kind == RedisReply::Kind::Array && reply->elements.size() == 2) {
             published_[room.name] = Published{room, 0};
             Answer([done, room, token] { done(Reservation{room.name, room.address, token}, msg::Code::NoRoomFound); });
-        } else {
-            // "unknown": Redis has forgotten this process for now; the next heartbeat mends it.
-            const msg::Code code = reply->IsText() && reply->text == "taken" ? msg::Code::NameTaken : msg::Code::DirectoryUnavailable;
-            Answer([done, code] { done(std::nullopt, code); });
+            return;
         }
-        return true;
+        // "unknown": Redis has forgotten this process for now; the next heartbeat mends it.
+        const msg::Code code = reply && reply->IsText() && reply->text == "taken" ? msg::Code::NameTaken : msg::Code::DirectoryUnavailable;
+        Answer([done, code] { done(std::nullopt, code); });
     };
-    job.unavailable = [this, done] { Answer([done] { done(std::nullopt, msg::Code::DirectoryUnavailable); }); };
     Queue(std::move(job));
 }
 
@@ -649,9 +697,7 @@ void RedisDirectory::RemoveRoom(const std::string& room) {
         std::lock_guard lock(mutex_);
         published_.erase(room);
     }
-    Job job;
-    job.work = [this, room](RedisConnection& redis) { return Script(redis, kRemoveScript, {RoomKey(room)}, {Hex(room)}).has_value(); };
-    Queue(std::move(job));
+    Queue(Job{kRemoveScript, {RoomKey(room)}, {Hex(room)}, {}, false});
 }
 
 void RedisDirectory::SetFlags(const std::string& room, bool isOpen, bool isVisible) {
@@ -662,11 +708,7 @@ void RedisDirectory::SetFlags(const std::string& room, bool isOpen, bool isVisib
             it->second.info.isVisible = isVisible;
         }
     }
-    Job job;
-    job.work = [this, room, isOpen, isVisible](RedisConnection& redis) {
-        return Script(redis, kFlagsScript, {RoomKey(room)}, {Hex(room), isOpen ? "1" : "0", isVisible ? "1" : "0"}).has_value();
-    };
-    Queue(std::move(job));
+    Queue(Job{kFlagsScript, {RoomKey(room)}, {Hex(room), isOpen ? "1" : "0", isVisible ? "1" : "0"}, {}, false});
 }
 
 void RedisDirectory::ReserveRandom(const SeatRequest& request, ReserveDone done) {
@@ -678,58 +720,45 @@ void RedisDirectory::ReserveRandom(const SeatRequest& request, ReserveDone done)
         for (int size = 1; size <= maxRoomSize_; ++size) queues.push_back(OpenKey(request.region, request.scene, size));
     }
     const SeatToken token = SeatToken::Random();
-    Job job;
-    job.work = [this, queues, request, token, done](RedisConnection& redis) {
-        const std::string ttl = std::to_string(static_cast<long long>(timing_.reservationSeconds * 1000));
-        const auto reply = Script(redis, kReserveScript, queues, {request.userId, token.Hex(), ttl});
-        std::lock_guard lock(mutex_);
-        if (!reply) {
-            Answer([done] { done(std::nullopt, msg::Code::DirectoryUnavailable); });
-            return false;
-        }
-        if (reply->kind == RedisReply::Kind::Array && reply->elements.size() == 2) {
+    Job job{kReserveScript, std::move(queues), {request.userId, token.Hex(), Ttl()}, {}, false};
+    job.done = [this, token, done](const RedisReply* reply) {
+        if (reply && reply->kind == RedisReply::Kind::Array && reply->elements.size() == 2) {
             Reservation seat{reply->elements[0].text, reply->elements[1].text, token};
             Answer([done, seat] { done(seat, msg::Code::NoRoomFound); });
-        } else {
-            const msg::Code code = reply->IsError() ? msg::Code::DirectoryUnavailable : msg::Code::NoRoomFound;
-            Answer([done, code] { done(std::nullopt, code); });
+            return;
         }
-        return true;
+        const msg::Code code = !reply || reply->IsError() ? msg::Code::DirectoryUnavailable : msg::Code::NoRoomFound;
+        Answer([done, code] { done(std::nullopt, code); });
     };
-    job.unavailable = [this, done] { Answer([done] { done(std::nullopt, msg::Code::DirectoryUnavailable); }); };
     Queue(std::move(job));
 }
 
 void RedisDirectory::Release(const std::string& room, const SeatToken& token) {
-    Job job;
-    job.work = [this, room, token](RedisConnection& redis) {
-        return Script(redis, kReleaseScript, {RoomKey(room)}, {Hex(room), token.Hex()}).has_value();
-    };
-    Queue(std::move(job));
+    Queue(Job{kReleaseScript, {RoomKey(room)}, {Hex(room), token.Hex()}, {}, false});
 }
 
 void RedisDirectory::Claim(const std::string& room, const SeatToken& token, ClaimDone done) {
     ++awaited_;
-    Job job;
-    job.work = [this, room, token, done](RedisConnection& redis) {
-        // The token is looked up as a member of the room's set of held seats: the time that
-        // takes depends on a hash of the whole token, not on how much of a guess was right.
-        const auto reply = Script(redis, kClaimScript, {RoomKey(room)}, {Hex(room), token.Hex()});
-        std::lock_guard lock(mutex_);
-        if (!reply) {
-            Answer([done] { done(std::nullopt); });
-            return false;
-        }
-        if (reply->kind == RedisReply::Kind::Bulk) {
+    // The token is looked up as a member of the room's set of held seats: the time that takes
+    // depends on a hash of the whole token, not on how much of a guess was right.
+    Job job{kClaimScript, {RoomKey(room)}, {Hex(room), token.Hex()}, {}, false};
+    job.done = [this, room, done](const RedisReply* reply) {
+        if (reply && reply->kind == RedisReply::Kind::Bulk) {
             if (const auto it = published_.find(room); it != published_.end()) ++it->second.members;
             Answer([done, user = reply->text] { done(user); });
-        } else {
-            Answer([done] { done(std::nullopt); });
+            return;
         }
-        return true;
+        Answer([done] { done(std::nullopt); });
     };
-    job.unavailable = [this, done] { Answer([done] { done(std::nullopt); }); };
     Queue(std::move(job));
+}
+
+void RedisDirectory::ClaimHeld(const std::string& room, const SeatToken& token) {
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto it = published_.find(room); it != published_.end()) ++it->second.members;
+    }
+    Queue(Job{kClaimScript, {RoomKey(room)}, {Hex(room), token.Hex(), "held"}, {}, false});
 }
 
 void RedisDirectory::MemberLeft(const std::string& room) {
@@ -737,9 +766,7 @@ void RedisDirectory::MemberLeft(const std::string& room) {
         std::lock_guard lock(mutex_);
         if (const auto it = published_.find(room); it != published_.end() && it->second.members > 0) --it->second.members;
     }
-    Job job;
-    job.work = [this, room](RedisConnection& redis) { return Script(redis, kMemberLeftScript, {RoomKey(room)}, {Hex(room)}).has_value(); };
-    Queue(std::move(job));
+    Queue(Job{kMemberLeftScript, {RoomKey(room)}, {Hex(room)}, {}, false});
 }
 
 }  // namespace qd

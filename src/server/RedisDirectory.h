@@ -63,6 +63,7 @@ public:
     void ReserveRandom(const SeatRequest& request, ReserveDone done) override;
     void Release(const std::string& room, const SeatToken& token) override;
     void Claim(const std::string& room, const SeatToken& token, ClaimDone done) override;
+    void ClaimHeld(const std::string& room, const SeatToken& token) override;
     void MemberLeft(const std::string& room) override;
     void Poll() override;
     bool Waiting() const override { return awaited_.load(std::memory_order_relaxed) > 0; }
@@ -76,13 +77,13 @@ public:
     void SetMaxRoomSize(int size) { maxRoomSize_ = size; }
 
 private:
-    // What the directory's thread does with a connection; false when the connection failed.
-    using Work = std::function<bool(RedisConnection&)>;
+    // One script call for the directory's thread. `done` is told the reply, on that thread with
+    // the lock held, or null when Redis could not be asked.
     struct Job {
-        Work work;
-        // Said when the job cannot run (Redis away, or too much waiting): the answer a caller
-        // that waits is given then.
-        std::function<void()> unavailable;
+        int script = 0;
+        std::vector<std::string> keys;
+        std::vector<std::string> args;
+        std::function<void(const RedisReply* reply)> done;
         bool heartbeat = false;
     };
     struct Published {
@@ -98,6 +99,10 @@ private:
                                      const std::vector<std::string>& args);
     bool LoadScripts(RedisConnection& redis);
     bool SendHeartbeat(RedisConnection& redis, const std::vector<RegionCounts>& counts);
+    std::vector<std::string> HeartbeatArgs(const std::vector<RegionCounts>& counts) const;
+    // What a heartbeat's reply tells of the other processes; with the lock held.
+    void TakeHeartbeat(const RedisReply& reply);
+    std::string Ttl() const;
     bool Republish(RedisConnection& redis);
     void Answer(std::function<void()> answer);
     void Warn(const std::string& line);

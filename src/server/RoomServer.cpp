@@ -15,6 +15,9 @@ namespace {
 constexpr std::uint32_t kSlotsPerActor = 256;
 // Server-made room names carry 128 random bits: nobody can guess the next one and take it first.
 constexpr std::size_t kRoomNameRandomBytes = 16;
+// A seat held here is taken without asking the directory only while this much of its time is left,
+// so that the directory, whose clock runs a little apart, cannot have let it go already.
+constexpr double kLocalClaimMargin = 1.0;
 
 }  // namespace
 
@@ -236,7 +239,7 @@ bool RoomServer::MayRequest(Peer& peer, msg::Type operation) {
 void RoomServer::Hold(Peer& peer, const Reservation& seat) {
     const std::string hex = seat.token.Hex();
     const double expires = clock_.Now() + config_.reservationSeconds;
-    held_[hex] = HeldSeat{seat.room, seat.token, peer.source, expires, peer.id};
+    held_[hex] = HeldSeat{seat.room, seat.token, peer.source, peer.userId, expires, peer.id};
     heldExpiries_.emplace_back(expires, hex);
     ++SourceFor(peer.source).heldSeats;
     peer.heldToken = hex;
@@ -502,6 +505,17 @@ void RoomServer::OnEnterRoom(Peer& peer, msg::EnterRoom& m) {
     }
     if (!rooms_.count(m.room)) {
         Fail(peer, msg::Type::EnterRoom, msg::Code::RoomGone, "no such room here");
+        return;
+    }
+    // A seat this process held itself, for this room and well before it lapses, is taken here
+    // and then, and the directory is told: a join on one process never waits for the directory
+    // twice. The room's own count keeps it from filling past its size either way.
+    if (const auto held = held_.find(m.token.Hex()); held != held_.end() && held->second.room == m.room &&
+                                                     held->second.token == m.token &&
+                                                     held->second.expires - clock_.Now() > kLocalClaimMargin) {
+        const std::string userId = held->second.userId;
+        directory_.ClaimHeld(m.room, m.token);
+        EnterClaimed(peer, *rooms_[m.room], userId, m.nickname, m.token);
         return;
     }
     peer.busy = true;
@@ -797,7 +811,12 @@ void RoomServer::CountOnMaster(const Peer& peer, int change) {
 std::vector<msg::RegionEntry> RoomServer::Regions() {
     // This process answers for its own regions; the directory says where the others are.
     std::vector<msg::RegionEntry> out;
-    for (const auto& region : config_.regions) out.push_back({region, config_.publicAddress});
+    // A process on several ports spreads its master servers' connections over them in turn, as
+    // it spreads its rooms: players can wait at the nickname screen for as long as they like.
+    const std::string master = config_.roomAddresses.empty()
+                                   ? config_.publicAddress
+                                   : config_.roomAddresses[nextMasterPort_++ % config_.roomAddresses.size()];
+    for (const auto& region : config_.regions) out.push_back({region, master});
     for (auto& e : directory_.Regions()) {
         if (!Serves(e.region)) out.push_back(std::move(e));
     }

@@ -87,6 +87,7 @@ private:
         std::string room;
         SeatToken token;
         std::string source;
+        std::string userId;  // whom it was held for
         double expires = 0;
         PeerId peer = 0;
     };
@@ -181,6 +182,7 @@ private:
     std::vector<std::uint8_t> out_;
     std::vector<msg::StreamRecord> records_;
     std::uint64_t nextRoom_ = 1;
+    std::size_t nextMasterPort_ = 0;
     double nextHeartbeat_ = 0;
     double nextSweep_ = 0;
     // This process's figures of each region it serves, kept as things change.

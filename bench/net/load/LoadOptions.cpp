@@ -99,6 +99,25 @@ const std::vector<Option>& Options() {
              if (!WholeList(v, 0, cores - 1, o.cores)) return "\"" + v + "\" is not a list of cores 0-" + std::to_string(cores - 1);
              return std::nullopt;
          }},
+        {"--server-args", "\"ARGS\"", "more arguments for every spawned server, split at spaces (\"--ports 2\", say)",
+         [](const LoadOptions& o) {
+             std::string all;
+             for (const auto& a : o.serverArgs) all += (all.empty() ? "" : " ") + a;
+             return "\"" + all + "\"";
+         },
+         [](const std::string& v, LoadOptions& o) -> std::optional<std::string> {
+             o.serverArgs.clear();
+             std::string word;
+             for (const char c : v + " ") {
+                 if (c != ' ') {
+                     word += c;
+                 } else if (!word.empty()) {
+                     o.serverArgs.push_back(std::move(word));
+                     word.clear();
+                 }
+             }
+             return std::nullopt;
+         }},
         {"--server", "HOST:PORT[,...]", "load servers already running instead; rooms go to each in turn",
          [](const LoadOptions& o) { return o.servers.empty() ? std::string("none") : Join(o.servers); },
          [](const std::string& v, LoadOptions& o) -> std::optional<std::string> {

@@ -22,6 +22,10 @@ struct LoadOptions {
     std::vector<pid_t> serverPids;     // to read their CPU; empty when not known
     std::string spawn;                 // a server binary to start, one per core of `cores`
     std::vector<int> cores;            // empty: the last core
+    // Given to every spawned server. Every client of the load comes from one address, which a
+    // server would rightly bound as one sender: by default the bounds per address are lifted.
+    std::vector<std::string> serverArgs = {"--connections-per-address", "0", "--seats-per-address", "0",
+                                           "--rooms-per-address", "0"};
     std::vector<int> rooms = {50, 100, 200, 400};
     double seconds = 10;
     int threads = 4;

@@ -56,7 +56,8 @@ bool ReadLine(int fd, std::string& line, std::chrono::steady_clock::time_point d
 
 LoadServers::~LoadServers() { Stop(); }
 
-bool LoadServers::Spawn(const std::string& path, const std::vector<int>& cores, std::string& fault) {
+bool LoadServers::Spawn(const std::string& path, const std::vector<int>& cores, const std::vector<std::string>& extra,
+                        std::string& fault) {
     for (const int core : cores) {
         int fds[2];
         if (pipe(fds) != 0) {
@@ -69,6 +70,7 @@ bool LoadServers::Spawn(const std::string& path, const std::vector<int>& cores, 
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         std::vector<std::string> args = {"/usr/bin/taskset", "-c", std::to_string(core), path, "--port", "0", "--bind", "127.0.0.1"};
+        args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

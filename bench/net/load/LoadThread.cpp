@@ -68,6 +68,9 @@ LoadThread::LoadThread(const Clock& clock, const LoadOptions& options, const std
         const auto& host = hosts_[hostOf_[i]];
         clients_.push_back(std::make_unique<RoomClient>(std::make_unique<EnetClientTransport>(host), clock));
         clients_.back()->SetNickname("load" + std::to_string(i));
+        // As a game asks: rooms of one map and one size.
+        clients_.back()->SetAutomaticallySyncScene(true);
+        clients_.back()->SetScene("Load", 8);
     }
     pump_.assign(hosts, 0);
     flush_.assign(hosts, 0);

@@ -89,6 +89,8 @@ public:
         for (auto& t : threads_) {
             for (auto& c : t->Clients()) all_.push_back(c.get());
         }
+        joins_.resize(all_.size());
+        for (std::size_t i = 0; i < all_.size(); ++i) all_[i]->AddListener(&joins_[i]);
     }
 
     // Prints the step's row, or the one line that says where it stopped; false on the latter.
@@ -201,7 +203,10 @@ private:
                 if (c.InRoom()) continue;
                 if (c.IsConnectedAndReady() && attempts[i] < kJoinAttempts) {
                     const bool asked = creators ? c.CreateRoom({kRoomSize, true, true, {}}) : c.JoinRandomRoom();
-                    if (asked) ++attempts[i];
+                    if (asked) {
+                        ++attempts[i];
+                        joins_[i].asked = std::chrono::steady_clock::now();
+                    }
                 }
                 // On the way to a room, or back at the master server with tries left.
                 if (!c.IsConnectedAndReady() && c.State() != ClientState::Disconnected) pending = true;
@@ -321,8 +326,14 @@ private:
         char late[16] = "-";
         if (o_.pacing == Pacing::Game) std::snprintf(late, sizeof late, "%.2f", lateness.PercentileMs(0.99));
         const std::string joined = std::to_string(all_.size()) + "/" + std::to_string(all_.size());
-        std::printf("%6d %13s %8s %7.2f %7.2f %7.2f %10.3f %7.1f %7.1f %8.1f %8.1f %8s", rooms_, joined.c_str(), server, sum.latency.PercentileMs(0.50), sum.latency.PercentileMs(0.99), sum.latency.MaxMs(), share * 100,
-                    up, down, loadCpu * 100, busiest * 100, late);
+        // From a client's last ask for a room to its being in one.
+        std::vector<double> joins;
+        for (const auto& j : joins_) joins.push_back(std::chrono::duration<double, std::milli>(j.at - j.asked).count());
+        std::sort(joins.begin(), joins.end());
+        const auto at = [&](double share) { return joins.empty() ? 0.0 : joins[static_cast<std::size_t>(share * static_cast<double>(joins.size() - 1))]; };
+        std::printf("%6d %13s %8s %7.2f %7.2f %7.2f %10.3f %7.1f %7.1f %8.1f %8.1f %8s %7.1f %7.1f", rooms_, joined.c_str(), server,
+                    sum.latency.PercentileMs(0.50), sum.latency.PercentileMs(0.99), sum.latency.MaxMs(), share * 100, up, down,
+                    loadCpu * 100, busiest * 100, late, at(0.5), at(0.99));
         if (serverCpu.size() > 1) {
             std::printf("   servers");
             for (const double c : serverCpu) std::printf(" %.1f", c);
@@ -336,6 +347,14 @@ private:
     SteadyClock clock_;
     std::vector<std::unique_ptr<LoadThread>> threads_;
     std::vector<RoomClient*> all_;
+    // When each client got into its room, told on its own thread and read between passes, once
+    // the threads are stopped.
+    struct JoinStamp : ServiceListener {
+        void OnJoinedRoom() override { at = std::chrono::steady_clock::now(); }
+        std::chrono::steady_clock::time_point asked{};
+        std::chrono::steady_clock::time_point at{};
+    };
+    std::vector<JoinStamp> joins_;
 };
 
 void PrintHeader(const LoadOptions& o, const LoadServers& servers, const std::vector<int>& cores) {
@@ -354,9 +373,10 @@ void PrintHeader(const LoadOptions& o, const LoadServers& servers, const std::ve
     std::printf("# joined: clients in full rooms of all; server%%: CPU of the busiest server, %% of a core; p50, p99, max:\n"
                 "# one-way latency of a write, ms; up B, down B: UDP payload bytes per write sent and per write delivered;\n"
                 "# load%%, thread%%: CPU of this program and of its busiest thread, %% of a core; late: p99 of how late the\n"
-                "# threads took a frame's start or end, ms\n");
-    std::printf("%6s %13s %8s %7s %7s %7s %10s %7s %7s %8s %8s %8s\n", "R", "joined", "server%", "p50", "p99", "max",
-                "delivered%", "up B", "down B", "load%", "thread%", "late");
+                "# threads took a frame's start or end, ms; join50, join99: from a client's ask for a room to its being in\n"
+                "# one, ms\n");
+    std::printf("%6s %13s %8s %7s %7s %7s %10s %7s %7s %8s %8s %8s %7s %7s\n", "R", "joined", "server%", "p50", "p99", "max",
+                "delivered%", "up B", "down B", "load%", "thread%", "late", "join50", "join99");
     std::fflush(stdout);
 }
 
@@ -379,7 +399,7 @@ int main(int argc, char** argv) {
     LoadServers servers;
     if (!o.spawn.empty()) {
         if (cores.empty()) cores.push_back(static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN)) - 1);
-        if (!servers.Spawn(o.spawn, cores, fault)) {
+        if (!servers.Spawn(o.spawn, cores, o.serverArgs, fault)) {
             std::fprintf(stderr, "quadrift-load: %s\n", fault.c_str());
             return 1;
         }
