@@ -26,9 +26,10 @@ FUZZ_SECONDS ?= 60
 fuzz: build
 	@for t in $(BUILD)/fuzz/fuzz_*; do \
 	  n=$${t##*/fuzz_}; [ "$$n" = seeds ] && continue; echo "== $$n"; \
+	  run=; seeds=$$n; case $$n in *_redis) run=fuzz/run_with_redis.sh; seeds=$${n%_redis};; esac; \
 	  mkdir -p $(BUILD)/fuzz/found/$$n; \
-	  $$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(BUILD)/fuzz/crash-$$n- \
-	    $(BUILD)/fuzz/found/$$n $(BUILD)/fuzz/seeds/$$n 2>&1 | grep -E '^(stat::number_of_executed_units|==.*ERROR|SUMMARY)' || true; \
+	  $$run $$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(BUILD)/fuzz/crash-$$n- \
+	    $(BUILD)/fuzz/found/$$n $(BUILD)/fuzz/seeds/$$seeds 2>&1 | grep -E '^(stat::number_of_executed_units|==.*ERROR|SUMMARY)' || true; \
 	  ls $(BUILD)/fuzz/crash-$$n-* >/dev/null 2>&1 && { echo "fuzz: $$n crashed"; exit 1; }; \
 	done; true
 

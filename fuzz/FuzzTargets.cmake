@@ -27,6 +27,11 @@ if(QD_CLANGXX)
               ${QD_FUZZ_BUILD}/found/test-${target} ${QD_FUZZ_BUILD}/crash-${target}- ${QD_FUZZ_RUNS_${target}})
     set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 120)
   endforeach()
+  # The room server on Redis takes the room server's scripts, each event a round trip to Redis.
+  add_test(NAME fuzz_room_server_redis
+    COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run_with_redis.sh ${CMAKE_SOURCE_DIR}/fuzz/run_seeded.sh ${QD_FUZZ_BUILD}/fuzz_room_server_redis
+            ${QD_FUZZ_BUILD}/seeds/room_server ${QD_FUZZ_BUILD}/found/test-room_server_redis ${QD_FUZZ_BUILD}/crash-room_server_redis- 300)
+  set_tests_properties(fuzz_room_server_redis PROPERTIES TIMEOUT 120)
 else()
   message(STATUS "clang++ not found: the fuzz targets are not built")
 endif()

@@ -5,9 +5,11 @@
 // kind % 4: 0 bytes on channel (peer >> 2) % 3 from peer (peer % 4 + 1), 1 connect, 2 disconnect,
 // 3 enter the room the server last offered this peer (the harness knows the token, the fuzzer
 // cannot). Every event moves the clock on 10 ms and ticks the server.
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "platform/net/Clock.h"
@@ -30,13 +32,16 @@ public:
     std::map<PeerId, msg::JoinGame> offers;
 };
 
-inline void RunScript(std::span<const std::uint8_t> script) {
+// With no directory given, one in memory of the script's own. A directory that answers later
+// (Redis) is waited for after every event, so that a script always plays out the same way.
+inline void RunScript(std::span<const std::uint8_t> script, Directory* shared = nullptr) {
     ManualClock clock(1);
-    MemoryDirectory directory(clock);
-    auto handle = directory.Join();
+    MemoryDirectory memory(clock);
+    auto own = memory.Join();
+    Directory& directory = shared ? *shared : *own;
     ServerConfig config;
     config.publicAddress = "fuzz:1";
-    RoomServer server(config, *handle, clock);
+    RoomServer server(config, directory, clock);
     RecordingLink link;
     server.Attach(link);
     server.Start();
@@ -62,6 +67,10 @@ inline void RunScript(std::span<const std::uint8_t> script) {
         }
         clock.Advance(0.01);
         server.Tick();
+        for (int spins = 0; directory.Waiting() && spins < 2000; ++spins) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            server.Tick();
+        }
     }
     server.Stop();
 }

@@ -52,6 +52,10 @@ void BM_ServerRelayRound(benchmark::State& state) {
     auto handle = directory.Join();
     qd::ServerConfig config;
     config.publicAddress = "bench:1";
+    // Every member comes from the one source "bench".
+    config.maxHeldSeatsPerSource = 0;
+    config.maxRoomsPerSource = 0;
+    config.unusedSeatsPerSource = 0;
     qd::RoomServer server(config, *handle, clock);
     CountingLink link;
     server.Attach(link);

@@ -623,6 +623,9 @@ bool RedisDirectory::Register(const std::string& address, const std::vector<std:
     address_ = address;
     regions_ = Join(regions);
     registered_ = true;
+    // Registered again on a connection that is up (a server made anew on the same directory):
+    // the next heartbeat says so.
+    if (thread_.joinable() && available_.load()) return true;
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
     // The first attempt to reach Redis decides whether this process can serve.
     const auto limit = std::chrono::duration<double>(timing_.connectTimeout + 4 * timing_.commandTimeout + 0.5);
