@@ -269,6 +269,63 @@ TEST_F(Joining, ClosingTheSearchLeavesTheRoomAndBringsBackAnOfflineDrone) {
     EXPECT_FALSE(bo.log->Contains("Code #3"));
 }
 
+// A directory whose room creations fail a number of times (the service away for a moment)
+// before it works as the one it wraps.
+class FailingCreations : public Directory {
+public:
+    FailingCreations(std::unique_ptr<Directory> inner, int failures) : inner_(std::move(inner)), failures_(failures) {}
+    bool Register(const std::string& a, const std::vector<std::string>& r) override { return inner_->Register(a, r); }
+    void Heartbeat(const std::vector<RegionCounts>& c) override { inner_->Heartbeat(c); }
+    void Unregister() override { inner_->Unregister(); }
+    std::vector<msg::RegionEntry> Regions() override { return inner_->Regions(); }
+    RegionFigures Figures(const std::string& region) override { return inner_->Figures(region); }
+    void CreateRoom(const DirectoryRoom& room, const std::string& user, ReserveDone done) override {
+        ++asked;
+        if (failures_-- > 0) {
+            done(std::nullopt, msg::Code::DirectoryUnavailable);
+            return;
+        }
+        inner_->CreateRoom(room, user, std::move(done));
+    }
+    void RemoveRoom(const std::string& room) override { inner_->RemoveRoom(room); }
+    void SetFlags(const std::string& room, bool open, bool visible) override { inner_->SetFlags(room, open, visible); }
+    void ReserveRandom(const SeatRequest& request, ReserveDone done) override { inner_->ReserveRandom(request, std::move(done)); }
+    void Release(const std::string& room, const SeatToken& token) override { inner_->Release(room, token); }
+    void Claim(const std::string& room, const SeatToken& token, ClaimDone done) override { inner_->Claim(room, token, std::move(done)); }
+    void MemberLeft(const std::string& room) override { inner_->MemberLeft(room); }
+    int asked = 0;
+
+private:
+    std::unique_ptr<Directory> inner_;
+    int failures_;
+};
+
+TEST_F(Joining, ARoomThatCannotBeMadeIsAskedForAgainThenTheFailureScreenOffersAnotherTry) {
+    FailingCreations* creations = nullptr;
+    net.world.WrapDirectory([&](std::unique_ptr<Directory> inner) {
+        auto wrapped = std::make_unique<FailingCreations>(std::move(inner), 5);
+        creations = wrapped.get();
+        return wrapped;
+    });
+    PlayerApp& ann = net.Add();
+    net.Frames(2);
+    ToNickname(ann);
+    ann.game().NickName->SetTextWithoutNotify("Ann");
+    Press(ann, "Connect Button");
+    // No room yet: one is made, and twice more when the service is away.
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(ann.game().FailedToConnect); }));
+    EXPECT_EQ(creations->asked, 3);
+    EXPECT_FALSE(Shown(ann.game().NickNameScreen));
+    EXPECT_FALSE(Shown(ann.game().FoundScreen));
+    // The failure screen's button goes round again; the service is back by the second time.
+    Press(ann, "TryAgain Button");
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(ann.game().NickNameScreen); }));
+    Press(ann, "Connect Button");
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(ann.game().FoundScreen); })) << "in a room of Ann's own";
+    EXPECT_EQ(creations->asked, 6);
+    EXPECT_TRUE(ann.rooms().InRoom());
+}
+
 // Nobody handed the app a room service: there is no server at all.
 TEST(JoiningAlone, AnAppWithoutARoomServiceShowsTheFailureAfterTenSeconds) {
     PlayerApp ann = MakePlayerApp({}, nullptr);

@@ -9,7 +9,9 @@
 #include "support/LoopbackWorld.h"
 #include "support/Processes.h"
 #include "support/RunQuadrift.h"
+#include "support/RawPeer.h"
 #include "support/UdpClients.h"
+#include "platform/net/EnetClientTransport.h"
 
 namespace qd::testing {
 namespace {
@@ -145,6 +147,42 @@ TEST(ServerProcess, APlayerWhoseProcessIsKilledIsRemovedByTheTimeout) {
     EXPECT_GT(after, 2.0) << "no goodbye came: only the timeout can have removed Bo";
     EXPECT_LT(after, 8.0);
     EXPECT_TRUE(ann.InRoom());
+}
+
+TEST(ServerProcess, OnSeveralPortsItSpreadsMastersAndRoomsOverThem) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start({"--ports", "2"}));
+    // Two rooms made one after the other go to the two ports.
+    std::vector<std::string> rooms;
+    for (int i = 0; i < 2; ++i) {
+        RawPeer maker(std::make_unique<EnetClientTransport>(), server.address);
+        for (int k = 0; k < 400 && !maker.connected; ++k) {
+            maker.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        maker.Send(msg::Hello{"quadrift-test", "1", ServerType::MasterServer, "eu", ""});
+        maker.Send(msg::CreateRoom{{2, true, true, {}}, "Field"});
+        for (int k = 0; k < 400 && !maker.Last<msg::JoinGame>(); ++k) {
+            maker.Service();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_NE(maker.Last<msg::JoinGame>(), nullptr);
+        rooms.push_back(maker.Last<msg::JoinGame>()->address);
+    }
+    EXPECT_NE(rooms[0], rooms[1]);
+    // Players come in through the first port and meet wherever their room is.
+    UdpClients udp;
+    std::vector<RoomClient*> players;
+    for (const char* name : {"Ann", "Bo", "Cy", "Di"}) {
+        RoomClient& c = udp.Add(name);
+        ASSERT_TRUE(udp.Connect(c, server.address)) << name;
+        players.push_back(&c);
+    }
+    ASSERT_TRUE(udp.Create(*players[0], 2));
+    ASSERT_TRUE(udp.Create(*players[1], 2));
+    ASSERT_TRUE(udp.JoinRandom(*players[2]));
+    ASSERT_TRUE(udp.JoinRandom(*players[3]));
+    ASSERT_TRUE(udp.StepUntil([&] { return players[0]->PlayerList().size() == 2 && players[1]->PlayerList().size() == 2; }));
 }
 
 TEST(EmbeddedServer, RunsInsideTheGamesProcessAndStopsCleanly) {
