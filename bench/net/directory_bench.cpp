@@ -3,12 +3,6 @@
 // the same among a hundred thousand rooms as among ten.
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +17,7 @@
 #include "server/MemoryDirectory.h"
 #include "server/RedisDirectory.h"
 #include "server/RoomServer.h"
+#include "support/Processes.h"
 
 namespace {
 
@@ -53,63 +48,17 @@ Bytes Op(const M& m) {
     return out;
 }
 
-// A redis-server of the benchmark's own on a free loopback port.
-class Redis {
-public:
-    Redis() {
-        if (access("/usr/bin/redis-server", X_OK) != 0) return;
-        const int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t n = sizeof a;
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
-        close(s);
-        port = ntohs(a.sin_port);
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, 1);
-            dup2(quiet, 2);
-            const std::string p = std::to_string(port);
-            execl("/usr/bin/redis-server", "redis-server", "--port", p.c_str(), "--bind", "127.0.0.1", "--save", "",
-                  "--appendonly", "no", "--loglevel", "warning", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 300; ++i) {
-            const int c = socket(AF_INET, SOCK_STREAM, 0);
-            a.sin_port = htons(static_cast<std::uint16_t>(port));
-            const bool up = connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            close(c);
-            if (up) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        port = 0;
-    }
-    ~Redis() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    int port = 0;
-
-private:
-    pid_t pid_ = 0;
-};
-
 // A server holding `rooms` rooms, each with its maker in it: all but the first hidden, or of
 // another map. One iteration is one random join that finds the first.
 void JoinAmong(benchmark::State& state, bool redis) {
     const int rooms = static_cast<int>(state.range(0));
     qd::SteadyClock clock;
-    std::unique_ptr<Redis> server;
+    std::unique_ptr<qd::testing::RedisProcess> server;
     std::unique_ptr<qd::MemoryDirectory> memory;
     std::unique_ptr<qd::Directory> directory;
     if (redis) {
-        server = std::make_unique<Redis>();
-        if (!server->port) {
+        server = std::make_unique<qd::testing::RedisProcess>();
+        if (access("/usr/bin/redis-server", X_OK) != 0 || !server->Start()) {
             state.SkipWithError("redis-server is not installed (scripts/setup brings it)");
             return;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/core/Hex.h"
 #include "platform/core/Log.h"
 #include "platform/core/SecureRandom.h"
 
@@ -245,21 +246,9 @@ constexpr std::size_t kMaxJobs = 4096;
 // Calls sent in one round trip at most.
 constexpr std::size_t kBatch = 256;
 
-std::string Hex(std::string_view text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        out.push_back(kDigits[b >> 4]);
-        out.push_back(kDigits[b & 15]);
-    }
-    return out;
-}
-
-std::string RoomKey(const std::string& name) { return std::string(kPrefix) + "room:" + Hex(name); }
+std::string RoomKey(const std::string& name) { return std::string(kPrefix) + "room:" + ToHex(name); }
 std::string OpenKey(const std::string& region, const std::string& scene, int size) {
-    return std::string(kPrefix) + "open:" + region + ":" + Hex(scene) + ":" + std::to_string(size);
+    return std::string(kPrefix) + "open:" + region + ":" + ToHex(scene) + ":" + std::to_string(size);
 }
 
 std::string Join(const std::vector<std::string>& parts) {
@@ -557,13 +546,13 @@ bool RedisDirectory::Republish(RedisConnection& redis) {
     }
     const std::string roomsKey = std::string(kPrefix) + "proc:" + pid_ + ":rooms";
     std::vector<std::string> keep = {pid_};
-    for (const auto& room : rooms) keep.push_back(Hex(room.info.name));
+    for (const auto& room : rooms) keep.push_back(ToHex(room.info.name));
     if (!Script(redis, kPruneScript, {roomsKey}, keep)) return false;
     for (std::size_t first = 0; first < rooms.size(); first += kRepublishBatch) {
         std::vector<std::string> args = {pid_};
         for (std::size_t i = first; i < std::min(rooms.size(), first + kRepublishBatch); ++i) {
             const DirectoryRoom& r = rooms[i].info;
-            args.insert(args.end(), {Hex(r.name), r.name, r.region, Hex(r.scene), std::to_string(r.maxPlayers),
+            args.insert(args.end(), {ToHex(r.name), r.name, r.region, ToHex(r.scene), std::to_string(r.maxPlayers),
                                      r.isOpen ? "1" : "0", r.isVisible ? "1" : "0", std::to_string(rooms[i].members), r.address});
         }
         if (!Script(redis, kRepublishScript, {roomsKey}, args)) return false;
@@ -678,7 +667,7 @@ void RedisDirectory::CreateRoom(const DirectoryRoom& room, const std::string& us
     const SeatToken token = SeatToken::Random();
     Job job{kCreateScript,
             {RoomKey(room.name), std::string(kPrefix) + "proc:" + pid_ + ":rooms"},
-            {Hex(room.name), room.name, room.region, Hex(room.scene), pid_, room.address, std::to_string(room.maxPlayers),
+            {ToHex(room.name), room.name, room.region, ToHex(room.scene), pid_, room.address, std::to_string(room.maxPlayers),
              room.isOpen ? "1" : "0", room.isVisible ? "1" : "0", userId, token.Hex(), Ttl()},
             {},
             false};
@@ -700,7 +689,7 @@ void RedisDirectory::RemoveRoom(const std::string& room) {
         std::lock_guard lock(mutex_);
         published_.erase(room);
     }
-    Queue(Job{kRemoveScript, {RoomKey(room)}, {Hex(room)}, {}, false});
+    Queue(Job{kRemoveScript, {RoomKey(room)}, {ToHex(room)}, {}, false});
 }
 
 void RedisDirectory::SetFlags(const std::string& room, bool isOpen, bool isVisible) {
@@ -711,7 +700,7 @@ void RedisDirectory::SetFlags(const std::string& room, bool isOpen, bool isVisib
             it->second.info.isVisible = isVisible;
         }
     }
-    Queue(Job{kFlagsScript, {RoomKey(room)}, {Hex(room), isOpen ? "1" : "0", isVisible ? "1" : "0"}, {}, false});
+    Queue(Job{kFlagsScript, {RoomKey(room)}, {ToHex(room), isOpen ? "1" : "0", isVisible ? "1" : "0"}, {}, false});
 }
 
 void RedisDirectory::ReserveRandom(const SeatRequest& request, ReserveDone done) {
@@ -737,14 +726,14 @@ void RedisDirectory::ReserveRandom(const SeatRequest& request, ReserveDone done)
 }
 
 void RedisDirectory::Release(const std::string& room, const SeatToken& token) {
-    Queue(Job{kReleaseScript, {RoomKey(room)}, {Hex(room), token.Hex()}, {}, false});
+    Queue(Job{kReleaseScript, {RoomKey(room)}, {ToHex(room), token.Hex()}, {}, false});
 }
 
 void RedisDirectory::Claim(const std::string& room, const SeatToken& token, ClaimDone done) {
     ++awaited_;
     // The token is looked up as a member of the room's set of held seats: the time that takes
     // depends on a hash of the whole token, not on how much of a guess was right.
-    Job job{kClaimScript, {RoomKey(room)}, {Hex(room), token.Hex()}, {}, false};
+    Job job{kClaimScript, {RoomKey(room)}, {ToHex(room), token.Hex()}, {}, false};
     job.done = [this, room, done](const RedisReply* reply) {
         if (reply && reply->kind == RedisReply::Kind::Bulk) {
             if (const auto it = published_.find(room); it != published_.end()) ++it->second.members;
@@ -761,7 +750,7 @@ void RedisDirectory::ClaimHeld(const std::string& room, const SeatToken& token) 
         std::lock_guard lock(mutex_);
         if (const auto it = published_.find(room); it != published_.end()) ++it->second.members;
     }
-    Queue(Job{kClaimScript, {RoomKey(room)}, {Hex(room), token.Hex(), "held"}, {}, false});
+    Queue(Job{kClaimScript, {RoomKey(room)}, {ToHex(room), token.Hex(), "held"}, {}, false});
 }
 
 void RedisDirectory::MemberLeft(const std::string& room) {
@@ -769,7 +758,7 @@ void RedisDirectory::MemberLeft(const std::string& room) {
         std::lock_guard lock(mutex_);
         if (const auto it = published_.find(room); it != published_.end() && it->second.members > 0) --it->second.members;
     }
-    Queue(Job{kMemberLeftScript, {RoomKey(room)}, {Hex(room)}, {}, false});
+    Queue(Job{kMemberLeftScript, {RoomKey(room)}, {ToHex(room)}, {}, false});
 }
 
 }  // namespace qd

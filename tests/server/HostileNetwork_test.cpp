@@ -134,6 +134,15 @@ protected:
         bo.SetStreamObserver(id, [this](StateStream&, const MessageInfo& info) { lags.push_back(bo.ServiceTime() - info.sentServerTime); });
     }
 
+    // Asks for a room again and again, as the game's failure screen lets a player, until in one.
+    bool JoinOnceItCan(RoomClient& c) {
+        return udp.StepUntil([&] {
+            if (c.IsConnectedAndReady()) c.JoinRandomRoom();
+            udp.Step(0.3);
+            return c.InRoom();
+        }, 15);
+    }
+
     double P99(std::vector<double> values) const {
         if (values.empty()) return 1e9;
         std::sort(values.begin(), values.end());
@@ -178,11 +187,7 @@ TEST_F(HostileDirectory, WithRedisStoppedRoomsPlayOnAndJoinsFailAtOnceSayingWhy)
     EXPECT_LT(P99(stopped), 0.1) << "late by " << P99(stopped) << " s";
     RecordProperty("p99 lag with Redis stopped (ms)", static_cast<int>(P99(stopped) * 1000));
     // Back: the room that waits for its third player is found again.
-    ASSERT_TRUE(udp.StepUntil([&] {
-        if (cy.IsConnectedAndReady()) cy.JoinRandomRoom();
-        udp.Step(0.3);
-        return cy.InRoom();
-    }, 15));
+    ASSERT_TRUE(JoinOnceItCan(cy));
     EXPECT_EQ(cy.CurrentRoom()->name, ann.CurrentRoom()->name);
     EXPECT_TRUE(server.Logged("reachable again"));
 }
@@ -196,11 +201,7 @@ TEST_F(HostileDirectory, AfterRedisForgetsEverythingTheWaitingRoomsArePublishedA
     ASSERT_TRUE(other.Start({"--regions", "eu", "--directory", redis.Url()}));
     RoomClient& cy = udp.Add("Cy");
     ASSERT_TRUE(udp.Connect(cy, other.address));
-    ASSERT_TRUE(udp.StepUntil([&] {
-        if (cy.IsConnectedAndReady()) cy.JoinRandomRoom();
-        udp.Step(0.3);
-        return cy.InRoom();
-    }, 15));
+    ASSERT_TRUE(JoinOnceItCan(cy));
     EXPECT_EQ(cy.CurrentRoom()->name, ann.CurrentRoom()->name);
     EXPECT_TRUE(server.Logged("rooms in the directory again"));
 }

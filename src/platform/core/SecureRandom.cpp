@@ -1,5 +1,7 @@
 #include "platform/core/SecureRandom.h"
 
+#include "platform/core/Hex.h"
+
 #include <sys/random.h>
 
 #include <cerrno>
@@ -24,16 +26,9 @@ void SecureRandomBytes(std::span<std::uint8_t> out) {
 }
 
 std::string SecureRandomHex(std::size_t bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::vector<std::uint8_t> raw(bytes);
     SecureRandomBytes(raw);
-    std::string hex;
-    hex.reserve(bytes * 2);
-    for (const std::uint8_t b : raw) {
-        hex.push_back(kDigits[b >> 4]);
-        hex.push_back(kDigits[b & 15]);
-    }
-    return hex;
+    return ToHex(raw);
 }
 
 bool ConstantTimeEqual(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {

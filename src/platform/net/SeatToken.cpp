@@ -1,5 +1,6 @@
 #include "platform/net/SeatToken.h"
 
+#include "platform/core/Hex.h"
 #include "platform/core/SecureRandom.h"
 
 namespace qd {
@@ -10,16 +11,7 @@ SeatToken SeatToken::Random() {
     return token;
 }
 
-std::string SeatToken::Hex() const {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    hex.reserve(kBytes * 2);
-    for (const std::uint8_t b : bytes) {
-        hex.push_back(kDigits[b >> 4]);
-        hex.push_back(kDigits[b & 15]);
-    }
-    return hex;
-}
+std::string SeatToken::Hex() const { return ToHex(bytes); }
 
 std::optional<SeatToken> SeatToken::FromHex(std::string_view hex) {
     if (hex.size() != kBytes * 2) return std::nullopt;

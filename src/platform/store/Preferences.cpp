@@ -16,13 +16,17 @@ std::unique_ptr<Preferences> Preferences::OpenFile(const fs::path& file) {
   std::vector<Entry> entries;
   auto store = std::unique_ptr<Preferences>(
       new Preferences(PreferencesFile::Open(absolute, entries), absolute));
-  store->values.reserve(entries.size());
-  for (Entry& entry : entries) {
-    store->values.emplace(std::move(entry.key),
-                          Value{entry.kind, entry.intValue, entry.floatValue,
-                                std::move(entry.textValue)});
-  }
+  store->Take(entries);
   return store;
+}
+
+void Preferences::Take(std::vector<Entry>& entries) {
+  values.reserve(entries.size());
+  for (Entry& entry : entries) {
+    values.emplace(std::move(entry.key),
+                   Value{entry.kind, entry.intValue, entry.floatValue,
+                         std::move(entry.textValue)});
+  }
 }
 
 std::unique_ptr<Preferences> Preferences::InMemory() {
@@ -33,12 +37,7 @@ std::unique_ptr<Preferences> Preferences::ReadOnly(const fs::path& file) {
   const fs::path absolute = fs::absolute(file);
   std::vector<Entry> entries = PreferencesFile::Read(absolute);
   auto store = std::unique_ptr<Preferences>(new Preferences(nullptr, absolute));
-  store->values.reserve(entries.size());
-  for (Entry& entry : entries) {
-    store->values.emplace(std::move(entry.key),
-                          Value{entry.kind, entry.intValue, entry.floatValue,
-                                std::move(entry.textValue)});
-  }
+  store->Take(entries);
   return store;
 }
 

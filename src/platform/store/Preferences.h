@@ -94,6 +94,8 @@ private:
   using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
   Preferences(std::unique_ptr<PreferencesFile> file, std::filesystem::path path);
+  // Takes the entries read from a file into the copy in memory.
+  void Take(std::vector<Entry>& entries);
   Value& Slot(std::string_view key);
 
   std::unique_ptr<PreferencesFile> file;
