@@ -16,17 +16,7 @@
 namespace qd::testing {
 namespace {
 
-RunResult QuadriftServer(const std::string& arguments) {
-    const std::string command = std::string(QD_BINARY_DIR) + "/quadrift-server " + arguments + " 2>&1";
-    RunResult run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+RunResult QuadriftServer(const std::string& arguments) { return RunProgram("quadrift-server", arguments); }
 
 TEST(ServerBinary, BadOptionsGiveOneLineAndCodeTwo) {
     const std::vector<std::pair<std::string, std::string>> cases = {

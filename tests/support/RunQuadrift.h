@@ -13,10 +13,11 @@ struct RunResult {
     std::string out;  // standard output and error together
 };
 
-// Runs the game binary as a user would, with these command-line arguments; `environment` goes
-// before it on the command line (as `env -u DISPLAY`, say).
-inline RunResult Quadrift(const std::string& arguments, const std::string& environment = {}) {
-    const std::string command = environment + " " + std::string(QD_BINARY_DIR) + "/quadrift " + arguments + " 2>&1";
+// Runs one of the project's programs (quadrift, quadrift-server, quadrift-load) as a user
+// would, with these command-line arguments; `environment` goes before it on the command line
+// (as `env -u DISPLAY`, say).
+inline RunResult RunProgram(const std::string& program, const std::string& arguments, const std::string& environment = {}) {
+    const std::string command = environment + " " + std::string(QD_BINARY_DIR) + "/" + program + " " + arguments + " 2>&1";
     RunResult run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -25,6 +26,10 @@ inline RunResult Quadrift(const std::string& arguments, const std::string& envir
     const int status = pclose(pipe);
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+inline RunResult Quadrift(const std::string& arguments, const std::string& environment = {}) {
+    return RunProgram("quadrift", arguments, environment);
 }
 
 }  // namespace qd::testing

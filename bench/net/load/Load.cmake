@@ -18,6 +18,7 @@ file(GLOB LOAD_TESTS CONFIGURE_DEPENDS ${LOAD_DIR}/tests/*_test.cpp)
 add_executable(test_bench_net_load ${LOAD_TESTS})
 target_link_libraries(test_bench_net_load PRIVATE qd_load GTest::gtest GTest::gtest_main)
 target_compile_definitions(test_bench_net_load PRIVATE QD_BINARY_DIR="${CMAKE_BINARY_DIR}")
+target_include_directories(test_bench_net_load PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 set_target_properties(test_bench_net_load PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 # The program's own tests start it, and it starts the server.
 add_dependencies(test_bench_net_load quadrift-load quadrift-server)

@@ -10,25 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/RunQuadrift.h"
+
 namespace qd::load {
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out;
-};
+using Outcome = qd::testing::RunResult;
 
-Outcome Load(const std::string& arguments) {
-    const std::string command = std::string(QD_BINARY_DIR) + "/quadrift-load " + arguments + " 2>&1";
-    Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-    const int status = pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+Outcome Load(const std::string& arguments) { return qd::testing::RunProgram("quadrift-load", arguments); }
 
 // The row of one R: its fields split at blanks.
 std::vector<std::string> Row(const std::string& out, int rooms) {
