@@ -49,14 +49,14 @@ bool InHandshake(ENetPeerState state) {
            state == ENET_PEER_STATE_CONNECTION_PENDING || state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
 }
 
-// Counts what waits to go to a peer, stopping at `enough`.
-std::size_t Queued(ENetPeer* peer, std::size_t enough) {
-    std::size_t n = 0;
-    for (ENetListIterator it = enet_list_begin(&peer->outgoingCommands); it != enet_list_end(&peer->outgoingCommands) && n < enough;
-         it = enet_list_next(it)) {
-        ++n;
+// The bytes waiting to go to a peer, counted up to `enough`.
+std::size_t QueuedBytes(ENetPeer* peer, std::size_t enough) {
+    std::size_t bytes = 0;
+    for (ENetListIterator it = enet_list_begin(&peer->outgoingCommands);
+         it != enet_list_end(&peer->outgoingCommands) && bytes < enough; it = enet_list_next(it)) {
+        bytes += reinterpret_cast<const ENetOutgoingCommand*>(it)->fragmentLength;
     }
-    return n;
+    return bytes;
 }
 
 }  // namespace
@@ -249,7 +249,7 @@ void EnetServerHost::Receive(double maxWait) {
     for (Socket& s : sockets_) ServiceEvents(s.host, handled);
     serving = nullptr;
     for (const PeerId lagging : std::exchange(lagging_, {})) {
-        server_.DropPeer(lagging, "it let " + std::to_string(server_.Config().maxQueuedPacketsPerPeer) + " messages pile up unread");
+        server_.DropPeer(lagging, "it let " + std::to_string(server_.Config().maxQueuedBytesPerPeer) + " bytes pile up unread");
     }
     const double now = Now();
     if (now >= nextLook_) {
@@ -283,14 +283,14 @@ void EnetServerHost::Flush() {
 void EnetServerHost::Send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) {
     const auto it = peers_.find(peer);
     if (it == peers_.end()) return;
-    const std::size_t limit = server_.Config().maxQueuedPacketsPerPeer;
+    const std::size_t limit = server_.Config().maxQueuedBytesPerPeer;
     if (channel == Channel::Operations) {
         // A peer that lets this much pile up is not reading: what it holds goes back to others.
-        if (limit > 0 && Queued(it->second, limit) >= limit) {
+        if (limit > 0 && QueuedBytes(it->second, limit) >= limit) {
             if (std::find(lagging_.begin(), lagging_.end(), peer) == lagging_.end()) lagging_.push_back(peer);
             return;
         }
-    } else if (limit > 0 && Queued(it->second, limit / 10) >= limit / 10) {
+    } else if (limit > 0 && QueuedBytes(it->second, limit / 16) >= limit / 16) {
         // A late state is worth nothing: skip it rather than queue it.
         ++admission_.streamBatchesSkipped;
         return;

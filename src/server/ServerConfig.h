@@ -48,9 +48,9 @@ struct ServerConfig {
     int maxConnectionsPerSource = 64;
     int maxHalfOpenConnections = 1024;
     double halfOpenTimeout = 3.0;
-    // Packets waiting to go to one peer on the reliable channel; a peer that falls this far
-    // behind is not reading, and is dropped. Stream batches beyond a tenth of it are skipped.
-    std::size_t maxQueuedPacketsPerPeer = 2048;
+    // Bytes waiting to go to one peer; a peer that falls this far behind on what must arrive is
+    // not reading, and is dropped. Stream batches are skipped once a sixteenth of it waits.
+    std::size_t maxQueuedBytesPerPeer = 1024 * 1024;
 
     // Log lines about one source address within logWindow seconds, and about all sources in
     // one second; what goes past is counted and summed up in one line.

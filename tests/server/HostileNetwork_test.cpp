@@ -113,6 +113,36 @@ TEST(HostileNetwork, MessagesLargerThanAnyOfOursAreRefusedBeforeTheyArePutTogeth
     EXPECT_TRUE(udp.Connect(ann, server.address) && udp.Create(ann, 4)) << "the server goes on";
 }
 
+TEST(HostileNetwork, APeerThatStopsReadingIsDroppedBeforeWhatWaitsForItGrowsLarge) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    UdpClients reading;
+    UdpClients stopped;
+    RoomClient& ann = reading.Add("Ann");
+    RoomClient& slow = stopped.Add("Slow");
+    ASSERT_TRUE(reading.Connect(ann, server.address) && reading.Create(ann, 2));
+    ASSERT_TRUE(stopped.Connect(slow, server.address) && stopped.JoinRandom(slow));
+    ASSERT_TRUE(reading.StepUntil([&] { return ann.PlayerList().size() == 2; }));
+    // Slow's game takes things in only twice a second, too seldom to keep up but often enough
+    // never to time out; Ann's changes of name, each told to Slow, pile up.
+    const long before = server.ResidentKb();
+    auto lastSlow = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200000 && !server.Logged("pile up unread"); ++i) {
+        ann.SetNickname(std::string(24, i % 2 ? 'A' : 'B'));
+        if (i % 500 == 0) reading.Step(0.002);
+        if (std::chrono::steady_clock::now() - lastSlow > std::chrono::milliseconds(500)) {
+            stopped.Step(0.001);
+            lastSlow = std::chrono::steady_clock::now();
+        }
+    }
+    EXPECT_TRUE(reading.StepUntil([&] { return server.Logged("pile up unread"); }, 5)) << "dropped for not reading";
+    EXPECT_LT(server.ResidentKb() - before, 16 * 1024);
+    EXPECT_TRUE(reading.StepUntil([&] { return ann.PlayerList().size() == 1; }, 5)) << "and gone from the room";
+    if (HasFailure()) {
+        for (const auto& l : server.Lines()) std::printf("%s\n", l.c_str());
+    }
+}
+
 // Two players in a room of three, one streaming to the other, on a server whose directory is
 // a Redis that the test can stop, restart or replace.
 class HostileDirectory : public ::testing::Test {
