@@ -106,8 +106,8 @@ int Firing(FullRoom& room) {
     return firing;
 }
 
-// What player 0's frames had to do, taken between them: the copies on its map, the drones alive
-// in its rosters and the guns of the room firing, the least of each frame and the mean.
+// What player 0's frames had to do, taken between them: the copies on its map and the drones
+// alive in its rosters (the fewest of any frame), and the guns of the room firing (on average).
 struct BattleSeen {
     int frames = 0;
     int leastCopies = 1 << 30, leastLiving = 1 << 30;

@@ -181,7 +181,7 @@ void BM_QuadriftStep(benchmark::State& state) {
     state.SetLabel(resting ? "resting" : "hovering");
 }
 
-// Bullet's pool sizes, or ours: a few hundred manifolds and pair algorithms kept ready.
+// Bullet's pool sizes, or ours: 1024 manifolds and as many pair algorithms kept ready, not 4096.
 btDefaultCollisionConstructionInfo Pools(bool tuned) {
     btDefaultCollisionConstructionInfo pools;
     if (tuned) pools.m_defaultMaxPersistentManifoldPoolSize = pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
