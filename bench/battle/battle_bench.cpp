@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -61,8 +62,12 @@ qd::VirtualDisplay* Display(std::string& error) {
 
 // A full room of eight on Canyon's eight pads, every game headless on the loopback world. The
 // pilots hover in two rows, so the second row's fire control finds the first row's enemies in
-// reach every frame and fires; no shot takes health, so the battle runs for as long as measured.
+// reach every frame and fires; no shot takes health, so only the battle's timer ends it.
 struct FullRoom {
+    // Longer than any benchmark here measures: a frame timed after the end would be of an empty
+    // map, with no copies to smooth and no gun to aim.
+    static constexpr float kBattleSeconds = 3600.0f;
+
     BattleNet net{{}, "Canyon"};
     CountingTransport* counted = nullptr;
 
@@ -75,7 +80,7 @@ struct FullRoom {
             })
                            : BattleNet::Wrap());
         }
-        if (!qd::testing::StartBattle(net, 3600.0f)) return false;
+        if (!qd::testing::StartBattle(net, kBattleSeconds)) return false;
         for (PlayerApp& p : net.players) {
             qd::testing::Fly(p, qd::testing::Pilot::Hover);
             for (qd::Weapon* gun : p.scene().Find("Ghost drones")->GetComponentsInChildren<qd::Weapon>(true)) gun->damage = 0.0f;
@@ -94,15 +99,39 @@ struct FullRoom {
 };
 
 // How many of the room's own drones fire this frame.
-double Firing(FullRoom& room) {
+int Firing(FullRoom& room) {
     int firing = 0;
     for (PlayerApp& p : room.net.players)
         if (auto* own = qd::testing::OnlineDrone(p.game()); own && own->shooting->isShooting) ++firing;
     return firing;
 }
 
+// What player 0's frames had to do, taken between them: the copies on its map and the drones
+// alive in its rosters (the fewest of any frame), and the guns of the room firing (on average).
+struct BattleSeen {
+    int frames = 0;
+    int leastCopies = 1 << 30, leastLiving = 1 << 30;
+    long long firing = 0;
+
+    void Take(FullRoom& room) {
+        PlayerApp& me = room.net.players[0];
+        leastCopies = std::min(leastCopies, static_cast<int>(me.scene().Find("Ghost drones")->GetTransform().ChildCount()));
+        leastLiving = std::min(leastLiving, static_cast<int>(me.game().droneCounter->ActiveTeamBoth.size()));
+        firing += Firing(room);
+        ++frames;
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["least_copies"] = leastCopies;
+        state.counters["least_living"] = leastLiving;
+        state.counters["mean_firing"] = frames ? static_cast<double>(firing) / frames : 0.0;
+        // Every frame measured must be of the battle: its seven copies there all along.
+        if (leastCopies < 7) state.SkipWithError("the battle ended while it was measured");
+    }
+};
+
 // One game frame of one player in a full room, drawing left out: seven streams read, eight
 // drones' fire control, the copies smoothed and their displays turned, the physics, the write.
+// Ten minutes of the battle, well inside its timer.
 void BM_GameFrameInARoomOfEight(benchmark::State& state) {
     FullRoom room;
     if (!room.Start()) {
@@ -110,15 +139,15 @@ void BM_GameFrameInARoomOfEight(benchmark::State& state) {
         return;
     }
     PlayerApp& me = room.net.players[0];
+    BattleSeen seen;
     for (auto _ : state) {
         state.PauseTiming();
+        seen.Take(room);
         room.Others();
         state.ResumeTiming();
         me.Frame(BattleNet::kFrame);
     }
-    state.counters["copies"] = static_cast<double>(me.scene().Find("Ghost drones")->GetTransform().ChildCount());
-    state.counters["living"] = static_cast<double>(me.game().droneCounter->ActiveTeamBoth.size());
-    state.counters["firing"] = Firing(room);
+    seen.Report(state);
 }
 
 // The bytes one client sends and receives per second of a full room's battle, every owner
@@ -166,8 +195,10 @@ void BM_WindowFrameInARoomOfEight(benchmark::State& state) {
         return;
     }
     double game = 0.0, drawing = 0.0;
+    BattleSeen seen;
     for (auto _ : state) {
         state.PauseTiming();
+        seen.Take(room);
         room.Others();
         state.ResumeTiming();
         runner->Step(BattleNet::kFrame);
@@ -177,10 +208,11 @@ void BM_WindowFrameInARoomOfEight(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["game_ms"] = game / n;
     state.counters["drawing_ms"] = drawing / n;
+    seen.Report(state);
 }
 
 }  // namespace
 
 BENCHMARK(BM_WindowFrameInARoomOfEight)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_GameFrameInARoomOfEight)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_GameFrameInARoomOfEight)->Unit(benchmark::kMicrosecond)->Iterations(60 * 600);
 BENCHMARK(BM_BytesOfOneClientInARoomOfEight)->Unit(benchmark::kMillisecond)->Iterations(1);

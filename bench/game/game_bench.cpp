@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/input/HeadlessInput.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/RaceCourseGhost.h"
 #include "scene/Game.h"
@@ -101,7 +103,9 @@ void BM_ScriptedRunOf600sOnField(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptedRunOf600sOnField)->ArgName("telemetry")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The flight model's step and the physics step of Field, beside the physics step alone.
+// The flight model's step and the physics step of Field, 20 m above anything, beside the
+// physics step alone there with gravity off: the least a step of one body in free air costs.
+// The step of a real flight, near the ground and the obstacles, is BM_PhysicsStepOfTheScriptedRun.
 void FlightStep(benchmark::State& state, bool withFlightModel) {
     qd::App app;
     qd::RegisterGame(app, std::string(QD_SOURCE_DIR) + "/content");
@@ -135,10 +139,55 @@ void FlightStep(benchmark::State& state, bool withFlightModel) {
     state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void BM_FlightModelAndPhysicsStep(benchmark::State& state) { FlightStep(state, true); }
-void BM_PhysicsStepOnly(benchmark::State& state) { FlightStep(state, false); }
-BENCHMARK(BM_FlightModelAndPhysicsStep);
-BENCHMARK(BM_PhysicsStepOnly);
+void BM_FlightModelAndPhysicsStepHighAboveField(benchmark::State& state) { FlightStep(state, true); }
+void BM_PhysicsStepHighAboveFieldWithoutGravity(benchmark::State& state) { FlightStep(state, false); }
+BENCHMARK(BM_FlightModelAndPhysicsStepHighAboveField);
+BENCHMARK(BM_PhysicsStepHighAboveFieldWithoutGravity);
+
+// Marks where the scene's fixed step hands over to the physics: the scene runs its components'
+// fixed steps in the order they joined it, so one that joins after the map is loaded runs last,
+// right before the world steps.
+class PhysicsStepStart final : public qd::Component {
+public:
+    void FixedUpdate() override {
+        at = std::chrono::steady_clock::now();
+        ++steps;
+    }
+    std::chrono::steady_clock::time_point at;
+    long long steps = 0;
+};
+
+// The physics step (and the notifications it delivers) inside the scripted run itself: gravity
+// on, the drone flown by its flight model among Field's obstacles, off the pad, up to some 75 m
+// and back down to skim the ground. Only the step is timed, from the last component's fixed step to the end of the frame's fixed steps; a
+// frame holds at most one step at 60 frames and 50 steps a second. One pass of the 600 s script.
+void BM_PhysicsStepOfTheScriptedRun(benchmark::State& state) {
+    ScriptedRun run(false);
+    qd::App& app = run.GetApp();
+    app.RunFrame(kFrame);
+    auto& start = app.GetActiveScene()->CreateObject("Physics step start").AddComponent<PhysicsStepStart>();
+    std::chrono::steady_clock::time_point end;
+    app.AddHook(qd::FramePhase::FixedSteps, [&end](qd::Scene*) { end = std::chrono::steady_clock::now(); });
+    qd::Rigidbody& body = *Drone(app).ourDrone;
+    double height = 0.0, low = 0.0;
+    for (auto _ : state) {
+        const long long before = start.steps;
+        while (start.steps == before) app.RunFrame(kFrame);
+        state.SetIterationTime(std::chrono::duration<double>(end - start.at).count());
+        qd::RaycastHit ground;
+        const qd::Vector3 p = body.GetPosition();
+        if (app.GetActiveScene()->GetPhysics().Raycast(p, {0, -1, 0}, ground, 500.0f)) {
+            height += ground.distance;
+            low += ground.distance < 2.0f ? 1.0 : 0.0;
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["steps_per_second"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+    state.counters["mean_height_m"] = height / n;
+    state.counters["share_below_2m"] = low / n;
+    state.counters["drone_enabled"] = Drone(app).IsEnabled() ? 1 : 0;
+}
+BENCHMARK(BM_PhysicsStepOfTheScriptedRun)->UseManualTime()->Iterations(29900);
 
 // The flight model's step of a drone resting on its pad with the throttle down and the pitch
 // stick held: the step that looks for the ground under it every time.

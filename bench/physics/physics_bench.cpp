@@ -10,6 +10,13 @@
 // angular drag as Bullet damping. Without the drag a thin box resting on these slopes rocks and,
 // in the bare world, soon slips through the terrain. The counter altitude_m shows both worlds
 // ending in the same state.
+//
+// The bare world is measured twice. With Bullet's defaults it re-boxes all 200 statics on every
+// step. Tuned, it gets the settings our world gives Bullet: the statics' boxes left alone (they
+// sleep, and only awake objects are re-boxed), several contact points per convex pair at once,
+// and our pool sizes. What still differs between the tuned world and ours is our own code: its
+// contacts with the terrain, its island bookkeeping that walks only the bodies, and its
+// re-boxing of the bodies alone.
 
 #include <benchmark/benchmark.h>
 
@@ -174,8 +181,22 @@ void BM_QuadriftStep(benchmark::State& state) {
     state.SetLabel(resting ? "resting" : "hovering");
 }
 
-// The same map with Bullet used the plain way: statics as zero-mass bodies, default settings.
+// Bullet's pool sizes, or ours: 1024 manifolds and as many pair algorithms kept ready, not 4096.
+btDefaultCollisionConstructionInfo Pools(bool tuned) {
+    btDefaultCollisionConstructionInfo pools;
+    if (tuned) pools.m_defaultMaxPersistentManifoldPoolSize = pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return pools;
+}
+
+// The same map with Bullet used the plain way: statics as zero-mass bodies, and Bullet's default
+// settings or those our world sets.
 struct BareWorld {
+    explicit BareWorld(bool tuned) : configuration(Pools(tuned)) {
+        if (!tuned) return;
+        configuration.setConvexConvexMultipointIterations(3, 3);
+        world.setForceUpdateAllAabbs(false);
+    }
+
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -201,10 +222,10 @@ struct BareWorld {
     }
 };
 
-void BM_BareBulletStep(benchmark::State& state) {
+void BareBulletStep(benchmark::State& state, bool tuned) {
     const bool resting = state.range(0) == 1;
     const MapData& map = Map();
-    BareWorld bare;
+    BareWorld bare(tuned);
     bare.world.setGravity(btVector3(0, -kGravity, 0));
     bare.heights = map.heights;
     float low = bare.heights[0], high = bare.heights[0];
@@ -252,7 +273,11 @@ void BM_BareBulletStep(benchmark::State& state) {
     state.SetLabel(resting ? "resting" : "hovering");
 }
 
+void BM_BareBulletStepWithDefaults(benchmark::State& state) { BareBulletStep(state, false); }
+void BM_BareBulletStepTunedAsOurs(benchmark::State& state) { BareBulletStep(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_QuadriftStep)->Arg(0)->Arg(1);
-BENCHMARK(BM_BareBulletStep)->Arg(0)->Arg(1);
+BENCHMARK(BM_BareBulletStepWithDefaults)->Arg(0)->Arg(1);
+BENCHMARK(BM_BareBulletStepTunedAsOurs)->Arg(0)->Arg(1);

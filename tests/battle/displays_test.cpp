@@ -58,8 +58,27 @@ TEST_F(Displays, TheBarShowsHealthAndTheMarkerOnlyWhileFiredAt) {
     EXPECT_FALSE(display.isBeingFocusedOn);
     Frames(1);
     EXPECT_FALSE(display.Aim->IsActiveSelf()) << "down on the first frame without a shot";
-    display.SetColorToUI({1, 0, 0, 1});
-    EXPECT_EQ(display.Nickname->color, (Color{1, 0, 0, 1}));
+}
+
+// The copy's team colour, as its team is set, reaches all of its display: the bar, the name and
+// the marker, which start white.
+TEST_F(Displays, TheDisplayTakesTheCopysTeamColour) {
+    GameObject& copy = Copy({-30, 5, -150});
+    FloatingPlayerUI& display = DisplayOf(copy);
+    const struct {
+        Team own;
+        Color shown;
+    } cases[] = {{Team::B, {1, 0, 0, 1}}, {Team::A, {0, 0, 1, 1}}};
+    for (const auto& c : cases) {
+        // Out of a room the copy's place is the first: team A.
+        counter().SetMainPlayerTeam(c.own);
+        Network(copy).SetTeam();
+        ASSERT_EQ(Network(copy).team, Team::A);
+        EXPECT_TRUE(display.GetGameObject().IsActiveSelf());
+        EXPECT_EQ(display.HealthBar->GetComponent<Image>()->color, c.shown);
+        EXPECT_EQ(display.Nickname->color, c.shown);
+        EXPECT_EQ(display.Aim->GetComponent<Image>()->color, c.shown);
+    }
 }
 
 // After the own drone's death the view goes from living drone to living drone and wraps both

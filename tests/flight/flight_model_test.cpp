@@ -65,10 +65,12 @@ TEST_F(FlightModel, ThrustLawOfBothThrottleMappingsOnAStillDrone) {
 
 TEST_F(FlightModel, ThrustFallsWithTheClimbRateAndGrowsInADescent) {
     const float hover = ThrustAt(0.0f, 1);
-    const float vmax = dc().Vmax;
-    EXPECT_NEAR(vmax, 14.0f * 2400.0f * 4.3f * 5.0f * 0.00018939393f * 0.44703928f, 1e-2f);
-    EXPECT_NEAR(ThrustAt(0.0f, 1, {0, vmax, 0}), 0.0f, 1e-3f);
-    EXPECT_LT(ThrustAt(0.0f, 1, {0, vmax * 1.2f, 0}), 0.0f);
+    // The racing drone's motors turn 2400 rpm a volt on 14 V, and each turn of its propellers
+    // screws 4.3 in forward into the air: a pitch speed of 61.16 m/s, at which the thrust is gone.
+    const float pitchSpeed = 2400.0f * 14.0f * 4.3f * 0.0254f / 60.0f;
+    EXPECT_NEAR(ThrustAt(0.0f, 1, {0, pitchSpeed, 0}), 0.0f, 1e-3f);
+    EXPECT_NEAR(ThrustAt(0.0f, 1, {0, pitchSpeed / 2, 0}), hover / 2, 1e-3f);
+    EXPECT_LT(ThrustAt(0.0f, 1, {0, pitchSpeed * 1.2f, 0}), 0.0f);
     EXPECT_GT(ThrustAt(0.0f, 1, {0, -5.0f, 0}), hover);
 }
 

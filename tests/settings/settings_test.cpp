@@ -71,15 +71,22 @@ TEST_F(Settings, PresetColumnsAndWhatTheyLeaveAlone) {
     EXPECT_EQ(prefs().GetInt(K::ToggleScreenJoystick), -1);
     EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderCameraTilt), 20.0f);
 
+    // Each column as stored, as the window shows it at once, and as the drone flies it from its
+    // next spawn: a preset that only wrote the store would leave the window showing the column
+    // before, and a value the slider's range or the transfer to the drone clamps would fly as
+    // something else than the column says.
     struct Column {
+        const char* name;
         void (SettingsController::*apply)();
         float throttle, rotation, tilt;
         int mapping, tiltStable, ret;
+        const char *throttleShown, *rotationShown, *tiltShown;
     };
-    const Column columns[] = {{&SettingsController::DefaultValues, 1.7f, 1, 20, 1, 1, -1},
-                              {&SettingsController::BeginnerValues, 1.7f, 1, 10, 1, 1, 1},
-                              {&SettingsController::AmateurValues, 3, 1.5f, 30, 1, -1, -1},
-                              {&SettingsController::ProValues, 4.8f, 2, 35, -1, -1, -1}};
+    // In an order where each column differs from the one before it in what is shown.
+    const Column columns[] = {{"Default", &SettingsController::DefaultValues, 1.7f, 1, 20, 1, 1, -1, "1.7", "1.0", "20"},
+                              {"Pro", &SettingsController::ProValues, 4.8f, 2, 35, -1, -1, -1, "4.8", "2.0", "35"},
+                              {"Beginner", &SettingsController::BeginnerValues, 1.7f, 1, 10, 1, 1, 1, "1.7", "1.0", "10"},
+                              {"Amateur", &SettingsController::AmateurValues, 3, 1.5f, 30, 1, -1, -1, "3.0", "1.5", "30"}};
     for (const Column& c : columns) {
         (settings().*c.apply)();
         EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), c.throttle);
@@ -93,6 +100,20 @@ TEST_F(Settings, PresetColumnsAndWhatTheyLeaveAlone) {
         EXPECT_EQ(prefs().GetInt(K::ToggleThrottleReturn), c.ret);
         for (auto key : {K::HorizontalLeftInverted, K::HorizontalRightInverted, K::VerticalLeftInverted, K::VerticalRightInverted})
             EXPECT_EQ(prefs().GetInt(key), 1);
+        EXPECT_FLOAT_EQ(settings().SliderThrottle->GetValue(), c.throttle) << c.name;
+        EXPECT_EQ(TextOf(settings().TextThrottle), c.throttleShown);
+        for (const Ref<Text>& text : {settings().TextPitch, settings().TextRoll, settings().TextYaw})
+            EXPECT_EQ(TextOf(text), c.rotationShown) << c.name;
+        EXPECT_EQ(TextOf(settings().TextCameraTilt), c.tiltShown);
+        EXPECT_EQ(settings().ToggleThrottleMapping->IsOn(), c.mapping == 1) << c.name;
+        EXPECT_EQ(settings().ToggleThrottleTiltStable->IsOn(), c.tiltStable == 1) << c.name;
+        EXPECT_EQ(settings().ToggleThrottleReturn->IsOn(), c.ret == 1) << c.name;
+        game().ReturnToDrones();
+        EXPECT_FLOAT_EQ(dc().throttle, c.throttle) << c.name;
+        EXPECT_FLOAT_EQ(dc().maxPitchForce, c.rotation) << c.name;
+        EXPECT_FLOAT_EQ(dc().maxrotForce, c.rotation) << c.name;
+        EXPECT_FLOAT_EQ(dc().maxRotateForce, c.rotation) << c.name;
+        EXPECT_NEAR(game().CamerasSet[2]->GetTransform().GetLocalEulerAngles().x, 360.0f - c.tilt, 1e-3f) << c.name;
     }
 }
 

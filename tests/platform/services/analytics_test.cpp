@@ -132,9 +132,29 @@ TEST(MemoryAnalyticsTest, KeepsEventsInOrderAndCountsThemByName) {
     EXPECT_TRUE(analytics.Events().empty());
 }
 
-TEST(NullAnalyticsTest, TakesEventsAndDoesNothing) {
-    NullAnalytics analytics;
-    analytics.CustomEvent("maps_found", {{"a", std::string("b")}});
+// A folder of its own to run in, as the JSON lines tests have.
+class NullAnalyticsTest : public JsonLinesAnalyticsTest {};
+
+// The sink of a bot without a profile: whatever it is sent leaves no file where the program runs
+// and no line among those its callers read from its output.
+TEST_F(NullAnalyticsTest, TakesEventsAndDoesNothing) {
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    {
+        NullAnalytics null;
+        AnalyticsService& analytics = null;
+        analytics.CustomEvent("maps_found", {{"a", std::string("b")}});
+        for (int i = 0; i < 100; ++i) analytics.CustomEvent("FinishedBattle", {{"times", std::int64_t{i}}});
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 } // namespace
