@@ -127,15 +127,16 @@ TEST(HostileNetwork, APeerThatStopsReadingIsDroppedBeforeWhatWaitsForItGrowsLarg
     // never to time out; Ann's changes of name, each told to Slow, pile up.
     const long before = server.ResidentKb();
     auto lastSlow = std::chrono::steady_clock::now();
-    for (int i = 0; i < 200000 && !server.Logged("pile up unread"); ++i) {
+    const auto until = lastSlow + std::chrono::seconds(30);
+    for (int i = 0; !server.Logged("pile up unread") && std::chrono::steady_clock::now() < until; ++i) {
         ann.SetNickname(std::string(24, i % 2 ? 'A' : 'B'));
-        if (i % 500 == 0) reading.Step(0.002);
+        if (i % 100 == 0) reading.Step(0.002);
         if (std::chrono::steady_clock::now() - lastSlow > std::chrono::milliseconds(500)) {
             stopped.Step(0.001);
             lastSlow = std::chrono::steady_clock::now();
         }
     }
-    EXPECT_TRUE(reading.StepUntil([&] { return server.Logged("pile up unread"); }, 5)) << "dropped for not reading";
+    EXPECT_TRUE(server.Logged("pile up unread")) << "dropped for not reading";
     EXPECT_LT(server.ResidentKb() - before, 16 * 1024);
     EXPECT_TRUE(reading.StepUntil([&] { return ann.PlayerList().size() == 1; }, 5)) << "and gone from the room";
     if (HasFailure()) {
