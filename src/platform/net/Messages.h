@@ -71,49 +71,65 @@ enum class Code : std::int16_t {
 };
 
 struct Hello {
+    static constexpr Type kType = Type::Hello;
     std::string appId;
     std::string gameVersion;
     ServerType role = ServerType::NameServer;
     std::string region;  // master and game roles
     std::string userId;  // empty: the server gives one
 };
-struct GetRegions {};
+struct GetRegions {
+    static constexpr Type kType = Type::GetRegions;
+};
 struct SetNickname {
+    static constexpr Type kType = Type::SetNickname;
     std::string nickname;
 };
 // A random join finds only rooms of the joiner's scene and size.
 struct JoinRandom {
+    static constexpr Type kType = Type::JoinRandom;
     std::string scene;
     std::uint8_t maxPlayers = 0;
 };
 struct CreateRoom {
+    static constexpr Type kType = Type::CreateRoom;
     RoomOptions options;
     std::string scene;  // the map the room's players fly
 };
 struct EnterRoom {
+    static constexpr Type kType = Type::EnterRoom;
     std::string room;
     SeatToken token;
     std::string nickname;
 };
-struct LeaveRoom {};
+struct LeaveRoom {
+    static constexpr Type kType = Type::LeaveRoom;
+};
 struct SetRoomFlags {
+    static constexpr Type kType = Type::SetRoomFlags;
     bool isOpen = true;
     bool isVisible = true;
 };
 struct CreateObject {
+    static constexpr Type kType = Type::CreateObject;
     std::uint32_t id = 0;
     std::string templateName;
     Pose pose;
 };
 struct DestroyObject {
+    static constexpr Type kType = Type::DestroyObject;
     std::uint32_t id = 0;
 };
-struct GetRegionStats {};
+struct GetRegionStats {
+    static constexpr Type kType = Type::GetRegionStats;
+};
 struct Ping {
+    static constexpr Type kType = Type::Ping;
     double clientTime = 0;
 };
 
 struct Welcome {
+    static constexpr Type kType = Type::Welcome;
     ServerType role = ServerType::NameServer;
     std::string userId;
     double serverTime = 0;
@@ -124,15 +140,18 @@ struct RegionEntry {
     std::string address;
 };
 struct RegionList {
+    static constexpr Type kType = Type::RegionList;
     std::vector<RegionEntry> regions;
 };
 struct JoinGame {
+    static constexpr Type kType = Type::JoinGame;
     std::string address;  // the game server holding the room
     std::string room;
     SeatToken token;
     bool created = false;
 };
 struct OperationFailed {
+    static constexpr Type kType = Type::OperationFailed;
     Type operation = Type::JoinRandom;
     std::int16_t code = 0;
     std::string message;
@@ -149,6 +168,7 @@ struct ListedObject {
     Pose pose;
 };
 struct Joined {
+    static constexpr Type kType = Type::Joined;
     std::uint32_t actor = 0;
     std::string room;
     std::uint8_t maxPlayers = 0;
@@ -161,34 +181,45 @@ struct Joined {
     std::vector<ListedObject> objects;
 };
 struct PlayerEntered {
+    static constexpr Type kType = Type::PlayerEntered;
     ListedPlayer player;
 };
 struct PlayerLeft {
+    static constexpr Type kType = Type::PlayerLeft;
     std::uint32_t actor = 0;
 };
 struct PlayerChanged {
+    static constexpr Type kType = Type::PlayerChanged;
     std::uint32_t actor = 0;
     std::string nickname;
 };
 struct RoomChanged {
+    static constexpr Type kType = Type::RoomChanged;
     bool isOpen = true;
     bool isVisible = true;
 };
 struct ObjectCreated {
+    static constexpr Type kType = Type::ObjectCreated;
     ListedObject object;
 };
 struct ObjectRemoved {
+    static constexpr Type kType = Type::ObjectRemoved;
     std::uint32_t id = 0;
 };
-struct Left {};
+struct Left {
+    static constexpr Type kType = Type::Left;
+};
 struct RegionStats {
+    static constexpr Type kType = Type::RegionStats;
     RegionFigures figures;
 };
 struct Pong {
+    static constexpr Type kType = Type::Pong;
     double clientTime = 0;
     double serverTime = 0;
 };
 struct Goodbye {
+    static constexpr Type kType = Type::Goodbye;
     std::int16_t code = 0;
     std::string message;
 };
