@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -224,6 +226,11 @@ struct Goodbye {
     std::string message;
 };
 
+// The table of the protocol. A message is added with four things: its struct here, carrying its
+// number in Type as kType; its one Serialize in Messages.cpp, which both writes and reads its
+// fields (a message without fields needs none); its entry in one of the two lists below; and its
+// handler in the Dispatch of the side that receives it (RoomServer for a client's message,
+// RoomClient for a server's), which does not compile until the handler is there.
 using ClientMessage = std::variant<Hello, GetRegions, SetNickname, JoinRandom, CreateRoom, EnterRoom, LeaveRoom,
                                    SetRoomFlags, CreateObject, DestroyObject, GetRegionStats, Ping>;
 using ServerMessage = std::variant<Welcome, RegionList, JoinGame, OperationFailed, Joined, PlayerEntered, PlayerLeft,
@@ -250,6 +257,37 @@ void Encode(const ServerMessage& message, std::vector<std::uint8_t>& out);
 // Decoders trust nothing: every length and count is checked before it is used.
 std::optional<ClientMessage> DecodeClientMessage(std::span<const std::uint8_t> bytes, Fault& fault);
 std::optional<ServerMessage> DecodeServerMessage(std::span<const std::uint8_t> bytes, Fault& fault);
+
+// One handler per message type, as an overload set: std::visit over it finds each type's own.
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
+namespace detail {
+struct NotAMessage {};
+template <typename Set, typename Variant>
+struct HandlesEach;
+template <typename Set, typename... Messages>
+struct HandlesEach<Set, std::variant<Messages...>> : std::bool_constant<(std::is_invocable_v<Set&, Messages&> && ...)> {};
+}  // namespace detail
+
+// Whether the handlers take every message of the variant, each by its own type: a handler that
+// takes anything would also take a new message that nobody wrote a handler for.
+template <typename Variant, typename... Handlers>
+inline constexpr bool kHandlesEvery = detail::HandlesEach<Overloaded<Handlers...>, Variant>::value &&
+                                      !std::is_invocable_v<Overloaded<Handlers...>&, detail::NotAMessage&>;
+
+// Hands the message to the handler of its type; a type without one is a compile error.
+template <typename Variant, typename... Handlers>
+void Dispatch(Variant& message, Handlers&&... handlers) {
+    using Set = Overloaded<std::decay_t<Handlers>...>;
+    static_assert(kHandlesEvery<Variant, std::decay_t<Handlers>...>,
+                  "every message type needs a handler of its own, and no handler may take anything");
+    if constexpr (kHandlesEvery<Variant, std::decay_t<Handlers>...>) {
+        std::visit(Set{std::forward<Handlers>(handlers)...}, message);
+    }
+}
 
 // Whether a nickname may be used: printable UTF-8 within the limits, not empty.
 bool IsValidNickname(std::string_view nickname);

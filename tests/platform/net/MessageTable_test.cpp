@@ -4,6 +4,8 @@
 #include <limits>
 #include <set>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/net/Messages.h"
@@ -183,6 +185,62 @@ TEST(MessageTable, ServerMessagesKeepTheirBytes) {
         ASSERT_TRUE(decoded) << s.what << ": " << FaultName(fault);
         EXPECT_EQ(Hex(Encoded(*decoded)), s.hex) << s.what;
     }
+}
+
+// Handlers that take one message type each, and what no message is.
+template <typename T>
+struct Takes {
+    Type* seen;
+    void operator()(T&) const { *seen = T::kType; }
+};
+struct Nothing {};
+struct TakesAnything {
+    template <typename T>
+    void operator()(T&) const {}
+};
+
+// Handlers for every alternative of the variant but the one at Skip.
+template <typename Variant, std::size_t Skip, std::size_t... I>
+constexpr bool HandledWithout(std::index_sequence<I...>) {
+    return kHandlesEvery<Variant, Takes<std::conditional_t<I == Skip, Nothing, std::variant_alternative_t<I, Variant>>>...>;
+}
+
+template <typename Variant, std::size_t... Skip>
+constexpr bool AnyLeftOutIsRefused(std::index_sequence<Skip...>) {
+    constexpr auto all = std::make_index_sequence<std::variant_size_v<Variant>>{};
+    return HandledWithout<Variant, SIZE_MAX>(all) && (!HandledWithout<Variant, Skip>(all) && ...);
+}
+
+template <typename Variant, std::size_t... I>
+constexpr bool CatchAllIsRefused(std::index_sequence<I...>) {
+    return !kHandlesEvery<Variant, Takes<std::variant_alternative_t<I, Variant>>..., TakesAnything>;
+}
+
+template <typename Variant, std::size_t... I>
+void DispatchEach(Variant message, Type& seen, std::index_sequence<I...>) {
+    Dispatch(message, Takes<std::variant_alternative_t<I, Variant>>{&seen}...);
+}
+
+template <typename Message>
+void ExpectEachMessageReachesItsHandler(const std::vector<Sample<Message>>& samples) {
+    for (const auto& s : samples) {
+        Type seen{};
+        DispatchEach(s.message, seen, std::make_index_sequence<std::variant_size_v<Message>>{});
+        EXPECT_EQ(seen, std::visit([](const auto& m) { return m.kType; }, s.message)) << s.what;
+    }
+}
+
+// Dispatch refuses to compile what these say is refused; the tests hold the rule itself to
+// every message type, one left out at a time.
+TEST(MessageTable, EveryMessageTypeNeedsItsOwnHandler) {
+    constexpr auto client = std::make_index_sequence<std::variant_size_v<ClientMessage>>{};
+    constexpr auto server = std::make_index_sequence<std::variant_size_v<ServerMessage>>{};
+    static_assert(AnyLeftOutIsRefused<ClientMessage>(client));
+    static_assert(AnyLeftOutIsRefused<ServerMessage>(server));
+    static_assert(CatchAllIsRefused<ClientMessage>(client));
+    static_assert(CatchAllIsRefused<ServerMessage>(server));
+    ExpectEachMessageReachesItsHandler(ClientSamples());
+    ExpectEachMessageReachesItsHandler(ServerSamples());
 }
 
 }  // namespace
