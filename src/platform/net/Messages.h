@@ -79,55 +79,67 @@ struct Hello {
     ServerType role = ServerType::NameServer;
     std::string region;  // master and game roles
     std::string userId;  // empty: the server gives one
+    bool operator==(const Hello&) const = default;
 };
 struct GetRegions {
     static constexpr Type kType = Type::GetRegions;
+    bool operator==(const GetRegions&) const = default;
 };
 struct SetNickname {
     static constexpr Type kType = Type::SetNickname;
     std::string nickname;
+    bool operator==(const SetNickname&) const = default;
 };
 // A random join finds only rooms of the joiner's scene and size.
 struct JoinRandom {
     static constexpr Type kType = Type::JoinRandom;
     std::string scene;
     std::uint8_t maxPlayers = 0;
+    bool operator==(const JoinRandom&) const = default;
 };
 struct CreateRoom {
     static constexpr Type kType = Type::CreateRoom;
     RoomOptions options;
     std::string scene;  // the map the room's players fly
+    bool operator==(const CreateRoom&) const = default;
 };
 struct EnterRoom {
     static constexpr Type kType = Type::EnterRoom;
     std::string room;
     SeatToken token;
     std::string nickname;
+    bool operator==(const EnterRoom&) const = default;
 };
 struct LeaveRoom {
     static constexpr Type kType = Type::LeaveRoom;
+    bool operator==(const LeaveRoom&) const = default;
 };
 struct SetRoomFlags {
     static constexpr Type kType = Type::SetRoomFlags;
     bool isOpen = true;
     bool isVisible = true;
+    bool operator==(const SetRoomFlags&) const = default;
 };
 struct CreateObject {
     static constexpr Type kType = Type::CreateObject;
     std::uint32_t id = 0;
     std::string templateName;
     Pose pose;
+    bool operator==(const CreateObject&) const = default;
 };
 struct DestroyObject {
     static constexpr Type kType = Type::DestroyObject;
     std::uint32_t id = 0;
+    bool operator==(const DestroyObject&) const = default;
 };
 struct GetRegionStats {
     static constexpr Type kType = Type::GetRegionStats;
+    bool operator==(const GetRegionStats&) const = default;
 };
 struct Ping {
     static constexpr Type kType = Type::Ping;
     double clientTime = 0;
+    bool operator==(const Ping&) const = default;
 };
 
 struct Welcome {
@@ -136,14 +148,17 @@ struct Welcome {
     std::string userId;
     double serverTime = 0;
     RegionFigures figures;  // the master role's region; zero otherwise
+    bool operator==(const Welcome&) const = default;
 };
 struct RegionEntry {
     std::string region;
     std::string address;
+    bool operator==(const RegionEntry&) const = default;
 };
 struct RegionList {
     static constexpr Type kType = Type::RegionList;
     std::vector<RegionEntry> regions;
+    bool operator==(const RegionList&) const = default;
 };
 struct JoinGame {
     static constexpr Type kType = Type::JoinGame;
@@ -151,23 +166,27 @@ struct JoinGame {
     std::string room;
     SeatToken token;
     bool created = false;
+    bool operator==(const JoinGame&) const = default;
 };
 struct OperationFailed {
     static constexpr Type kType = Type::OperationFailed;
     Type operation = Type::JoinRandom;
     std::int16_t code = 0;
     std::string message;
+    bool operator==(const OperationFailed&) const = default;
 };
 struct ListedPlayer {
     std::uint32_t actor = 0;
     std::string userId;
     std::string nickname;
+    bool operator==(const ListedPlayer&) const = default;
 };
 struct ListedObject {
     std::uint32_t id = 0;
     std::uint32_t owner = 0;
     std::string templateName;
     Pose pose;
+    bool operator==(const ListedObject&) const = default;
 };
 struct Joined {
     static constexpr Type kType = Type::Joined;
@@ -181,49 +200,60 @@ struct Joined {
     std::uint8_t streamPhase = 0;
     std::vector<ListedPlayer> players;  // ascending actor numbers, the joiner included
     std::vector<ListedObject> objects;
+    bool operator==(const Joined&) const = default;
 };
 struct PlayerEntered {
     static constexpr Type kType = Type::PlayerEntered;
     ListedPlayer player;
+    bool operator==(const PlayerEntered&) const = default;
 };
 struct PlayerLeft {
     static constexpr Type kType = Type::PlayerLeft;
     std::uint32_t actor = 0;
+    bool operator==(const PlayerLeft&) const = default;
 };
 struct PlayerChanged {
     static constexpr Type kType = Type::PlayerChanged;
     std::uint32_t actor = 0;
     std::string nickname;
+    bool operator==(const PlayerChanged&) const = default;
 };
 struct RoomChanged {
     static constexpr Type kType = Type::RoomChanged;
     bool isOpen = true;
     bool isVisible = true;
+    bool operator==(const RoomChanged&) const = default;
 };
 struct ObjectCreated {
     static constexpr Type kType = Type::ObjectCreated;
     ListedObject object;
+    bool operator==(const ObjectCreated&) const = default;
 };
 struct ObjectRemoved {
     static constexpr Type kType = Type::ObjectRemoved;
     std::uint32_t id = 0;
+    bool operator==(const ObjectRemoved&) const = default;
 };
 struct Left {
     static constexpr Type kType = Type::Left;
+    bool operator==(const Left&) const = default;
 };
 struct RegionStats {
     static constexpr Type kType = Type::RegionStats;
     RegionFigures figures;
+    bool operator==(const RegionStats&) const = default;
 };
 struct Pong {
     static constexpr Type kType = Type::Pong;
     double clientTime = 0;
     double serverTime = 0;
+    bool operator==(const Pong&) const = default;
 };
 struct Goodbye {
     static constexpr Type kType = Type::Goodbye;
     std::int16_t code = 0;
     std::string message;
+    bool operator==(const Goodbye&) const = default;
 };
 
 // The table of the protocol. A message is added with four things: its struct here, carrying its

@@ -187,6 +187,26 @@ TEST(MessageTable, ServerMessagesKeepTheirBytes) {
     }
 }
 
+// Read back, a message is the one that was sent, field by field: from its recorded bytes and from
+// what the encoder makes of it now.
+template <typename Message, typename Decode>
+void ExpectEveryMessageReadsBackEqual(const std::vector<Sample<Message>>& samples, Decode decode) {
+    for (const auto& s : samples) {
+        Fault fault;
+        const auto recorded = decode(FromHex(s.hex), fault);
+        ASSERT_TRUE(recorded) << s.what << ": " << FaultName(fault);
+        EXPECT_TRUE(*recorded == s.message) << s.what;
+        const auto again = decode(Encoded(s.message), fault);
+        ASSERT_TRUE(again) << s.what << ": " << FaultName(fault);
+        EXPECT_TRUE(*again == s.message) << s.what;
+    }
+}
+
+TEST(MessageTable, EveryMessageReadsBackEqual) {
+    ExpectEveryMessageReadsBackEqual(ClientSamples(), [](const auto& bytes, Fault& f) { return DecodeClientMessage(bytes, f); });
+    ExpectEveryMessageReadsBackEqual(ServerSamples(), [](const auto& bytes, Fault& f) { return DecodeServerMessage(bytes, f); });
+}
+
 // Handlers that take one message type each, and what no message is.
 template <typename T>
 struct Takes {
