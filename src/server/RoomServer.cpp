@@ -298,55 +298,43 @@ std::string RoomServer::RoomAddress() {
 // --- operations ----------------------------------------------------------------------------
 
 void RoomServer::Handle(Peer& peer, msg::ClientMessage& message) {
-    if (auto* ping = std::get_if<msg::Ping>(&message)) {
-        std::vector<std::uint8_t> bytes;
-        msg::Encode(msg::ServerMessage{msg::Pong{ping->clientTime, ServiceTime()}}, bytes);
-        if (link_) link_->Send(peer.id, Channel::Clock, bytes);
-        return;
-    }
-    if (auto* hello = std::get_if<msg::Hello>(&message)) {
-        OnHello(peer, *hello);
-        return;
-    }
-    if (!peer.greeted) {
+    // Anyone may ask the time and say hello; everything else waits for the greeting.
+    const bool open = std::holds_alternative<msg::Ping>(message) || std::holds_alternative<msg::Hello>(message);
+    if (!peer.greeted && !open) {
         Fail(peer, msg::Type::Hello, msg::Code::NotAllowedHere, "say hello first");
         return;
     }
-    std::visit(
-        [&](auto& m) {
-            using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, msg::GetRegions>) {
-                Send(peer.id, msg::RegionList{Regions()});
-            } else if constexpr (std::is_same_v<T, msg::SetNickname>) {
-                OnSetNickname(peer, m);
-            } else if constexpr (std::is_same_v<T, msg::JoinRandom>) {
-                OnJoinRandom(peer, m);
-            } else if constexpr (std::is_same_v<T, msg::CreateRoom>) {
-                OnCreateRoom(peer, m);
-            } else if constexpr (std::is_same_v<T, msg::EnterRoom>) {
-                OnEnterRoom(peer, m);
-            } else if constexpr (std::is_same_v<T, msg::LeaveRoom>) {
-                if (!peer.room) {
-                    Fail(peer, msg::Type::LeaveRoom, msg::Code::NotAllowedHere, "not in a room");
-                    return;
-                }
-                LeaveRoom(peer);
-                Send(peer.id, msg::Left{});
-            } else if constexpr (std::is_same_v<T, msg::SetRoomFlags>) {
-                OnSetRoomFlags(peer, m);
-            } else if constexpr (std::is_same_v<T, msg::CreateObject>) {
-                OnCreateObject(peer, m);
-            } else if constexpr (std::is_same_v<T, msg::DestroyObject>) {
-                OnDestroyObject(peer, m);
-            } else if constexpr (std::is_same_v<T, msg::GetRegionStats>) {
-                if (peer.role != ServerType::MasterServer) {
-                    Fail(peer, msg::Type::GetRegionStats, msg::Code::NotAllowedHere, "figures come from a master server");
-                    return;
-                }
-                Send(peer.id, msg::RegionStats{Figures(peer.region)});
-            }
+    msg::Dispatch(
+        message,
+        [&](msg::Ping& m) {
+            std::vector<std::uint8_t> bytes;
+            msg::Encode(msg::ServerMessage{msg::Pong{m.clientTime, ServiceTime()}}, bytes);
+            if (link_) link_->Send(peer.id, Channel::Clock, bytes);
         },
-        message);
+        [&](msg::Hello& m) { OnHello(peer, m); },
+        [&](msg::GetRegions&) { Send(peer.id, msg::RegionList{Regions()}); },
+        [&](msg::SetNickname& m) { OnSetNickname(peer, m); },
+        [&](msg::JoinRandom& m) { OnJoinRandom(peer, m); },
+        [&](msg::CreateRoom& m) { OnCreateRoom(peer, m); },
+        [&](msg::EnterRoom& m) { OnEnterRoom(peer, m); },
+        [&](msg::LeaveRoom&) {
+            if (!peer.room) {
+                Fail(peer, msg::Type::LeaveRoom, msg::Code::NotAllowedHere, "not in a room");
+                return;
+            }
+            LeaveRoom(peer);
+            Send(peer.id, msg::Left{});
+        },
+        [&](msg::SetRoomFlags& m) { OnSetRoomFlags(peer, m); },
+        [&](msg::CreateObject& m) { OnCreateObject(peer, m); },
+        [&](msg::DestroyObject& m) { OnDestroyObject(peer, m); },
+        [&](msg::GetRegionStats&) {
+            if (peer.role != ServerType::MasterServer) {
+                Fail(peer, msg::Type::GetRegionStats, msg::Code::NotAllowedHere, "figures come from a master server");
+                return;
+            }
+            Send(peer.id, msg::RegionStats{Figures(peer.region)});
+        });
 }
 
 void RoomServer::OnHello(Peer& peer, msg::Hello& m) {

@@ -1,6 +1,8 @@
 #include "platform/net/Messages.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "platform/net/ByteReader.h"
@@ -11,405 +13,347 @@
 namespace qd::msg {
 namespace {
 
-// --- fields -------------------------------------------------------------------------------
+// --- the two sides of a serializer -----------------------------------------------------------
 
-void Put(ByteWriter& w, const std::string& s) { w.String8(s); }
+// What a text field may hold. Names and nicknames end up in lists, over drones and in the
+// server's log, so they carry no control characters; a server's free text may.
+struct TextRule {
+    std::size_t maxBytes;
+    std::size_t maxCodePoints;
+    bool printable;
+};
+constexpr TextRule kName{kMaxNameBytes, SIZE_MAX, true};
+constexpr TextRule kNickname{kMaxNicknameBytes, kMaxNicknameCodePoints, true};
+constexpr TextRule kAddress{kMaxAddressBytes, SIZE_MAX, true};
+constexpr TextRule kFreeText{kMaxMessageTextBytes, SIZE_MAX, false};
 
-// A string of at most `maxBytes` bytes and, when given, `maxCodePoints` characters. Names and
-// nicknames end up in lists, over drones and in the server's log, so they carry no control
-// characters; a server's free text may.
-bool Get(ByteReader& r, std::string& s, std::size_t maxBytes, Fault& fault, std::size_t maxCodePoints = SIZE_MAX,
-         bool printable = true) {
-    const std::string_view view = r.String8();
-    if (!r.Ok()) return false;
-    const auto points = Utf8CodePoints(view);
-    if (view.size() > maxBytes || !points || *points > maxCodePoints || (printable && !IsPrintableUtf8(view))) {
-        fault = Fault::BadText;
-        return false;
+// How many entries a list may have, and the fewest bytes one entry takes: a count is held against
+// the bytes that are left before anything is made for it.
+struct ListRule {
+    std::size_t smallestEntry;
+    std::size_t most;
+};
+
+class Writer {
+public:
+    static constexpr bool kReading = false;
+    explicit Writer(ByteWriter& w) : w_(w) {}
+
+    void U8(std::uint8_t v) { w_.U8(v); }
+    void I16(std::int16_t v) { w_.I16(v); }
+    void I32(std::int32_t v) { w_.I32(v); }
+    void VarU32(std::uint32_t v) { w_.VarU32(v); }
+    void Bool(bool v) { w_.Bool(v); }
+    void Finite(float v) { w_.F32(v); }
+    void Finite(double v) { w_.F64(v); }
+    template <typename E>
+    void Enum(E v) { w_.U8(static_cast<std::uint8_t>(v)); }
+    void Text(const std::string& s, const TextRule&) { w_.String8(s); }
+    void Token(const SeatToken& t) { w_.Bytes(t.bytes); }
+    template <typename T>
+    void Count(const std::vector<T>& entries, const ListRule&) { w_.VarU32(static_cast<std::uint32_t>(entries.size())); }
+    // What we send is ours: its ranges are kept where it is made.
+    void Require(bool) {}
+
+private:
+    ByteWriter& w_;
+};
+
+// Reads what a peer sent. The first fault ends the reading: every later field reads as zero or
+// empty, and the fault told is the first one found.
+class Reader {
+public:
+    static constexpr bool kReading = true;
+    Reader(ByteReader& r, Fault& fault) : r_(r), fault_(fault) {}
+
+    void U8(std::uint8_t& v) { v = r_.U8(); }
+    void I16(std::int16_t& v) { v = r_.I16(); }
+    void I32(std::int32_t& v) { v = r_.I32(); }
+    void VarU32(std::uint32_t& v) { v = r_.VarU32(); }
+    void Bool(bool& v) { v = r_.Bool(); }
+    void Finite(float& v) {
+        v = r_.F32();
+        Require(std::isfinite(v));
     }
-    s.assign(view);
-    return true;
-}
-
-bool GetNickname(ByteReader& r, std::string& s, Fault& fault) {
-    return Get(r, s, kMaxNicknameBytes, fault, kMaxNicknameCodePoints);
-}
-
-void Put(ByteWriter& w, const Pose& p) {
-    for (const float v : {p.px, p.py, p.pz, p.qx, p.qy, p.qz, p.qw}) w.F32(v);
-}
-
-bool Get(ByteReader& r, Pose& p, Fault& fault) {
-    for (float* v : {&p.px, &p.py, &p.pz, &p.qx, &p.qy, &p.qz, &p.qw}) {
-        *v = r.F32();
-        if (r.Ok() && !std::isfinite(*v)) {
-            fault = Fault::BadValue;
-            return false;
+    void Finite(double& v) {
+        v = r_.F64();
+        Require(std::isfinite(v));
+    }
+    template <typename E>
+    void Enum(E& v) { v = static_cast<E>(r_.U8()); }
+    void Text(std::string& s, const TextRule& rule) {
+        const std::string_view view = r_.String8();
+        if (!r_.Ok()) return;
+        const auto points = Utf8CodePoints(view);
+        if (view.size() > rule.maxBytes || !points || *points > rule.maxCodePoints ||
+            (rule.printable && !IsPrintableUtf8(view))) {
+            Refuse(Fault::BadText);
+            return;
         }
+        s.assign(view);
     }
-    return r.Ok();
-}
-
-void Put(ByteWriter& w, const RegionFigures& f) {
-    w.I32(f.rooms);
-    w.I32(f.players);
-    w.I32(f.playersInRooms);
-    w.I32(f.playersOnMaster);
-}
-
-bool Get(ByteReader& r, RegionFigures& f, Fault& fault) {
-    f.rooms = r.I32();
-    f.players = r.I32();
-    f.playersInRooms = r.I32();
-    f.playersOnMaster = r.I32();
-    if (r.Ok() && (f.rooms < 0 || f.players < 0 || f.playersInRooms < 0 || f.playersOnMaster < 0)) {
-        fault = Fault::BadValue;
-        return false;
+    void Token(SeatToken& t) {
+        const auto bytes = r_.Bytes(SeatToken::kBytes);
+        if (!r_.Ok()) return;
+        std::copy(bytes.begin(), bytes.end(), t.bytes.begin());
     }
-    return r.Ok();
-}
-
-bool GetText(ByteReader& r, std::string& s, std::size_t maxBytes, Fault& fault) {
-    return Get(r, s, maxBytes, fault, SIZE_MAX, false);
-}
-
-void Put(ByteWriter& w, const SeatToken& t) { w.Bytes(t.bytes); }
-
-bool Get(ByteReader& r, SeatToken& t) {
-    const auto bytes = r.Bytes(SeatToken::kBytes);
-    if (!r.Ok()) return false;
-    std::copy(bytes.begin(), bytes.end(), t.bytes.begin());
-    return true;
-}
-
-bool GetRole(ByteReader& r, ServerType& role, Fault& fault) {
-    const std::uint8_t v = r.U8();
-    if (r.Ok() && v > static_cast<std::uint8_t>(ServerType::GameServer)) {
-        fault = Fault::BadValue;
-        return false;
+    template <typename T>
+    void Count(std::vector<T>& entries, const ListRule& rule) {
+        const std::uint32_t n = r_.VarU32();
+        if (!r_.Ok()) return;
+        if (n > rule.most || static_cast<std::size_t>(n) * rule.smallestEntry > r_.Remaining()) {
+            Refuse(Fault::BadCount);
+            return;
+        }
+        entries.resize(n);
     }
-    role = static_cast<ServerType>(v);
-    return r.Ok();
-}
-
-// A count of entries each at least `smallest` bytes long must fit in what is left.
-bool GetCount(ByteReader& r, std::uint32_t& n, std::size_t smallest, std::size_t most, Fault& fault) {
-    n = r.VarU32();
-    if (!r.Ok()) return false;
-    if (n > most || static_cast<std::size_t>(n) * smallest > r.Remaining()) {
-        fault = Fault::BadCount;
-        return false;
+    // A value read whole that lies outside its range.
+    void Require(bool inRange) {
+        if (r_.Ok() && !inRange) Refuse(Fault::BadValue);
     }
-    return true;
-}
 
-void Put(ByteWriter& w, const ListedPlayer& p) {
-    w.VarU32(p.actor);
-    Put(w, p.userId);
-    Put(w, p.nickname);
-}
-
-bool Get(ByteReader& r, ListedPlayer& p, Fault& fault) {
-    p.actor = r.VarU32();
-    if (r.Ok() && p.actor == 0) {
-        fault = Fault::BadValue;
-        return false;
+private:
+    void Refuse(Fault fault) {
+        fault_ = fault;
+        r_.Fail();
     }
-    return r.Ok() && Get(r, p.userId, kMaxNameBytes, fault) && GetNickname(r, p.nickname, fault);
+
+    ByteReader& r_;
+    Fault& fault_;
+};
+
+// A message as a serializer sees it: read into, or written from.
+template <typename S, typename T>
+using Field = std::conditional_t<S::kReading, T, const T>;
+
+// --- the fields of every message, each written once for both sides ------------------------------
+
+template <typename S>
+void Serialize(S& s, Field<S, Pose>& p) {
+    for (auto* v : {&p.px, &p.py, &p.pz, &p.qx, &p.qy, &p.qz, &p.qw}) s.Finite(*v);
 }
 
-void Put(ByteWriter& w, const ListedObject& o) {
-    w.VarU32(o.id);
-    w.VarU32(o.owner);
-    Put(w, o.templateName);
-    Put(w, o.pose);
+template <typename S>
+void Serialize(S& s, Field<S, RegionFigures>& f) {
+    s.I32(f.rooms);
+    s.I32(f.players);
+    s.I32(f.playersInRooms);
+    s.I32(f.playersOnMaster);
+    s.Require(f.rooms >= 0 && f.players >= 0 && f.playersInRooms >= 0 && f.playersOnMaster >= 0);
 }
 
-bool Get(ByteReader& r, ListedObject& o, Fault& fault) {
-    o.id = r.VarU32();
-    o.owner = r.VarU32();
-    return r.Ok() && Get(r, o.templateName, kMaxNameBytes, fault) && Get(r, o.pose, fault);
+template <typename S>
+void Role(S& s, Field<S, ServerType>& role) {
+    s.Enum(role);
+    s.Require(role <= ServerType::GameServer);
 }
 
-// --- messages -----------------------------------------------------------------------------
+template <typename S>
+void Serialize(S& s, Field<S, RegionEntry>& e) {
+    s.Text(e.region, kName);
+    s.Text(e.address, kAddress);
+}
 
-template <typename T>
-constexpr Type TypeOf();
-#define QD_MESSAGE_TYPE(T) \
-    template <>            \
-    constexpr Type TypeOf<T>() { return Type::T; }
-QD_MESSAGE_TYPE(Hello)
-QD_MESSAGE_TYPE(GetRegions)
-QD_MESSAGE_TYPE(SetNickname)
-QD_MESSAGE_TYPE(JoinRandom)
-QD_MESSAGE_TYPE(CreateRoom)
-QD_MESSAGE_TYPE(EnterRoom)
-QD_MESSAGE_TYPE(LeaveRoom)
-QD_MESSAGE_TYPE(SetRoomFlags)
-QD_MESSAGE_TYPE(CreateObject)
-QD_MESSAGE_TYPE(DestroyObject)
-QD_MESSAGE_TYPE(GetRegionStats)
-QD_MESSAGE_TYPE(Ping)
-QD_MESSAGE_TYPE(Welcome)
-QD_MESSAGE_TYPE(RegionList)
-QD_MESSAGE_TYPE(JoinGame)
-QD_MESSAGE_TYPE(OperationFailed)
-QD_MESSAGE_TYPE(Joined)
-QD_MESSAGE_TYPE(PlayerEntered)
-QD_MESSAGE_TYPE(PlayerLeft)
-QD_MESSAGE_TYPE(PlayerChanged)
-QD_MESSAGE_TYPE(RoomChanged)
-QD_MESSAGE_TYPE(ObjectCreated)
-QD_MESSAGE_TYPE(ObjectRemoved)
-QD_MESSAGE_TYPE(Left)
-QD_MESSAGE_TYPE(RegionStats)
-QD_MESSAGE_TYPE(Pong)
-QD_MESSAGE_TYPE(Goodbye)
-#undef QD_MESSAGE_TYPE
+template <typename S>
+void Serialize(S& s, Field<S, ListedPlayer>& p) {
+    s.VarU32(p.actor);
+    // Actor numbers start at 1.
+    s.Require(p.actor != 0);
+    s.Text(p.userId, kName);
+    s.Text(p.nickname, kNickname);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, ListedObject>& o) {
+    s.VarU32(o.id);
+    s.VarU32(o.owner);
+    s.Text(o.templateName, kName);
+    Serialize(s, o.pose);
+}
 
 // Messages without fields.
-template <typename T>
+template <typename S, typename T>
     requires std::is_empty_v<T>
-void Put(ByteWriter&, const T&) {}
-template <typename T>
-    requires std::is_empty_v<T>
-bool Get(ByteReader&, T&, Fault&) { return true; }
+void Serialize(S&, T&) {}
 
-void Put(ByteWriter& w, const Hello& m) {
-    Put(w, m.appId);
-    Put(w, m.gameVersion);
-    w.U8(static_cast<std::uint8_t>(m.role));
-    Put(w, m.region);
-    Put(w, m.userId);
-}
-bool Get(ByteReader& r, Hello& m, Fault& f) {
-    return Get(r, m.appId, kMaxNameBytes, f) && Get(r, m.gameVersion, kMaxNameBytes, f) && GetRole(r, m.role, f) &&
-           Get(r, m.region, kMaxNameBytes, f) && Get(r, m.userId, kMaxNameBytes, f);
+template <typename S>
+void Serialize(S& s, Field<S, Hello>& m) {
+    s.Text(m.appId, kName);
+    s.Text(m.gameVersion, kName);
+    Role(s, m.role);
+    s.Text(m.region, kName);
+    s.Text(m.userId, kName);
 }
 
-void Put(ByteWriter& w, const SetNickname& m) { Put(w, m.nickname); }
-bool Get(ByteReader& r, SetNickname& m, Fault& f) { return GetNickname(r, m.nickname, f); }
-
-void Put(ByteWriter& w, const JoinRandom& m) {
-    Put(w, m.scene);
-    w.U8(m.maxPlayers);
-}
-bool Get(ByteReader& r, JoinRandom& m, Fault& f) {
-    if (!Get(r, m.scene, kMaxNameBytes, f)) return false;
-    m.maxPlayers = r.U8();
-    return r.Ok();
+template <typename S>
+void Serialize(S& s, Field<S, SetNickname>& m) {
+    s.Text(m.nickname, kNickname);
 }
 
-void Put(ByteWriter& w, const CreateRoom& m) {
-    w.U8(m.options.maxPlayers);
-    w.Bool(m.options.isVisible);
-    w.Bool(m.options.isOpen);
-    Put(w, m.options.name);
-    Put(w, m.scene);
-}
-bool Get(ByteReader& r, CreateRoom& m, Fault& f) {
-    m.options.maxPlayers = r.U8();
-    m.options.isVisible = r.Bool();
-    m.options.isOpen = r.Bool();
-    if (!r.Ok()) return false;
-    return Get(r, m.options.name, kMaxNameBytes, f) && Get(r, m.scene, kMaxNameBytes, f);
+template <typename S>
+void Serialize(S& s, Field<S, JoinRandom>& m) {
+    s.Text(m.scene, kName);
+    s.U8(m.maxPlayers);
 }
 
-void Put(ByteWriter& w, const EnterRoom& m) {
-    Put(w, m.room);
-    Put(w, m.token);
-    Put(w, m.nickname);
-}
-bool Get(ByteReader& r, EnterRoom& m, Fault& f) {
-    return Get(r, m.room, kMaxNameBytes, f) && Get(r, m.token) && GetNickname(r, m.nickname, f);
-}
-
-void Put(ByteWriter& w, const SetRoomFlags& m) {
-    w.Bool(m.isOpen);
-    w.Bool(m.isVisible);
-}
-bool Get(ByteReader& r, SetRoomFlags& m, Fault&) {
-    m.isOpen = r.Bool();
-    m.isVisible = r.Bool();
-    return r.Ok();
+template <typename S>
+void Serialize(S& s, Field<S, CreateRoom>& m) {
+    s.U8(m.options.maxPlayers);
+    s.Bool(m.options.isVisible);
+    s.Bool(m.options.isOpen);
+    s.Text(m.options.name, kName);
+    s.Text(m.scene, kName);
 }
 
-void Put(ByteWriter& w, const CreateObject& m) {
-    w.VarU32(m.id);
-    Put(w, m.templateName);
-    Put(w, m.pose);
-}
-bool Get(ByteReader& r, CreateObject& m, Fault& f) {
-    m.id = r.VarU32();
-    return r.Ok() && Get(r, m.templateName, kMaxNameBytes, f) && Get(r, m.pose, f);
+template <typename S>
+void Serialize(S& s, Field<S, EnterRoom>& m) {
+    s.Text(m.room, kName);
+    s.Token(m.token);
+    s.Text(m.nickname, kNickname);
 }
 
-void Put(ByteWriter& w, const DestroyObject& m) { w.VarU32(m.id); }
-bool Get(ByteReader& r, DestroyObject& m, Fault&) {
-    m.id = r.VarU32();
-    return r.Ok();
+template <typename S>
+void Serialize(S& s, Field<S, SetRoomFlags>& m) {
+    s.Bool(m.isOpen);
+    s.Bool(m.isVisible);
 }
 
-bool GetTime(ByteReader& r, double& t, Fault& f) {
-    t = r.F64();
-    if (r.Ok() && !std::isfinite(t)) {
-        f = Fault::BadValue;
-        return false;
-    }
-    return r.Ok();
+template <typename S>
+void Serialize(S& s, Field<S, CreateObject>& m) {
+    s.VarU32(m.id);
+    s.Text(m.templateName, kName);
+    Serialize(s, m.pose);
 }
 
-void Put(ByteWriter& w, const Ping& m) { w.F64(m.clientTime); }
-bool Get(ByteReader& r, Ping& m, Fault& f) { return GetTime(r, m.clientTime, f); }
-
-void Put(ByteWriter& w, const Welcome& m) {
-    w.U8(static_cast<std::uint8_t>(m.role));
-    Put(w, m.userId);
-    w.F64(m.serverTime);
-    Put(w, m.figures);
-}
-bool Get(ByteReader& r, Welcome& m, Fault& f) {
-    return GetRole(r, m.role, f) && Get(r, m.userId, kMaxNameBytes, f) && GetTime(r, m.serverTime, f) &&
-           Get(r, m.figures, f);
+template <typename S>
+void Serialize(S& s, Field<S, DestroyObject>& m) {
+    s.VarU32(m.id);
 }
 
-void Put(ByteWriter& w, const RegionList& m) {
-    w.VarU32(static_cast<std::uint32_t>(m.regions.size()));
-    for (const auto& e : m.regions) {
-        Put(w, e.region);
-        Put(w, e.address);
-    }
-}
-bool Get(ByteReader& r, RegionList& m, Fault& f) {
-    std::uint32_t n = 0;
-    if (!GetCount(r, n, 2, 256, f)) return false;
-    m.regions.resize(n);
-    for (auto& e : m.regions) {
-        if (!Get(r, e.region, kMaxNameBytes, f) || !Get(r, e.address, kMaxAddressBytes, f)) return false;
-    }
-    return true;
+template <typename S>
+void Serialize(S& s, Field<S, Ping>& m) {
+    s.Finite(m.clientTime);
 }
 
-void Put(ByteWriter& w, const JoinGame& m) {
-    Put(w, m.address);
-    Put(w, m.room);
-    Put(w, m.token);
-    w.Bool(m.created);
-}
-bool Get(ByteReader& r, JoinGame& m, Fault& f) {
-    if (!Get(r, m.address, kMaxAddressBytes, f) || !Get(r, m.room, kMaxNameBytes, f) || !Get(r, m.token)) return false;
-    m.created = r.Bool();
-    return r.Ok();
+template <typename S>
+void Serialize(S& s, Field<S, Welcome>& m) {
+    Role(s, m.role);
+    s.Text(m.userId, kName);
+    s.Finite(m.serverTime);
+    Serialize(s, m.figures);
 }
 
-void Put(ByteWriter& w, const OperationFailed& m) {
-    w.U8(static_cast<std::uint8_t>(m.operation));
-    w.I16(m.code);
-    Put(w, m.message);
-}
-bool Get(ByteReader& r, OperationFailed& m, Fault& f) {
-    m.operation = static_cast<Type>(r.U8());
-    m.code = r.I16();
-    return r.Ok() && GetText(r, m.message, kMaxMessageTextBytes, f);
+template <typename S>
+void Serialize(S& s, Field<S, RegionList>& m) {
+    s.Count(m.regions, ListRule{2, 256});
+    for (auto& e : m.regions) Serialize(s, e);
 }
 
-void Put(ByteWriter& w, const Joined& m) {
-    w.VarU32(m.actor);
-    Put(w, m.room);
-    w.U8(m.maxPlayers);
-    w.Bool(m.isOpen);
-    w.Bool(m.isVisible);
-    w.U8(m.streamPhase);
-    w.VarU32(static_cast<std::uint32_t>(m.players.size()));
-    for (const auto& p : m.players) Put(w, p);
-    w.VarU32(static_cast<std::uint32_t>(m.objects.size()));
-    for (const auto& o : m.objects) Put(w, o);
+template <typename S>
+void Serialize(S& s, Field<S, JoinGame>& m) {
+    s.Text(m.address, kAddress);
+    s.Text(m.room, kName);
+    s.Token(m.token);
+    s.Bool(m.created);
 }
-bool Get(ByteReader& r, Joined& m, Fault& f) {
-    m.actor = r.VarU32();
-    if (!r.Ok() || !Get(r, m.room, kMaxNameBytes, f)) return false;
-    m.maxPlayers = r.U8();
-    m.isOpen = r.Bool();
-    m.isVisible = r.Bool();
-    m.streamPhase = r.U8();
-    std::uint32_t n = 0;
+
+template <typename S>
+void Serialize(S& s, Field<S, OperationFailed>& m) {
+    // Any operation number is taken: a client passes over failures of operations it never made.
+    s.Enum(m.operation);
+    s.I16(m.code);
+    s.Text(m.message, kFreeText);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, Joined>& m) {
+    s.VarU32(m.actor);
+    s.Text(m.room, kName);
+    s.U8(m.maxPlayers);
+    s.Bool(m.isOpen);
+    s.Bool(m.isVisible);
+    s.U8(m.streamPhase);
     // A listed player takes at least 3 bytes, a listed object at least 31.
-    if (!r.Ok() || !GetCount(r, n, 3, 1024, f)) return false;
-    m.players.resize(n);
-    for (auto& p : m.players) {
-        if (!Get(r, p, f)) return false;
-    }
-    if (!GetCount(r, n, 31, kMaxListedObjects, f)) return false;
-    m.objects.resize(n);
-    for (auto& o : m.objects) {
-        if (!Get(r, o, f)) return false;
+    s.Count(m.players, ListRule{3, 1024});
+    for (auto& p : m.players) Serialize(s, p);
+    s.Count(m.objects, ListRule{31, kMaxListedObjects});
+    for (auto& o : m.objects) Serialize(s, o);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, PlayerEntered>& m) {
+    Serialize(s, m.player);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, PlayerLeft>& m) {
+    s.VarU32(m.actor);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, PlayerChanged>& m) {
+    s.VarU32(m.actor);
+    s.Text(m.nickname, kNickname);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, RoomChanged>& m) {
+    s.Bool(m.isOpen);
+    s.Bool(m.isVisible);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, ObjectCreated>& m) {
+    Serialize(s, m.object);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, ObjectRemoved>& m) {
+    s.VarU32(m.id);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, RegionStats>& m) {
+    Serialize(s, m.figures);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, Pong>& m) {
+    s.Finite(m.clientTime);
+    s.Finite(m.serverTime);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, Goodbye>& m) {
+    s.I16(m.code);
+    s.Text(m.message, kFreeText);
+}
+
+// --- messages as a whole ---------------------------------------------------------------------
+
+// One type byte names one message on each side.
+template <typename... Messages>
+constexpr bool DistinctTypes(const std::variant<Messages...>*) {
+    const Type types[] = {Messages::kType...};
+    for (std::size_t i = 0; i < sizeof...(Messages); ++i) {
+        for (std::size_t j = i + 1; j < sizeof...(Messages); ++j) {
+            if (types[i] == types[j]) return false;
+        }
     }
     return true;
 }
-
-void Put(ByteWriter& w, const PlayerEntered& m) { Put(w, m.player); }
-bool Get(ByteReader& r, PlayerEntered& m, Fault& f) { return Get(r, m.player, f); }
-
-void Put(ByteWriter& w, const PlayerLeft& m) { w.VarU32(m.actor); }
-bool Get(ByteReader& r, PlayerLeft& m, Fault&) {
-    m.actor = r.VarU32();
-    return r.Ok();
-}
-
-void Put(ByteWriter& w, const PlayerChanged& m) {
-    w.VarU32(m.actor);
-    Put(w, m.nickname);
-}
-bool Get(ByteReader& r, PlayerChanged& m, Fault& f) {
-    m.actor = r.VarU32();
-    return r.Ok() && GetNickname(r, m.nickname, f);
-}
-
-void Put(ByteWriter& w, const RoomChanged& m) {
-    w.Bool(m.isOpen);
-    w.Bool(m.isVisible);
-}
-bool Get(ByteReader& r, RoomChanged& m, Fault&) {
-    m.isOpen = r.Bool();
-    m.isVisible = r.Bool();
-    return r.Ok();
-}
-
-void Put(ByteWriter& w, const ObjectCreated& m) { Put(w, m.object); }
-bool Get(ByteReader& r, ObjectCreated& m, Fault& f) { return Get(r, m.object, f); }
-
-void Put(ByteWriter& w, const ObjectRemoved& m) { w.VarU32(m.id); }
-bool Get(ByteReader& r, ObjectRemoved& m, Fault&) {
-    m.id = r.VarU32();
-    return r.Ok();
-}
-
-void Put(ByteWriter& w, const RegionStats& m) { Put(w, m.figures); }
-bool Get(ByteReader& r, RegionStats& m, Fault& f) { return Get(r, m.figures, f); }
-
-void Put(ByteWriter& w, const Pong& m) {
-    w.F64(m.clientTime);
-    w.F64(m.serverTime);
-}
-bool Get(ByteReader& r, Pong& m, Fault& f) { return GetTime(r, m.clientTime, f) && GetTime(r, m.serverTime, f); }
-
-void Put(ByteWriter& w, const Goodbye& m) {
-    w.I16(m.code);
-    Put(w, m.message);
-}
-bool Get(ByteReader& r, Goodbye& m, Fault& f) {
-    m.code = r.I16();
-    return r.Ok() && GetText(r, m.message, kMaxMessageTextBytes, f);
-}
+static_assert(DistinctTypes(static_cast<const ClientMessage*>(nullptr)), "two client messages share a type");
+static_assert(DistinctTypes(static_cast<const ServerMessage*>(nullptr)), "two server messages share a type");
 
 template <typename Variant>
 void EncodeVariant(const Variant& message, std::vector<std::uint8_t>& out) {
     ByteWriter w(out);
     std::visit(
         [&](const auto& m) {
-            w.U8(static_cast<std::uint8_t>(TypeOf<std::decay_t<decltype(m)>>()));
+            w.U8(static_cast<std::uint8_t>(std::decay_t<decltype(m)>::kType));
             w.U8(kProtocolVersion);
-            Put(w, m);
+            Writer writer(w);
+            Serialize(writer, m);
         },
         message);
 }
@@ -422,9 +366,11 @@ std::optional<Variant> DecodeAlternative(Type type, ByteReader& r, Fault& fault)
         return std::nullopt;
     } else {
         using T = std::variant_alternative_t<I, Variant>;
-        if (TypeOf<T>() != type) return DecodeAlternative<Variant, I + 1>(type, r, fault);
+        if (T::kType != type) return DecodeAlternative<Variant, I + 1>(type, r, fault);
         T m{};
-        if (!Get(r, m, fault) || !r.Ok()) {
+        Reader reader(r, fault);
+        Serialize(reader, m);
+        if (!r.Ok()) {
             if (fault == Fault::None) fault = r.BadValue() ? Fault::BadValue : Fault::Truncated;
             return std::nullopt;
         }

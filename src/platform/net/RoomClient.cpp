@@ -216,68 +216,65 @@ void RoomClient::OnTransportReceived(Channel channel, std::span<const std::uint8
 }
 
 void RoomClient::Handle(msg::ServerMessage& message) {
-    std::visit(
-        [&](auto& m) {
-            using T = std::decay_t<decltype(m)>;
-            if constexpr (std::is_same_v<T, msg::Welcome>) {
-                OnWelcome(m);
-            } else if constexpr (std::is_same_v<T, msg::RegionList>) {
-                OnRegionList(m);
-            } else if constexpr (std::is_same_v<T, msg::JoinGame>) {
-                if (state_ != ClientState::Joining) return;
-                pendingRoom_ = m.room;
-                pendingToken_ = m.token;
-                state_ = ClientState::ConnectingToGameServer;
-                Hop(m.address, ServerType::GameServer);
-            } else if constexpr (std::is_same_v<T, msg::OperationFailed>) {
-                OnFailed(m);
-            } else if constexpr (std::is_same_v<T, msg::Joined>) {
-                OnJoined(m);
-            } else if constexpr (std::is_same_v<T, msg::PlayerEntered>) {
-                if (!InRoom()) return;
-                Player p{static_cast<int>(m.player.actor), m.player.userId, m.player.nickname, false};
-                const auto at = std::lower_bound(players_.begin(), players_.end(), p.actorNumber,
-                                                 [](const Player& a, int actor) { return a.actorNumber < actor; });
-                if (at != players_.end() && at->actorNumber == p.actorNumber) return;
-                players_.insert(at, p);
-                room_.playerCount = static_cast<int>(players_.size());
-                Notify([&](ServiceListener& l) { l.OnPlayerEnteredRoom(p); });
-            } else if constexpr (std::is_same_v<T, msg::PlayerLeft>) {
-                OnPlayerLeft(m.actor);
-            } else if constexpr (std::is_same_v<T, msg::PlayerChanged>) {
-                for (auto& p : players_) {
-                    if (p.actorNumber == static_cast<int>(m.actor)) p.nickname = m.nickname;
-                }
-            } else if constexpr (std::is_same_v<T, msg::RoomChanged>) {
-                if (!InRoom()) return;
-                room_.isOpen = m.isOpen;
-                room_.isVisible = m.isVisible;
-                Notify([](ServiceListener& l) { l.OnRoomChanged(); });
-            } else if constexpr (std::is_same_v<T, msg::ObjectCreated>) {
-                if (!InRoom() || objects_.count(m.object.id)) return;
-                Entry& e = objects_[m.object.id];
-                e.object = {m.object.id, m.object.templateName, m.object.pose, static_cast<int>(m.object.owner), false};
-                const NetworkedObject copy = e.object;
-                Notify([&](ServiceListener& l) { l.OnObjectCreated(copy); });
-            } else if constexpr (std::is_same_v<T, msg::ObjectRemoved>) {
-                RemoveObject(m.id);
-            } else if constexpr (std::is_same_v<T, msg::Left>) {
-                if (state_ != ClientState::Leaving) return;
-                ClearRoom();
-                state_ = ClientState::ConnectingToMasterServer;
-                Notify([](ServiceListener& l) { l.OnLeftRoom(); });
-                if (state_ == ClientState::ConnectingToMasterServer) Hop(masterAddress_, ServerType::MasterServer);
-            } else if constexpr (std::is_same_v<T, msg::RegionStats>) {
-                figures_ = m.figures;
-                Notify([&](ServiceListener& l) { l.OnRegionFigures(figures_); });
-            } else if constexpr (std::is_same_v<T, msg::Pong>) {
-                estimate_.AddSample(m.clientTime, clock_.Now(), m.serverTime);
-                if (awaitingPong_ && state_ == ClientState::ConnectingToMasterServer) BecomeReady();
-            } else if constexpr (std::is_same_v<T, msg::Goodbye>) {
-                goodbyeCause_ = CauseOf(m.code);
+    msg::Dispatch(
+        message,
+        [&](msg::Welcome& m) { OnWelcome(m); },
+        [&](msg::RegionList& m) { OnRegionList(m); },
+        [&](msg::JoinGame& m) {
+            if (state_ != ClientState::Joining) return;
+            pendingRoom_ = m.room;
+            pendingToken_ = m.token;
+            state_ = ClientState::ConnectingToGameServer;
+            Hop(m.address, ServerType::GameServer);
+        },
+        [&](msg::OperationFailed& m) { OnFailed(m); },
+        [&](msg::Joined& m) { OnJoined(m); },
+        [&](msg::PlayerEntered& m) {
+            if (!InRoom()) return;
+            Player p{static_cast<int>(m.player.actor), m.player.userId, m.player.nickname, false};
+            const auto at = std::lower_bound(players_.begin(), players_.end(), p.actorNumber,
+                                             [](const Player& a, int actor) { return a.actorNumber < actor; });
+            if (at != players_.end() && at->actorNumber == p.actorNumber) return;
+            players_.insert(at, p);
+            room_.playerCount = static_cast<int>(players_.size());
+            Notify([&](ServiceListener& l) { l.OnPlayerEnteredRoom(p); });
+        },
+        [&](msg::PlayerLeft& m) { OnPlayerLeft(m.actor); },
+        [&](msg::PlayerChanged& m) {
+            for (auto& p : players_) {
+                if (p.actorNumber == static_cast<int>(m.actor)) p.nickname = m.nickname;
             }
         },
-        message);
+        [&](msg::RoomChanged& m) {
+            if (!InRoom()) return;
+            room_.isOpen = m.isOpen;
+            room_.isVisible = m.isVisible;
+            Notify([](ServiceListener& l) { l.OnRoomChanged(); });
+        },
+        [&](msg::ObjectCreated& m) {
+            if (!InRoom() || objects_.count(m.object.id)) return;
+            Entry& e = objects_[m.object.id];
+            e.object = {m.object.id, m.object.templateName, m.object.pose, static_cast<int>(m.object.owner), false};
+            const NetworkedObject copy = e.object;
+            Notify([&](ServiceListener& l) { l.OnObjectCreated(copy); });
+        },
+        [&](msg::ObjectRemoved& m) { RemoveObject(m.id); },
+        [&](msg::Left&) {
+            if (state_ != ClientState::Leaving) return;
+            ClearRoom();
+            state_ = ClientState::ConnectingToMasterServer;
+            Notify([](ServiceListener& l) { l.OnLeftRoom(); });
+            if (state_ == ClientState::ConnectingToMasterServer) Hop(masterAddress_, ServerType::MasterServer);
+        },
+        [&](msg::RegionStats& m) {
+            figures_ = m.figures;
+            Notify([&](ServiceListener& l) { l.OnRegionFigures(figures_); });
+        },
+        [&](msg::Pong& m) {
+            estimate_.AddSample(m.clientTime, clock_.Now(), m.serverTime);
+            if (awaitingPong_ && state_ == ClientState::ConnectingToMasterServer) BecomeReady();
+        },
+        [&](msg::Goodbye& m) { goodbyeCause_ = CauseOf(m.code); });
 }
 
 void RoomClient::OnWelcome(const msg::Welcome& m) {

@@ -35,6 +35,7 @@ enum class DisconnectCause {
 struct Pose {
     float px = 0, py = 0, pz = 0;
     float qx = 0, qy = 0, qz = 0, qw = 1;
+    bool operator==(const Pose&) const = default;
 };
 
 // A member of a room. Actor numbers start at 1 and are never reused within a room.
@@ -50,6 +51,7 @@ struct RoomOptions {
     bool isVisible = true;
     bool isOpen = true;
     std::string name;             // empty: the service chooses one
+    bool operator==(const RoomOptions&) const = default;
 };
 
 struct RoomInfo {
@@ -66,6 +68,7 @@ struct RegionFigures {
     std::int32_t players = 0;           // connected to the region, in rooms or not
     std::int32_t playersInRooms = 0;
     std::int32_t playersOnMaster = 0;   // on the master server and in no room
+    bool operator==(const RegionFigures&) const = default;
 };
 
 // A networked object as every member of the room sees it.
