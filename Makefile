@@ -18,12 +18,16 @@ build: setup $(BUILD)/build.ninja
 run: build
 	$(BUILD)/quadrift $(ARGS)
 
+# The fuzz targets are built before the tests start, rather than by their first test, so that no
+# test runs beside that build.
 test: build
+	@cmake --build $(BUILD) --target fuzz_targets
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Each decoder's fuzz target for FUZZ_SECONDS (default 60); a crash leaves its input in build/fuzz.
 FUZZ_SECONDS ?= 60
 fuzz: build
+	@cmake --build $(BUILD) --target fuzz_targets
 	@for t in $(BUILD)/fuzz/fuzz_*; do \
 	  n=$${t##*/fuzz_}; [ "$$n" = seeds ] && continue; echo "== $$n"; \
 	  run=; seeds=$$n; case $$n in *_redis) run=fuzz/run_with_redis.sh; seeds=$${n%_redis};; esac; \
