@@ -1,9 +1,10 @@
 # The fuzz targets need clang and libFuzzer; they are built in their own sub-build under
 # build/fuzz, only when asked for: by make fuzz (the target fuzz_targets) and by the tests that run
 # each on its seed corpus and a fixed run of mutations (run_seeded.sh), which build them first.
-# Without clang they are skipped.
+# Without clang they are skipped, and the sanitizer build leaves them out: they carry the same
+# sanitizers themselves, and make test runs them.
 find_program(QD_CLANGXX NAMES clang++ clang++-14)
-if(QD_CLANGXX)
+if(QD_CLANGXX AND NOT QUADRIFT_SANITIZE)
   set(QD_FUZZ_BUILD ${CMAKE_BINARY_DIR}/fuzz)
   if(CMAKE_COMPILE_WARNING_AS_ERROR)
     set(QD_FUZZ_WERROR ON)
@@ -37,6 +38,8 @@ if(QD_CLANGXX)
     COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run_with_redis.sh ${CMAKE_SOURCE_DIR}/fuzz/run_seeded.sh ${QD_FUZZ_BUILD}/fuzz_room_server_redis
             ${QD_FUZZ_BUILD}/seeds/room_server ${QD_FUZZ_BUILD}/found/test-room_server_redis ${QD_FUZZ_BUILD}/crash-room_server_redis- 300)
   set_tests_properties(fuzz_room_server_redis PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED fuzz_targets)
+elseif(QUADRIFT_SANITIZE)
+  add_custom_target(fuzz_targets COMMAND ${CMAKE_COMMAND} -E echo "The sanitizer build has no fuzz targets: make fuzz builds them")
 else()
   message(STATUS "clang++ not found: the fuzz targets are not built")
   add_custom_target(fuzz_targets COMMAND ${CMAKE_COMMAND} -E echo "clang++ not found: the fuzz targets are not built")
