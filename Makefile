@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test bench fuzz clean
+.PHONY: all setup build run test sanitize bench fuzz clean
 
 all: build
 
@@ -18,12 +18,25 @@ build: setup $(BUILD)/build.ninja
 run: build
 	$(BUILD)/quadrift $(ARGS)
 
+# The fuzz targets are built before the tests start, rather than by their first test, so that no
+# test runs beside that build.
 test: build
+	@cmake --build $(BUILD) --target fuzz_targets
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole project built again with AddressSanitizer and UndefinedBehaviorSanitizer, in its own
+# folder, and every test run on it: the first finding fails its test.
+SANITIZE_BUILD ?= build-sanitize
+sanitize: setup
+	@[ -f $(SANITIZE_BUILD)/build.ninja ] || \
+	  cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADRIFT_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Each decoder's fuzz target for FUZZ_SECONDS (default 60); a crash leaves its input in build/fuzz.
 FUZZ_SECONDS ?= 60
 fuzz: build
+	@cmake --build $(BUILD) --target fuzz_targets
 	@for t in $(BUILD)/fuzz/fuzz_*; do \
 	  n=$${t##*/fuzz_}; [ "$$n" = seeds ] && continue; echo "== $$n"; \
 	  run=; seeds=$$n; case $$n in *_redis) run=fuzz/run_with_redis.sh; seeds=$${n%_redis};; esac; \
@@ -37,4 +50,4 @@ bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

@@ -1,16 +1,22 @@
 # The fuzz targets need clang and libFuzzer; they are built in their own sub-build under
-# build/fuzz, and ctest runs each on its seed corpus and a fixed run of mutations
-# (run_seeded.sh). Without clang they are skipped.
+# build/fuzz, only when asked for: by make fuzz (the target fuzz_targets) and by the tests that run
+# each on its seed corpus and a fixed run of mutations (run_seeded.sh), which build them first.
+# Without clang they are skipped, and the sanitizer build leaves them out: they carry the same
+# sanitizers themselves, and make test runs them.
 find_program(QD_CLANGXX NAMES clang++ clang++-14)
-if(QD_CLANGXX)
+if(QD_CLANGXX AND NOT QUADRIFT_SANITIZE)
   set(QD_FUZZ_BUILD ${CMAKE_BINARY_DIR}/fuzz)
-  add_custom_target(fuzz_targets ALL
-    COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/fuzz -B ${QD_FUZZ_BUILD} -G Ninja
-            -DCMAKE_CXX_COMPILER=${QD_CLANGXX} -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-    COMMAND ${CMAKE_COMMAND} --build ${QD_FUZZ_BUILD} -j 4
-    COMMAND ${QD_FUZZ_BUILD}/fuzz_seeds ${QD_FUZZ_BUILD}/seeds
-    COMMENT "Fuzz targets (clang, libFuzzer)"
-    USES_TERMINAL)
+  if(CMAKE_COMPILE_WARNING_AS_ERROR)
+    set(QD_FUZZ_WERROR ON)
+  else()
+    set(QD_FUZZ_WERROR OFF)
+  endif()
+  set(QD_FUZZ_BUILD_COMMAND ${CMAKE_SOURCE_DIR}/fuzz/build_targets.sh ${CMAKE_COMMAND} ${QD_CLANGXX} ${QD_FUZZ_BUILD} ${QD_FUZZ_WERROR})
+  add_custom_target(fuzz_targets COMMAND ${QD_FUZZ_BUILD_COMMAND} COMMENT "Fuzz targets (clang, libFuzzer)" USES_TERMINAL)
+  # Up to date after make test's build, it is a quick look then; on its own it compiles the game
+  # once more, on a slow machine for many minutes.
+  add_test(NAME fuzz_build COMMAND ${QD_FUZZ_BUILD_COMMAND})
+  set_tests_properties(fuzz_build PROPERTIES FIXTURES_SETUP fuzz_targets TIMEOUT 3600)
   # Targets whose inputs are whole files, written to disk or decoded as pictures, or whose runs play
   # frames of a whole game, take fewer mutations: that keeps each test to seconds.
   set(QD_FUZZ_RUNS_prefs 2000)
@@ -25,13 +31,16 @@ if(QD_CLANGXX)
     add_test(NAME fuzz_${target}
       COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run_seeded.sh ${QD_FUZZ_BUILD}/fuzz_${target} ${QD_FUZZ_BUILD}/seeds/${target}
               ${QD_FUZZ_BUILD}/found/test-${target} ${QD_FUZZ_BUILD}/crash-${target}- ${QD_FUZZ_RUNS_${target}})
-    set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 120)
+    set_tests_properties(fuzz_${target} PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED fuzz_targets)
   endforeach()
   # The room server on Redis takes the room server's scripts, each event a round trip to Redis.
   add_test(NAME fuzz_room_server_redis
     COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run_with_redis.sh ${CMAKE_SOURCE_DIR}/fuzz/run_seeded.sh ${QD_FUZZ_BUILD}/fuzz_room_server_redis
             ${QD_FUZZ_BUILD}/seeds/room_server ${QD_FUZZ_BUILD}/found/test-room_server_redis ${QD_FUZZ_BUILD}/crash-room_server_redis- 300)
-  set_tests_properties(fuzz_room_server_redis PROPERTIES TIMEOUT 120)
+  set_tests_properties(fuzz_room_server_redis PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED fuzz_targets)
+elseif(QUADRIFT_SANITIZE)
+  add_custom_target(fuzz_targets COMMAND ${CMAKE_COMMAND} -E echo "The sanitizer build has no fuzz targets: make fuzz builds them")
 else()
   message(STATUS "clang++ not found: the fuzz targets are not built")
+  add_custom_target(fuzz_targets COMMAND ${CMAKE_COMMAND} -E echo "clang++ not found: the fuzz targets are not built")
 endif()

@@ -291,8 +291,8 @@ std::optional<NetAddress> RedisDirectory::ParseUrl(const std::string& url) {
     return NetAddress::Parse(rest);
 }
 
-RedisDirectory::RedisDirectory(NetAddress redis, const Clock& clock, Log* log, RedisDirectoryTiming timing)
-    : redis_(std::move(redis)), clock_(clock), log_(log), timing_(timing), pid_(SecureRandomHex(8)) {}
+RedisDirectory::RedisDirectory(NetAddress redis, const Clock& /*clock*/, Log* log, RedisDirectoryTiming timing)
+    : redis_(std::move(redis)), log_(log), timing_(timing), pid_(SecureRandomHex(8)) {}
 
 RedisDirectory::~RedisDirectory() {
     {

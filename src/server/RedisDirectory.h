@@ -47,6 +47,7 @@ public:
     static std::optional<NetAddress> ParseUrl(const std::string& url);
 
 
+    // Takes a clock as the memory directory does, to stand in for it; Redis keeps this one's times.
     RedisDirectory(NetAddress redis, const Clock& clock, Log* log = nullptr, RedisDirectoryTiming timing = {});
     ~RedisDirectory() override;
     RedisDirectory(const RedisDirectory&) = delete;
@@ -109,7 +110,6 @@ private:
     void Note(const std::string& line);
 
     NetAddress redis_;
-    const Clock& clock_;
     Log* log_;
     RedisDirectoryTiming timing_;
     std::string pid_;

@@ -106,8 +106,8 @@ TEST_F(DamagedFiles, ADamagedStoreStopsTheGameWithTheWayBackAndClearKeepsWhatCan
         fs::remove_all(profile);
         StoreSettings();
         d.make(Prefs());
-        const bool folder = fs::is_directory(Prefs());
-        const std::vector<char> damaged = folder ? std::vector<char>{} : Bytes(Prefs());
+        const bool isFolder = fs::is_directory(Prefs());
+        const std::vector<char> damaged = isFolder ? std::vector<char>{} : Bytes(Prefs());
 
         const RunResult game = Quadrift("--headless --seconds 0.1 " + Profile());
         EXPECT_EQ(game.code, 2) << game.out;
@@ -126,8 +126,10 @@ TEST_F(DamagedFiles, ADamagedStoreStopsTheGameWithTheWayBackAndClearKeepsWhatCan
         // The damaged file is kept as it was, beside the new one.
         const std::vector<fs::path> aside = SetAside();
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(fs::is_directory(aside[0]), folder);
-        if (!folder) EXPECT_EQ(Bytes(aside[0]), damaged);
+        EXPECT_EQ(fs::is_directory(aside[0]), isFolder);
+        if (!isFolder) {
+            EXPECT_EQ(Bytes(aside[0]), damaged);
+        }
 
         const RunResult kept = Quadrift("prefs " + Profile() + " list");
         EXPECT_EQ(kept.code, 0) << kept.out;

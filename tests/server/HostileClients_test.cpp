@@ -138,7 +138,7 @@ TEST_F(HostileClients, RoomsOfNoSizeOrOfAnyNameAreRefused) {
     }
     // A name that could start a line of the log or move a terminal's cursor never gets in.
     const auto rejectedBefore = world.Server().Counters().rejectedMessages;
-    for (const std::string name : std::vector<std::string>{"two\nlines", "\x1b[2Jwiped", "tab\tbed", std::string("nul\0x", 5)}) {
+    for (const std::string& name : std::vector<std::string>{"two\nlines", "\x1b[2Jwiped", "tab\tbed", std::string("nul\0x", 5)}) {
         std::vector<std::uint8_t> bytes;
         msg::Encode(msg::ClientMessage{msg::CreateRoom{{4, true, true, "x"}, "Field"}}, bytes);
         // The name's length byte and text sit before the scene's.

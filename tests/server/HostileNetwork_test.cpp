@@ -28,6 +28,14 @@
 namespace qd::testing {
 namespace {
 
+// AddressSanitizer holds freed memory back to catch late uses of it: under it a server's size says
+// nothing of what the server keeps.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kSizeShowsWhatIsKept = false;
+#else
+constexpr bool kSizeShowsWhatIsKept = true;
+#endif
+
 ENetAddress EnetAddressOf(const std::string& text) {
     const auto a = NetAddress::Parse(text);
     ENetAddress out{};
@@ -107,7 +115,9 @@ TEST(HostileNetwork, MessagesLargerThanAnyOfOursAreRefusedBeforeTheyArePutTogeth
     }
     const long after = server.ResidentKb();
     enet_host_destroy(host);
-    EXPECT_LT(after - before, 32 * 1024) << "kB grown: " << after - before;
+    if (kSizeShowsWhatIsKept) {
+        EXPECT_LT(after - before, 32 * 1024) << "kB grown: " << after - before;
+    }
     UdpClients udp;
     RoomClient& ann = udp.Add("Ann");
     EXPECT_TRUE(udp.Connect(ann, server.address) && udp.Create(ann, 4)) << "the server goes on";
@@ -137,7 +147,9 @@ TEST(HostileNetwork, APeerThatStopsReadingIsDroppedBeforeWhatWaitsForItGrowsLarg
         }
     }
     EXPECT_TRUE(server.Logged("pile up unread")) << "dropped for not reading";
-    EXPECT_LT(server.ResidentKb() - before, 16 * 1024);
+    if (kSizeShowsWhatIsKept) {
+        EXPECT_LT(server.ResidentKb() - before, 16 * 1024);
+    }
     EXPECT_TRUE(reading.StepUntil([&] { return ann.PlayerList().size() == 1; }, 5)) << "and gone from the room";
     if (HasFailure()) {
         for (const auto& l : server.Lines()) std::printf("%s\n", l.c_str());

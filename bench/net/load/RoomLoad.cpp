@@ -330,7 +330,7 @@ private:
         std::vector<double> joins;
         for (const auto& j : joins_) joins.push_back(std::chrono::duration<double, std::milli>(j.at - j.asked).count());
         std::sort(joins.begin(), joins.end());
-        const auto at = [&](double share) { return joins.empty() ? 0.0 : joins[static_cast<std::size_t>(share * static_cast<double>(joins.size() - 1))]; };
+        const auto at = [&](double fraction) { return joins.empty() ? 0.0 : joins[static_cast<std::size_t>(fraction * static_cast<double>(joins.size() - 1))]; };
         std::printf("%6d %13s %8s %7.2f %7.2f %7.2f %10.3f %7.1f %7.1f %8.1f %8.1f %8s %7.1f %7.1f", rooms_, joined.c_str(), server,
                     sum.latency.PercentileMs(0.50), sum.latency.PercentileMs(0.99), sum.latency.MaxMs(), share * 100, up, down,
                     loadCpu * 100, busiest * 100, late, at(0.5), at(0.99));

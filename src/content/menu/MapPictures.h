@@ -12,7 +12,7 @@ namespace qd {
 
 class App;
 class Scene;
-class Sprite;
+struct Sprite;
 class Texture;
 struct MapData;
 

@@ -15,7 +15,7 @@ class Button;
 class GameObject;
 class Image;
 class Scene;
-class Sprite;
+struct Sprite;
 class Texture;
 
 // The dark cards the screens sit on, and the colour of what warns the pilot.

@@ -187,7 +187,7 @@ TEST(PngLimits, APictureIsMeasuredBeforeItIsDecoded) {
 
     // A chunk that claims more bytes than the file has.
     auto cut = fits;
-    cut.resize(cut.size() - 20);
+    cut.erase(cut.end() - 20, cut.end());
     EXPECT_EQ(Texture::DecodePng(cut.data(), cut.size(), limits, "cut.png", &error), nullptr);
 }
 

@@ -1,0 +1,118 @@
+#!/bin/sh
+# Fails when a file of src/ or apps/ includes from a floor above its own, or from another folder
+# of its own floor: each floor builds only on the floors beneath it, so a folder can be read, tested
+# and changed knowing only what lies below. A folder with no floor fails too: a new folder takes
+# its place here first.
+# Usage: check_floors.sh SOURCE_DIR
+root="${1:-.}"
+cd "$root" || exit 1
+
+# Bottom to top. src/battle/bots is part of battle.
+floors='
+0 platform
+1 server
+2 settings tools
+3 analytics flight
+4 scene
+5 battle combat ui
+6 content
+7 apps
+'
+
+# Imports that run back up today. Each goes when the scene's Game is split and its parts reach the
+# pilot through a small interface instead: remove its line then. A line that no longer matches an
+# include fails the check, so the list only shrinks.
+exceptions='
+# The settings reach the drone and the scene directly.
+settings/KeyboardHint.cpp scene/Game.h
+settings/SettingsController.cpp scene/Game.h
+settings/StartSetup.cpp scene/Game.h
+settings/SettingsController.cpp flight/DroneCommandInput.h
+settings/SettingsController.cpp flight/DroneController.h
+# Parts of the drone look the scene up by name.
+flight/AcroDroneToggle.cpp scene/Game.h
+flight/AcroPanelSwitch.cpp scene/Game.h
+flight/AcroSceneLink.cpp scene/Game.h
+flight/AcroStickFeed.cpp scene/Game.h
+flight/CameraScript.cpp scene/Game.h
+flight/DroneCommandInput.cpp scene/Game.h
+flight/DroneController.cpp scene/Game.h
+flight/FlightLabels.cpp scene/Game.h
+flight/JoystickThrottleManager.cpp scene/Game.h
+flight/PlayerCameraLookAt.cpp scene/Game.h
+flight/SpeedManager.cpp scene/Game.h
+flight/TiltManager.cpp scene/Game.h
+# The scene runs the battle, its strings and the adverts itself.
+scene/Game.cpp battle/DroneNetwork.h
+scene/Game.cpp battle/NetworkView.h
+scene/Game.cpp battle/NetworkedObjectSpawner.h
+scene/GameBattle.cpp battle/DroneCounter.h
+scene/GameBattle.cpp battle/DroneNetwork.h
+scene/GameBattle.cpp battle/LaunchPadColor.h
+scene/GameJoining.cpp battle/NetworkConnect.h
+scene/GameJoining.cpp battle/NetworkState.h
+scene/GameJoining.cpp battle/bots/RoomFiller.h
+scene/GameBattle.cpp content/StringTables.h
+scene/Game.cpp ui/AdsManager.h
+# Battle and combat include each other.
+battle/DroneNetwork.cpp combat/Shooting.h
+battle/DroneNetwork.cpp combat/Weapon.h
+battle/bots/BotBattleView.cpp combat/Shooting.h
+battle/bots/BotBattleView.cpp combat/Weapon.h
+combat/Paintball.h battle/DroneNetwork.h
+combat/Shooting.cpp battle/DroneCounter.h
+combat/Shooting.cpp battle/DroneNetwork.h
+combat/Shooting.cpp battle/FloatingPlayerUI.h
+combat/Weapon.h battle/DroneNetwork.h
+# The bots register the game and press the sticks through the content layer.
+battle/bots/Bot.cpp content/GameContent.h
+battle/bots/RoomFiller.cpp content/GameContent.h
+battle/bots/BotPilot.h content/runner/ScriptedFingers.h
+'
+
+# Every quoted include of src/ and apps/ as "FILE INCLUDED", FILE relative to src/ (apps as apps/...).
+includes=$( { cd src && grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' --include='*.h' --include='*.cpp' . ; } |
+            sed -E 's|^\./||; s|:[^"]*"([^"]+)"$| \1|'
+            { grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' --include='*.h' --include='*.cpp' apps ; } |
+            sed -E 's|:[^"]*"([^"]+)"$| \1|' )
+
+echo "$includes" | awk -v floors="$floors" -v exceptions="$exceptions" '
+BEGIN {
+    n = split(floors, lines, "\n")
+    for (i = 1; i <= n; i++) {
+        m = split(lines[i], w, " ")
+        for (j = 2; j <= m; j++) floor[w[j]] = w[1]
+    }
+    n = split(exceptions, lines, "\n")
+    for (i = 1; i <= n; i++) {
+        if (lines[i] == "" || lines[i] ~ /^#/) continue
+        excepted[lines[i]] = 1
+    }
+    failed = 0
+}
+NF == 2 {
+    file = $1; included = $2
+    split(file, f, "/"); own = f[1]
+    split(included, g, "/"); other = g[1]
+    if (!(own in floor)) {
+        if (!(own in reported)) print file ": the folder " own " has no floor in check_floors.sh"
+        reported[own] = 1; failed = 1
+        next
+    }
+    # An include of a file beside it, or of something not rooted at a folder of ours.
+    if (!(other in floor) || other == own) next
+    key = file " " included
+    if (floor[other] < floor[own]) next
+    if (key in excepted) { used[key] = 1; next }
+    where = floor[other] == floor[own] ? "from " other ", on its own floor" : "from " other ", a floor above"
+    print file ": includes " included " " where
+    failed = 1
+}
+END {
+    for (key in excepted) if (!(key in used)) {
+        print "check_floors.sh: the exception \"" key "\" no longer happens: remove its line"
+        failed = 1
+    }
+    if (failed) exit 1
+    print "floors: every include runs down"
+}'
