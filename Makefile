@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test sanitize bench fuzz clean
+.PHONY: all setup build run test sanitize tidy format bench fuzz clean
 
 all: build
 
@@ -33,6 +33,15 @@ sanitize: setup
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The checks of .clang-tidy over the project's own code: every finding fails. It reads the
+# compile commands of a build without link-time optimisation, whose flags clang does not know.
+TIDY_BUILD ?= build-tidy
+tidy: setup
+	@[ -f $(TIDY_BUILD)/build.ninja ] || \
+	  cmake -S . -B $(TIDY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADRIFT_LTO=OFF >/dev/null
+	run-clang-tidy -p $(TIDY_BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|apps|tests|bench|fuzz)/' >$(TIDY_BUILD)/tidy.log 2>&1 || \
+	  { grep -A3 -E 'error:' $(TIDY_BUILD)/tidy.log; exit 1; }
+
 # Each decoder's fuzz target for FUZZ_SECONDS (default 60); a crash leaves its input in build/fuzz.
 FUZZ_SECONDS ?= 60
 fuzz: build
@@ -50,4 +59,4 @@ bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(TIDY_BUILD)

@@ -76,7 +76,7 @@ struct MapData {
             for (int i = 0; i < kGrid; ++i) {
                 const float x = kCorner + kMapSize * float(i) / float(kGrid - 1);
                 const float z = kCorner + kMapSize * float(j) / float(kGrid - 1);
-                heights[std::size_t(j * kGrid + i)] = TerrainHeight(x, z);
+                heights[std::size_t(j) * kGrid + std::size_t(i)] = TerrainHeight(x, z);
             }
         }
         std::uint32_t seed = 12345;
@@ -113,7 +113,7 @@ float GroundAt(float x, float z) {
     const int i = std::min(int(gx), kGrid - 2);
     const int j = std::min(int(gz), kGrid - 2);
     const float u = gx - float(i), v = gz - float(j);
-    auto at = [&](int a, int b) { return h[std::size_t(b * kGrid + a)]; };
+    auto at = [&](int a, int b) { return h[std::size_t(b) * kGrid + std::size_t(a)]; };
     return u + v <= 1.0f ? at(i, j) + u * (at(i + 1, j) - at(i, j)) + v * (at(i, j + 1) - at(i, j))
                          : at(i + 1, j + 1) + (1.0f - u) * (at(i, j + 1) - at(i + 1, j + 1)) +
                                (1.0f - v) * (at(i + 1, j) - at(i + 1, j + 1));

@@ -209,7 +209,7 @@ TEST_F(SceneFlow, ARealHardHitCrashesAndTheDroneReturnsThreeSecondsLater) {
     EXPECT_LE(steps, kCrashSteps);
     EXPECT_EQ(body().GetVelocity(), Vector3{});
     EXPECT_FLOAT_EQ(body().GetDrag(), 0.3f);
-    EXPECT_FALSE(game().permissionToFly == false && TextOf(game().getBackInRangeText) != "");
+    EXPECT_FALSE(game().permissionToFly == false && !TextOf(game().getBackInRangeText).empty());
 }
 
 TEST_F(SceneFlow, ACrashIsOneCountdownOfThreeSecondsHoweverOftenItIsReported) {

@@ -20,15 +20,17 @@ namespace qd::testing {
 // A free TCP port on loopback, as the kernel hands one out. Another program may take it before
 // we use it, so callers retry on a failed start.
 inline int FreeTcpPort() {
+    // 0 when the kernel gave none: the caller's start then fails and is retried.
     const int s = socket(AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return 0;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t n = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &n);
+    const bool named = bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+                       getsockname(s, reinterpret_cast<sockaddr*>(&a), &n) == 0;
     close(s);
-    return ntohs(a.sin_port);
+    return named ? ntohs(a.sin_port) : 0;
 }
 
 inline bool TcpAccepts(int port) {

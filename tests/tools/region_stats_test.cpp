@@ -103,7 +103,7 @@ TEST_F(RegionStats, ARegionsFiguresLeaveOutTheScreensOwnConnection) {
     net.Seconds(1);  // the directory's figures are at most half a second old
 
     Open({"eu", "us"});
-    ASSERT_TRUE(net.FramesUntil([&] { return Figures("us") != ""; }));
+    ASSERT_TRUE(net.FramesUntil([&] { return !Figures("us").empty(); }));
     // A region with nobody else in it: zeros, never -1.
     EXPECT_EQ(Figures("us").substr(Figures("us").find('\n')), "\nRooms: 0\nPlayers: 0\nIn rooms: 0\nOut of rooms: 0");
     ASSERT_TRUE(net.FramesUntil([&] { return Figures("eu").find("Rooms: 1") != std::string::npos; }, 20));
@@ -153,23 +153,23 @@ TEST_F(UnreachableRegion, IsGivenUpAfterTheLimitShowsZerosAndTheCycleGoesOn) {
     Open({"asia", "au", "cae"});
     ASSERT_TRUE(net.FramesUntil([&] { return tool->rooms().CurrentRegion() == "au"; }));
     const double tried = net.world.clock.Now();
-    ASSERT_TRUE(net.FramesUntil([&] { return Figures("au") != ""; }, 10));
+    ASSERT_TRUE(net.FramesUntil([&] { return !Figures("au").empty(); }, 10));
     const double waited = net.world.clock.Now() - tried;
     EXPECT_GT(waited, RegionStatsController::kRegionWaitLimit - 0.5);
     EXPECT_LT(waited, RegionStatsController::kRegionWaitLimit + 0.5);
     EXPECT_EQ(Figures("au"), kZeros);
     EXPECT_TRUE(tool->log->Contains("region au could not be reached; it shows zeros"));
     // On to the next region, which answers; and round again.
-    ASSERT_TRUE(net.FramesUntil([&] { return Figures("cae") != ""; }, 3));
+    ASSERT_TRUE(net.FramesUntil([&] { return !Figures("cae").empty(); }, 3));
     EXPECT_NE(Figures("cae").find("Ping: "), std::string::npos);
     EXPECT_EQ(tool->rooms().CurrentRegion(), "cae");
     Row("asia").regionStatsText->SetText("");
-    EXPECT_TRUE(net.FramesUntil([&] { return Figures("asia") != ""; }, 3));
+    EXPECT_TRUE(net.FramesUntil([&] { return !Figures("asia").empty(); }, 3));
 }
 
 TEST_F(RegionStats, ARowSwitchedOffWhileConnectedShowsZerosAndDisconnectsOnItsTurn) {
     Open({"eu"});
-    ASSERT_TRUE(net.FramesUntil([&] { return Figures("eu") != "" && tool->rooms().IsConnectedAndReady(); }));
+    ASSERT_TRUE(net.FramesUntil([&] { return !Figures("eu").empty() && tool->rooms().IsConnectedAndReady(); }));
     EXPECT_NE(Figures("eu"), kZeros);
     const auto connections = net.world.Server().Counters().connections;
     net.Seconds(1);

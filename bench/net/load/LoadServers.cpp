@@ -12,8 +12,6 @@
 #include <iterator>
 #include <sstream>
 
-extern char** environ;
-
 namespace qd::load {
 namespace {
 

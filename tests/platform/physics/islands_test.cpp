@@ -25,6 +25,7 @@ public:
         m_islandManager = new (btAlignedAlloc(sizeof(btSimulationIslandManager), 16)) btSimulationIslandManager();
     }
     // Past the world's own ways in and out, which tell its manager, gone here.
+    // NOLINTBEGIN(bugprone-parent-virtual-call): skipping our world's overrides is the point
     void addCollisionObject(btCollisionObject* object, int group, int mask) override {
         btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
     }
@@ -32,6 +33,7 @@ public:
     void addRigidBody(btRigidBody* body) override { btDiscreteDynamicsWorld::addRigidBody(body); }
     void addRigidBody(btRigidBody* body, int group, int mask) override { btDiscreteDynamicsWorld::addRigidBody(body, group, mask); }
     void removeRigidBody(btRigidBody* body) override { btDiscreteDynamicsWorld::removeRigidBody(body); }
+    // NOLINTEND(bugprone-parent-virtual-call)
 };
 
 // One Bullet world and everything it runs on.

@@ -84,7 +84,7 @@ TEST_P(TerrainGridFieldTest, RaysDownInsideEveryCellLandOnTheSampledTriangle) {
     // 6 × 5 samples of uneven ground with steep, irregular cells of 5 × 3 m.
     std::vector<float> heights(6 * 5);
     for (int z = 0; z < 5; ++z)
-        for (int x = 0; x < 6; ++x) heights[std::size_t(z * 6 + x)] = 3.0f * std::sin(1.7f * float(x) + 0.9f * float(z * z)) + 0.4f * float(x);
+        for (int x = 0; x < 6; ++x) heights[std::size_t(z) * 6 + std::size_t(x)] = 3.0f * std::sin(1.7f * float(x) + 0.9f * float(z * z)) + 0.4f * float(x);
     const HeightfieldCollider& field = Field(GetParam().corner, GetParam().yaw, TerrainGrid(6, 5, 25.0f, 12.0f, heights));
     // Both triangles of each cell, and points close to the diagonal on either side.
     const float inCell[][2] = {{0.2f, 0.3f}, {0.7f, 0.6f}, {0.45f, 0.5f}, {0.55f, 0.5f}, {0.9f, 0.05f}, {0.05f, 0.85f}};

@@ -15,7 +15,7 @@ protected:
         for (int j = 0; j < 64; ++j) {
             for (int i = 0; i < 64; ++i) {
                 const float x = 200.0f * float(i) / 63.0f, z = 200.0f * float(j) / 63.0f;
-                heights[std::size_t(j * 64 + i)] = 0.8f * std::sin(0.11f * x) * std::cos(0.07f * z) + 0.02f * x;
+                heights[std::size_t(j) * 64 + std::size_t(i)] = 0.8f * std::sin(0.11f * x) * std::cos(0.07f * z) + 0.02f * x;
             }
         }
         GameObject& terrain = Object("Terrain", {-100.0f, 0.0f, -100.0f});

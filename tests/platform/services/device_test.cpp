@@ -52,7 +52,8 @@ TEST(DeviceTest, LocaleComesFromTheFirstVariableThatIsSetAndNotEmpty) {
         {{{"LANGUAGE", ""}}, ""},
         {{}, ""},
     };
-    for (const auto& [environment, locale] : cases) {
+    for (const auto& [variables, locale] : cases) {
+        const Environment& environment = variables;  // clang before 16 cannot capture a structured binding
         const auto lookup = [&environment](const char* name) -> const char* {
             const auto found = environment.find(name);
             return found == environment.end() ? nullptr : found->second.c_str();

@@ -38,6 +38,7 @@ TEST(PreferencesReads, AllocateNothing) {
   // The counter itself works: building a long key does allocate.
   const long check = AllocationCount();
   std::string copy(longKey);
+  copy.back() = '!';
   EXPECT_GT(AllocationCount(), check);
 }
 
