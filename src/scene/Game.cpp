@@ -49,6 +49,10 @@ Game* FindGame(const Component& anyComponent) {
     return canvas ? canvas->GetComponent<Game>() : nullptr;
 }
 
+PilotScreens Game::Screens() const {
+    return {HeightText, SpeedText, ZeroTheTrottle, NoSignal, camScr, LeftScreenJoystick, RightScreenJoystick};
+}
+
 void Game::Awake() {
     rooms_.Subscribe(GetApp().GetRooms(), *this);
     InstantiateDrone(false);
