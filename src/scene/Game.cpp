@@ -30,7 +30,7 @@
 #include "settings/SettingsController.h"
 #include "settings/StartSetup.h"
 #include "settings/TranslatorOffline.h"
-#include "ui/AdsManager.h"
+#include "scene/AdsManager.h"
 
 namespace qd {
 

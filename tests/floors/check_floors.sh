@@ -27,7 +27,7 @@ exceptions='
 # The settings reach the drone directly.
 settings/SettingsController.cpp flight/DroneCommandInput.h
 settings/SettingsController.cpp flight/DroneController.h
-# The scene runs the battle, its strings and the adverts itself.
+# The scene runs the battle itself.
 scene/Game.cpp battle/DroneNetwork.h
 scene/Game.cpp battle/NetworkView.h
 scene/Game.cpp battle/NetworkedObjectSpawner.h
@@ -37,8 +37,6 @@ scene/GameBattle.cpp battle/LaunchPadColor.h
 scene/GameJoining.cpp battle/NetworkConnect.h
 scene/GameJoining.cpp battle/NetworkState.h
 scene/GameJoining.cpp battle/bots/RoomFiller.h
-scene/GameBattle.cpp content/StringTables.h
-scene/Game.cpp ui/AdsManager.h
 # Battle and combat include each other.
 battle/DroneNetwork.cpp combat/Shooting.h
 battle/DroneNetwork.cpp combat/Weapon.h
