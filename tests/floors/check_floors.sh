@@ -47,10 +47,9 @@ combat/Shooting.cpp battle/DroneCounter.h
 combat/Shooting.cpp battle/DroneNetwork.h
 combat/Shooting.cpp battle/FloatingPlayerUI.h
 combat/Weapon.h battle/DroneNetwork.h
-# The bots register the game and press the sticks through the content layer.
+# The bots register the game through the content layer.
 battle/bots/Bot.cpp content/GameContent.h
 battle/bots/RoomFiller.cpp content/GameContent.h
-battle/bots/BotPilot.h content/runner/ScriptedFingers.h
 '
 
 # Every quoted include of src/ and apps/ as "FILE INCLUDED", FILE relative to src/ (apps as apps/...).
