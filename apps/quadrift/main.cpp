@@ -28,7 +28,7 @@
 #include "content/runner/BotRunner.h"
 #include "content/runner/InputScript.h"
 #include "content/runner/PrefsCommand.h"
-#include "content/runner/ScriptedFingers.h"
+#include "settings/ScriptedFingers.h"
 #include "content/runner/ScriptedKeys.h"
 #include "content/runner/Telemetry.h"
 #include "platform/audio/AudioDevice.h"

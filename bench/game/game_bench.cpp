@@ -8,7 +8,7 @@
 
 #include "content/GameContent.h"
 #include "content/runner/InputScript.h"
-#include "content/runner/ScriptedFingers.h"
+#include "settings/ScriptedFingers.h"
 #include "content/runner/Telemetry.h"
 #include "flight/DroneController.h"
 #include "platform/core/App.h"

@@ -18,6 +18,7 @@
 #include "platform/services/PropellerSpin.h"
 #include "platform/ui/Text.h"
 #include "scene/CollisioManager.h"
+#include "pilot/PilotLink.h"
 #include "scene/Game.h"
 
 namespace qd {
@@ -89,7 +90,7 @@ void DroneNetwork::SetUpAsOwn() {
         model->startRot = GetTransform().GetRotation().EulerAngles().y;
         model->currentYRotation = model->startRot;
         model->wantedYRotation = model->currentYRotation;
-        model->Controller = FindGame(*this);
+        model->pilot = PilotLink::Of(*this);
     }
     if (Game* game = Controller.Get(); game && model) {
         if (game->CamerasSet.size() < 4) game->CamerasSet.resize(4);

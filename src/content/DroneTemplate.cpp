@@ -24,7 +24,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/PropellerSpin.h"
 #include "scene/CollisioManager.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 #include "scene/PropellersCollisio.h"
 #include "ui/TimedDestroy.h"
 
@@ -170,8 +170,8 @@ void RegisterDroneTemplates(App& app, const DroneTemplateValues& v) {
         // The motors run while the model flies and the scene controller lets it: not on the pad
         // before the throttle has come down, not after a crash.
         frame.spin->running = [model] {
-            const Game* game = model ? model->Controller.Get() : nullptr;
-            return model && model->IsEnabled() && game && game->permissionToFly;
+            const PilotLink* link = model ? model->pilot.Get() : nullptr;
+            return model && model->IsEnabled() && link && link->MayFly();
         };
         AddBattleParts(scene, root, dc, v.weapon, unit);
         return root;

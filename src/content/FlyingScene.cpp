@@ -266,10 +266,11 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     // everything is in place; the buttons above look it up when pressed.
     auto& game = canvasObject.AddComponent<Game>();
     game.Settings = settings;
-    settings->Controller = game;
+    settings->pilot = game;
+    settings->padHold = game;
     game.droneCommandInput = commandInput;
     game.networkConnect = networkConnect;
-    commandInput.Controller = game;
+    commandInput.pilot = game;
     WireGame(game, screens, world, cameras);
     game.mapName = map.name;
     game.TO = table;

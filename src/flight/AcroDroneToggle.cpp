@@ -4,7 +4,7 @@
 #include "platform/core/App.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -16,7 +16,7 @@ void AcroDroneToggle::Choose(bool acro) {
     DroneChoice::Store(prefs, acro ? DroneChoice::Acro : DroneChoice::Racing);
     Refresh();
     if (!changed) return;
-    if (Game* game = FindGame(*this)) game->ChangeDrone();
+    if (PilotLink* link = PilotLink::Of(*this)) link->ChangeDrone();
 }
 
 void AcroDroneToggle::Refresh() {

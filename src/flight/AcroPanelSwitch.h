@@ -5,7 +5,7 @@
 
 namespace qd {
 
-class Game;
+class PilotLink;
 
 // Shows `panel` only while the player's drone flies on the acro model, so that its instruments
 // come and go with the drone the player picks, whenever that happens.
@@ -17,7 +17,7 @@ public:
     void Update() override;
 
 private:
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot;
 };
 
 }  // namespace qd

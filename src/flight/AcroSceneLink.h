@@ -8,7 +8,7 @@
 namespace qd {
 
 class DroneMovementAcro;
-class Game;
+class PilotLink;
 
 // Ties an acro-model drone into the flying scene as the stable flight model does for its own:
 // the drone's on-board cameras become camera sets 2 and 3, the first drone of a first run takes
@@ -29,7 +29,7 @@ public:
     float UpsideDownTime() const { return upsideDown_; }
 
 private:
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot;
     float upsideDown_ = 0.0f;
 };
 

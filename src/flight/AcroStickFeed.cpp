@@ -6,13 +6,13 @@
 #include "platform/input/VirtualAxis.h"
 #include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 #include "settings/PrefKeys.h"
 
 namespace qd {
 
 void AcroStickFeed::Awake() {
-    controller_ = FindGame(*this);
+    pilot_ = PilotLink::Of(*this);
     const DroneMovementAcro* m = model.Get();
     if (!m) return;
     axes_[Pitch] = std::make_shared<VirtualAxis>(m->left_analog_y, true);
@@ -44,27 +44,27 @@ float AcroStickFeed::StickThrottle(float z) const {
     return z > 0.0f ? z : 0.0f;
 }
 
-void AcroStickFeed::ShowThrottlePrompt(Game& game, bool shown) {
+void AcroStickFeed::ShowThrottlePrompt(const PilotLink& link, bool shown) {
     // Only the prompt this feed put up is taken down: while the scene controller holds the
     // drone back, the prompt is its own.
     if (shown == promptShown_) return;
     promptShown_ = shown;
-    if (GameObject* prompt = game.ZeroTheTrottle.Get()) prompt->SetActive(shown);
+    if (GameObject* prompt = link.Screens().zeroThrottle.Get()) prompt->SetActive(shown);
 }
 
 void AcroStickFeed::Update() {
-    Game* game = controller_.Get();
+    PilotLink* link = pilot_.Get();
     const DroneMovementAcro* m = model.Get();
-    DroneCommandInput* input = game ? game->droneCommandInput.Get() : nullptr;
+    DroneCommandInput* input = link ? link->CommandInput() : nullptr;
     // The command input's vector: pitch, roll, throttle, yaw, each -1 to 1.
     const Vector4 sticks = input ? input->GetData() : Vector4{0.0f, 0.0f, -1.0f, 0.0f};
 
     const bool running = m && m->IsEnabled();
     const float throttle = Numeric::Clamp01(StickThrottle(sticks.z));
-    const bool allowed = running && game && game->permissionToFly;
+    const bool allowed = running && link && link->MayFly();
     if (!allowed) armed_ = false;
     else if (!armed_ && throttle <= armingThrottle) armed_ = true;
-    if (game) ShowThrottlePrompt(*game, allowed && !armed_);
+    if (link) ShowThrottlePrompt(*link, allowed && !armed_);
 
     if (!armed_) {
         for (Axis a : {Pitch, Roll, Throttle, Yaw}) Write(a, 0.0f);

@@ -9,7 +9,7 @@
 namespace qd {
 
 class DroneMovementAcro;
-class Game;
+class PilotLink;
 class VirtualAxis;
 
 // Feeds an acro-model drone's four named axes from whatever the pilot flies with: the on-screen
@@ -38,9 +38,9 @@ private:
 
     void Write(Axis axis, float value);
     float StickThrottle(float z) const;
-    void ShowThrottlePrompt(Game& game, bool shown);
+    void ShowThrottlePrompt(const PilotLink& link, bool shown);
 
-    Ref<Game> controller_;
+    Ref<PilotLink> pilot_;
     std::array<std::shared_ptr<VirtualAxis>, 4> axes_;
     bool armed_ = false;
     bool promptShown_ = false;

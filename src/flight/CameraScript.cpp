@@ -6,13 +6,13 @@
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/math/Quaternion.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
 void CameraScript::Awake() {
     // Desktop has no head tracking or gyroscope to recentre.
-    Controller = FindGame(*this);
+    pilot = PilotLink::Of(*this);
 }
 
 void CameraScript::Start() {
@@ -22,13 +22,13 @@ void CameraScript::Start() {
 }
 
 void CameraScript::LateUpdate() {
-    Game* game = Controller.Get();
+    PilotLink* link = pilot.Get();
     GameObject* holder = CameraHolder.Get();
-    if (!game || !holder) return;
-    GameObject* drone = game->Drone.Get();
+    if (!link || !holder) return;
+    GameObject* drone = link->PilotDrone();
     if (!drone) return;
     holder->GetTransform().SetPosition(drone->GetTransform().GetPosition());
-    GetTransform().SetLocalPosition(positionBehindDrone * game->SizeMultiplier);
+    GetTransform().SetLocalPosition(positionBehindDrone * link->DroneScale());
     const float yaw = drone->GetTransform().GetEulerAngles().y;
     holder->GetTransform().SetRotation(Quaternion::Euler(0.0f, yaw - 90.0f, 0.0f));
     if (const HeightfieldCollider* terrain = terrain_.Get()) GroundClearance::KeepAbove(*terrain, GetTransform(), clearance_);

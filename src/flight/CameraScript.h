@@ -6,7 +6,7 @@
 
 namespace qd {
 
-class Game;
+class PilotLink;
 class HeightfieldCollider;
 
 // The chase camera: on the camera object, a child of `CameraHolder`. After every frame the holder
@@ -16,7 +16,7 @@ class HeightfieldCollider;
 class CameraScript : public Component {
 public:
     Ref<GameObject> CameraHolder;
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot;
 
     void Awake() override;
     void Start() override;

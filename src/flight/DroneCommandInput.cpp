@@ -4,7 +4,7 @@
 #include "platform/core/App.h"
 #include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 #include "settings/PrefKeys.h"
 
 namespace qd {
@@ -56,8 +56,8 @@ float DroneCommandInput::applyCurveToTheFloat(float f) const {
 
 void DroneCommandInput::ConnectToDrone() {
     droneController = nullptr;
-    if (Game* game = Controller.Get())
-        if (GameObject* drone = game->Drone.Get()) droneController = drone->GetComponent<DroneController>();
+    if (PilotLink* link = pilot.Get())
+        if (GameObject* drone = link->PilotDrone()) droneController = drone->GetComponent<DroneController>();
 }
 
 void DroneCommandInput::SendCommandToTheDrone(Vector4 data) {

@@ -10,7 +10,7 @@
 namespace qd {
 
 class DroneController;
-class Game;
+class PilotLink;
 
 // Turns the pilot's sticks into one command per frame (pitch, roll, throttle, yaw) shaped by the
 // input curve, and writes it into the flight model of the player's drone.
@@ -18,7 +18,7 @@ class DroneCommandInput : public Component {
 public:
     bool joystick_turned_on = false;  // true: the gamepad; false: the on-screen sticks
     Curve AC{{{0, 0, 1, 1}, {1, 1, 1, 1}}};
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot;
     std::string Joystick_Horizontal_Right = "Joystick 1";  // roll
     std::string Joystick_Horizontal_Left = "Joystick 1";   // yaw
     std::string Joystick_Vertical_Right = "Joystick 1";    // pitch

@@ -15,7 +15,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 #include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
 
@@ -33,9 +33,9 @@ void DroneController::Start() {
         if (GameObject* canvas = GetScene().Find("Canvas"))
             if (auto* settings = canvas->GetComponent<SettingsController>()) settings->BeginnerValues();
     }
-    if (Game* game = Controller.Get()) {
-        game->SetTrueCamera();
-        if (SettingsController* settings = game->Settings.Get()) settings->SetValuesForDroneController(*this);
+    if (PilotLink* link = pilot.Get()) {
+        link->SetTrueCamera();
+        if (SettingsController* settings = link->DroneSettings()) settings->SetValuesForDroneController(*this);
     }
 }
 
@@ -58,8 +58,8 @@ void DroneController::FixedUpdate() {
     Rigidbody* body = ourDrone.Get();
     if (!body) return;
     velocity = body->GetVelocity().Magnitude();
-    Game* game = Controller.Get();
-    if (game && game->permissionToFly) {
+    PilotLink* link = pilot.Get();
+    if (link && link->MayFly()) {
         MovementUpDown();
         if (flightMode == FlightMode::Acro) PitchingRollingYawing();
         const Transform& t = GetTransform();
@@ -192,15 +192,15 @@ void DroneController::DroneSound() {
 }
 
 void DroneController::Update() {
-    Game* game = Controller.Get();
-    if (game) FlightLabels::Refresh(*this, *game, velocity);
+    PilotLink* link = pilot.Get();
+    if (link) FlightLabels::Refresh(*this, link->Screens(), velocity);
     const Vector3 up = GetTransform().GetUp();
     if (velocity < 1.0f && Vector3::Angle(Vector3::Down(), up) < 30.0f) {
         if (countTheTimeTheDroneIsUpsideDown >= 0.0f) {
             countTheTimeTheDroneIsUpsideDown -= GetTime().DeltaTime();
         } else {
             countTheTimeTheDroneIsUpsideDown = 1.5f;
-            if (game) game->ReturnToDrones();
+            if (link) link->ReturnToDrones();
         }
     }
 }

@@ -10,7 +10,7 @@
 namespace qd {
 
 class AudioSource;
-class Game;
+class PilotLink;
 class HeightfieldCollider;
 class Rigidbody;
 
@@ -51,7 +51,7 @@ public:
     float Cd = 1.0f;
     float Afront = 0.0f;  // m², sideways and forward drag
     float Atop = 0.0f;    // m², vertical drag
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot;
     std::vector<Ref<GameObject>> cameras;
 
     void Start() override;

@@ -4,7 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -19,11 +19,11 @@ Vector2 UnitSize(const Image& bar) {
 
 }  // namespace
 
-void JoystickThrottleManager::Start() { Controller = FindGame(*this); }
+void JoystickThrottleManager::Start() { pilot = PilotLink::Of(*this); }
 
 void JoystickThrottleManager::Update() {
     if (!dms)
-        if (Game* game = Controller.Get(); game && game->Drone) dms = game->Drone->GetComponent<DroneMovementAcro>();
+        if (PilotLink* link = pilot.Get(); link && link->PilotDrone()) dms = link->PilotDrone()->GetComponent<DroneMovementAcro>();
     const DroneMovementAcro* model = dms.Get();
     Image* stick = joystickYAxis.Get();
     if (!model || !stick) return;

@@ -8,7 +8,7 @@
 namespace qd {
 
 class DroneMovementAcro;
-class Game;
+class PilotLink;
 class Image;
 
 // Two bars for an acro-model drone: the throttle stick, and what the throttle curve makes of it.
@@ -26,7 +26,7 @@ public:
     void Update() override;
 
 private:
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot;
 };
 
 }  // namespace qd

@@ -2,14 +2,14 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/math/Quaternion.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
 void PlayerCameraLookAt::Update() {
     CameraScript* chase = cs.Get();
-    Game* game = chase ? chase->Controller.Get() : nullptr;
-    GameObject* drone = game ? game->Drone.Get() : nullptr;
+    PilotLink* link = chase ? chase->pilot.Get() : nullptr;
+    GameObject* drone = link ? link->PilotDrone() : nullptr;
     if (!drone) return;
     const Vector3 towards = drone->GetTransform().GetPosition() - GetTransform().GetPosition();
     if (towards.SqrMagnitude() > 0.0f) GetTransform().SetRotation(Quaternion::LookRotation(towards, Vector3::Up()));

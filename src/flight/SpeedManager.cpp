@@ -7,7 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -15,8 +15,8 @@ void SpeedManager::LateUpdate() {
     Rigidbody* body = trackingObject.Get();
     if (!body) {
         // The player's drone is made after the screen, and again for every battle.
-        if (Game* game = FindGame(*this)) {
-            if (GameObject* drone = game->Drone.Get()) {
+        if (PilotLink* link = PilotLink::Of(*this)) {
+            if (GameObject* drone = link->PilotDrone()) {
                 auto* dc = drone->GetComponent<DroneController>();
                 body = dc ? dc->ourDrone.Get() : drone->GetComponent<Rigidbody>();  // the acro model has no DC
             }

@@ -5,15 +5,15 @@
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
-void TiltManager::Start() { Controller = FindGame(*this); }
+void TiltManager::Start() { pilot = PilotLink::Of(*this); }
 
 void TiltManager::LateUpdate() {
-    Game* game = Controller.Get();
-    GameObject* drone = game ? game->Drone.Get() : nullptr;
+    PilotLink* link = pilot.Get();
+    GameObject* drone = link ? link->PilotDrone() : nullptr;
     if (!drone) return;
     // As the engine reports them, each in [0, 360): a nose-up tilt of 10 reads 350.
     const Vector3 e = drone->GetTransform().GetEulerAngles();

@@ -5,7 +5,7 @@
 
 namespace qd {
 
-class Game;
+class PilotLink;
 class Image;
 class Text;
 
@@ -21,7 +21,7 @@ public:
     void LateUpdate() override;
 
 private:
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot;
 };
 
 }  // namespace qd

@@ -9,14 +9,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/PropellerSpin.h"
 #include "platform/store/Preferences.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 #include "settings/PrefKeys.h"
 
 namespace qd {
 
 void CollisioManager::Awake() {
-    Controller = FindGame(*this);
-    if (Game* game = Controller.Get()) Cam = game->camScr;
+    pilot = PilotLink::Of(*this);
+    if (PilotLink* link = pilot.Get()) Cam = link->Screens().chase;
 }
 
 float CollisioManager::DroneSpeed() const {
@@ -33,7 +33,7 @@ void CollisioManager::StopFlying() {
     if (DroneController* dc = DC.Get()) dc->SetEnabled(false);
     if (DroneMovementAcro* acro = Acro.Get()) acro->SetEnabled(false);
     if (auto* spin = GetGameObject().GetComponent<PropellerSpin>()) spin->SetEnabled(false);
-    if (Game* game = Controller.Get()) game->StartCrashCountdown();
+    if (PilotLink* link = pilot.Get()) link->StartCrashCountdown();
     if (CameraScript* cam = Cam.Get()) cam->SetEnabled(false);
 }
 
@@ -44,9 +44,9 @@ void CollisioManager::OnTriggerEnter(Collider& other) {
     DroneController* dc = DC.Get();
     if (dc) dc->SetEnabled(false);
     if (DroneMovementAcro* acro = Acro.Get()) acro->SetEnabled(false);
-    Game* game = Controller.Get();
-    if (game && GetApp().GetPreferences().GetInt(PrefKeys::Camera) > 1) {
-        if (GameObject* noSignal = game->NoSignal.Get()) noSignal->SetActive(true);
+    PilotLink* link = pilot.Get();
+    if (link && GetApp().GetPreferences().GetInt(PrefKeys::Camera) > 1) {
+        if (GameObject* noSignal = link->Screens().noSignal.Get()) noSignal->SetActive(true);
     }
     // The drone sinks slowly instead of dropping like a stone.
     if (Rigidbody* body = dc ? dc->ourDrone.Get() : GetGameObject().GetComponent<Rigidbody>()) body->SetDrag(10.0f);

@@ -10,7 +10,7 @@ namespace qd {
 class CameraScript;
 class DroneController;
 class DroneMovementAcro;
-class Game;
+class PilotLink;
 
 // The drone's crash detector: hard hits and water end the flight and start the countdown to
 // the respawn.
@@ -33,7 +33,7 @@ private:
     void StopFlying();
 
     Ref<CameraScript> Cam;
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot;
 };
 
 }  // namespace qd

@@ -30,7 +30,7 @@
 #include "settings/SettingsController.h"
 #include "settings/StartSetup.h"
 #include "settings/TranslatorOffline.h"
-#include "ui/AdsManager.h"
+#include "scene/AdsManager.h"
 
 namespace qd {
 
@@ -47,6 +47,10 @@ void SetLabel(const Ref<Text>& label, std::string text) {
 Game* FindGame(const Component& anyComponent) {
     GameObject* canvas = anyComponent.GetScene().Find("Canvas");
     return canvas ? canvas->GetComponent<Game>() : nullptr;
+}
+
+PilotScreens Game::Screens() const {
+    return {HeightText, SpeedText, ZeroTheTrottle, NoSignal, camScr, LeftScreenJoystick, RightScreenJoystick};
 }
 
 void Game::Awake() {

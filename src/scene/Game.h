@@ -10,6 +10,8 @@
 #include "platform/core/Sequence.h"
 #include "platform/net/ServiceListener.h"
 #include "platform/net/ServiceSubscription.h"
+#include "pilot/PadHold.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -36,7 +38,7 @@ enum class Str;
 // room service's notifications. The battle itself (GameBattle.cpp) takes over at
 // StartTheBattle: the online drone, the countdown, the battle clock with its stall guard, the
 // own drone's death, the results and the closing countdown, until the room is left.
-class Game : public Component, public ServiceListener {
+class Game : public Component, public ServiceListener, public PilotLink, public PadHold {
 public:
     enum class BattleType { teamOnTeam = 0, pointDefence = 1, risk = 2, arena = 3 };
 
@@ -134,8 +136,8 @@ public:
     void SettingPlayer();
     // The player's offline drone made again from the stored choice and put on its pad, so that
     // a drone picked in the settings flies at once.
-    void ChangeDrone();
-    void SetTrueCamera();
+    void ChangeDrone() override;
+    void SetTrueCamera() override;
     void ChangeCamera();
     bool CheckIfInRange() const;
     void ControlVoid(int index);
@@ -144,10 +146,10 @@ public:
     // Crash, respawn and racing courses.
     // Starts the countdown to the respawn unless one is already running: a crash is one
     // countdown, however many colliders or frames report it.
-    void StartCrashCountdown();
+    void StartCrashCountdown() override;
     bool CrashCountdownRunning() const;
     Sequence CrashVoid();
-    void ReturnToDrones();
+    void ReturnToDrones() override;
     Sequence WaitTillTheThrottleIsZero();
     void SelectTrack(int index);
     void StopRace();
@@ -158,24 +160,34 @@ public:
     // the first-run wizard): the first hold puts a drone that has flown off back on its pad, the
     // motors stay off while any hold lasts, and the last release hands the settings to the drone
     // again and starts the throttle hold. Holds are counted by reason, each at most once.
-    void HoldOnPad(std::string_view reason);
-    void ReleaseFromPad(std::string_view reason);
+    void HoldOnPad(std::string_view reason) override;
+    void ReleaseFromPad(std::string_view reason) override;
     bool IsHeldOnPad() const { return !holds_.empty(); }
     // Resting on its launch pad: near its spawn point and all but still.
-    bool DroneOnPad() const;
+    bool DroneOnPad() const override;
     // The sticks or what their travel means changed (on-screen sticks or gamepad, centred or
     // full-range throttle, springing or resting): a drone on its pad has its knobs put back at
     // rest, where a resting throttle means no lift, and waits again for a low throttle.
-    void ControlsChanged();
+    void ControlsChanged() override;
 
     // In a room of the room service (searching for players or in a battle), where the game runs
     // on for every player under any menu.
-    bool InBattleRoom() const;
+    bool InBattleRoom() const override;
 
     int ActiveTrack() const { return activeTrack; }
     // The race course of the open course, null while none is open.
     RaceCourse* ActiveCourse() const;
     float RangeCounter() const { return getBackInRangeCounter; }
+
+    // The pilot's side, for the drone's parts.
+    GameObject* PilotDrone() const override { return Drone.Get(); }
+    bool MayFly() const override { return permissionToFly; }
+    float DroneScale() const override { return SizeMultiplier; }
+    DroneCommandInput* CommandInput() const override { return droneCommandInput.Get(); }
+    PilotScreens Screens() const override;
+    SettingsController* DroneSettings() const override { return Settings.Get(); }
+    std::vector<Ref<GameObject>>& CameraSets() override { return CamerasSet; }
+    std::weak_ptr<const void> Token() const override { return Component::Token(); }
 
 private:
     Sequence WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,

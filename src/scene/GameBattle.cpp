@@ -5,7 +5,6 @@
 #include "battle/DroneCounter.h"
 #include "battle/DroneNetwork.h"
 #include "battle/LaunchPadColor.h"
-#include "content/StringTables.h"
 #include "platform/core/App.h"
 #include "platform/core/DecimalText.h"
 #include "platform/math/Numeric.h"
@@ -16,6 +15,7 @@
 #include "scene/Game.h"
 #include "scene/SceneSwitches.h"
 #include "settings/PrefKeys.h"
+#include "settings/Str.h"
 #include "settings/TranslatorOffline.h"
 
 namespace qd {

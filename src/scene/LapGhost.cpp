@@ -49,7 +49,7 @@ GameObject* LapGhost::MakeModel(GameObject& drone) {
 }
 
 void LapGhost::LateUpdate() {
-    const Game* game = FindGame(*this);
+    const Game* game = GetScene().FindComponent<Game>();
     const RaceCourse* course = game ? game->ActiveCourse() : nullptr;
     const auto pose = course ? course->GhostPose() : std::nullopt;
     GameObject* drone = game ? game->Drone.Get() : nullptr;

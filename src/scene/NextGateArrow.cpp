@@ -49,7 +49,7 @@ void NextGateArrow::Show(bool shown) {
 }
 
 void NextGateArrow::LateUpdate() {
-    const Game* game = FindGame(*this);
+    const Game* game = GetScene().FindComponent<Game>();
     const RaceCourse* course = game ? game->ActiveCourse() : nullptr;
     const RaceGate* gate = course ? course->NextRaceGate() : nullptr;
     const Camera* camera = Camera::Main(GetScene());

@@ -18,7 +18,7 @@ bool PauseMenu::IsOpen() const {
 }
 
 bool PauseMenu::BattleRunsOn() const {
-    const Game* game = FindGame(*this);
+    const Game* game = GetScene().FindComponent<Game>();
     return game && game->InBattleRoom();
 }
 

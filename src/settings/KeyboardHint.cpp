@@ -3,7 +3,7 @@
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/Preferences.h"
-#include "scene/Game.h"
+#include "pilot/PadHold.h"
 #include "settings/PrefKeys.h"
 
 namespace qd {
@@ -18,10 +18,10 @@ void KeyboardHint::Start() {
 }
 
 void KeyboardHint::Update() {
-    const Game* game = FindGame(*this);
-    if (game && game->permissionToFly && !game->DroneOnPad()) flown_ += GetTime().DeltaTime();
+    const PadHold* hold = PadHold::Of(*this);
+    if (hold && hold->MayFly() && !hold->DroneOnPad()) flown_ += GetTime().DeltaTime();
     // The acro drone's throttle bars, or a battle's display, take its place.
-    const bool crowded = (giveWayTo && giveWayTo->IsActiveInHierarchy()) || (game && game->InBattleRoom());
+    const bool crowded = (giveWayTo && giveWayTo->IsActiveInHierarchy()) || (hold && hold->InBattleRoom());
     if (flown_ >= flownEnough || OtherInputAtHand() || crowded) GetGameObject().SetActive(false);
 }
 

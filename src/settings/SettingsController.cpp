@@ -15,7 +15,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "scene/Game.h"
+#include "pilot/PadHold.h"
+#include "pilot/PilotLink.h"
 #include "settings/CurveVisualizer.h"
 #include "settings/Joystick.h"
 #include "settings/PrefKeys.h"
@@ -67,11 +68,11 @@ bool SettingsController::CalibrationShown() const {
 void SettingsController::HoldWhile(bool shown, bool& held, std::string_view reason) {
     if (shown == held) return;
     held = shown;
-    if (Game* game = Controller.Get()) {
+    if (PadHold* hold = padHold.Get()) {
         if (shown) {
-            game->HoldOnPad(reason);
+            hold->HoldOnPad(reason);
         } else {
-            game->ReleaseFromPad(reason);
+            hold->ReleaseFromPad(reason);
         }
     }
 }
@@ -89,7 +90,7 @@ void SettingsController::OnDisable() {
 }
 
 void SettingsController::ControlsChanged() {
-    if (Game* game = Controller.Get()) game->ControlsChanged();
+    if (PadHold* hold = padHold.Get()) hold->ControlsChanged();
 }
 
 void SettingsController::SetValuesForDroneController(DroneController& dc) {
@@ -112,15 +113,16 @@ void SettingsController::SetValuesForDroneController(DroneController& dc) {
 
 void SettingsController::SetValuesForPilot() {
     Preferences& prefs = GetApp().GetPreferences();
-    Game* game = Controller.Get();
-    DroneCommandInput* input = game ? game->droneCommandInput.Get() : nullptr;
+    PilotLink* link = pilot.Get();
+    DroneCommandInput* input = link ? link->CommandInput() : nullptr;
     if (input) input->joystick_turned_on = prefs.GetInt(K::ToggleScreenJoystick) == 1;
-    if (game && game->CamerasSet.size() > 2)
-        if (GameObject* onBoard = game->CamerasSet[2].Get())
+    if (link && link->CameraSets().size() > 2)
+        if (GameObject* onBoard = link->CameraSets()[2].Get())
             onBoard->GetTransform().SetLocalEulerAngles({-SettingRanges::Read(prefs, K::SliderCameraTilt), 0.0f, 0.0f});
-    if (game) {
-        if (Joystick* left = game->LeftScreenJoystick.Get()) left->ChangeMode(prefs.GetInt(K::Control));
-        if (Joystick* right = game->RightScreenJoystick.Get()) right->ChangeMode(prefs.GetInt(K::Control));
+    if (link) {
+        const PilotScreens screens = link->Screens();
+        if (Joystick* left = screens.leftStick.Get()) left->ChangeMode(prefs.GetInt(K::Control));
+        if (Joystick* right = screens.rightStick.Get()) right->ChangeMode(prefs.GetInt(K::Control));
     }
     if (input) {
         input->Joystick_Vertical_Left = prefs.GetString(K::VerticalLeft);
@@ -193,16 +195,17 @@ void SettingsController::RefreshInputKind() {
     if (Toggle* t = ToggleScreenJoystick.Get()) t->SetIsOnWithoutNotify(gamepad);
     // The input follows at once what the window shows: the sticks it hides fly nothing, and a
     // gamepad that waited for the next spawn would leave the drone without a pilot.
-    if (Game* game = Controller.Get())
-        if (DroneCommandInput* input = game->droneCommandInput.Get()) input->joystick_turned_on = gamepad;
+    if (PilotLink* link = pilot.Get())
+        if (DroneCommandInput* input = link->CommandInput()) input->joystick_turned_on = gamepad;
     if (gamepad) {
         SetBold(TextJoystick.Get(), TextScreen.Get());
     } else {
         SetBold(TextScreen.Get(), TextJoystick.Get());
     }
-    if (Game* game = GetGameObject().GetComponent<Game>()) {
+    if (PilotLink* link = pilot.Get()) {
         // The on-screen sticks are shown only while flying with them.
-        for (Joystick* stick : {game->RightScreenJoystick.Get(), game->LeftScreenJoystick.Get()}) {
+        const PilotScreens screens = link->Screens();
+        for (Joystick* stick : {screens.rightStick.Get(), screens.leftStick.Get()}) {
             if (stick && stick->GetTransform().GetParent())
                 stick->GetTransform().GetParent()->GetGameObject().SetActive(!gamepad);
         }
@@ -226,8 +229,8 @@ void SettingsController::RefreshInputKind() {
         if (GameObject* b = CalibrateJoystickButton.Get()) b->SetActive(false);
         return;
     }
-    if (Game* game = Controller.Get())
-        if (DroneCommandInput* input = game->droneCommandInput.Get()) {
+    if (PilotLink* link = pilot.Get())
+        if (DroneCommandInput* input = link->CommandInput()) {
             input->Joystick_Horizontal_Left = prefs.GetString(K::HorizontalLeft);
             input->Joystick_Horizontal_Right = prefs.GetString(K::HorizontalRight);
             input->Joystick_Vertical_Left = prefs.GetString(K::VerticalLeft);
@@ -362,8 +365,8 @@ void SettingsController::GetActiveJoystickAxis(std::string_view goal) {
         for (int i = 1; i <= 28; ++i) startJoystikAxisValues[i - 1] = input.GetAxis("Joystick " + std::to_string(i));
     }
     const std::string name = "Joystick " + std::to_string(chosen);
-    Game* game = Controller.Get();
-    DroneCommandInput* pipeline = game ? game->droneCommandInput.Get() : nullptr;
+    PilotLink* link = pilot.Get();
+    DroneCommandInput* pipeline = link ? link->CommandInput() : nullptr;
     Preferences& prefs = GetApp().GetPreferences();
     struct Assignment {
         std::string_view goal;

@@ -10,7 +10,8 @@
 namespace qd {
 
 class DroneController;
-class Game;
+class PadHold;
+class PilotLink;
 class Slider;
 class Text;
 class Toggle;
@@ -30,7 +31,8 @@ public:
         SliderAngularDragAmount, SliderMass, SliderCurveKey1, SliderCurveKey2;
     Ref<Toggle> ToggleStableAcro, ToggleScreenJoystick, ToggleThrottleMapping, ToggleThrottleTiltStable, ToggleThrottleReturn;
     Ref<GameObject> ImageInputCurve;
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot;
+    Ref<PadHold> padHold;
     Ref<GameObject> ControlButton;
     Ref<GameObject> CalibrateJoystickButton;
     Ref<GameObject> TestJoystickLeft, TestJoystickRight, TestJoystickAnchorLeft, TestJoystickAnchorRight;

@@ -8,7 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "scene/Game.h"
+#include "pilot/PadHold.h"
 #include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
 
@@ -35,7 +35,7 @@ void StartSetup::OnEnable() {
             if (auto* settings = canvas->GetComponent<SettingsController>()) settings->DefaultValues();
         StorePage(0);
     }
-    if (Game* game = FindGame(*this)) game->HoldOnPad("setup wizard");
+    if (PadHold* hold = PadHold::Of(*this)) hold->HoldOnPad("setup wizard");
     const Preferences& prefs = GetApp().GetPreferences();
     if (Toggle* t = ToggleStableAcro.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(PrefKeys::ToggleStableAcro) == 1);
     StableAcro();
@@ -51,7 +51,7 @@ void StartSetup::OnEnable() {
 }
 
 void StartSetup::OnDisable() {
-    if (Game* game = FindGame(*this)) game->ReleaseFromPad("setup wizard");
+    if (PadHold* hold = PadHold::Of(*this)) hold->ReleaseFromPad("setup wizard");
 }
 
 void StartSetup::ResumeIfUnfinished() {

@@ -2,12 +2,12 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
 void StereoRig::Start() {
-    Controller = FindGame(*this);
+    pilot = PilotLink::Of(*this);
     PlaceEyes();
 }
 
@@ -22,10 +22,10 @@ void StereoRig::PlaceEyes() {
 }
 
 void StereoRig::LateUpdate() {
-    Game* game = Controller.Get();
-    if (!game) return;
+    PilotLink* link = pilot.Get();
+    if (!link) return;
     Camera* shown = nullptr;
-    for (const Ref<GameObject>& set : game->CamerasSet) {
+    for (const Ref<GameObject>& set : link->CameraSets()) {
         GameObject* s = set.Get();
         if (!s) continue;
         // Every set's cameras stay off, so a set shown later draws through the eyes too.

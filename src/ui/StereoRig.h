@@ -6,7 +6,7 @@
 namespace qd {
 
 class Camera;
-class Game;
+class PilotLink;
 
 // The VR variant's view: whichever camera set the scene controller shows is drawn twice side by
 // side, once for each eye, for a phone viewer or a headset's mirror. The rig takes the pose, lens
@@ -28,7 +28,7 @@ public:
 private:
     void PlaceEyes();
 
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot;
     Ref<Camera> source_;
 };
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/runner/ScriptedFingers.h"
+#include "settings/ScriptedFingers.h"
 #include "platform/math/Numeric.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"

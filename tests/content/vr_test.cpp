@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/runner/ScriptedFingers.h"
+#include "settings/ScriptedFingers.h"
 #include "platform/render/Camera.h"
 #include "platform/services/MemoryAnalytics.h"
 #include "platform/ui/EventSystem.h"

@@ -7,7 +7,7 @@
 
 #include "content/ContentError.h"
 #include "content/DroneTemplate.h"
-#include "content/runner/ScriptedFingers.h"
+#include "settings/ScriptedFingers.h"
 #include "flight/AcroSceneLink.h"
 #include "flight/AcroStickFeed.h"
 #include "flight/DroneChoice.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/runner/ScriptedFingers.h"
+#include "settings/ScriptedFingers.h"
 #include "flight/CameraScript.h"
 #include "flight/GroundClearance.h"
 #include "platform/math/Numeric.h"

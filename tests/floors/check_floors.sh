@@ -11,38 +11,23 @@ cd "$root" || exit 1
 floors='
 0 platform
 1 server
-2 settings tools
-3 analytics flight
-4 scene
-5 battle combat ui
-6 content
-7 apps
+2 pilot
+3 settings tools
+4 analytics flight
+5 scene
+6 battle combat ui
+7 content
+8 apps
 '
 
 # Imports that run back up today. Each goes when the scene's Game is split and its parts reach the
 # pilot through a small interface instead: remove its line then. A line that no longer matches an
 # include fails the check, so the list only shrinks.
 exceptions='
-# The settings reach the drone and the scene directly.
-settings/KeyboardHint.cpp scene/Game.h
-settings/SettingsController.cpp scene/Game.h
-settings/StartSetup.cpp scene/Game.h
+# The settings reach the drone directly.
 settings/SettingsController.cpp flight/DroneCommandInput.h
 settings/SettingsController.cpp flight/DroneController.h
-# Parts of the drone look the scene up by name.
-flight/AcroDroneToggle.cpp scene/Game.h
-flight/AcroPanelSwitch.cpp scene/Game.h
-flight/AcroSceneLink.cpp scene/Game.h
-flight/AcroStickFeed.cpp scene/Game.h
-flight/CameraScript.cpp scene/Game.h
-flight/DroneCommandInput.cpp scene/Game.h
-flight/DroneController.cpp scene/Game.h
-flight/FlightLabels.cpp scene/Game.h
-flight/JoystickThrottleManager.cpp scene/Game.h
-flight/PlayerCameraLookAt.cpp scene/Game.h
-flight/SpeedManager.cpp scene/Game.h
-flight/TiltManager.cpp scene/Game.h
-# The scene runs the battle, its strings and the adverts itself.
+# The scene runs the battle itself.
 scene/Game.cpp battle/DroneNetwork.h
 scene/Game.cpp battle/NetworkView.h
 scene/Game.cpp battle/NetworkedObjectSpawner.h
@@ -52,8 +37,6 @@ scene/GameBattle.cpp battle/LaunchPadColor.h
 scene/GameJoining.cpp battle/NetworkConnect.h
 scene/GameJoining.cpp battle/NetworkState.h
 scene/GameJoining.cpp battle/bots/RoomFiller.h
-scene/GameBattle.cpp content/StringTables.h
-scene/Game.cpp ui/AdsManager.h
 # Battle and combat include each other.
 battle/DroneNetwork.cpp combat/Shooting.h
 battle/DroneNetwork.cpp combat/Weapon.h
@@ -64,10 +47,9 @@ combat/Shooting.cpp battle/DroneCounter.h
 combat/Shooting.cpp battle/DroneNetwork.h
 combat/Shooting.cpp battle/FloatingPlayerUI.h
 combat/Weapon.h battle/DroneNetwork.h
-# The bots register the game and press the sticks through the content layer.
+# The bots register the game through the content layer.
 battle/bots/Bot.cpp content/GameContent.h
 battle/bots/RoomFiller.cpp content/GameContent.h
-battle/bots/BotPilot.h content/runner/ScriptedFingers.h
 '
 
 # Every quoted include of src/ and apps/ as "FILE INCLUDED", FILE relative to src/ (apps as apps/...).

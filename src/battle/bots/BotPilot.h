@@ -7,7 +7,7 @@
 #include "battle/bots/BotSkill.h"
 #include "battle/bots/BotSurroundings.h"
 #include "battle/bots/BotTargeting.h"
-#include "content/runner/ScriptedFingers.h"
+#include "settings/ScriptedFingers.h"
 #include "platform/core/Random.h"
 #include "platform/math/Vector3.h"
 #include "platform/math/Vector4.h"

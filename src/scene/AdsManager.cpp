@@ -1,4 +1,4 @@
-#include "ui/AdsManager.h"
+#include "scene/AdsManager.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "content/runner/ScriptedFingers.h"
+#include "settings/ScriptedFingers.h"
 
 #include <string_view>
 
 #include "platform/core/Scene.h"
 #include "platform/ui/EventSystem.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 #include "settings/Joystick.h"
 
 namespace qd {
@@ -26,10 +26,10 @@ void ScriptedFingers::Find(Scene& scene) {
     scene_ = &scene;
     down_[0] = down_[1] = false;
     events_ = scene.FindComponent<EventSystem>();
-    GameObject* canvas = scene.Find("Canvas");
-    Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
-    sticks_[0] = game ? game->LeftScreenJoystick : Ref<Joystick>();
-    sticks_[1] = game ? game->RightScreenJoystick : Ref<Joystick>();
+    const PilotLink* link = scene.FindComponent<PilotLink>();
+    const PilotScreens screens = link ? link->Screens() : PilotScreens{};
+    sticks_[0] = screens.leftStick;
+    sticks_[1] = screens.rightStick;
 }
 
 void ScriptedFingers::Hold(Scene& scene, Vector4 sticks) {
