@@ -267,6 +267,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     auto& game = canvasObject.AddComponent<Game>();
     game.Settings = settings;
     settings->Controller = game;
+    settings->Pilot = commandInput;
     game.droneCommandInput = commandInput;
     game.networkConnect = networkConnect;
     commandInput.Controller = game;

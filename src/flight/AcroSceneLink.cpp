@@ -5,8 +5,8 @@
 #include "platform/core/App.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
-#include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
 
 namespace qd {

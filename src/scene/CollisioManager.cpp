@@ -9,8 +9,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/PropellerSpin.h"
 #include "platform/store/Preferences.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
-#include "settings/PrefKeys.h"
 
 namespace qd {
 

@@ -13,9 +13,9 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
 #include "scene/SceneSwitches.h"
-#include "settings/PrefKeys.h"
 #include "settings/TranslatorOffline.h"
 
 namespace qd {

@@ -3,8 +3,8 @@
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/Preferences.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
-#include "settings/PrefKeys.h"
 
 namespace qd {
 

@@ -11,12 +11,13 @@ cd "$root" || exit 1
 floors='
 0 platform
 1 server
-2 settings tools
-3 analytics flight
-4 scene
-5 battle combat ui
-6 content
-7 apps
+2 profile
+3 settings tools
+4 analytics flight
+5 scene
+6 battle combat ui
+7 content
+8 apps
 '
 
 # Imports that run back up today. Each goes when the scene's Game is split and its parts reach the
@@ -27,8 +28,6 @@ exceptions='
 settings/KeyboardHint.cpp scene/Game.h
 settings/SettingsController.cpp scene/Game.h
 settings/StartSetup.cpp scene/Game.h
-settings/SettingsController.cpp flight/DroneCommandInput.h
-settings/SettingsController.cpp flight/DroneController.h
 # Parts of the drone look the scene up by name.
 flight/AcroDroneToggle.cpp scene/Game.h
 flight/AcroPanelSwitch.cpp scene/Game.h
