@@ -76,9 +76,9 @@ void Game::Start() {
 
 void Game::InstantiateDrone(bool online) {
     Scene& scene = GetScene();
-    // Either template's drone may be the player's own from before.
-    for (std::string_view name : {DroneChoice::RacingTemplate, DroneChoice::AcroTemplate})
-        if (GameObject* old = scene.Find(name); old && !old->CompareTag(kGhostTag)) scene.Destroy(*old);
+    // Any listed drone may be the player's own from before.
+    for (const DroneChoice::Listed& listed : DroneChoice::AllListed(GetApp()))
+        if (GameObject* old = scene.Find(listed.templateName); old && !old->CompareTag(kGhostTag)) scene.Destroy(*old);
     playerId = 0;
     if (online) {
         InstantiateOnlineDrone();
@@ -88,7 +88,7 @@ void Game::InstantiateDrone(bool online) {
     const Vector3 position = pad ? pad->GetTransform().GetPosition() : Vector3{};
     const Quaternion rotation = pad ? pad->GetTransform().GetRotation() : Quaternion::Identity();
     // Offline the player flies the drone chosen in the settings or with --drone.
-    std::string_view chosen = DroneChoice::TemplateOf(DroneChoice::Stored(GetApp().GetPreferences()));
+    std::string_view chosen = DroneChoice::Stored(GetApp()).templateName;
     if (!GetApp().FindTemplate(chosen)) chosen = DroneChoice::RacingTemplate;
     GameObject* drone = scene.Instantiate(chosen, position, rotation);
     if (!drone) return;
