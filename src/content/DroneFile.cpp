@@ -2,6 +2,8 @@
 // the file and the key.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <sstream>
@@ -123,6 +125,13 @@ private:
 constexpr ContentLimits kDroneLimits{std::size_t{1} << 20, 16};
 
 // The file as a JSON object, its name checked.
+// As the player may type either name.
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 DroneIdentity ReadIdentity(const Json& root, const Reader& r) {
     DroneIdentity id;
     id.model = r.Text(root, "model", "");
@@ -135,9 +144,9 @@ DroneIdentity ReadIdentity(const Json& root, const Reader& r) {
     const std::pair<std::string_view, std::string_view> shipped[] = {{DroneChoice::Racing, DroneChoice::RacingTemplate},
                                                                      {DroneChoice::Acro, DroneChoice::AcroTemplate}};
     for (const auto& [choice, name] : shipped)
-        if (DroneChoice::Parse(id.choice) == choice && id.name != name) r.Fail("name", "expected \"" + std::string(name) + "\"");
+        if ((SameLetters(id.choice, choice) || SameLetters(id.choice, name)) && id.name != name) r.Fail("name", "expected \"" + std::string(name) + "\"");
     for (const auto& [choice, name] : shipped)
-        if (DroneChoice::Parse(id.name) == choice && id.choice != choice) r.Fail("choice", "expected \"" + std::string(choice) + "\"");
+        if ((SameLetters(id.name, choice) || SameLetters(id.name, name)) && id.choice != choice) r.Fail("choice", "expected \"" + std::string(choice) + "\"");
     if (id.name.empty()) r.Fail("name", "expected a template name");
     return id;
 }
