@@ -154,7 +154,7 @@ public:
     FlightRecorders(qd::App& app, const Options& options, qd::ScriptedKeys::Press press) : app_(app), keys_(std::move(press)) {
         if (!options.input.empty()) script_ = qd::InputScript::Load(options.input);
         // A drone on the acro model logs its spin, drags and propellers as well.
-        const bool acro = qd::DroneChoice::Stored(app.GetPreferences()) == qd::DroneChoice::Acro;
+        const bool acro = qd::DroneChoice::Stored(app).acroModel;
         if (!options.telemetry.empty()) telemetry_ = std::make_unique<qd::Telemetry>(options.telemetry, acro);
         if (script_) {
             // Before the clocks advance: a row holds from its time on, as the frame begins.
@@ -298,6 +298,10 @@ int RunBots(const Options& options, const std::filesystem::path& content) {
     return qd::RunBots(run, server, wait, stdout, stderr);
 }
 
+std::string DroneFault(const std::string& text) {
+    return "Racing or Acro, or the choice of a drone file of the content, not " + text;
+}
+
 int RunGame(const Options& options) {
     const std::filesystem::path content = options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
     // Bots keep profiles of their own, never the player's.
@@ -311,10 +315,17 @@ int RunGame(const Options& options) {
     if (options.verbose) log->AddSink(std::make_shared<qd::StreamLogSink>(stderr));
     qd::App app(config, ProfileServices(options, log));
     if (auto language = LanguageOption(options.language)) app.GetDevice().SetLanguage(*language);
-    // A drone named on the command line becomes the stored choice, as the settings window's would.
-    if (auto drone = qd::DroneChoice::Parse(options.drone)) qd::DroneChoice::Store(app.GetPreferences(), *drone);
-
     const std::vector<std::string> maps = qd::RegisterGame(app, content);
+    // A drone named on the command line becomes the stored choice, as the settings window's would.
+    // Beyond the two the game ships, the content's drone files say which names there are.
+    if (!options.drone.empty()) {
+        const auto drone = qd::DroneChoice::Parse(app, options.drone);
+        if (!drone) {
+            std::fprintf(stderr, "quadrift: --drone: %s\n", DroneFault(options.drone).c_str());
+            return kUsageError;
+        }
+        qd::DroneChoice::Store(app, *drone);
+    }
     app.Keep<qd::MapPictures>(qd::kMapPicturesName).SetFolder(ProfileDir(options) / "map pictures");
     if (options.vr) app.Keep<qd::VrMap>(qd::kVrMapName).name = options.map;
     if (options.listMaps) {
@@ -385,10 +396,8 @@ int main(int argc, char** argv) {
     cli.add_option("--content", options.content, "Folder of the game's content (maps, translations, drone)");
     cli.add_option("--language", options.language, "Language to show, as a locale (en, id, pt, ru...)");
     cli.add_option("--seed", options.seed, "Seed of the random source");
-    cli.add_option("--drone", options.drone, "Drone to fly offline, Racing or Acro, kept for the next runs (default: the last one chosen, at first Racing)")
-        ->check([](const std::string& text) {
-            return qd::DroneChoice::Parse(text) ? std::string() : "Racing or Acro, not " + text;
-        });
+    cli.add_option("--drone", options.drone, "Drone to fly offline, Racing, Acro or another drone file's choice, kept for the next runs (default: the last one chosen, at first Racing)")
+        ->check([](const std::string& text) { return text.empty() ? DroneFault(text) : std::string(); });
     cli.add_option("--server", options.server, "Room server HOST:PORT to join battles on (default: the game's own, started when a battle is joined)")
         ->check([](const std::string& text) { return qd::ServerFault(text).value_or(std::string()); });
     cli.add_option("--region", options.region, "Region of the room service to join battles in (asia, au, cae, eu, in, jp, ru, rue, sa, kr, us, usw)")

@@ -11,10 +11,10 @@
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "support/OffscreenGlContext.h"
 #include "platform/store/Preferences.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
-#include "settings/PrefKeys.h"
+#include "support/OffscreenGlContext.h"
 
 // Every allocation of the program is counted, so that the benchmark can show what a frame
 // allocates.

@@ -4,7 +4,7 @@
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Preferences.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 

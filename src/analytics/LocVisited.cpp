@@ -5,7 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/store/Preferences.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 

@@ -2,6 +2,8 @@
 // the file and the key.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <initializer_list>
 #include <sstream>
@@ -123,10 +125,38 @@ private:
 constexpr ContentLimits kDroneLimits{std::size_t{1} << 20, 16};
 
 // The file as a JSON object, its name checked.
-Json ReadDroneFile(std::string_view text, const std::string& source, const Reader& r, std::string_view name) {
+// As the player may type either name.
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+DroneIdentity ReadIdentity(const Json& root, const Reader& r) {
+    DroneIdentity id;
+    id.model = r.Text(root, "model", "");
+    if (id.model != kStableModel && id.model != kAcroModel)
+        r.Fail("model", "expected \"" + std::string(kStableModel) + "\" or \"" + std::string(kAcroModel) + "\"");
+    id.choice = r.Text(root, "choice", "");
+    if (id.choice.empty()) r.Fail("choice", "expected a name to pick the drone by");
+    id.name = r.Text(root, "name", "");
+    // Stored choices, laps and rooms know the first two drones by these names.
+    const std::pair<std::string_view, std::string_view> shipped[] = {{DroneChoice::Racing, DroneChoice::RacingTemplate},
+                                                                     {DroneChoice::Acro, DroneChoice::AcroTemplate}};
+    for (const auto& [choice, name] : shipped)
+        if ((SameLetters(id.choice, choice) || SameLetters(id.choice, name)) && id.name != name) r.Fail("name", "expected \"" + std::string(name) + "\"");
+    for (const auto& [choice, name] : shipped)
+        if ((SameLetters(id.name, choice) || SameLetters(id.name, name)) && id.choice != choice) r.Fail("choice", "expected \"" + std::string(choice) + "\"");
+    if (id.name.empty()) r.Fail("name", "expected a template name");
+    return id;
+}
+
+Json ReadDroneFile(std::string_view text, const std::string& source, const Reader& r, std::string_view model, std::string& name) {
     const Json root = ParseContentJson(text, source, kDroneLimits.maxDepth);
     if (!root.is_object()) r.Fail("top level", "expected an object");
-    if (r.Text(root, "name", "") != name) r.Fail("name", "expected \"" + std::string(name) + "\"");
+    const DroneIdentity id = ReadIdentity(root, r);
+    if (id.model != model) r.Fail("model", "expected \"" + std::string(model) + "\"");
+    name = id.name;
     return root;
 }
 
@@ -160,9 +190,9 @@ DroneFrameValues ReadFrame(const Reader& r, const Json& root, std::initializer_l
 
 DroneTemplateValues ParseDroneTemplate(std::string_view text, const std::string& source) {
     const Reader r(source);
-    const Json root = ReadDroneFile(text, source, r, DroneChoice::RacingTemplate);
-    r.OnlyKeys(root, {"name", "motor", "drag", "tiltMovementSpeed", "body", "motors", "guardRadius", "cameras", "sound", "weapon"}, "");
     DroneTemplateValues v;
+    const Json root = ReadDroneFile(text, source, r, kStableModel, v.name);
+    r.OnlyKeys(root, {"name", "choice", "model", "motor", "drag", "tiltMovementSpeed", "body", "motors", "guardRadius", "cameras", "sound", "weapon"}, "");
     r.Numbers(root, "motor", "", {{"kv", &v.kv, 0.0f, 100000.0f}, {"Vload", &v.Vload, 0.0f, 100.0f}, {"Pitch", &v.Pitch, 0.0f, 20.0f}});
     r.Numbers(root, "drag", "", {{"Cd", &v.Cd, 0.0f, 10.0f}, {"Afront", &v.Afront, 0.0f, 10.0f}, {"Atop", &v.Atop, 0.0f, 10.0f}});
     v.tiltMovementSpeed = r.Number(root, "tiltMovementSpeed", "", 0.001f, 10.0f);
@@ -187,11 +217,11 @@ DroneTemplateValues ParseDroneTemplate(std::string_view text, const std::string&
 
 AcroDroneValues ParseAcroDroneTemplate(std::string_view text, const std::string& source) {
     const Reader r(source);
-    const Json root = ReadDroneFile(text, source, r, DroneChoice::AcroTemplate);
-    r.OnlyKeys(root, {"name", "mass", "centerOfMass", "thrust", "rates", "angularDrag", "drag", "sounds", "axes", "body", "motors",
+    AcroDroneValues v;
+    const Json root = ReadDroneFile(text, source, r, kAcroModel, v.name);
+    r.OnlyKeys(root, {"name", "choice", "model", "mass", "centerOfMass", "thrust", "rates", "angularDrag", "drag", "sounds", "axes", "body", "motors",
                       "guardRadius", "cameras"},
                "");
-    AcroDroneValues v;
     v.mass = r.Number(root, "mass", "", 0.01f, 100.0f);
     v.centerOfMass = r.Vec(root, "centerOfMass", "");
     // Never 0: the throttle curve is read at a value divided by it.
@@ -240,6 +270,17 @@ AcroDroneValues ParseAcroDroneTemplate(std::string_view text, const std::string&
     v.frame = ReadFrame(r, root, {"uptilt"});
     v.cameraUptilt = r.Number(r.Object(root, "cameras", ""), "uptilt", "cameras.", -90.0f, 90.0f);
     return v;
+}
+
+DroneIdentity ParseDroneIdentity(std::string_view text, const std::string& source) {
+    const Reader r(source);
+    const Json root = ParseContentJson(text, source, kDroneLimits.maxDepth);
+    if (!root.is_object()) r.Fail("top level", "expected an object");
+    return ReadIdentity(root, r);
+}
+
+DroneIdentity LoadDroneIdentity(const std::filesystem::path& file) {
+    return ParseDroneIdentity(ReadContentFile(file, kDroneLimits.maxBytes), file.string());
 }
 
 DroneTemplateValues LoadDroneTemplate(const std::filesystem::path& file) {

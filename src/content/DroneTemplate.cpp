@@ -1,6 +1,9 @@
 #include "content/DroneTemplate.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -134,9 +137,13 @@ void RegisterDroneTemplates(App& app, const DroneTemplateValues& v) {
     });
 
     RegisterPaintballTemplate(app);
-    app.RegisterTemplate(std::string(DroneChoice::RacingTemplate), [v](Scene& scene) -> GameObject& {
+    RegisterStableDroneTemplate(app, v);
+}
+
+void RegisterStableDroneTemplate(App& app, const DroneTemplateValues& v) {
+    app.RegisterTemplate(v.name, [v](Scene& scene) -> GameObject& {
         const float unit = 1.0f / kModelScale;  // metres to model units
-        Frame frame = BuildFrame(scene, DroneChoice::RacingTemplate, v.frame, unit);
+        Frame frame = BuildFrame(scene, v.name, v.frame, unit);
         GameObject& root = frame.root;
         frame.body.SetMass(0.6f);
         auto& dc = root.AddComponent<DroneController>();
@@ -179,9 +186,9 @@ void RegisterDroneTemplates(App& app, const DroneTemplateValues& v) {
 }
 
 void RegisterAcroDroneTemplate(App& app, const AcroDroneValues& v) {
-    app.RegisterTemplate(std::string(DroneChoice::AcroTemplate), [v](Scene& scene) -> GameObject& {
+    app.RegisterTemplate(v.name, [v](Scene& scene) -> GameObject& {
         const float unit = 1.0f / kModelScale;
-        Frame frame = BuildFrame(scene, DroneChoice::AcroTemplate, v.frame, unit);
+        Frame frame = BuildFrame(scene, v.name, v.frame, unit);
         GameObject& root = frame.root;
         frame.body.SetMass(v.mass);
         auto& acro = root.AddComponent<DroneMovementAcro>();
@@ -240,6 +247,41 @@ void RegisterAcroDroneTemplate(App& app, const AcroDroneValues& v) {
         frame.spin->running = [feed = Ref<AcroStickFeed>(*root.GetComponent<AcroStickFeed>())] { return feed && feed->Armed(); };
         return root;
     });
+}
+
+void RegisterDroneFolder(App& app, const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    if (error) throw ContentError(folder.string() + ": " + error.message());
+    // The order of the files' names, not the folder's: the same content lists alike everywhere.
+    std::sort(files.begin(), files.end());
+    bool racing = false;
+    bool shots = false;
+    std::vector<DroneIdentity> seen;
+    for (const std::filesystem::path& file : files) {
+        const DroneIdentity id = LoadDroneIdentity(file);
+        for (const DroneIdentity& other : seen) {
+            if (other.name == id.name) throw ContentError(file.string() + ": name: \"" + id.name + "\" is another drone's");
+            if (other.choice == id.choice) throw ContentError(file.string() + ": choice: \"" + id.choice + "\" is another drone's");
+        }
+        seen.push_back(id);
+        if (id.model == kStableModel) {
+            const DroneTemplateValues values = LoadDroneTemplate(file);
+            if (!shots) {
+                RegisterDroneTemplates(app, values);
+                shots = true;
+            } else {
+                RegisterStableDroneTemplate(app, values);
+            }
+        } else {
+            RegisterAcroDroneTemplate(app, LoadAcroDroneTemplate(file));
+        }
+        racing = racing || id.choice == DroneChoice::Racing;
+        DroneChoice::List(app, {id.choice, id.name, id.model == kAcroModel});
+    }
+    if (!racing) throw ContentError(folder.string() + ": no drone file with the choice \"Racing\", which battles fly");
 }
 
 }  // namespace qd

@@ -29,8 +29,20 @@ struct DroneFrameValues {
     float chaseFieldOfView = 80.0f;
 };
 
-// Template values of the racing drone, as content/drones/racing_drone.json gives them.
+// What every drone file says of the drone itself: the template it is built as, the name the
+// player picks it by (--drone, the stored choice), and the flight model it flies on.
+struct DroneIdentity {
+    std::string name;
+    std::string choice;
+    std::string model;
+};
+
+inline constexpr std::string_view kStableModel = "stable";
+inline constexpr std::string_view kAcroModel = "acro";
+
+// Template values of a drone on the stable model, as content/drones/racing_drone.json gives them.
 struct DroneTemplateValues {
+    std::string name = "Racing Drone";
     float kv = 2400.0f;
     float Vload = 14.0f;
     float Pitch = 4.3f;
@@ -43,8 +55,9 @@ struct DroneTemplateValues {
     DroneWeaponValues weapon;
 };
 
-// Template values of the acro drone, as content/drones/acro_drone.json gives them.
+// Template values of a drone on the acro model, as content/drones/acro_drone.json gives them.
 struct AcroDroneValues {
+    std::string name = "Acro Drone";
     float mass = 0.65f;
     Vector3 centerOfMass;  // metres, in the drone's own frame
     float maxThrottleForce = 12.0f;
@@ -79,6 +92,10 @@ struct AcroDroneValues {
     float cameraUptilt = 25.0f;  // degrees the on-board camera looks up from the frame
 };
 
+// The identity of any drone file, checked as the file's own reader checks it.
+DroneIdentity ParseDroneIdentity(std::string_view text, const std::string& source);
+DroneIdentity LoadDroneIdentity(const std::filesystem::path& file);
+
 // Read the drone files; each throws ContentError naming the file and the fault.
 DroneTemplateValues LoadDroneTemplate(const std::filesystem::path& file);
 AcroDroneValues LoadAcroDroneTemplate(const std::filesystem::path& file);
@@ -86,9 +103,18 @@ AcroDroneValues LoadAcroDroneTemplate(const std::filesystem::path& file);
 DroneTemplateValues ParseDroneTemplate(std::string_view text, const std::string& source);
 AcroDroneValues ParseAcroDroneTemplate(std::string_view text, const std::string& source);
 
-// Registers the templates "Racing Drone", "Sparks" and "Paintball" with the application.
+// Registers the drone's template (the racing drone's "Racing Drone"), and "Sparks" and
+// "Paintball" with the application.
 void RegisterDroneTemplates(App& app, const DroneTemplateValues& values);
-// Registers the template "Acro Drone", which flies on the separate acro model.
+// The drone's template alone.
+void RegisterStableDroneTemplate(App& app, const DroneTemplateValues& values);
+// Registers the template of a drone on the separate acro model ("Acro Drone").
 void RegisterAcroDroneTemplate(App& app, const AcroDroneValues& values);
+
+// Every drone file of the folder (*.json), each registered on its model and listed for the
+// player's choice, in the order of the files' names. Throws ContentError for a file that breaks
+// a rule, for two drones of one name or one choice, and for a folder without the racing drone,
+// which battles fly.
+void RegisterDroneFolder(App& app, const std::filesystem::path& folder);
 
 }  // namespace qd

@@ -268,6 +268,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     game.Settings = settings;
     settings->pilot = game;
     settings->padHold = game;
+    settings->pilotInput = commandInput;
     game.droneCommandInput = commandInput;
     game.networkConnect = networkConnect;
     commandInput.pilot = game;

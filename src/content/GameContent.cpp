@@ -43,8 +43,7 @@ const std::filesystem::path& RegisteredContentDir(App& app) { return app.Keep<Co
 
 std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& contentDir) {
     app.Keep<ContentFolder>(kContentFolderName).path = contentDir;
-    RegisterDroneTemplates(app, LoadDroneTemplate(contentDir / "drones" / "racing_drone.json"));
-    RegisterAcroDroneTemplate(app, LoadAcroDroneTemplate(contentDir / "drones" / "acro_drone.json"));
+    RegisterDroneFolder(app, contentDir / "drones");
     RegisterSceneryTemplates(app);
     auto strings = std::make_shared<const StringTables>(LoadStringTables(contentDir / "i18n"));
     std::vector<std::string> names;

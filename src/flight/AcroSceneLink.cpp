@@ -6,7 +6,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
 #include "pilot/PilotLink.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "settings/SettingsController.h"
 
 namespace qd {

@@ -7,12 +7,12 @@
 #include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
 #include "pilot/PilotLink.h"
-#include "settings/PrefKeys.h"
 
 namespace qd {
 
 void AcroStickFeed::Awake() {
     pilot_ = PilotLink::Of(*this);
+    settings_.Follow(GetApp().GetPreferences());
     const DroneMovementAcro* m = model.Get();
     if (!m) return;
     axes_[Pitch] = std::make_shared<VirtualAxis>(m->left_analog_y, true);
@@ -40,7 +40,7 @@ void AcroStickFeed::Write(Axis axis, float value) {
 }
 
 float AcroStickFeed::StickThrottle(float z) const {
-    if (GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleMapping) == -1) return (z + 1.0f) * 0.5f;
+    if (settings_.Get().fullRangeThrottle) return (z + 1.0f) * 0.5f;
     return z > 0.0f ? z : 0.0f;
 }
 

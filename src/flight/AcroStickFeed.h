@@ -5,6 +5,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "profile/FlightSettings.h"
 
 namespace qd {
 
@@ -44,6 +45,7 @@ private:
     std::array<std::shared_ptr<VirtualAxis>, 4> axes_;
     bool armed_ = false;
     bool promptShown_ = false;
+    FlightSettingsFeed settings_;
 };
 
 }  // namespace qd

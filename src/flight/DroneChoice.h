@@ -1,10 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace qd {
 
+class App;
 class Preferences;
 
 // The drone the player flies offline, kept in the store: the racing drone with its stable and
@@ -23,6 +26,21 @@ public:
     static std::string_view Stored(const Preferences& prefs);
     static void Store(Preferences& prefs, std::string_view choice);
     static std::string_view TemplateOf(std::string_view choice);
+
+    // The drones the content lists, each a file: the two above and any other. An app whose
+    // content listed none knows the two above.
+    struct Listed {
+        std::string choice;
+        std::string templateName;
+        bool acroModel = false;
+    };
+    static void List(App& app, Listed drone);
+    static const std::vector<Listed>& AllListed(App& app);
+    // A listed drone's choice or template name, in any letter case.
+    static std::optional<std::string> Parse(App& app, std::string_view name);
+    // The stored choice when it names a listed drone, else Racing.
+    static const Listed& Stored(App& app);
+    static void Store(App& app, std::string_view choice);
 };
 
 }  // namespace qd

@@ -3,11 +3,30 @@
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
 #include "platform/math/Numeric.h"
-#include "platform/store/Preferences.h"
 #include "pilot/PilotLink.h"
-#include "settings/PrefKeys.h"
+#include "platform/store/Preferences.h"
 
 namespace qd {
+
+void DroneCommandInput::Awake() { settings_.Follow(GetApp().GetPreferences()); }
+
+void DroneCommandInput::ApplyPilotSettings(const FlightSettings& s) {
+    joystick_turned_on = s.gamepad;
+    Joystick_Vertical_Left = s.throttleAxis;
+    Joystick_Vertical_Right = s.pitchAxis;
+    Joystick_Horizontal_Left = s.yawAxis;
+    Joystick_Horizontal_Right = s.rollAxis;
+    AC = Curve({{0.0f, 0.0f, s.curveKey1, s.curveKey1}, {1.0f, 1.0f, s.curveKey2, s.curveKey2}});
+}
+
+void DroneCommandInput::UseGamepadAxis(Stick stick, const std::string& axis) {
+    switch (stick) {
+        case Stick::Pitch: Joystick_Vertical_Right = axis; break;
+        case Stick::Roll: Joystick_Horizontal_Right = axis; break;
+        case Stick::Throttle: Joystick_Vertical_Left = axis; break;
+        case Stick::Yaw: Joystick_Horizontal_Left = axis; break;
+    }
+}
 
 void DroneCommandInput::Update() {
     Vector4 data;
@@ -27,11 +46,11 @@ void DroneCommandInput::GetRawData(Vector4& data) {
     App& app = GetApp();
     if (joystick_turned_on) {
         const InputDevice& input = app.GetInput();
-        const Preferences& prefs = app.GetPreferences();
-        data.x = input.GetAxis(Joystick_Vertical_Right) * static_cast<float>(prefs.GetInt(PrefKeys::VerticalRightInverted));
-        data.y = input.GetAxis(Joystick_Horizontal_Right) * static_cast<float>(prefs.GetInt(PrefKeys::HorizontalRightInverted));
-        data.z = input.GetAxis(Joystick_Vertical_Left) * static_cast<float>(prefs.GetInt(PrefKeys::VerticalLeftInverted));
-        data.w = input.GetAxis(Joystick_Horizontal_Left) * static_cast<float>(prefs.GetInt(PrefKeys::HorizontalLeftInverted));
+        const FlightSettings& s = settings_.Get();
+        data.x = input.GetAxis(Joystick_Vertical_Right) * s.pitchSign;
+        data.y = input.GetAxis(Joystick_Horizontal_Right) * s.rollSign;
+        data.z = input.GetAxis(Joystick_Vertical_Left) * s.throttleSign;
+        data.w = input.GetAxis(Joystick_Horizontal_Left) * s.yawSign;
     } else {
         const VirtualAxisRegistry& axes = app.GetVirtualAxes();
         data.x = axes.GetValue("ForwardBackward");

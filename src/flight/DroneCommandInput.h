@@ -6,6 +6,8 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Curve.h"
 #include "platform/math/Vector4.h"
+#include "profile/FlightSettings.h"
+#include "settings/PilotInput.h"
 
 namespace qd {
 
@@ -14,7 +16,7 @@ class PilotLink;
 
 // Turns the pilot's sticks into one command per frame (pitch, roll, throttle, yaw) shaped by the
 // input curve, and writes it into the flight model of the player's drone.
-class DroneCommandInput : public Component {
+class DroneCommandInput : public Component, public PilotInput {
 public:
     bool joystick_turned_on = false;  // true: the gamepad; false: the on-screen sticks
     Curve AC{{{0, 0, 1, 1}, {1, 1, 1, 1}}};
@@ -24,7 +26,13 @@ public:
     std::string Joystick_Vertical_Right = "Joystick 1";    // pitch
     std::string Joystick_Vertical_Left = "Joystick 1";     // throttle
 
+    void Awake() override;
     void Update() override;
+    // The kind of input, the gamepad's axes and the response curve; the axes' inversions follow
+    // the store while flying.
+    void ApplyPilotSettings(const FlightSettings& settings) override;
+    void UseGamepad(bool gamepad) override { joystick_turned_on = gamepad; }
+    void UseGamepadAxis(Stick stick, const std::string& axis) override;
     // The raw-then-curve command, not sent.
     Vector4 GetData();
     void ConnectToDrone();
@@ -36,6 +44,7 @@ private:
     void SendCommandToTheDrone(Vector4 data);
 
     Ref<DroneController> droneController;
+    FlightSettingsFeed settings_;
 };
 
 }  // namespace qd

@@ -16,7 +16,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
 #include "pilot/PilotLink.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "settings/SettingsController.h"
 
 namespace qd {
@@ -24,6 +24,8 @@ namespace qd {
 namespace {
 constexpr float kLiftOff = 0.95f;  // of the weight
 }  // namespace
+
+void DroneController::Awake() { settings_.Follow(GetApp().GetPreferences()); }
 
 void DroneController::Start() {
     terrain_ = GetScene().FindComponent<HeightfieldCollider>();
@@ -35,8 +37,29 @@ void DroneController::Start() {
     }
     if (PilotLink* link = pilot.Get()) {
         link->SetTrueCamera();
-        if (SettingsController* settings = link->DroneSettings()) settings->SetValuesForDroneController(*this);
+        if (SettingsController* settings = link->DroneSettings()) {
+            ApplyFlightSettings(FlightSettings::Read(prefs));
+            settings->SetValuesForPilot();
+        }
     }
+}
+
+void DroneController::ApplyFlightSettings(const FlightSettings& s) {
+    flightMode = s.acroMode ? FlightMode::Acro : FlightMode::Stable;
+    throttle = s.throttle;
+    maxPitchForce = s.pitchRate;
+    maxrotForce = s.rollRate;
+    maxRotateForce = s.yawRate;
+    clampXZRotation = s.maxTilt;
+    if (Rigidbody* body = ourDrone.Get()) {
+        body->SetAngularDrag(s.angularDrag);
+        body->SetMass(s.mass);
+    }
+}
+
+void DroneController::FaceHeading(float yawDegrees) {
+    currentYRotation = yawDegrees;
+    wantedYRotation = yawDegrees;
 }
 
 Vector3 DroneController::Gravity() const { return GetScene().GetPhysics().GetGravity(); }
@@ -80,7 +103,7 @@ void DroneController::FixedUpdate() {
             } else {
                 StableRotation();
             }
-            if (GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleTiltStable) == 1) {
+            if (settings_.Get().holdHeightWhenTilted) {
                 const float gy = Gravity().y;
                 const Vector3 up = GetTransform().GetUp();
                 const float need = (-(body->GetMass() * gy)) / std::fabs(up.y) - (Ft + Fd.y);
@@ -103,7 +126,7 @@ void DroneController::MovementUpDown() {
     const float mass = body.GetMass();
     const float weight = -(gy * mass);
     const float ceiling = -(gy * throttle);
-    if (GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleMapping) == -1) {
+    if (settings_.Get().fullRangeThrottle) {
         Ft = -(gy * (throttle * ((Vertical_IK + 1.0f) * 0.5f)) * e);
     } else if (Vertical_IK >= 0.0f) {
         Ft = Numeric::Clamp(Vertical_IK * ((gy * mass) - (gy * throttle)) - (gy * mass), weight, ceiling) * e;

@@ -2,10 +2,11 @@
 
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "flight/DroneFlightModel.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "platform/math/Vector4.h"
+#include "profile/FlightSettings.h"
 
 namespace qd {
 
@@ -16,7 +17,7 @@ class Rigidbody;
 
 // The flight model of the player's drone: thrust from a propeller model, air drag per body axis
 // and, in stable mode, a self-levelling attitude; in acro mode the sticks command rates.
-class DroneController : public Component {
+class DroneController : public DroneFlightModel {
 public:
     enum class FlightMode { Stable = 0, Acro = 1 };
 
@@ -54,9 +55,17 @@ public:
     Ref<PilotLink> pilot;
     std::vector<Ref<GameObject>> cameras;
 
+    void Awake() override;
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
+
+    // The mode, the rates, the thrust ceiling, the tilt limit, and the body's mass and angular
+    // drag. The throttle mapping and the height hold follow the store while flying.
+    void ApplyFlightSettings(const FlightSettings& settings) override;
+    void FaceHeading(float yawDegrees) override;
+    Rigidbody* Body() const override { return ourDrone.Get(); }
+    float Thrust() const override { return Ft; }
 
     void GetInputControl(Vector4 data);
     void PitchingRollingYawing();
@@ -86,6 +95,7 @@ private:
     float countTheTimeTheDroneIsUpsideDown = 1.5f;
     bool restingOnGround_ = false;
     Ref<HeightfieldCollider> terrain_;
+    FlightSettingsFeed settings_;
 };
 
 }  // namespace qd

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "flight/DroneFlightModel.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Curve.h"
 #include "platform/math/Vector3.h"
@@ -20,7 +20,7 @@ class Rigidbody;
 // to the body's spin (rate control), angular drag that is high while a rate is commanded and
 // eases off when the sticks are centred, linear drag over a speed curve, and three sounds.
 // It reads its own four named axes and nothing from the settings.
-class DroneMovementAcro : public Component {
+class DroneMovementAcro : public DroneFlightModel {
 public:
     std::vector<Ref<GameObject>> proppelers;  // entries 0 to 3, each used only if present
     float maxSpeed = 150.0f;                  // km/h: time 1 of the drag curve
@@ -76,7 +76,12 @@ public:
     // together, N.
     float PropellerThrust(int index) const { return index >= 0 && index < 4 ? appliedThrust[static_cast<std::size_t>(index)] : 0.0f; }
     float TotalThrust() const;
-    Rigidbody* Body() const { return ourDrone.Get(); }
+    Rigidbody* Body() const override { return ourDrone.Get(); }
+    float Thrust() const override { return TotalThrust(); }
+    // Its rates and thrust are its file's: the settings reach it through its stick feed.
+    void ApplyFlightSettings(const FlightSettings&) override {}
+    // Its heading is its body's own.
+    void FaceHeading(float) override {}
 
 private:
     void Joystick_Input_Sensitivity_Calculation();

@@ -3,7 +3,7 @@
 #include "platform/core/DecimalText.h"
 #include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 

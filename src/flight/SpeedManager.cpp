@@ -1,6 +1,6 @@
 #include "flight/SpeedManager.h"
 
-#include "flight/DroneController.h"
+#include "flight/DroneFlightModel.h"
 #include "flight/FlightUnits.h"
 #include "platform/core/App.h"
 #include "platform/core/DecimalText.h"
@@ -17,8 +17,8 @@ void SpeedManager::LateUpdate() {
         // The player's drone is made after the screen, and again for every battle.
         if (PilotLink* link = PilotLink::Of(*this)) {
             if (GameObject* drone = link->PilotDrone()) {
-                auto* dc = drone->GetComponent<DroneController>();
-                body = dc ? dc->ourDrone.Get() : drone->GetComponent<Rigidbody>();  // the acro model has no DC
+                auto* model = drone->GetComponent<DroneFlightModel>();
+                body = model ? model->Body() : drone->GetComponent<Rigidbody>();
             }
         }
     }

@@ -10,7 +10,7 @@
 #include "platform/services/PropellerSpin.h"
 #include "platform/store/Preferences.h"
 #include "pilot/PilotLink.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 

@@ -12,8 +12,7 @@
 #include "flight/CameraScript.h"
 #include "flight/DroneChoice.h"
 #include "flight/DroneCommandInput.h"
-#include "flight/DroneController.h"
-#include "flight/DroneMovementAcro.h"
+#include "flight/DroneFlightModel.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/net/RoomService.h"
@@ -23,10 +22,12 @@
 #include "platform/services/RaceCourse.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
+#include "profile/FirstRunDefaults.h"
+#include "profile/FlightSettings.h"
+#include "profile/PrefKeys.h"
 #include "scene/CollisioManager.h"
 #include "scene/SceneSwitches.h"
 #include "settings/Joystick.h"
-#include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "settings/StartSetup.h"
 #include "settings/TranslatorOffline.h"
@@ -62,19 +63,9 @@ void Game::Awake() {
 }
 
 void Game::StoreFirstRunDefaults() {
-    Preferences& prefs = GetApp().GetPreferences();
-    prefs.SetInt(PrefKeys::SystemStarted, 1);
-    prefs.SetInt(PrefKeys::LastRateDay, GetApp().GetDevice().DayOfMonth());
-    prefs.SetInt(PrefKeys::Control, 1);
+    qd::StoreFirstRunDefaults(GetApp().GetPreferences(), GetApp().GetDevice().DayOfMonth());
     Show(SelectMode, true);
     if (HasTracks()) SelectTrack(0);
-    prefs.SetInt(PrefKeys::ToggleThrottleMapping, 1);
-    prefs.SetInt(PrefKeys::ToggleThrottleTiltStable, 1);
-    prefs.SetFloat(PrefKeys::SliderAngularDragAmount, 20.0f);
-    prefs.SetFloat(PrefKeys::SliderMass, 0.6f);
-    prefs.SetFloat(PrefKeys::SliderCurveKey1, 0.2f);
-    prefs.SetFloat(PrefKeys::SliderCurveKey2, 1.54f);
-    prefs.SetInt(PrefKeys::ToggleThrottleReturn, -1);
 }
 
 void Game::Start() {
@@ -89,9 +80,9 @@ void Game::Start() {
 
 void Game::InstantiateDrone(bool online) {
     Scene& scene = GetScene();
-    // Either template's drone may be the player's own from before.
-    for (std::string_view name : {DroneChoice::RacingTemplate, DroneChoice::AcroTemplate})
-        if (GameObject* old = scene.Find(name); old && !old->CompareTag(kGhostTag)) scene.Destroy(*old);
+    // Any listed drone may be the player's own from before.
+    for (const DroneChoice::Listed& listed : DroneChoice::AllListed(GetApp()))
+        if (GameObject* old = scene.Find(listed.templateName); old && !old->CompareTag(kGhostTag)) scene.Destroy(*old);
     playerId = 0;
     if (online) {
         InstantiateOnlineDrone();
@@ -101,7 +92,7 @@ void Game::InstantiateDrone(bool online) {
     const Vector3 position = pad ? pad->GetTransform().GetPosition() : Vector3{};
     const Quaternion rotation = pad ? pad->GetTransform().GetRotation() : Quaternion::Identity();
     // Offline the player flies the drone chosen in the settings or with --drone.
-    std::string_view chosen = DroneChoice::TemplateOf(DroneChoice::Stored(GetApp().GetPreferences()));
+    std::string_view chosen = DroneChoice::Stored(GetApp()).templateName;
     if (!GetApp().FindTemplate(chosen)) chosen = DroneChoice::RacingTemplate;
     GameObject* drone = scene.Instantiate(chosen, position, rotation);
     if (!drone) return;
@@ -154,28 +145,26 @@ void Game::SettingPlayer() {
         padIndex = (view && view->IsBound() ? view->OwnerActor() : rooms.LocalPlayer().actorNumber) - 1;
     }
     GameObject* pad = PadAt(padIndex);
-    auto* dc = drone->GetComponent<DroneController>();
+    auto* model = drone->GetComponent<DroneFlightModel>();
     if (pad) {
         Transform& padTransform = pad->GetTransform();
         drone->GetTransform().SetPosition(padTransform.GetPosition());
         const Vector3 euler = padTransform.GetEulerAngles();
-        if (dc) {
-            dc->currentYRotation = euler.y;
-            dc->wantedYRotation = euler.y;
-        }
+        if (model) model->FaceHeading(euler.y);
         drone->GetTransform().SetEulerAngles(euler);
     }
-    if (dc) dc->SetEnabled(true);
-    // A drone of the acro template flies on its own model, which a crash switched off too.
-    if (auto* acro = drone->GetComponent<DroneMovementAcro>()) acro->SetEnabled(true);
+    // A crash switched the model off.
+    if (model) model->SetEnabled(true);
     if (auto* spin = drone->GetComponent<PropellerSpin>()) spin->SetEnabled(true);
-    if (Rigidbody* body = dc ? dc->ourDrone.Get() : drone->GetComponent<Rigidbody>()) {
+    if (Rigidbody* body = model ? model->Body() : drone->GetComponent<Rigidbody>()) {
         body->SetDrag(0.3f);
         body->SetVelocity(Vector3::Zero());
         body->SetAngularVelocity(Vector3::Zero());
     }
-    if (SettingsController* settings = Settings.Get(); settings && dc) settings->SetValuesForDroneController(*dc);
-    else if (settings) settings->SetValuesForPilot();  // a drone without the stable model takes only the pilot's part
+    if (SettingsController* settings = Settings.Get()) {
+        if (model) model->ApplyFlightSettings(FlightSettings::Read(GetApp().GetPreferences()));
+        settings->SetValuesForPilot();
+    }
     ActivateCameraSet(GetApp().GetPreferences().GetInt(PrefKeys::Camera));
     ControlVoid(0);
 }
@@ -349,8 +338,8 @@ bool Game::DroneOnPad() const {
     const Vector3 offset = drone->GetTransform().GetPosition() - pad->GetTransform().GetPosition();
     // The pad's top is a hand's width below its object; a drone standing on it is within that.
     if (Vector3{offset.x, 0.0f, offset.z}.Magnitude() > 0.6f || std::fabs(offset.y) > 0.3f) return false;
-    const auto* dc = drone->GetComponent<DroneController>();
-    const Rigidbody* body = dc ? dc->ourDrone.Get() : drone->GetComponent<Rigidbody>();
+    const auto* model = drone->GetComponent<DroneFlightModel>();
+    const Rigidbody* body = model ? model->Body() : drone->GetComponent<Rigidbody>();
     return !body || body->GetVelocity().Magnitude() < 0.5f;
 }
 

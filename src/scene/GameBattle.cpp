@@ -12,9 +12,9 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
 #include "scene/SceneSwitches.h"
-#include "settings/PrefKeys.h"
 #include "settings/Str.h"
 #include "settings/TranslatorOffline.h"
 

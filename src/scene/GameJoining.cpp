@@ -16,9 +16,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
 #include "scene/SceneSwitches.h"
-#include "settings/PrefKeys.h"
 
 namespace qd {
 

@@ -7,7 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Texture.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 

@@ -9,9 +9,9 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "profile/PrefKeys.h"
 #include "settings/KeyBindings.h"
 #include "settings/KeyboardStick.h"
-#include "settings/PrefKeys.h"
 
 namespace qd {
 

@@ -3,7 +3,7 @@
 #include "platform/input/InputDevice.h"
 #include "platform/input/KeyNames.h"
 #include "platform/store/Preferences.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 

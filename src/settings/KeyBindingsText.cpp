@@ -3,8 +3,8 @@
 #include "platform/core/App.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
+#include "profile/PrefKeys.h"
 #include "settings/KeyBindings.h"
-#include "settings/PrefKeys.h"
 #include "settings/TranslatorOffline.h"
 
 namespace qd {

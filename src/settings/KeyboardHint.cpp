@@ -4,7 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/store/Preferences.h"
 #include "pilot/PadHold.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 

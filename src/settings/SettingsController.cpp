@@ -5,22 +5,21 @@
 #include <optional>
 #include <string>
 
-#include "flight/DroneCommandInput.h"
-#include "flight/DroneController.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Curve.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "pilot/PadHold.h"
 #include "pilot/PilotLink.h"
+#include "profile/FlightSettings.h"
+#include "profile/PrefKeys.h"
+#include "profile/SettingRanges.h"
 #include "settings/CurveVisualizer.h"
 #include "settings/Joystick.h"
-#include "settings/PrefKeys.h"
-#include "settings/SettingRanges.h"
+#include "settings/PilotInput.h"
 
 namespace qd {
 
@@ -93,46 +92,21 @@ void SettingsController::ControlsChanged() {
     if (PadHold* hold = padHold.Get()) hold->ControlsChanged();
 }
 
-void SettingsController::SetValuesForDroneController(DroneController& dc) {
-    Preferences& prefs = GetApp().GetPreferences();
-    dc.flightMode = prefs.GetInt(K::ToggleStableAcro) == 1 ? DroneController::FlightMode::Acro
-                                                           : DroneController::FlightMode::Stable;
-    // Through the ranges: a missing or damaged value flies as the default, not as nothing.
-    const auto setting = [&prefs](std::string_view key) { return SettingRanges::Read(prefs, key); };
-    dc.throttle = setting(K::SliderThrottle);
-    dc.maxPitchForce = setting(K::SliderPitch);
-    dc.maxrotForce = setting(K::SliderRoll);
-    dc.maxRotateForce = setting(K::SliderYaw);
-    dc.clampXZRotation = setting(K::SliderMaxDroneTilt);
-    if (Rigidbody* body = dc.ourDrone.Get()) {
-        body->SetAngularDrag(setting(K::SliderAngularDragAmount));
-        body->SetMass(setting(K::SliderMass));
-    }
-    SetValuesForPilot();
-}
+PilotInput* SettingsController::PilotOrNull() const { return dynamic_cast<PilotInput*>(pilotInput.Get()); }
 
 void SettingsController::SetValuesForPilot() {
-    Preferences& prefs = GetApp().GetPreferences();
+    const FlightSettings s = FlightSettings::Read(GetApp().GetPreferences());
     PilotLink* link = pilot.Get();
-    DroneCommandInput* input = link ? link->CommandInput() : nullptr;
-    if (input) input->joystick_turned_on = prefs.GetInt(K::ToggleScreenJoystick) == 1;
+    PilotInput* input = PilotOrNull();
+    if (input) input->UseGamepad(s.gamepad);
     if (link && link->CameraSets().size() > 2)
-        if (GameObject* onBoard = link->CameraSets()[2].Get())
-            onBoard->GetTransform().SetLocalEulerAngles({-SettingRanges::Read(prefs, K::SliderCameraTilt), 0.0f, 0.0f});
+        if (GameObject* onBoard = link->CameraSets()[2].Get()) onBoard->GetTransform().SetLocalEulerAngles({-s.cameraTilt, 0.0f, 0.0f});
     if (link) {
         const PilotScreens screens = link->Screens();
-        if (Joystick* left = screens.leftStick.Get()) left->ChangeMode(prefs.GetInt(K::Control));
-        if (Joystick* right = screens.rightStick.Get()) right->ChangeMode(prefs.GetInt(K::Control));
+        if (Joystick* left = screens.leftStick.Get()) left->ChangeMode(s.stickLayout);
+        if (Joystick* right = screens.rightStick.Get()) right->ChangeMode(s.stickLayout);
     }
-    if (input) {
-        input->Joystick_Vertical_Left = prefs.GetString(K::VerticalLeft);
-        input->Joystick_Vertical_Right = prefs.GetString(K::VerticalRight);
-        input->Joystick_Horizontal_Left = prefs.GetString(K::HorizontalLeft);
-        input->Joystick_Horizontal_Right = prefs.GetString(K::HorizontalRight);
-        const float k1 = SettingRanges::Read(prefs, K::SliderCurveKey1);
-        const float k2 = SettingRanges::Read(prefs, K::SliderCurveKey2);
-        input->AC = Curve({{0.0f, 0.0f, k1, k1}, {1.0f, 1.0f, k2, k2}});
-    }
+    if (input) input->ApplyPilotSettings(s);
 }
 
 void SettingsController::ApplyPreset(const Preset& p) {
@@ -195,8 +169,7 @@ void SettingsController::RefreshInputKind() {
     if (Toggle* t = ToggleScreenJoystick.Get()) t->SetIsOnWithoutNotify(gamepad);
     // The input follows at once what the window shows: the sticks it hides fly nothing, and a
     // gamepad that waited for the next spawn would leave the drone without a pilot.
-    if (PilotLink* link = pilot.Get())
-        if (DroneCommandInput* input = link->CommandInput()) input->joystick_turned_on = gamepad;
+    if (PilotInput* input = PilotOrNull()) input->UseGamepad(gamepad);
     if (gamepad) {
         SetBold(TextJoystick.Get(), TextScreen.Get());
     } else {
@@ -229,13 +202,12 @@ void SettingsController::RefreshInputKind() {
         if (GameObject* b = CalibrateJoystickButton.Get()) b->SetActive(false);
         return;
     }
-    if (PilotLink* link = pilot.Get())
-        if (DroneCommandInput* input = link->CommandInput()) {
-            input->Joystick_Horizontal_Left = prefs.GetString(K::HorizontalLeft);
-            input->Joystick_Horizontal_Right = prefs.GetString(K::HorizontalRight);
-            input->Joystick_Vertical_Left = prefs.GetString(K::VerticalLeft);
-            input->Joystick_Vertical_Right = prefs.GetString(K::VerticalRight);
-        }
+    if (PilotInput* input = PilotOrNull()) {
+        input->UseGamepadAxis(PilotInput::Stick::Yaw, prefs.GetString(K::HorizontalLeft));
+        input->UseGamepadAxis(PilotInput::Stick::Roll, prefs.GetString(K::HorizontalRight));
+        input->UseGamepadAxis(PilotInput::Stick::Throttle, prefs.GetString(K::VerticalLeft));
+        input->UseGamepadAxis(PilotInput::Stick::Pitch, prefs.GetString(K::VerticalRight));
+    }
     if (GameObject* b = ControlButton.Get()) b->SetActive(false);
     if (GameObject* b = CalibrateJoystickButton.Get()) b->SetActive(true);
 }
@@ -365,22 +337,21 @@ void SettingsController::GetActiveJoystickAxis(std::string_view goal) {
         for (int i = 1; i <= 28; ++i) startJoystikAxisValues[i - 1] = input.GetAxis("Joystick " + std::to_string(i));
     }
     const std::string name = "Joystick " + std::to_string(chosen);
-    PilotLink* link = pilot.Get();
-    DroneCommandInput* pipeline = link ? link->CommandInput() : nullptr;
+    PilotInput* pipeline = PilotOrNull();
     Preferences& prefs = GetApp().GetPreferences();
     struct Assignment {
         std::string_view goal;
-        std::string DroneCommandInput::*field;
+        PilotInput::Stick stick;
     };
     static constexpr Assignment kAssignments[] = {
-        {K::HorizontalLeft, &DroneCommandInput::Joystick_Horizontal_Left},
-        {K::HorizontalRight, &DroneCommandInput::Joystick_Horizontal_Right},
-        {K::VerticalLeft, &DroneCommandInput::Joystick_Vertical_Left},
-        {K::VerticalRight, &DroneCommandInput::Joystick_Vertical_Right},
+        {K::HorizontalLeft, PilotInput::Stick::Yaw},
+        {K::HorizontalRight, PilotInput::Stick::Roll},
+        {K::VerticalLeft, PilotInput::Stick::Throttle},
+        {K::VerticalRight, PilotInput::Stick::Pitch},
     };
     for (const Assignment& a : kAssignments) {
         if (goal != a.goal) continue;
-        if (pipeline) pipeline->*(a.field) = name;
+        if (pipeline) pipeline->UseGamepadAxis(a.stick, name);
         prefs.SetString(a.goal, name);
     }
 }

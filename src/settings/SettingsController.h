@@ -9,16 +9,16 @@
 
 namespace qd {
 
-class DroneController;
 class PadHold;
+class PilotInput;
 class PilotLink;
 class Slider;
 class Text;
 class Toggle;
 
 // The settings window, on "Canvas" beside the scene controller. Every control writes straight
-// into the stored preferences and then shows the stored value again; the drone takes the values
-// at its next spawn through SetValuesForDroneController.
+// into the stored preferences and then shows the stored value again; the drone's flight model
+// takes the values at its next spawn, as FlightSettings.
 class SettingsController : public Component {
 public:
     Ref<Text> TextStable, TextAcro;
@@ -33,6 +33,8 @@ public:
     Ref<GameObject> ImageInputCurve;
     Ref<PilotLink> pilot;
     Ref<PadHold> padHold;
+    // The component that turns the sticks into commands: a PilotInput.
+    Ref<Component> pilotInput;
     Ref<GameObject> ControlButton;
     Ref<GameObject> CalibrateJoystickButton;
     Ref<GameObject> TestJoystickLeft, TestJoystickRight, TestJoystickAnchorLeft, TestJoystickAnchorRight;
@@ -52,11 +54,8 @@ public:
     void Update() override;
     void OnDisable() override;
 
-    // Stored settings into a freshly placed drone, its body, the input pipeline, the on-board
-    // camera and the on-screen sticks.
-    void SetValuesForDroneController(DroneController& dc);
-    // The part every drone takes, whichever flight model it carries: the input pipeline, the
-    // on-screen sticks and the on-board camera's tilt.
+    // The part of the stored settings every freshly placed drone takes, whichever flight model
+    // it carries: the input pipeline, the on-screen sticks and the on-board camera's tilt.
     void SetValuesForPilot();
 
     void UpdateEverySetting();
@@ -81,6 +80,7 @@ private:
     bool WindowShown() const;
     bool CalibrationShown() const;
     void ControlsChanged();
+    PilotInput* PilotOrNull() const;
     void HoldWhile(bool shown, bool& held, std::string_view reason);
     Sequence JoystickTesting();
 

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/store/Preferences.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 

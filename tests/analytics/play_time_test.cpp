@@ -14,7 +14,7 @@
 #include "platform/core/Scene.h"
 #include "platform/services/MemoryAnalytics.h"
 #include "platform/store/Preferences.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 using namespace qd;
 namespace E = qd::AnalyticsEvents;

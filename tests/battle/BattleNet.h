@@ -18,8 +18,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/InputField.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
-#include "settings/PrefKeys.h"
 #include "support/PlayerApps.h"
 
 namespace qd::testing {

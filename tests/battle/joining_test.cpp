@@ -11,7 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "support/PlayerApps.h"
 
 namespace qd::testing {

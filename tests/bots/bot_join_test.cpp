@@ -13,8 +13,8 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "profile/PrefKeys.h"
 #include "server/EmbeddedLocalServer.h"
-#include "settings/PrefKeys.h"
 #include "support/PlayerApps.h"
 
 namespace qd::testing {

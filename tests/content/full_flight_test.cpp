@@ -7,7 +7,7 @@
 #include "platform/math/Numeric.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "support/GameFixture.h"
 

@@ -19,8 +19,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "profile/PrefKeys.h"
 #include "scene/CollisioManager.h"
-#include "settings/PrefKeys.h"
 #include "support/GameFixture.h"
 #include "support/TempFolder.h"
 

@@ -6,7 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "support/GameFixture.h"
 
 using namespace qd;

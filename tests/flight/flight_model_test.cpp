@@ -7,7 +7,7 @@
 #include "flight/GimbalCamera.h"
 #include "platform/math/Numeric.h"
 #include "platform/physics/HeightfieldCollider.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "support/GameFixture.h"
 
 using namespace qd;

@@ -8,7 +8,7 @@
 #include "platform/math/Numeric.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/render/Camera.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "support/GameFixture.h"
 

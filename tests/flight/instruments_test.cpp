@@ -4,7 +4,7 @@
 #include "flight/TiltManager.h"
 #include "platform/math/Numeric.h"
 #include "platform/ui/Image.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "support/GameFixture.h"
 
 using namespace qd;

@@ -11,22 +11,20 @@ cd "$root" || exit 1
 floors='
 0 platform
 1 server
-2 pilot
-3 settings tools
-4 analytics flight
-5 scene
-6 battle combat ui
-7 content
-8 apps
+2 profile
+3 pilot
+4 settings tools
+5 analytics flight
+6 scene
+7 battle combat ui
+8 content
+9 apps
 '
 
 # Imports that run back up today. Each goes when the scene's Game is split and its parts reach the
 # pilot through a small interface instead: remove its line then. A line that no longer matches an
 # include fails the check, so the list only shrinks.
 exceptions='
-# The settings reach the drone directly.
-settings/SettingsController.cpp flight/DroneCommandInput.h
-settings/SettingsController.cpp flight/DroneController.h
 # The scene runs the battle itself.
 scene/Game.cpp battle/DroneNetwork.h
 scene/Game.cpp battle/NetworkView.h

@@ -2,10 +2,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "profile/PrefKeys.h"
 #include "scene/PauseMenu.h"
 #include "settings/Joystick.h"
 #include "settings/KeyBindingRows.h"
-#include "settings/PrefKeys.h"
 #include "support/GameFixture.h"
 
 using namespace qd;

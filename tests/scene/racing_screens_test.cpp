@@ -11,10 +11,10 @@
 #include "platform/services/RaceCourseGhost.h"
 #include "platform/services/RaceGate.h"
 #include "platform/ui/Button.h"
+#include "profile/PrefKeys.h"
 #include "scene/CourseLeaderboards.h"
 #include "scene/LapGhost.h"
 #include "scene/NextGateArrow.h"
-#include "settings/PrefKeys.h"
 #include "support/GameFixture.h"
 
 using namespace qd;

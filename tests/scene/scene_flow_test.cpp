@@ -13,10 +13,10 @@
 #include "platform/services/PropellerSpin.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/StandInAdvertService.h"
+#include "profile/PrefKeys.h"
 #include "scene/CollisioManager.h"
 #include "scene/PropellersCollisio.h"
 #include "settings/Joystick.h"
-#include "settings/PrefKeys.h"
 #include "settings/TranslatorOffline.h"
 #include "support/GameFixture.h"
 

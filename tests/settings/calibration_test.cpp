@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "support/GameFixture.h"
 

@@ -3,8 +3,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Texture.h"
+#include "profile/PrefKeys.h"
 #include "settings/CurveVisualizer.h"
-#include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "support/GameFixture.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/input/KeyNames.h"
+#include "profile/PrefKeys.h"
 #include "settings/Joystick.h"
 #include "settings/KeyBindings.h"
 #include "settings/KeyboardStick.h"
-#include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "support/GameFixture.h"
 

@@ -4,10 +4,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "profile/PrefKeys.h"
 #include "settings/Joystick.h"
 #include "settings/KeyBindingRows.h"
 #include "settings/KeyBindingsText.h"
-#include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "support/GameFixture.h"
 

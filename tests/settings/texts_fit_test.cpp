@@ -11,8 +11,8 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextPicture.h"
+#include "profile/PrefKeys.h"
 #include "settings/Joystick.h"
-#include "settings/PrefKeys.h"
 #include "support/GameFixture.h"
 
 using namespace qd;

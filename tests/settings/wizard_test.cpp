@@ -3,7 +3,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "settings/StartSetup.h"
 #include "support/GameFixture.h"

@@ -10,7 +10,7 @@
 #include "platform/services/MemoryAnalytics.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Image.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "ui/DDOL.h"
 #include "ui/IgnoreUiRaycastWhenInactive.h"
 #include "ui/LineRendererMore.h"

@@ -12,7 +12,7 @@
 #include "platform/services/JsonLinesAnalytics.h"
 #include "platform/services/NullAnalytics.h"
 #include "platform/store/Preferences.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 

@@ -9,8 +9,8 @@
 #include "platform/core/Scene.h"
 #include "platform/net/RoomService.h"
 #include "platform/store/Preferences.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
-#include "settings/PrefKeys.h"
 
 namespace qd {
 

@@ -11,7 +11,7 @@
 #include "analytics/AnalyticsEvents.h"
 #include "platform/store/Preferences.h"
 #include "platform/store/StoreError.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 

@@ -1,7 +1,7 @@
 #include "content/runner/Telemetry.h"
 
 #include "content/ContentError.h"
-#include "flight/DroneController.h"
+#include "flight/DroneFlightModel.h"
 #include "flight/DroneMovementAcro.h"
 #include "platform/core/App.h"
 #include "platform/core/DecimalText.h"
@@ -46,11 +46,12 @@ void Telemetry::AppendRow(Scene& scene, std::string& row, bool acroColumns) {
     GameObject* canvas = scene.Find("Canvas");
     Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
     GameObject* drone = game ? game->Drone.Get() : nullptr;
-    auto* dc = drone ? drone->GetComponent<DroneController>() : nullptr;
-    auto* acro = drone && !dc ? drone->GetComponent<DroneMovementAcro>() : nullptr;
-    Rigidbody* body = dc ? dc->ourDrone.Get() : (acro ? acro->Body() : nullptr);
-    const float thrust = dc ? dc->Ft : (acro ? acro->TotalThrust() : 0.0f);
-    const bool enabled = dc ? dc->IsEnabled() : (acro && acro->IsEnabled());
+    auto* model = drone ? drone->GetComponent<DroneFlightModel>() : nullptr;
+    // The acro columns are that model's own.
+    auto* acro = dynamic_cast<DroneMovementAcro*>(model);
+    Rigidbody* body = model ? model->Body() : nullptr;
+    const float thrust = model ? model->Thrust() : 0.0f;
+    const bool enabled = model && model->IsEnabled();
     const Vector3 p = drone ? drone->GetTransform().GetPosition() : Vector3{};
     const Vector3 v = body ? body->GetVelocity() : Vector3{};
     const Vector3 e = drone ? drone->GetTransform().GetEulerAngles() : Vector3{};

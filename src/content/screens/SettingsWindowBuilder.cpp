@@ -13,10 +13,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
+#include "profile/PrefKeys.h"
+#include "profile/SettingRanges.h"
 #include "settings/CurveVisualizer.h"
 #include "settings/KeyBindingRows.h"
-#include "settings/PrefKeys.h"
-#include "settings/SettingRanges.h"
 #include "settings/SettingsController.h"
 
 namespace qd {

@@ -101,6 +101,47 @@ Preferences::Preferences(std::unique_ptr<PreferencesFile> file_, fs::path path_)
 
 Preferences::~Preferences() = default;
 
+struct Preferences::Watch::Watchers {
+  std::size_t nextId = 1;
+  std::vector<std::pair<std::size_t, std::function<void()>>> list;
+};
+
+Preferences::Watch::Watch(Watch&& other) noexcept
+    : watchers_(std::move(other.watchers_)), id_(std::exchange(other.id_, 0)) {}
+
+Preferences::Watch& Preferences::Watch::operator=(Watch&& other) noexcept {
+  if (this != &other) {
+    End();
+    watchers_ = std::move(other.watchers_);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+Preferences::Watch::~Watch() { End(); }
+
+void Preferences::Watch::End() {
+  if (const auto shared = watchers_.lock()) {
+    auto& list = shared->list;
+    list.erase(std::remove_if(list.begin(), list.end(), [this](const auto& w) { return w.first == id_; }),
+               list.end());
+  }
+  watchers_.reset();
+  id_ = 0;
+}
+
+Preferences::Watch Preferences::OnChange(std::function<void()> changed) {
+  if (!watchers) watchers = std::make_shared<Watch::Watchers>();
+  const std::size_t id = watchers->nextId++;
+  watchers->list.emplace_back(id, std::move(changed));
+  return Watch(watchers, id);
+}
+
+void Preferences::Changed() const {
+  if (!watchers) return;
+  for (const auto& [id, changed] : watchers->list) changed();
+}
+
 int Preferences::GetInt(std::string_view key) const {
   const auto found = values.find(key);
   return found != values.end() && found->second.kind == Kind::Int ? found->second.intValue : 0;
@@ -130,11 +171,13 @@ Preferences::Value& Preferences::Slot(std::string_view key) {
 void Preferences::SetInt(std::string_view key, int value) {
   Slot(key) = Value{Kind::Int, value, 0.0f, {}};
   if (file) file->WriteInt(key, value);
+  Changed();
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
   Slot(key) = Value{Kind::Float, 0, value, {}};
   if (file) file->WriteFloat(key, value);
+  Changed();
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
@@ -144,11 +187,13 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
   slot.floatValue = 0.0f;
   slot.textValue.assign(value);
   if (file) file->WriteText(key, value);
+  Changed();
 }
 
 void Preferences::DeleteAll() {
   values.clear();
   if (file) file->Clear();
+  Changed();
 }
 
 std::vector<Preferences::Entry> Preferences::Entries() const {

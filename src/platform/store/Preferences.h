@@ -70,6 +70,29 @@ public:
   void SetString(std::string_view key, std::string_view value);
   void DeleteAll();
 
+  // Called after every write, DeleteAll too, for as long as the returned watch is kept: what
+  // holds a copy of some settings takes them again once per change instead of reading the store
+  // in every frame. The watch may outlive the store; the callback must not start or end a watch.
+  class Watch {
+  public:
+    Watch() = default;
+    Watch(Watch&& other) noexcept;
+    Watch& operator=(Watch&& other) noexcept;
+    Watch(const Watch&) = delete;
+    Watch& operator=(const Watch&) = delete;
+    ~Watch();
+
+  private:
+    friend class Preferences;
+    struct Watchers;
+    Watch(std::weak_ptr<Watchers> of, std::size_t number) : watchers_(std::move(of)), id_(number) {}
+    void End();
+
+    std::weak_ptr<Watchers> watchers_;
+    std::size_t id_ = 0;
+  };
+  [[nodiscard]] Watch OnChange(std::function<void()> changed);
+
   // Every key, sorted by key (byte order).
   std::vector<Entry> Entries() const;
   // Absolute path of the file; empty for a store made by InMemory.
@@ -97,10 +120,12 @@ private:
   // Takes the entries read from a file into the copy in memory.
   void Take(std::vector<Entry>& entries);
   Value& Slot(std::string_view key);
+  void Changed() const;
 
   std::unique_ptr<PreferencesFile> file;
   std::filesystem::path path;
   Map values;
+  std::shared_ptr<Watch::Watchers> watchers;
 };
 
 } // namespace qd

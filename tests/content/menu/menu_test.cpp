@@ -16,7 +16,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Texture.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 #include "support/GameFixture.h"
 #include "support/TempFolder.h"
 #include "ui/VRSelectScript.h"

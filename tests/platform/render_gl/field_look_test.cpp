@@ -10,8 +10,8 @@
 #include "GlTestSupport.h"
 #include "content/GameContent.h"
 #include "platform/render/Camera.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
-#include "settings/PrefKeys.h"
 #include "support/GameFixture.h"
 
 using namespace qd;

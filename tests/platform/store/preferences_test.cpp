@@ -270,3 +270,38 @@ TEST(PreferencesFiles, DefaultFolderFollowsTheXdgDataHome) {
 
 } // namespace
 } // namespace qd
+
+namespace qd {
+namespace {
+
+TEST(PreferencesWatch, EveryWriteIsToldUntilTheWatchEndsAndAWatchMayOutliveItsStore) {
+    auto prefs = Preferences::InMemory();
+    int told = 0;
+    int seen = -1;
+    std::optional<Preferences::Watch> watch = prefs->OnChange([&] {
+        ++told;
+        seen = prefs->GetInt("a");
+    });
+    prefs->SetInt("a", 1);
+    EXPECT_EQ(seen, 1) << "told after the write, not before it";
+    prefs->SetFloat("b", 2.0f);
+    prefs->SetString("c", "three");
+    prefs->DeleteAll();
+    EXPECT_EQ(told, 4);
+    EXPECT_EQ(seen, 0);
+
+    // A moved watch still watches; the one it was moved from watches nothing.
+    Preferences::Watch moved = std::move(*watch);
+    watch.reset();
+    prefs->SetInt("a", 2);
+    EXPECT_EQ(told, 5);
+    moved = Preferences::Watch();
+    prefs->SetInt("a", 3);
+    EXPECT_EQ(told, 5);
+
+    Preferences::Watch last = prefs->OnChange([&] { ++told; });
+    prefs.reset();  // the store goes first: the watch ends with nothing to tell it
+}
+
+}  // namespace
+}  // namespace qd

@@ -18,8 +18,8 @@
 #include "platform/services/RaceGate.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/RectTransform.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
-#include "settings/PrefKeys.h"
 
 using namespace qd;
 using namespace qd::testing_window;

@@ -11,10 +11,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "support/VirtualGamepad.h"
+#include "profile/PrefKeys.h"
 #include "scene/Game.h"
-#include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
+#include "support/VirtualGamepad.h"
 
 using namespace qd;
 using namespace qd::testing_window;

@@ -1,11 +1,11 @@
-#include "settings/SettingRanges.h"
+#include "profile/SettingRanges.h"
 
 #include <array>
 #include <cmath>
 
 #include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
-#include "settings/PrefKeys.h"
+#include "profile/PrefKeys.h"
 
 namespace qd {
 
