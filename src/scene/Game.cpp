@@ -1,14 +1,10 @@
 #include "scene/Game.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "analytics/AnalyticsEvents.h"
-#include "battle/DroneNetwork.h"
-#include "battle/NetworkView.h"
-#include "battle/NetworkedObjectSpawner.h"
 #include "flight/CameraScript.h"
 #include "flight/DroneChoice.h"
 #include "flight/DroneCommandInput.h"
@@ -20,17 +16,19 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/PropellerSpin.h"
-#include "platform/services/RaceCourse.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
+#include "scene/AdsManager.h"
 #include "scene/CollisioManager.h"
+#include "scene/CourseChoice.h"
+#include "scene/DroneSeat.h"
+#include "scene/RatePrompt.h"
 #include "scene/SceneSwitches.h"
 #include "settings/Joystick.h"
 #include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "settings/StartSetup.h"
 #include "settings/TranslatorOffline.h"
-#include "scene/AdsManager.h"
 
 namespace qd {
 
@@ -44,21 +42,14 @@ void SetLabel(const Ref<Text>& label, std::string text) {
 
 }  // namespace
 
-Game* FindGame(const Component& anyComponent) {
-    GameObject* canvas = anyComponent.GetScene().Find("Canvas");
-    return canvas ? canvas->GetComponent<Game>() : nullptr;
-}
-
 PilotScreens Game::Screens() const {
     return {HeightText, SpeedText, ZeroTheTrottle, NoSignal, camScr, LeftScreenJoystick, RightScreenJoystick};
 }
 
 void Game::Awake() {
-    rooms_.Subscribe(GetApp().GetRooms(), *this);
-    InstantiateDrone(false);
+    InstantiateDrone();
     Preferences& prefs = GetApp().GetPreferences();
     if (!prefs.HasKey(PrefKeys::SystemStarted)) StoreFirstRunDefaults();
-    if (HasTracks()) Show(Tracks, true);
 }
 
 void Game::StoreFirstRunDefaults() {
@@ -82,54 +73,31 @@ void Game::Start() {
     GetApp().GetPreferences().SetInt(PrefKeys::Camera, 2);
     SetTrueCamera();
     SettingPlayer();
-    Show(JoinTheBattle, SceneForBattle);
     // A player who closed the game in the middle of the first-run wizard finishes it now.
     if (auto* wizard = GetScene().FindComponent<StartSetup>()) wizard->ResumeIfUnfinished();
 }
 
-void Game::InstantiateDrone(bool online) {
+void Game::RemoveOwnDrone() {
     Scene& scene = GetScene();
     // Either template's drone may be the player's own from before.
     for (std::string_view name : {DroneChoice::RacingTemplate, DroneChoice::AcroTemplate})
         if (GameObject* old = scene.Find(name); old && !old->CompareTag(kGhostTag)) scene.Destroy(*old);
-    playerId = 0;
-    if (online) {
-        InstantiateOnlineDrone();
-        return;
-    }
+}
+
+void Game::InstantiateDrone() {
+    RemoveOwnDrone();
+    DroneSeat* seat = GetGameObject().GetComponent<DroneSeat>();
     GameObject* pad = DroneLaunchingPads.empty() ? nullptr : DroneLaunchingPads[0].Get();
     const Vector3 position = pad ? pad->GetTransform().GetPosition() : Vector3{};
     const Quaternion rotation = pad ? pad->GetTransform().GetRotation() : Quaternion::Identity();
     // Offline the player flies the drone chosen in the settings or with --drone.
     std::string_view chosen = DroneChoice::TemplateOf(DroneChoice::Stored(GetApp().GetPreferences()));
     if (!GetApp().FindTemplate(chosen)) chosen = DroneChoice::RacingTemplate;
-    GameObject* drone = scene.Instantiate(chosen, position, rotation);
+    GameObject* drone = GetScene().Instantiate(chosen, position, rotation);
+    if (drone) drone->SetName(std::string(chosen));
+    if (seat) seat->OfflineDroneMade(drone);
     if (!drone) return;
-    drone->SetName(std::string(chosen));
-    if (auto* network = drone->GetComponent<DroneNetwork>()) network->wasCreatedForOnline = false;
     GetApp().GetLog().Debug("OFFLINE");
-    Drone = drone;
-    drone->SetActive(true);
-}
-
-void Game::InstantiateOnlineDrone() {
-    // Always the racing drone, whatever the player flies offline.
-    RoomService& rooms = GetApp().GetRooms();
-    const std::vector<Player>& players = rooms.PlayerList();
-    const int count = rooms.CurrentRoom() ? rooms.CurrentRoom()->playerCount : 0;
-    for (int i = 0; i < count && i < static_cast<int>(players.size()); ++i)
-        if (players[static_cast<std::size_t>(i)].userId == rooms.LocalPlayer().userId) playerId = i;
-    GameObject* pad = PadAt(playerId);
-    const Vector3 position = pad ? pad->GetTransform().GetPosition() : Vector3{};
-    const Quaternion rotation = pad ? pad->GetTransform().GetRotation() : Quaternion::Identity();
-    const Pose pose{position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w};
-    const NetworkedObject* object = rooms.Instantiate(std::string(DroneChoice::RacingTemplate), pose);
-    auto* spawner = GetScene().FindComponent<NetworkedObjectSpawner>();
-    GameObject* drone = object && spawner ? spawner->Spawn(*object) : nullptr;
-    if (!drone) return;
-    drone->SetName(std::string(DroneChoice::RacingTemplate));
-    if (auto* network = drone->GetComponent<DroneNetwork>()) network->wasCreatedForOnline = true;
-    GetApp().GetLog().Debug("ONLINE. ID = " + std::to_string(playerId));
     Drone = drone;
     drone->SetActive(true);
 }
@@ -150,8 +118,8 @@ void Game::SettingPlayer() {
     int padIndex = 0;
     RoomService& rooms = GetApp().GetRooms();
     if (rooms.InRoom()) {
-        const auto* view = drone->GetComponent<NetworkView>();
-        padIndex = (view && view->IsBound() ? view->OwnerActor() : rooms.LocalPlayer().actorNumber) - 1;
+        const DroneSeat* seat = GetGameObject().GetComponent<DroneSeat>();
+        padIndex = seat ? seat->PadIndexInRoom(*drone) : rooms.LocalPlayer().actorNumber - 1;
     }
     GameObject* pad = PadAt(padIndex);
     auto* dc = drone->GetComponent<DroneController>();
@@ -181,12 +149,11 @@ void Game::SettingPlayer() {
 }
 
 void Game::ChangeDrone() {
-    InstantiateDrone(false);
+    InstantiateDrone();
     SettingPlayer();
 }
 
 void Game::Update() {
-    ShowPing();
     if (GetApp().GetConfig().developerMode && GetApp().GetInput().GetKey("b")) {
         GetApp().GetPreferences().DeleteAll();
     }
@@ -255,13 +222,13 @@ void Game::LoadLevel(std::string_view level) {
     GetApp().LoadScene(level);
 }
 
-bool Game::HasTracks() const { return !TracksArray.empty() && TracksArray[0]; }
+bool Game::HasTracks() const { return courses && courses->HasTracks(); }
 
-RaceCourse* Game::ActiveCourse() const {
-    if (activeTrack < 0 || activeTrack >= static_cast<int>(TracksArray.size())) return nullptr;
-    const GameObject* track = TracksArray[static_cast<std::size_t>(activeTrack)].Get();
-    return track && track->IsActiveInHierarchy() ? track->GetComponent<RaceCourse>() : nullptr;
+void Game::SelectTrack(int index) {
+    if (CourseChoice* choice = courses.Get()) choice->SelectTrack(index);
 }
+
+bool Game::InBattleRoom() const { return GetApp().GetRooms().InRoom(); }
 
 void Game::StartCrashCountdown() {
     // The body and each of its guards report the same hit, a bouncing drone hits again, and the
@@ -289,7 +256,7 @@ Sequence Game::CrashVoid() {
 
 void Game::ReturnToDrones() {
     PutBackOnPad();
-    if (GetTime().TimeSinceStart() > 100.0) ShowRate();
+    if (RatePrompt* prompt = rate.Get(); prompt && GetTime().TimeSinceStart() > 100.0) prompt->ShowRate();
     AdsManager::Show(GetApp());
 }
 
@@ -302,21 +269,10 @@ void Game::PutBackOnPad() {
     SetTrueCamera();
     SettingPlayer();
     Show(Gaming, true);
-    if (activeTrack != -1 && HasTracks() && activeTrack < static_cast<int>(TracksArray.size())) {
-        if (GameObject* track = TracksArray[activeTrack].Get()) {
-            if (auto* course = track->GetComponent<RaceCourse>()) {
-                course->RestartAtFirstGate();
-                course->StopAllSequences();
-            }
-        }
-        if (GameObject* raceTime = RaceTime.Get())
-            if (auto* label = raceTime->GetComponent<Text>()) label->SetText(" ");
-        GetApp().GetLog().Debug("reset tracks");
-    }
+    if (CourseChoice* choice = courses.Get()) choice->RestartActiveCourse();
 }
 
 void Game::StartThrottleHold() {
-    // One hold at a time: a new spawn or a change of the sticks replaces the one waiting.
     StopSequence("WaitTillTheThrottleIsZero");
     StartSequence(WaitTillTheThrottleIsZero(), "WaitTillTheThrottleIsZero");
 }
@@ -376,72 +332,6 @@ Sequence Game::WaitTillTheThrottleIsZero() {
             co_return;
         }
     }
-}
-
-void Game::SelectTrack(int index) {
-    GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::tracks_opened);
-    for (auto& track : TracksArray) Show(track, false);
-    activeTrack = index;
-    if (index < 0 || index >= static_cast<int>(TracksArray.size())) return;
-    GameObject* track = TracksArray[index].Get();
-    if (!track) return;
-    track->SetActive(true);
-    if (auto* course = track->GetComponent<RaceCourse>()) {
-        course->StopSequence("TrackLapTime");
-        course->RestartAtFirstGate();
-    }
-    Show(RaceTime, true);
-    if (GameObject* raceTime = RaceTime.Get())
-        if (auto* label = raceTime->GetComponent<Text>()) label->SetText(" ");
-    Show(CancelRace, true);
-    Show(ChooseTracks, false);
-    Show(JoinTheBattle, false);
-}
-
-void Game::StopRace() {
-    for (auto& track : TracksArray) Show(track, false);
-    activeTrack = -1;
-    Show(RaceTime, false);
-    if (GameObject* raceTime = RaceTime.Get())
-        if (auto* label = raceTime->GetComponent<Text>()) label->SetText(" ");
-    Show(CancelRace, false);
-    Show(JoinTheBattle, true);
-    ReturnToDrones();
-}
-
-void Game::ShowRate() {
-    Preferences& prefs = GetApp().GetPreferences();
-    if (prefs.HasKey(PrefKeys::Rated)) return;
-    const int today = GetApp().GetDevice().DayOfMonth();
-    if (prefs.GetInt(PrefKeys::LastRateDay) == today) return;
-    prefs.SetInt(PrefKeys::LastRateDay, today);
-    prefs.SetInt(PrefKeys::FirstRate, 1);
-    Show(RateObject, true);
-}
-
-void Game::Rate() {
-    Preferences& prefs = GetApp().GetPreferences();
-    prefs.SetInt(PrefKeys::Rated, 1);
-    prefs.SetInt(PrefKeys::FirstRate, 1);
-    GetApp().GetDevice().OpenUrl(StoreDetailsUrl(GetApp().GetConfig().storeAddress, GetApp().GetDevice().ApplicationId()));
-}
-
-std::string StoreDetailsUrl(std::string_view storeAddress, std::string_view applicationId) {
-    std::string url(storeAddress);
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    url += "/store/apps/details?id=";
-    // The identifier is a setting: keep it from adding query parameters of its own.
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : applicationId) {
-        if (std::isalnum(c) || c == '.' || c == '_' || c == '-' || c == '~') {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += kHex[c >> 4];
-            url += kHex[c & 15];
-        }
-    }
-    return url;
 }
 
 }  // namespace qd

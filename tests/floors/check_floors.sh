@@ -7,7 +7,7 @@
 root="${1:-.}"
 cd "$root" || exit 1
 
-# Bottom to top. src/battle/bots is part of battle.
+# Bottom to top. src/battle/bots and src/battle/combat are part of battle.
 floors='
 0 platform
 1 server
@@ -15,41 +15,17 @@ floors='
 3 settings tools
 4 analytics flight
 5 scene
-6 battle combat ui
+6 battle ui
 7 content
 8 apps
 '
 
-# Imports that run back up today. Each goes when the scene's Game is split and its parts reach the
-# pilot through a small interface instead: remove its line then. A line that no longer matches an
-# include fails the check, so the list only shrinks.
+# Imports that run back up today: remove a line when its import goes. A line that no longer matches
+# an include fails the check, so the list only shrinks.
 exceptions='
 # The settings reach the drone directly.
 settings/SettingsController.cpp flight/DroneCommandInput.h
 settings/SettingsController.cpp flight/DroneController.h
-# The scene runs the battle itself.
-scene/Game.cpp battle/DroneNetwork.h
-scene/Game.cpp battle/NetworkView.h
-scene/Game.cpp battle/NetworkedObjectSpawner.h
-scene/GameBattle.cpp battle/DroneCounter.h
-scene/GameBattle.cpp battle/DroneNetwork.h
-scene/GameBattle.cpp battle/LaunchPadColor.h
-scene/GameJoining.cpp battle/NetworkConnect.h
-scene/GameJoining.cpp battle/NetworkState.h
-scene/GameJoining.cpp battle/bots/RoomFiller.h
-# Battle and combat include each other.
-battle/DroneNetwork.cpp combat/Shooting.h
-battle/DroneNetwork.cpp combat/Weapon.h
-battle/bots/BotBattleView.cpp combat/Shooting.h
-battle/bots/BotBattleView.cpp combat/Weapon.h
-combat/Paintball.h battle/DroneNetwork.h
-combat/Shooting.cpp battle/DroneCounter.h
-combat/Shooting.cpp battle/DroneNetwork.h
-combat/Shooting.cpp battle/FloatingPlayerUI.h
-combat/Weapon.h battle/DroneNetwork.h
-# The bots register the game through the content layer.
-battle/bots/Bot.cpp content/GameContent.h
-battle/bots/RoomFiller.cpp content/GameContent.h
 '
 
 # Every quoted include of src/ and apps/ as "FILE INCLUDED", FILE relative to src/ (apps as apps/...).

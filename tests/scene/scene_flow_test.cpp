@@ -80,8 +80,8 @@ TEST_F(SceneFlow, FirstRunLeavesTheDocumentedStore) {
     }
     EXPECT_EQ(actual, expected);
     EXPECT_TRUE(Shown(game().SelectMode));
-    EXPECT_EQ(game().ActiveTrack(), 0);  // course 0 opens on the first run
-    EXPECT_TRUE(Shown(game().Tracks));
+    EXPECT_EQ(courses().ActiveTrack(), 0);  // course 0 opens on the first run
+    EXPECT_TRUE(Shown(courses().Tracks));
     EXPECT_EQ(dc().flightMode, DroneController::FlightMode::Stable);
     EXPECT_FLOAT_EQ(dc().throttle, 1.7f);
     EXPECT_FLOAT_EQ(body().GetMass(), 0.6f);
@@ -101,8 +101,8 @@ TEST_F(SceneFlow, SecondRunWritesNoDefaultsAndForcesCameraTwo) {
     EXPECT_EQ(prefs().GetInt(K::Camera), 2);
     EXPECT_EQ(prefs().GetInt(K::Control), 3);
     EXPECT_FALSE(Shown(game().SelectMode));
-    EXPECT_TRUE(Shown(game().Tracks));
-    EXPECT_EQ(game().ActiveTrack(), -1);
+    EXPECT_TRUE(Shown(courses().Tracks));
+    EXPECT_EQ(courses().ActiveTrack(), -1);
     EXPECT_FLOAT_EQ(dc().throttle, 3.0f);
     EXPECT_TRUE(Shown(game().CamerasSet[2]));
     EXPECT_FALSE(Shown(game().CamerasSet[1]));
@@ -308,22 +308,22 @@ TEST_F(SceneFlow, RacingCoursesOpenCloseAndRestartOnRespawn) {
     auto* analytics = dynamic_cast<MemoryAnalytics*>(&app.GetAnalytics());
     ASSERT_NE(analytics, nullptr);
     analytics->Clear();
-    game().SelectTrack(0);
+    courses().SelectTrack(0);
     EXPECT_EQ(analytics->Count("tracks_opened"), 1);
-    EXPECT_TRUE(Shown(game().TracksArray[0]));
-    EXPECT_TRUE(Shown(game().CancelRace));
-    EXPECT_TRUE(Shown(game().RaceTime));
-    auto& course = *game().TracksArray[0]->GetComponent<RaceCourse>();
+    EXPECT_TRUE(Shown(courses().TracksArray[0]));
+    EXPECT_TRUE(Shown(courses().CancelRace));
+    EXPECT_TRUE(Shown(courses().RaceTime));
+    auto& course = *courses().TracksArray[0]->GetComponent<RaceCourse>();
     EXPECT_EQ(course.NextGate(), 0);
-    game().RaceTime->GetComponent<Text>()->SetText("Lap 1  0:03.00");
+    courses().RaceTime->GetComponent<Text>()->SetText("Lap 1  0:03.00");
     game().ReturnToDrones();
-    EXPECT_EQ(game().RaceTime->GetComponent<Text>()->GetText(), " ");
+    EXPECT_EQ(courses().RaceTime->GetComponent<Text>()->GetText(), " ");
     EXPECT_TRUE(log->Contains("reset tracks"));
-    game().StopRace();
-    EXPECT_EQ(game().ActiveTrack(), -1);
-    EXPECT_FALSE(Shown(game().TracksArray[0]));
-    EXPECT_FALSE(Shown(game().RaceTime));
-    EXPECT_FALSE(Shown(game().CancelRace));
+    courses().StopRace();
+    EXPECT_EQ(courses().ActiveTrack(), -1);
+    EXPECT_FALSE(Shown(courses().TracksArray[0]));
+    EXPECT_FALSE(Shown(courses().RaceTime));
+    EXPECT_FALSE(Shown(courses().CancelRace));
 }
 
 TEST_F(SceneFlow, RatePromptAtMostOnceADayAndNeverAfterRating) {
@@ -335,26 +335,26 @@ TEST_F(SceneFlow, RatePromptAtMostOnceADayAndNeverAfterRating) {
         return true;
     });
     app.GetDevice().SetToday(15);  // the first run's day
-    game().ShowRate();
-    EXPECT_FALSE(Shown(game().RateObject));
+    rate().ShowRate();
+    EXPECT_FALSE(Shown(rate().RateObject));
     app.GetDevice().SetToday(16);
-    game().ShowRate();
-    EXPECT_TRUE(Shown(game().RateObject));
+    rate().ShowRate();
+    EXPECT_TRUE(Shown(rate().RateObject));
     EXPECT_EQ(prefs().GetInt(K::LastRateDay), 16);
-    game().RateObject->SetActive(false);
-    game().ShowRate();
-    EXPECT_FALSE(Shown(game().RateObject));
-    game().Rate();
+    rate().RateObject->SetActive(false);
+    rate().ShowRate();
+    EXPECT_FALSE(Shown(rate().RateObject));
+    rate().Rate();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://play.quadrift.org/store/apps/details?id=org.quadrift.game");
     app.GetDevice().SetToday(20);
-    game().ShowRate();
-    EXPECT_FALSE(Shown(game().RateObject));
+    rate().ShowRate();
+    EXPECT_FALSE(Shown(rate().RateObject));
     // Respawns in the first 100 s never ask.
     prefs().DeleteAll();
     prefs().SetInt(K::LastRateDay, 1);
     game().ReturnToDrones();
-    EXPECT_FALSE(Shown(game().RateObject));
+    EXPECT_FALSE(Shown(rate().RateObject));
 }
 
 TEST_F(SceneFlow, StoreAddressAndIdentifierAreEscapedIntoTheLink) {

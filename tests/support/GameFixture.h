@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "battle/BattleFlow.h"
+#include "battle/BattleJoining.h"
 #include "content/GameContent.h"
 #include "flight/DroneCommandInput.h"
 #include "flight/DroneController.h"
@@ -15,7 +17,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
+#include "scene/CourseChoice.h"
 #include "scene/Game.h"
+#include "scene/RatePrompt.h"
 
 namespace qd::testing {
 
@@ -46,6 +50,10 @@ protected:
     Scene& scene() { return *app.GetActiveScene(); }
     Preferences& prefs() { return app.GetPreferences(); }
     Game& game() { return *scene().Find("Canvas")->GetComponent<Game>(); }
+    BattleJoining& joining() { return *scene().Find("Canvas")->GetComponent<BattleJoining>(); }
+    BattleFlow& flow() { return *scene().Find("Canvas")->GetComponent<BattleFlow>(); }
+    CourseChoice& courses() { return *scene().Find("Canvas")->GetComponent<CourseChoice>(); }
+    RatePrompt& rate() { return *scene().Find("Canvas")->GetComponent<RatePrompt>(); }
     GameObject& drone() { return *game().Drone; }
     DroneController& dc() { return *drone().GetComponent<DroneController>(); }
     Rigidbody& body() { return *dc().ourDrone; }
