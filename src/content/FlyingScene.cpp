@@ -45,6 +45,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "scene/CourseChoice.h"
+#include "scene/FlyingRange.h"
 #include "scene/Game.h"
 #include "scene/RatePrompt.h"
 #include "scene/LapGhost.h"
@@ -194,9 +195,10 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
 }
 
 void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice& courses, RatePrompt& rate,
-              const CanvasScreens& s, const MapObjects& world, const CameraSets& cameras) {
+              FlyingRange& range, const CanvasScreens& s, const MapObjects& world, const CameraSets& cameras) {
     game.courses = courses;
     game.rate = rate;
+    game.range = range;
     joining.flow = flow;
     flow.game = game;
     for (Transform* pad : world.launchPads) game.DroneLaunchingPads.emplace_back(pad->GetGameObject());
@@ -217,8 +219,8 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     courses.RaceTime = s.hud.raceTime;
     flow.RaceTime = s.hud.raceTime;
     game.ZeroTheTrottle = s.notices.zeroThrottle;
-    game.getBackInRangeText = s.hud.range;
-    game.sqrRangeDistance = world.rangeRadius;
+    range.getBackInRangeText = s.hud.range;
+    range.sqrRangeDistance = world.rangeRadius;
     game.LeftScreenJoystick = s.sticks.left;
     game.RightScreenJoystick = s.sticks.right;
     joining.maxPlayers = world.maxPlayers;
@@ -234,7 +236,7 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     joining.NickName = s.joining.nickName;
     joining.FoundScreen = s.joining.found;
     joining.CirclePlayersCount = s.joining.playersCount;
-    game.CenterOfTheMap = world.rangeCentre ? Ref<GameObject>(world.rangeCentre->GetGameObject()) : Ref<GameObject>();
+    range.CenterOfTheMap = world.rangeCentre ? Ref<GameObject>(world.rangeCentre->GetGameObject()) : Ref<GameObject>();
     // A battle hides what would take the player out of it or move the drone, and gives it all
     // back at its end.
     WireBattle(flow, s.battle, world.launchPads,
@@ -281,6 +283,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     auto& joining = canvasObject.AddComponent<BattleJoining>();
     auto& flow = canvasObject.AddComponent<BattleFlow>();
     auto& game = canvasObject.AddComponent<Game>();
+    auto& range = canvasObject.AddComponent<FlyingRange>();
     auto& courses = canvasObject.AddComponent<CourseChoice>();
     auto& rate = canvasObject.AddComponent<RatePrompt>();
     game.Settings = settings;
@@ -290,7 +293,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     joining.networkConnect = networkConnect;
     joining.botContent = RegisteredContentDir(scene.GetApp());
     commandInput.pilot = game;
-    WireGame(game, joining, flow, courses, rate, screens, world, cameras);
+    WireGame(game, joining, flow, courses, rate, range, screens, world, cameras);
     joining.mapName = map.name;
     game.TO = table;
     flow.TO = table;

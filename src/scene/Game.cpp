@@ -21,6 +21,7 @@
 #include "scene/AdsManager.h"
 #include "scene/CollisioManager.h"
 #include "scene/CourseChoice.h"
+#include "scene/FlyingRange.h"
 #include "scene/DroneSeat.h"
 #include "scene/RatePrompt.h"
 #include "scene/SceneSwitches.h"
@@ -157,33 +158,11 @@ void Game::Update() {
     if (GetApp().GetConfig().developerMode && GetApp().GetInput().GetKey("b")) {
         GetApp().GetPreferences().DeleteAll();
     }
-    RangeCheck();
 }
 
-void Game::RangeCheck() {
-    if (!Drone || CheckIfInRange()) {
-        SetLabel(getBackInRangeText, "");
-        getBackInRangeCounter = 5.0f;
-        return;
-    }
-    if (getBackInRangeCounter > 0.0f) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "Get back in range! %.1fs.", getBackInRangeCounter);
-        SetLabel(getBackInRangeText, buffer);
-        getBackInRangeCounter -= GetTime().DeltaTime();
-    } else {
-        SetLabel(getBackInRangeText, "");
-        if (auto* crash = Drone->GetComponent<CollisioManager>()) crash->Crashed();
-    }
-}
+const GameObject* Game::RangeCentre() const { return range ? range->CenterOfTheMap.Get() : nullptr; }
 
-bool Game::CheckIfInRange() const {
-    const GameObject* drone = Drone.Get();
-    const GameObject* centre = CenterOfTheMap.Get();
-    if (!drone || !centre) return true;
-    const float d2 = (drone->GetTransform().GetPosition() - centre->GetTransform().GetPosition()).SqrMagnitude();
-    return d2 < sqrRangeDistance * sqrRangeDistance;
-}
+float Game::RangeRadius() const { return range ? range->sqrRangeDistance : 0.0f; }
 
 void Game::ActivateCameraSet(int index) {
     for (std::size_t i = 0; i < CamerasSet.size(); ++i) {

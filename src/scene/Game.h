@@ -16,6 +16,7 @@ namespace qd {
 class CameraScript;
 class CourseChoice;
 class DroneCommandInput;
+class FlyingRange;
 class Joystick;
 class RatePrompt;
 class SettingsController;
@@ -32,6 +33,7 @@ public:
     Ref<DroneCommandInput> droneCommandInput;
     Ref<CourseChoice> courses;
     Ref<RatePrompt> rate;
+    Ref<FlyingRange> range;
     float SizeMultiplier = 1.0f;
     Ref<GameObject> Drone;
     std::vector<Ref<GameObject>> DroneLaunchingPads;
@@ -44,12 +46,9 @@ public:
     Ref<Text> SpeedText;
     Ref<Text> HeightText;
     Ref<GameObject> ZeroTheTrottle;
-    Ref<Text> getBackInRangeText;
-    float sqrRangeDistance = 200.0f;  // a plain distance, squared before comparing
     Ref<Joystick> LeftScreenJoystick;
     Ref<Joystick> RightScreenJoystick;
     Ref<TranslatorOffline> TO;
-    Ref<GameObject> CenterOfTheMap;
     float CrashResetTime = 3.0f;
     bool permissionToFly = false;
 
@@ -68,7 +67,6 @@ public:
     void ChangeDrone() override;
     void SetTrueCamera() override;
     void ChangeCamera();
-    bool CheckIfInRange() const;
     void ControlVoid(int index);
     void LoadLevel(std::string_view level);
 
@@ -98,7 +96,6 @@ public:
     // In a room of the room service (searching for players or in a battle), where the game runs
     // on for every player under any menu.
     bool InBattleRoom() const override;
-    float RangeCounter() const { return getBackInRangeCounter; }
 
     // The pilot's side, for the drone's parts.
     GameObject* PilotDrone() const override { return Drone.Get(); }
@@ -108,8 +105,8 @@ public:
     PilotScreens Screens() const override;
     SettingsController* DroneSettings() const override { return Settings.Get(); }
     std::vector<Ref<GameObject>>& CameraSets() override { return CamerasSet; }
-    const GameObject* RangeCentre() const override { return CenterOfTheMap.Get(); }
-    float RangeRadius() const override { return sqrRangeDistance; }
+    const GameObject* RangeCentre() const override;
+    float RangeRadius() const override;
     std::weak_ptr<const void> Token() const override { return Component::Token(); }
 
 private:
@@ -119,9 +116,7 @@ private:
     bool HasTracks() const;
     void SelectTrack(int index);
     void ActivateCameraSet(int index);
-    void RangeCheck();
 
-    float getBackInRangeCounter = 5.0f;
     std::vector<std::string> holds_;
 };
 

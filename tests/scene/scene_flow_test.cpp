@@ -136,22 +136,22 @@ TEST_F(SceneFlow, CameraAndControlCycling) {
 TEST_F(SceneFlow, LeavingTheRangeCountsDownThenCrashes) {
     Start();
     Frames(1);
-    game().CenterOfTheMap->GetTransform().SetPosition(PadPosition());
-    game().sqrRangeDistance = 50.0f;
+    range().CenterOfTheMap->GetTransform().SetPosition(PadPosition());
+    range().sqrRangeDistance = 50.0f;
     Away({60, 5, 0});
     dc().SetEnabled(false);  // it drops and stays out there
     Frames(1);
-    EXPECT_EQ(TextOf(game().getBackInRangeText), "Get back in range! 5.0s.");
+    EXPECT_EQ(TextOf(range().getBackInRangeText), "Get back in range! 5.0s.");
     Frames(6);
-    EXPECT_EQ(TextOf(game().getBackInRangeText), "Get back in range! 4.9s.");
+    EXPECT_EQ(TextOf(range().getBackInRangeText), "Get back in range! 4.9s.");
     // Back in range during the countdown: cleared and restored.
     Away({10, 5, 0});
     Frames(1);
-    EXPECT_EQ(TextOf(game().getBackInRangeText), "");
-    EXPECT_FLOAT_EQ(game().RangeCounter(), 5.0f);
+    EXPECT_EQ(TextOf(range().getBackInRangeText), "");
+    EXPECT_FLOAT_EQ(range().RangeCounter(), 5.0f);
     Away({60, 5, 0});
     while (!game().CrashCountdownRunning() && app.GetTime().TimeSinceStart() < 60.0) Frames(1);
-    EXPECT_EQ(TextOf(game().getBackInRangeText), "");
+    EXPECT_EQ(TextOf(range().getBackInRangeText), "");
     // The range check crashes the drone again on every frame until the respawn; the first crash
     // alone decides when it comes.
     EXPECT_EQ(StepsUntilRespawn(), kCrashSteps);
@@ -209,7 +209,7 @@ TEST_F(SceneFlow, ARealHardHitCrashesAndTheDroneReturnsThreeSecondsLater) {
     EXPECT_LE(steps, kCrashSteps);
     EXPECT_EQ(body().GetVelocity(), Vector3{});
     EXPECT_FLOAT_EQ(body().GetDrag(), 0.3f);
-    EXPECT_FALSE(game().permissionToFly == false && !TextOf(game().getBackInRangeText).empty());
+    EXPECT_FALSE(game().permissionToFly == false && !TextOf(range().getBackInRangeText).empty());
 }
 
 TEST_F(SceneFlow, ACrashIsOneCountdownOfThreeSecondsHoweverOftenItIsReported) {

@@ -18,6 +18,7 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
 #include "scene/CourseChoice.h"
+#include "scene/FlyingRange.h"
 #include "scene/Game.h"
 #include "scene/RatePrompt.h"
 
@@ -53,6 +54,7 @@ protected:
     BattleJoining& joining() { return *scene().Find("Canvas")->GetComponent<BattleJoining>(); }
     BattleFlow& flow() { return *scene().Find("Canvas")->GetComponent<BattleFlow>(); }
     CourseChoice& courses() { return *scene().Find("Canvas")->GetComponent<CourseChoice>(); }
+    FlyingRange& range() { return *scene().Find("Canvas")->GetComponent<FlyingRange>(); }
     RatePrompt& rate() { return *scene().Find("Canvas")->GetComponent<RatePrompt>(); }
     GameObject& drone() { return *game().Drone; }
     DroneController& dc() { return *drone().GetComponent<DroneController>(); }
