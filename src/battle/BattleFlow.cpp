@@ -17,6 +17,7 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
 #include "scene/Game.h"
+#include "scene/PadHolder.h"
 #include "scene/SceneSwitches.h"
 #include "settings/PrefKeys.h"
 #include "settings/Str.h"
@@ -281,7 +282,8 @@ void BattleFlow::EndBattleScreens() {
     SetText(RaceTime, "");
     if (pilot) Show(pilot->Gaming, true);
     // Lost during the countdown, the flight was still held: the motors wait for a low throttle.
-    if (held) pilot->StartThrottleHold();
+    if (held)
+        if (PadHolder* hold = pilot->padHolder.Get()) hold->StartThrottleHold();
 }
 
 void BattleFlow::UpdateAllLaunchPadsColor() {

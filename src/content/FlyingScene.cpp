@@ -46,6 +46,7 @@
 #include "platform/ui/Toggle.h"
 #include "scene/CourseChoice.h"
 #include "scene/FlyingRange.h"
+#include "scene/PadHolder.h"
 #include "scene/Game.h"
 #include "scene/RatePrompt.h"
 #include "scene/LapGhost.h"
@@ -276,19 +277,22 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
         WireSettings(*settings, screens);
     }
 
-    // The scene controller joins the canvas after its screens and wakes up with the scene, once
-    // everything is in place; the buttons above look it up when pressed.
-    // The battle's two join the canvas before the scene controller: they hear the room service
-    // first, and the drone the controller makes at its wake-up is already seated for free flight.
+    // The scene controller and its neighbours join the canvas after its screens and wake up with
+    // the scene, once everything is in place; the buttons above look them up when pressed. The
+    // battle's two come before the controller: they hear the room service first, and the drone the
+    // controller makes at its wake-up is already seated for free flight.
     auto& joining = canvasObject.AddComponent<BattleJoining>();
     auto& flow = canvasObject.AddComponent<BattleFlow>();
     auto& game = canvasObject.AddComponent<Game>();
     auto& range = canvasObject.AddComponent<FlyingRange>();
+    auto& padHolder = canvasObject.AddComponent<PadHolder>();
     auto& courses = canvasObject.AddComponent<CourseChoice>();
     auto& rate = canvasObject.AddComponent<RatePrompt>();
     game.Settings = settings;
+    game.padHolder = padHolder;
+    padHolder.game = game;
     settings->pilot = game;
-    settings->padHold = game;
+    settings->padHold = padHolder;
     game.droneCommandInput = commandInput;
     joining.networkConnect = networkConnect;
     joining.botContent = RegisteredContentDir(scene.GetApp());

@@ -1,6 +1,5 @@
 #include "scene/Game.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -22,6 +21,7 @@
 #include "scene/CollisioManager.h"
 #include "scene/CourseChoice.h"
 #include "scene/FlyingRange.h"
+#include "scene/PadHolder.h"
 #include "scene/DroneSeat.h"
 #include "scene/RatePrompt.h"
 #include "scene/SceneSwitches.h"
@@ -112,7 +112,7 @@ GameObject* Game::PadAt(int index) const {
 }
 
 void Game::SettingPlayer() {
-    StartThrottleHold();
+    if (PadHolder* hold = padHolder.Get()) hold->StartThrottleHold();
     GameObject* drone = Drone.Get();
     if (!drone) return;
     // In a battle room: the pad of the owner's actor number.
@@ -207,7 +207,6 @@ void Game::SelectTrack(int index) {
     if (CourseChoice* choice = courses.Get()) choice->SelectTrack(index);
 }
 
-bool Game::InBattleRoom() const { return GetApp().GetRooms().InRoom(); }
 
 void Game::StartCrashCountdown() {
     // The body and each of its guards report the same hit, a bouncing drone hits again, and the
@@ -249,68 +248,6 @@ void Game::PutBackOnPad() {
     SettingPlayer();
     Show(Gaming, true);
     if (CourseChoice* choice = courses.Get()) choice->RestartActiveCourse();
-}
-
-void Game::StartThrottleHold() {
-    StopSequence("WaitTillTheThrottleIsZero");
-    StartSequence(WaitTillTheThrottleIsZero(), "WaitTillTheThrottleIsZero");
-}
-
-void Game::HoldOnPad(std::string_view reason) {
-    if (std::find(holds_.begin(), holds_.end(), reason) != holds_.end()) return;
-    holds_.emplace_back(reason);
-    if (holds_.size() > 1) return;
-    if (!DroneOnPad() || CrashCountdownRunning()) {
-        PutBackOnPad();
-    } else {
-        StartThrottleHold();
-    }
-}
-
-void Game::ReleaseFromPad(std::string_view reason) {
-    auto it = std::find(holds_.begin(), holds_.end(), reason);
-    if (it == holds_.end()) return;
-    holds_.erase(it);
-    // The scene is being torn down: nothing to fly any more.
-    if (!holds_.empty() || GetGameObject().IsDestroyed()) return;
-    // What the player changed behind the screen reaches the drone now, as at a spawn.
-    SettingPlayer();
-}
-
-bool Game::DroneOnPad() const {
-    const GameObject* drone = Drone.Get();
-    const GameObject* pad = DroneLaunchingPads.empty() ? nullptr : DroneLaunchingPads[0].Get();
-    if (!drone || !pad) return false;
-    const Vector3 offset = drone->GetTransform().GetPosition() - pad->GetTransform().GetPosition();
-    // The pad's top is a hand's width below its object; a drone standing on it is within that.
-    if (Vector3{offset.x, 0.0f, offset.z}.Magnitude() > 0.6f || std::fabs(offset.y) > 0.3f) return false;
-    const auto* dc = drone->GetComponent<DroneController>();
-    const Rigidbody* body = dc ? dc->ourDrone.Get() : drone->GetComponent<Rigidbody>();
-    return !body || body->GetVelocity().Magnitude() < 0.5f;
-}
-
-void Game::ControlsChanged() {
-    if (!DroneOnPad()) return;
-    ControlVoid(0);
-    StartThrottleHold();
-}
-
-Sequence Game::WaitTillTheThrottleIsZero() {
-    for (;;) {
-        const float z = droneCommandInput ? droneCommandInput->GetData().z : 0.0f;
-        const int mapping = GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleMapping);
-        const bool high = (z > -0.8f && mapping == -1) || (z > 0.1f && mapping == 1);
-        if (high || IsHeldOnPad()) {
-            // Behind a screen over the flight, the reminder to lower the throttle waits too.
-            Show(ZeroTheTrottle, high && !IsHeldOnPad());
-            permissionToFly = false;
-            co_await WaitForNextFrame{};
-        } else {
-            Show(ZeroTheTrottle, false);
-            permissionToFly = true;
-            co_return;
-        }
-    }
 }
 
 }  // namespace qd

@@ -8,7 +8,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
-#include "pilot/PadHold.h"
 #include "pilot/PilotLink.h"
 
 namespace qd {
@@ -18,6 +17,7 @@ class CourseChoice;
 class DroneCommandInput;
 class FlyingRange;
 class Joystick;
+class PadHolder;
 class RatePrompt;
 class SettingsController;
 class Text;
@@ -26,7 +26,7 @@ class TranslatorOffline;
 // The scene controller of every flying scene, on the object "Canvas": first-run defaults, the
 // player's drone and its launch pad, camera sets, control mode, the flying range, crash and
 // respawn. The courses, the rate prompt and the battle live beside it on the canvas.
-class Game : public Component, public PilotLink, public PadHold {
+class Game : public Component, public PilotLink {
 public:
     // Set when the scene is built.
     Ref<SettingsController> Settings;
@@ -34,6 +34,7 @@ public:
     Ref<CourseChoice> courses;
     Ref<RatePrompt> rate;
     Ref<FlyingRange> range;
+    Ref<PadHolder> padHolder;
     float SizeMultiplier = 1.0f;
     Ref<GameObject> Drone;
     std::vector<Ref<GameObject>> DroneLaunchingPads;
@@ -76,26 +77,8 @@ public:
     bool CrashCountdownRunning() const;
     Sequence CrashVoid();
     void ReturnToDrones() override;
-    // One hold at a time: a new spawn or a change of the sticks replaces the one waiting.
-    void StartThrottleHold();
-    Sequence WaitTillTheThrottleIsZero();
-
-    // Holding the drone on its pad while a screen over the flight is open (the settings window,
-    // the first-run wizard): the first hold puts a drone that has flown off back on its pad, the
-    // motors stay off while any hold lasts, and the last release hands the settings to the drone
-    // again and starts the throttle hold. Holds are counted by reason, each at most once.
-    void HoldOnPad(std::string_view reason) override;
-    void ReleaseFromPad(std::string_view reason) override;
-    bool IsHeldOnPad() const { return !holds_.empty(); }
-    // Resting on its launch pad: near its spawn point and all but still.
-    bool DroneOnPad() const override;
-    // The sticks or what their travel means changed (on-screen sticks or gamepad, centred or
-    // full-range throttle, springing or resting): a drone on its pad has its knobs put back at
-    // rest, where a resting throttle means no lift, and waits again for a low throttle.
-    void ControlsChanged() override;
-    // In a room of the room service (searching for players or in a battle), where the game runs
-    // on for every player under any menu.
-    bool InBattleRoom() const override;
+    // The respawn without the prompts that may follow it.
+    void PutBackOnPad();
 
     // The pilot's side, for the drone's parts.
     GameObject* PilotDrone() const override { return Drone.Get(); }
@@ -110,14 +93,10 @@ public:
     std::weak_ptr<const void> Token() const override { return Component::Token(); }
 
 private:
-    // The respawn without the prompts that may follow it.
-    void PutBackOnPad();
     void StoreFirstRunDefaults();
     bool HasTracks() const;
     void SelectTrack(int index);
     void ActivateCameraSet(int index);
-
-    std::vector<std::string> holds_;
 };
 
 }  // namespace qd

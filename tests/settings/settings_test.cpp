@@ -454,7 +454,7 @@ TEST_F(Settings, TheOpenWindowHoldsTheDroneOnItsPadAndClosingItAppliesTheSetting
     ASSERT_GT(drone().GetTransform().GetPosition().y, pad.y + 0.5f);
     window.SetActive(true);
     Frames(1);
-    EXPECT_TRUE(game().IsHeldOnPad());
+    EXPECT_TRUE(padHolder().IsHeldOnPad());
     EXPECT_LT(Vector3::Distance(drone().GetTransform().GetPosition(), pad), 0.3f);
     // Behind the window the sticks fly nothing, and the reminder to lower them waits too.
     for (int i = 0; i < 60; ++i) {
@@ -469,7 +469,7 @@ TEST_F(Settings, TheOpenWindowHoldsTheDroneOnItsPadAndClosingItAppliesTheSetting
     Release(left());
     window.SetActive(false);
     Frames(2);
-    EXPECT_FALSE(game().IsHeldOnPad());
+    EXPECT_FALSE(padHolder().IsHeldOnPad());
     EXPECT_FLOAT_EQ(dc().throttle, 4.0f);
     EXPECT_TRUE(game().permissionToFly);
 }

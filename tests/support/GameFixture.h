@@ -20,6 +20,7 @@
 #include "scene/CourseChoice.h"
 #include "scene/FlyingRange.h"
 #include "scene/Game.h"
+#include "scene/PadHolder.h"
 #include "scene/RatePrompt.h"
 
 namespace qd::testing {
@@ -55,6 +56,7 @@ protected:
     BattleFlow& flow() { return *scene().Find("Canvas")->GetComponent<BattleFlow>(); }
     CourseChoice& courses() { return *scene().Find("Canvas")->GetComponent<CourseChoice>(); }
     FlyingRange& range() { return *scene().Find("Canvas")->GetComponent<FlyingRange>(); }
+    PadHolder& padHolder() { return *scene().Find("Canvas")->GetComponent<PadHolder>(); }
     RatePrompt& rate() { return *scene().Find("Canvas")->GetComponent<RatePrompt>(); }
     GameObject& drone() { return *game().Drone; }
     DroneController& dc() { return *drone().GetComponent<DroneController>(); }
