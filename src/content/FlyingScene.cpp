@@ -44,6 +44,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "scene/ControlMode.h"
 #include "scene/CourseChoice.h"
 #include "scene/FlyingRange.h"
 #include "scene/PadHolder.h"
@@ -196,7 +197,7 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
 }
 
 void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice& courses, RatePrompt& rate,
-              FlyingRange& range, const CanvasScreens& s, const MapObjects& world, const CameraSets& cameras) {
+              FlyingRange& range, ControlMode& controls, const CanvasScreens& s, const MapObjects& world, const CameraSets& cameras) {
     game.courses = courses;
     game.rate = rate;
     game.range = range;
@@ -213,7 +214,7 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     game.NoSignal = s.notices.noSignal;
     rate.RateObject = s.rate;
     courses.ChooseTracks = s.chooseTracks;
-    game.ControlText = s.buttons.controlText;
+    controls.ControlText = s.buttons.controlText;
     game.SpeedText = s.hud.speed;
     game.HeightText = s.hud.height;
     flow.Ping = s.hud.ping;
@@ -224,6 +225,8 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     range.sqrRangeDistance = world.rangeRadius;
     game.LeftScreenJoystick = s.sticks.left;
     game.RightScreenJoystick = s.sticks.right;
+    controls.LeftScreenJoystick = s.sticks.left;
+    controls.RightScreenJoystick = s.sticks.right;
     joining.maxPlayers = world.maxPlayers;
     joining.SceneForBattle = world.battles;
     flow.battleType = static_cast<BattleFlow::BattleType>(world.battleType);
@@ -286,10 +289,12 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     auto& game = canvasObject.AddComponent<Game>();
     auto& range = canvasObject.AddComponent<FlyingRange>();
     auto& padHolder = canvasObject.AddComponent<PadHolder>();
+    auto& controls = canvasObject.AddComponent<ControlMode>();
     auto& courses = canvasObject.AddComponent<CourseChoice>();
     auto& rate = canvasObject.AddComponent<RatePrompt>();
     game.Settings = settings;
     game.padHolder = padHolder;
+    game.controls = controls;
     padHolder.game = game;
     settings->pilot = game;
     settings->padHold = padHolder;
@@ -297,9 +302,9 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     joining.networkConnect = networkConnect;
     joining.botContent = RegisteredContentDir(scene.GetApp());
     commandInput.pilot = game;
-    WireGame(game, joining, flow, courses, rate, range, screens, world, cameras);
+    WireGame(game, joining, flow, courses, rate, range, controls, screens, world, cameras);
     joining.mapName = map.name;
-    game.TO = table;
+    controls.TO = table;
     flow.TO = table;
     for (GameObject* course : world.courses) {
         if (auto* race = course->GetComponent<RaceCourse>()) {

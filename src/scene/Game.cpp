@@ -1,12 +1,10 @@
 #include "scene/Game.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "analytics/AnalyticsEvents.h"
 #include "flight/CameraScript.h"
 #include "flight/DroneChoice.h"
-#include "flight/DroneCommandInput.h"
 #include "flight/DroneController.h"
 #include "flight/DroneMovementAcro.h"
 #include "platform/core/App.h"
@@ -18,28 +16,22 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
 #include "scene/AdsManager.h"
-#include "scene/CollisioManager.h"
+#include "scene/ControlMode.h"
 #include "scene/CourseChoice.h"
+#include "scene/DroneSeat.h"
 #include "scene/FlyingRange.h"
 #include "scene/PadHolder.h"
-#include "scene/DroneSeat.h"
 #include "scene/RatePrompt.h"
 #include "scene/SceneSwitches.h"
-#include "settings/Joystick.h"
 #include "settings/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "settings/StartSetup.h"
-#include "settings/TranslatorOffline.h"
 
 namespace qd {
 
 namespace {
 
 constexpr std::string_view kGhostTag = "Ghost drone";
-
-void SetLabel(const Ref<Text>& label, std::string text) {
-    if (Text* t = label.Get()) t->SetText(std::move(text));
-}
 
 }  // namespace
 
@@ -146,7 +138,7 @@ void Game::SettingPlayer() {
     if (SettingsController* settings = Settings.Get(); settings && dc) settings->SetValuesForDroneController(*dc);
     else if (settings) settings->SetValuesForPilot();  // a drone without the stable model takes only the pilot's part
     ActivateCameraSet(GetApp().GetPreferences().GetInt(PrefKeys::Camera));
-    ControlVoid(0);
+    if (ControlMode* mode = controls.Get()) mode->ControlVoid(0);
 }
 
 void Game::ChangeDrone() {
@@ -178,22 +170,6 @@ void Game::ChangeCamera() {
     if (c >= 4) c = 0;
     prefs.SetInt(PrefKeys::Camera, c);
     ActivateCameraSet(c);
-}
-
-void Game::ControlVoid(int index) {
-    Preferences& prefs = GetApp().GetPreferences();
-    int m = prefs.GetInt(PrefKeys::Control) + index;
-    if (m > 4) m = 1;
-    prefs.SetInt(PrefKeys::Control, m);
-    // Both sticks let go of their axes first: the left stick's new names may still be held by the
-    // right stick's old axes, and the registry keeps the first registration of a name.
-    if (Joystick* left = LeftScreenJoystick.Get()) left->ReleaseAxes();
-    if (Joystick* right = RightScreenJoystick.Get()) right->ReleaseAxes();
-    if (Joystick* left = LeftScreenJoystick.Get()) left->ChangeMode(m);
-    if (Joystick* right = RightScreenJoystick.Get()) right->ChangeMode(m);
-    const int n = m + 1 == 5 ? 1 : m + 1;
-    const std::string prefix = TO ? TO->RequestTranslation(29) : std::string();
-    SetLabel(ControlText, prefix + std::to_string(n));
 }
 
 void Game::LoadLevel(std::string_view level) {

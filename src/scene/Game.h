@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +12,7 @@
 namespace qd {
 
 class CameraScript;
+class ControlMode;
 class CourseChoice;
 class DroneCommandInput;
 class FlyingRange;
@@ -21,7 +21,6 @@ class PadHolder;
 class RatePrompt;
 class SettingsController;
 class Text;
-class TranslatorOffline;
 
 // The scene controller of every flying scene, on the object "Canvas": first-run defaults, the
 // player's drone and its launch pad, camera sets, control mode, the flying range, crash and
@@ -35,6 +34,7 @@ public:
     Ref<RatePrompt> rate;
     Ref<FlyingRange> range;
     Ref<PadHolder> padHolder;
+    Ref<ControlMode> controls;
     float SizeMultiplier = 1.0f;
     Ref<GameObject> Drone;
     std::vector<Ref<GameObject>> DroneLaunchingPads;
@@ -43,13 +43,11 @@ public:
     Ref<GameObject> Gaming;
     Ref<GameObject> SelectMode;
     Ref<GameObject> NoSignal;
-    Ref<Text> ControlText;
     Ref<Text> SpeedText;
     Ref<Text> HeightText;
     Ref<GameObject> ZeroTheTrottle;
     Ref<Joystick> LeftScreenJoystick;
     Ref<Joystick> RightScreenJoystick;
-    Ref<TranslatorOffline> TO;
     float CrashResetTime = 3.0f;
     bool permissionToFly = false;
 
@@ -68,7 +66,6 @@ public:
     void ChangeDrone() override;
     void SetTrueCamera() override;
     void ChangeCamera();
-    void ControlVoid(int index);
     void LoadLevel(std::string_view level);
 
     // Starts the countdown to the respawn unless one is already running: a crash is one

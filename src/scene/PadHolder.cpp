@@ -9,6 +9,7 @@
 #include "platform/net/RoomService.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
+#include "scene/ControlMode.h"
 #include "scene/Game.h"
 #include "scene/SceneSwitches.h"
 #include "settings/PrefKeys.h"
@@ -57,7 +58,8 @@ bool PadHolder::DroneOnPad() const {
 
 void PadHolder::ControlsChanged() {
     if (!DroneOnPad()) return;
-    if (Game* pilot = game.Get()) pilot->ControlVoid(0);
+    if (Game* pilot = game.Get())
+        if (ControlMode* mode = pilot->controls.Get()) mode->ControlVoid(0);
     StartThrottleHold();
 }
 

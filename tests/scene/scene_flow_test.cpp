@@ -124,12 +124,12 @@ TEST_F(SceneFlow, CameraAndControlCycling) {
         int stored, index, mode;
         char label;
     };
-    const std::string prefix = game().TO->RequestTranslation(29);
+    const std::string prefix = controls().TO->RequestTranslation(29);
     for (const Control c : {Control{4, 1, 1, '2'}, Control{3, 1, 4, '1'}, Control{1, 0, 1, '2'}, Control{0, 0, 0, '1'}}) {
         prefs().SetInt(K::Control, c.stored);
-        game().ControlVoid(c.index);
+        controls().ControlVoid(c.index);
         EXPECT_EQ(prefs().GetInt(K::Control), c.mode);
-        EXPECT_EQ(TextOf(game().ControlText), prefix + c.label);
+        EXPECT_EQ(TextOf(controls().ControlText), prefix + c.label);
     }
 }
 

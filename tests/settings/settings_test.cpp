@@ -43,7 +43,7 @@ protected:
         app.LoadScene("Field");
         Frames(2);
         prefs().SetInt(K::Control, 1);
-        game().ControlVoid(0);
+        controls().ControlVoid(0);
     }
     void Release(Joystick& stick) {
         PointerEventData e;
@@ -187,7 +187,7 @@ TEST_F(Settings, FourControlModesPutTheCommandsOnTheirSticks) {
     for (const Mode& m : modes) {
         // Step through the modes with the button, as a player does mid-flight.
         prefs().SetInt(K::Control, m.mode == 1 ? 4 : m.mode - 1);
-        game().ControlVoid(1);
+        controls().ControlVoid(1);
         ASSERT_EQ(prefs().GetInt(K::Control), m.mode);
         EXPECT_EQ(left().horizontalAxisName, m.leftH);
         EXPECT_EQ(left().verticalAxisName, m.leftV);
@@ -227,7 +227,7 @@ TEST_F(Settings, TheRegistryKeepsTheFirstRegistrationOfAName) {
 TEST_F(Settings, ThrottleStickRestsAtTheBottomWithoutReturn) {
     prefs().SetInt(K::ToggleThrottleReturn, -1);
     prefs().SetInt(K::Control, 2);
-    game().ControlVoid(0);
+    controls().ControlVoid(0);
     EXPECT_FLOAT_EQ(axes().GetValue("IK"), -1.0f);
     EXPECT_FLOAT_EQ(right().GetTransform().GetPosition().y, right().RestPosition().y - right().TravelPixels());
     Drag(right(), 0.5f, 0.3f);
@@ -237,7 +237,7 @@ TEST_F(Settings, ThrottleStickRestsAtTheBottomWithoutReturn) {
     // With return on, the throttle springs back to the centre.
     prefs().SetInt(K::ToggleThrottleReturn, 1);
     prefs().SetInt(K::Control, 1);
-    game().ControlVoid(0);
+    controls().ControlVoid(0);
     Drag(left(), 0.0f, 0.8f);
     Release(left());
     EXPECT_FLOAT_EQ(axes().GetValue("IK"), 0.0f);
@@ -276,7 +276,7 @@ TEST_F(Settings, TheKnobTravelsInsideItsRingAtEveryScreenSize) {
 
 TEST_F(Settings, AResizedScreenMovesTheRestWithTheRingAndKeepsTheDeflection) {
     prefs().SetInt(K::ToggleThrottleReturn, -1);
-    game().ControlVoid(0);
+    controls().ControlVoid(0);
     ASSERT_FLOAT_EQ(axes().GetValue("IK"), -1.0f);
     app.GetDevice().SetScreenSize(1920, 1080);
     Frames(1);
@@ -308,13 +308,13 @@ TEST_F(Settings, LanguagesPickTheirTablesAndCaptions) {
         int column;
         std::string prefix;
     };
-    const TranslatorOffline& table = *game().TO;
+    const TranslatorOffline& table = *controls().TO;
     const Case cases[] = {{SystemLanguage::English, 0, table.English[29]}, {SystemLanguage::Russian, 1, table.Russian[29]},
                           {SystemLanguage::Indonesian, 2, table.Indonesian[29]}, {SystemLanguage::Portuguese, 3, table.Portuguese[29]},
                           {SystemLanguage::French, 0, table.English[29]}, {SystemLanguage::German, 0, table.English[29]}};
     for (const Case& c : cases) {
         StartInLayoutOne(c.language);
-        EXPECT_EQ(TextOf(game().ControlText), c.prefix + "2");
+        EXPECT_EQ(TextOf(controls().ControlText), c.prefix + "2");
         EXPECT_EQ(left().LangIndex, c.column);
         ASSERT_TRUE(left().JText && left().JText->sprite);
         EXPECT_NE(left().JText->sprite->name.find(c.column == 0 ? "_en" : c.column == 1 ? "_ru" : c.column == 2 ? "_id" : "_pt"),
@@ -489,8 +489,8 @@ TEST_F(Settings, TheLayoutButtonOffersTheNextLayoutAndItsTextsFitTheirBoxesInEve
     };
     for (const Case& c : cases) {
         StartInLayoutOne(c.language);
-        EXPECT_EQ(TextOf(game().ControlText), c.offer);
-        EXPECT_TRUE(fits(*game().ControlText)) << c.offer;
+        EXPECT_EQ(TextOf(controls().ControlText), c.offer);
+        EXPECT_TRUE(fits(*controls().ControlText)) << c.offer;
         scene().Find("Settings Window")->SetActive(true);
         Frames(1);  // its labels translate themselves as they are first shown
         for (Text* caption : scene().Find("Settings Window")->GetComponentsInChildren<Text>()) {

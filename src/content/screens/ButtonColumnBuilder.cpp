@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/screens/GameAction.h"
+#include "scene/ControlMode.h"
 #include "battle/BattleJoining.h"
 #include "scene/CourseChoice.h"
 #include "content/screens/UiBuilder.h"
@@ -32,7 +33,7 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
     button("Camera Button", Str::Camera, OnGame(canvas, [](Game& g) { g.ChangeCamera(); }));
     // Its caption is the scene controller's control label, not a translated one.
     GameObject& control = slot("Control Button");
-    ui.ButtonWith(control, OnGame(canvas, [](Game& g) { g.ControlVoid(1); }));
+    ui.ButtonWith(control, OnCanvas<ControlMode>(canvas, [](ControlMode& m) { m.ControlVoid(1); }));
     out.controlText = &ui.Label(ui.Element("ControlText", control, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "", 20);
     out.control = &control;
     out.settings = &button("Settings Button", Str::Settings, {});
