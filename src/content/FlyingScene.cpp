@@ -44,6 +44,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "scene/CameraChoice.h"
 #include "scene/ControlMode.h"
 #include "scene/CourseChoice.h"
 #include "scene/FlyingRange.h"
@@ -197,14 +198,15 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
 }
 
 void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice& courses, RatePrompt& rate,
-              FlyingRange& range, ControlMode& controls, const CanvasScreens& s, const MapObjects& world, const CameraSets& cameras) {
+              FlyingRange& range, ControlMode& controls,
+              CameraChoice& choice, const CanvasScreens& s, const MapObjects& world, const CameraSets& cameras) {
     game.courses = courses;
     game.rate = rate;
     game.range = range;
     joining.flow = flow;
     flow.game = game;
     for (Transform* pad : world.launchPads) game.DroneLaunchingPads.emplace_back(pad->GetGameObject());
-    for (GameObject* set : cameras.sets) game.CamerasSet.emplace_back(set);
+    for (GameObject* set : cameras.sets) choice.CamerasSet.emplace_back(set);
     game.camScr = cameras.chase;
     for (GameObject* course : world.courses) courses.TracksArray.emplace_back(course);
     courses.CancelRace = s.buttons.cancelRace;
@@ -290,11 +292,13 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     auto& range = canvasObject.AddComponent<FlyingRange>();
     auto& padHolder = canvasObject.AddComponent<PadHolder>();
     auto& controls = canvasObject.AddComponent<ControlMode>();
+    auto& cameraChoice = canvasObject.AddComponent<CameraChoice>();
     auto& courses = canvasObject.AddComponent<CourseChoice>();
     auto& rate = canvasObject.AddComponent<RatePrompt>();
     game.Settings = settings;
     game.padHolder = padHolder;
     game.controls = controls;
+    game.cameras = cameraChoice;
     padHolder.game = game;
     settings->pilot = game;
     settings->padHold = padHolder;
@@ -302,7 +306,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     joining.networkConnect = networkConnect;
     joining.botContent = RegisteredContentDir(scene.GetApp());
     commandInput.pilot = game;
-    WireGame(game, joining, flow, courses, rate, range, controls, screens, world, cameras);
+    WireGame(game, joining, flow, courses, rate, range, controls, cameraChoice, screens, world, cameras);
     joining.mapName = map.name;
     controls.TO = table;
     flow.TO = table;

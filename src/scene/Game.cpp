@@ -16,6 +16,7 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
 #include "scene/AdsManager.h"
+#include "scene/CameraChoice.h"
 #include "scene/ControlMode.h"
 #include "scene/CourseChoice.h"
 #include "scene/DroneSeat.h"
@@ -137,7 +138,7 @@ void Game::SettingPlayer() {
     }
     if (SettingsController* settings = Settings.Get(); settings && dc) settings->SetValuesForDroneController(*dc);
     else if (settings) settings->SetValuesForPilot();  // a drone without the stable model takes only the pilot's part
-    ActivateCameraSet(GetApp().GetPreferences().GetInt(PrefKeys::Camera));
+    SetTrueCamera();
     if (ControlMode* mode = controls.Get()) mode->ControlVoid(0);
 }
 
@@ -156,21 +157,11 @@ const GameObject* Game::RangeCentre() const { return range ? range->CenterOfTheM
 
 float Game::RangeRadius() const { return range ? range->sqrRangeDistance : 0.0f; }
 
-void Game::ActivateCameraSet(int index) {
-    for (std::size_t i = 0; i < CamerasSet.size(); ++i) {
-        if (GameObject* set = CamerasSet[i].Get()) set->SetActive(static_cast<int>(i) == index);
-    }
+void Game::SetTrueCamera() {
+    if (CameraChoice* choice = cameras.Get()) choice->SetTrueCamera();
 }
 
-void Game::SetTrueCamera() { ActivateCameraSet(GetApp().GetPreferences().GetInt(PrefKeys::Camera)); }
-
-void Game::ChangeCamera() {
-    Preferences& prefs = GetApp().GetPreferences();
-    int c = prefs.GetInt(PrefKeys::Camera) + 1;
-    if (c >= 4) c = 0;
-    prefs.SetInt(PrefKeys::Camera, c);
-    ActivateCameraSet(c);
-}
+std::vector<Ref<GameObject>>& Game::CameraSets() { return cameras ? cameras->CamerasSet : noCameraSets_; }
 
 void Game::LoadLevel(std::string_view level) {
     GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::maps_found);
@@ -217,8 +208,8 @@ void Game::ReturnToDrones() {
 void Game::PutBackOnPad() {
     StopSequence("CrashVoid");
     Show(NoSignal, false);
-    if (CamerasSet.size() > 1 && CamerasSet[1]) {
-        if (auto* chase = CamerasSet[1]->GetComponentInChildren<CameraScript>(true)) chase->SetEnabled(true);
+    if (const auto& sets = CameraSets(); sets.size() > 1 && sets[1]) {
+        if (auto* chase = sets[1]->GetComponentInChildren<CameraScript>(true)) chase->SetEnabled(true);
     }
     SetTrueCamera();
     SettingPlayer();

@@ -11,6 +11,7 @@
 
 namespace qd {
 
+class CameraChoice;
 class CameraScript;
 class ControlMode;
 class CourseChoice;
@@ -35,10 +36,10 @@ public:
     Ref<FlyingRange> range;
     Ref<PadHolder> padHolder;
     Ref<ControlMode> controls;
+    Ref<CameraChoice> cameras;
     float SizeMultiplier = 1.0f;
     Ref<GameObject> Drone;
     std::vector<Ref<GameObject>> DroneLaunchingPads;
-    std::vector<Ref<GameObject>> CamerasSet;
     Ref<CameraScript> camScr;
     Ref<GameObject> Gaming;
     Ref<GameObject> SelectMode;
@@ -65,7 +66,6 @@ public:
     // a drone picked in the settings flies at once.
     void ChangeDrone() override;
     void SetTrueCamera() override;
-    void ChangeCamera();
     void LoadLevel(std::string_view level);
 
     // Starts the countdown to the respawn unless one is already running: a crash is one
@@ -84,7 +84,7 @@ public:
     DroneCommandInput* CommandInput() const override { return droneCommandInput.Get(); }
     PilotScreens Screens() const override;
     SettingsController* DroneSettings() const override { return Settings.Get(); }
-    std::vector<Ref<GameObject>>& CameraSets() override { return CamerasSet; }
+    std::vector<Ref<GameObject>>& CameraSets() override;
     const GameObject* RangeCentre() const override;
     float RangeRadius() const override;
     std::weak_ptr<const void> Token() const override { return Component::Token(); }
@@ -93,7 +93,8 @@ private:
     void StoreFirstRunDefaults();
     bool HasTracks() const;
     void SelectTrack(int index);
-    void ActivateCameraSet(int index);
+    // What the drone's parts are handed in a scene built without camera sets.
+    std::vector<Ref<GameObject>> noCameraSets_;
 };
 
 }  // namespace qd

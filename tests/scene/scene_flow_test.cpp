@@ -104,8 +104,8 @@ TEST_F(SceneFlow, SecondRunWritesNoDefaultsAndForcesCameraTwo) {
     EXPECT_TRUE(Shown(courses().Tracks));
     EXPECT_EQ(courses().ActiveTrack(), -1);
     EXPECT_FLOAT_EQ(dc().throttle, 3.0f);
-    EXPECT_TRUE(Shown(game().CamerasSet[2]));
-    EXPECT_FALSE(Shown(game().CamerasSet[1]));
+    EXPECT_TRUE(Shown(cameras().CamerasSet[2]));
+    EXPECT_FALSE(Shown(cameras().CamerasSet[1]));
 }
 
 TEST_F(SceneFlow, CameraAndControlCycling) {
@@ -116,9 +116,9 @@ TEST_F(SceneFlow, CameraAndControlCycling) {
     };
     for (const Camera c : {Camera{3, 0}, Camera{0, 1}, Camera{2, 3}}) {
         prefs().SetInt(K::Camera, c.stored);
-        game().ChangeCamera();
+        cameras().ChangeCamera();
         EXPECT_EQ(prefs().GetInt(K::Camera), c.next);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(game().CamerasSet[i]), i == c.next) << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(cameras().CamerasSet[i]), i == c.next) << i;
     }
     struct Control {
         int stored, index, mode;

@@ -113,7 +113,7 @@ TEST_F(Settings, PresetColumnsAndWhatTheyLeaveAlone) {
         EXPECT_FLOAT_EQ(dc().maxPitchForce, c.rotation) << c.name;
         EXPECT_FLOAT_EQ(dc().maxrotForce, c.rotation) << c.name;
         EXPECT_FLOAT_EQ(dc().maxRotateForce, c.rotation) << c.name;
-        EXPECT_NEAR(game().CamerasSet[2]->GetTransform().GetLocalEulerAngles().x, 360.0f - c.tilt, 1e-3f) << c.name;
+        EXPECT_NEAR(cameras().CamerasSet[2]->GetTransform().GetLocalEulerAngles().x, 360.0f - c.tilt, 1e-3f) << c.name;
     }
 }
 
@@ -123,12 +123,12 @@ TEST_F(Settings, SettingsReachTheDroneAtTheNextSpawn) {
     prefs().SetFloat(K::SliderThrottle, 4.8f);
     prefs().SetString(K::VerticalLeft, "Joystick 3");
     EXPECT_EQ(dc().flightMode, DroneController::FlightMode::Stable);  // not before the respawn
-    game().CamerasSet[2]->GetTransform().SetLocalEulerAngles({5, 6, 7});
+    cameras().CamerasSet[2]->GetTransform().SetLocalEulerAngles({5, 6, 7});
     game().ReturnToDrones();
     EXPECT_EQ(dc().flightMode, DroneController::FlightMode::Acro);
     EXPECT_FLOAT_EQ(dc().throttle, 4.8f);
     EXPECT_EQ(game().droneCommandInput->Joystick_Vertical_Left, "Joystick 3");
-    const Vector3 e = game().CamerasSet[2]->GetTransform().GetLocalEulerAngles();
+    const Vector3 e = cameras().CamerasSet[2]->GetTransform().GetLocalEulerAngles();
     EXPECT_NEAR(e.x, 325.0f, 1e-3f);
     EXPECT_NEAR(e.y, 0.0f, 1e-3f);
     EXPECT_NEAR(e.z, 0.0f, 1e-3f);

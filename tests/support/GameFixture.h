@@ -17,6 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
+#include "scene/CameraChoice.h"
 #include "scene/ControlMode.h"
 #include "scene/CourseChoice.h"
 #include "scene/FlyingRange.h"
@@ -59,6 +60,7 @@ protected:
     FlyingRange& range() { return *scene().Find("Canvas")->GetComponent<FlyingRange>(); }
     PadHolder& padHolder() { return *scene().Find("Canvas")->GetComponent<PadHolder>(); }
     ControlMode& controls() { return *scene().Find("Canvas")->GetComponent<ControlMode>(); }
+    CameraChoice& cameras() { return *scene().Find("Canvas")->GetComponent<CameraChoice>(); }
     RatePrompt& rate() { return *scene().Find("Canvas")->GetComponent<RatePrompt>(); }
     GameObject& drone() { return *game().Drone; }
     DroneController& dc() { return *drone().GetComponent<DroneController>(); }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/screens/GameAction.h"
+#include "scene/CameraChoice.h"
 #include "scene/ControlMode.h"
 #include "battle/BattleJoining.h"
 #include "scene/CourseChoice.h"
@@ -30,7 +31,7 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
         ui.Caption(b, caption, 20);
         return b;
     };
-    button("Camera Button", Str::Camera, OnGame(canvas, [](Game& g) { g.ChangeCamera(); }));
+    button("Camera Button", Str::Camera, OnCanvas<CameraChoice>(canvas, [](CameraChoice& c) { c.ChangeCamera(); }));
     // Its caption is the scene controller's control label, not a translated one.
     GameObject& control = slot("Control Button");
     ui.ButtonWith(control, OnCanvas<ControlMode>(canvas, [](ControlMode& m) { m.ControlVoid(1); }));
