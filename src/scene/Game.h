@@ -24,8 +24,9 @@ class SettingsController;
 class Text;
 
 // The scene controller of every flying scene, on the object "Canvas": first-run defaults, the
-// player's drone and its launch pad, camera sets, control mode, the flying range, crash and
-// respawn. The courses, the rate prompt and the battle live beside it on the canvas.
+// player's drone and its launch pad, crash and respawn, and the pilot's side the drone's parts
+// see. Beside it on the canvas: the courses, the rate prompt, the flying range, the hold on the
+// pad, the control mode, the camera sets, and the battle's joining and course.
 class Game : public Component, public PilotLink {
 public:
     // Set when the scene is built.
