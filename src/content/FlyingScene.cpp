@@ -46,6 +46,7 @@
 #include "platform/ui/Toggle.h"
 #include "scene/CameraChoice.h"
 #include "scene/ControlMode.h"
+#include "scene/CrashCountdown.h"
 #include "scene/CourseChoice.h"
 #include "scene/FlyingRange.h"
 #include "scene/PadHolder.h"
@@ -293,12 +294,15 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     auto& padHolder = canvasObject.AddComponent<PadHolder>();
     auto& controls = canvasObject.AddComponent<ControlMode>();
     auto& cameraChoice = canvasObject.AddComponent<CameraChoice>();
+    auto& crash = canvasObject.AddComponent<CrashCountdown>();
     auto& courses = canvasObject.AddComponent<CourseChoice>();
     auto& rate = canvasObject.AddComponent<RatePrompt>();
     game.Settings = settings;
     game.padHolder = padHolder;
     game.controls = controls;
     game.cameras = cameraChoice;
+    game.crash = crash;
+    crash.game = game;
     padHolder.game = game;
     settings->pilot = game;
     settings->padHold = padHolder;

@@ -1,7 +1,5 @@
 #include "scene/Game.h"
 
-#include <cmath>
-
 #include "analytics/AnalyticsEvents.h"
 #include "flight/CameraScript.h"
 #include "flight/DroneChoice.h"
@@ -18,6 +16,7 @@
 #include "scene/AdsManager.h"
 #include "scene/CameraChoice.h"
 #include "scene/ControlMode.h"
+#include "scene/CrashCountdown.h"
 #include "scene/CourseChoice.h"
 #include "scene/DroneSeat.h"
 #include "scene/FlyingRange.h"
@@ -176,27 +175,7 @@ void Game::SelectTrack(int index) {
 
 
 void Game::StartCrashCountdown() {
-    // The body and each of its guards report the same hit, a bouncing drone hits again, and the
-    // range check crashes it on every frame until the respawn: each of those restarting or
-    // adding a countdown would bring the drone back early.
-    if (CrashCountdownRunning()) return;
-    CrashResetTime = 3.0f;
-    StartSequence(CrashVoid(), "CrashVoid");
-}
-
-bool Game::CrashCountdownRunning() const { return GetScene().GetSequences().Running(*this, "CrashVoid") > 0; }
-
-Sequence Game::CrashVoid() {
-    const float step = GetTime().FixedDeltaTime();
-    // Counted in whole physics steps: 150 subtractions of 0.02 from 3 leave float dust above
-    // zero and would cost one step more.
-    long steps = step > 0.0f ? std::lround(CrashResetTime / step) : 0;
-    while (steps > 0) {
-        --steps;
-        CrashResetTime = static_cast<float>(steps) * step;
-        co_await WaitForFixedStep{};
-    }
-    ReturnToDrones();
+    if (CrashCountdown* countdown = crash.Get()) countdown->StartCrashCountdown();
 }
 
 void Game::ReturnToDrones() {
@@ -206,7 +185,7 @@ void Game::ReturnToDrones() {
 }
 
 void Game::PutBackOnPad() {
-    StopSequence("CrashVoid");
+    if (CrashCountdown* countdown = crash.Get()) countdown->StopCrashCountdown();
     Show(NoSignal, false);
     if (const auto& sets = CameraSets(); sets.size() > 1 && sets[1]) {
         if (auto* chase = sets[1]->GetComponentInChildren<CameraScript>(true)) chase->SetEnabled(true);

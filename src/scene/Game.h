@@ -14,6 +14,7 @@ namespace qd {
 class CameraChoice;
 class CameraScript;
 class ControlMode;
+class CrashCountdown;
 class CourseChoice;
 class DroneCommandInput;
 class FlyingRange;
@@ -38,6 +39,7 @@ public:
     Ref<PadHolder> padHolder;
     Ref<ControlMode> controls;
     Ref<CameraChoice> cameras;
+    Ref<CrashCountdown> crash;
     float SizeMultiplier = 1.0f;
     Ref<GameObject> Drone;
     std::vector<Ref<GameObject>> DroneLaunchingPads;
@@ -50,7 +52,6 @@ public:
     Ref<GameObject> ZeroTheTrottle;
     Ref<Joystick> LeftScreenJoystick;
     Ref<Joystick> RightScreenJoystick;
-    float CrashResetTime = 3.0f;
     bool permissionToFly = false;
 
     void Awake() override;
@@ -69,11 +70,7 @@ public:
     void SetTrueCamera() override;
     void LoadLevel(std::string_view level);
 
-    // Starts the countdown to the respawn unless one is already running: a crash is one
-    // countdown, however many colliders or frames report it.
     void StartCrashCountdown() override;
-    bool CrashCountdownRunning() const;
-    Sequence CrashVoid();
     void ReturnToDrones() override;
     // The respawn without the prompts that may follow it.
     void PutBackOnPad();

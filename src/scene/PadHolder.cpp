@@ -10,6 +10,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
 #include "scene/ControlMode.h"
+#include "scene/CrashCountdown.h"
 #include "scene/Game.h"
 #include "scene/SceneSwitches.h"
 #include "settings/PrefKeys.h"
@@ -26,7 +27,8 @@ void PadHolder::HoldOnPad(std::string_view reason) {
     holds_.emplace_back(reason);
     if (holds_.size() > 1) return;
     Game* pilot = game.Get();
-    if (pilot && (!DroneOnPad() || pilot->CrashCountdownRunning())) {
+    const CrashCountdown* countdown = pilot ? pilot->crash.Get() : nullptr;
+    if (pilot && (!DroneOnPad() || (countdown && countdown->CrashCountdownRunning()))) {
         pilot->PutBackOnPad();
     } else {
         StartThrottleHold();

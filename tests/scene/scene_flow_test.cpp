@@ -150,7 +150,7 @@ TEST_F(SceneFlow, LeavingTheRangeCountsDownThenCrashes) {
     EXPECT_EQ(TextOf(range().getBackInRangeText), "");
     EXPECT_FLOAT_EQ(range().RangeCounter(), 5.0f);
     Away({60, 5, 0});
-    while (!game().CrashCountdownRunning() && app.GetTime().TimeSinceStart() < 60.0) Frames(1);
+    while (!countdown().CrashCountdownRunning() && app.GetTime().TimeSinceStart() < 60.0) Frames(1);
     EXPECT_EQ(TextOf(range().getBackInRangeText), "");
     // The range check crashes the drone again on every frame until the respawn; the first crash
     // alone decides when it comes.
@@ -237,7 +237,7 @@ TEST_F(SceneFlow, ACrashIsOneCountdownOfThreeSecondsHoweverOftenItIsReported) {
         game().ReturnToDrones();
         Away();
         crash().Crashed();
-        EXPECT_EQ(scene().GetSequences().Running(game(), "CrashVoid"), 1u) << c.name;
+        EXPECT_EQ(scene().GetSequences().Running(countdown(), "CrashVoid"), 1u) << c.name;
         EXPECT_EQ(StepsUntilRespawn(c.again), kCrashSteps) << c.name;
     }
 }
@@ -261,7 +261,7 @@ TEST_F(SceneFlow, WaterSinksTheDroneAndCutsTheOnBoardPicture) {
         EXPECT_FLOAT_EQ(body().GetDrag(), 10.0f);
         EXPECT_EQ(Shown(game().NoSignal), c.noSignal) << c.camera;
         // The body and each guard entering the water is still one crash.
-        EXPECT_EQ(scene().GetSequences().Running(game(), "CrashVoid"), 1u);
+        EXPECT_EQ(scene().GetSequences().Running(countdown(), "CrashVoid"), 1u);
         const int steps = StepsUntilRespawn();
         EXPECT_GE(steps, kCrashSteps - 1);
         EXPECT_LE(steps, kCrashSteps);

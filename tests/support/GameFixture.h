@@ -19,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "scene/CameraChoice.h"
 #include "scene/ControlMode.h"
+#include "scene/CrashCountdown.h"
 #include "scene/CourseChoice.h"
 #include "scene/FlyingRange.h"
 #include "scene/Game.h"
@@ -61,6 +62,7 @@ protected:
     PadHolder& padHolder() { return *scene().Find("Canvas")->GetComponent<PadHolder>(); }
     ControlMode& controls() { return *scene().Find("Canvas")->GetComponent<ControlMode>(); }
     CameraChoice& cameras() { return *scene().Find("Canvas")->GetComponent<CameraChoice>(); }
+    CrashCountdown& countdown() { return *scene().Find("Canvas")->GetComponent<CrashCountdown>(); }
     RatePrompt& rate() { return *scene().Find("Canvas")->GetComponent<RatePrompt>(); }
     GameObject& drone() { return *game().Drone; }
     DroneController& dc() { return *drone().GetComponent<DroneController>(); }
