@@ -21,7 +21,7 @@
 #include "battle/DroneNetwork.h"
 #include "battle/DroneState.h"
 #include "battle/NetworkedObjectSpawner.h"
-#include "combat/Shooting.h"
+#include "battle/combat/Shooting.h"
 #include "content/GameContent.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "battle/BattleNet.h"
-#include "combat/Shooting.h"
-#include "combat/Weapon.h"
+#include "battle/combat/Shooting.h"
+#include "battle/combat/Weapon.h"
 #include "platform/net/ClientTransport.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowRunner.h"
@@ -116,7 +116,7 @@ struct BattleSeen {
     void Take(FullRoom& room) {
         PlayerApp& me = room.net.players[0];
         leastCopies = std::min(leastCopies, static_cast<int>(me.scene().Find("Ghost drones")->GetTransform().ChildCount()));
-        leastLiving = std::min(leastLiving, static_cast<int>(me.game().droneCounter->ActiveTeamBoth.size()));
+        leastLiving = std::min(leastLiving, static_cast<int>(me.flow().droneCounter->ActiveTeamBoth.size()));
         firing += Firing(room);
         ++frames;
     }

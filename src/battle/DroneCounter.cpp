@@ -1,10 +1,11 @@
 #include "battle/DroneCounter.h"
 
+#include "battle/BattleFlow.h"
 #include "battle/TeamCountUI.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/net/RoomService.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -13,12 +14,20 @@ DroneNetwork* Alive(const Ref<DroneNetwork>& entry) {
     return d && !d->IsDestroyed() && !d->GetGameObject().IsDestroyed() ? d : nullptr;
 }
 
-void DroneCounter::Start() { Controller = FindGame(*this); }
+void DroneCounter::Start() {
+    flow_ = GetScene().FindComponent<BattleFlow>();
+    pilot_ = PilotLink::Of(*this);
+}
 
-Game* DroneCounter::GameOf() const {
-    // A stream read can ask for a rebuild before the first frame's starts have run.
-    if (!Controller) Controller = FindGame(*this);
-    return Controller.Get();
+// A stream read can ask for a rebuild before the first frame's starts have run.
+BattleFlow* DroneCounter::FlowOf() const {
+    if (!flow_) flow_ = GetScene().FindComponent<BattleFlow>();
+    return flow_.Get();
+}
+
+PilotLink* DroneCounter::PilotOf() const {
+    if (!pilot_) pilot_ = PilotLink::Of(*this);
+    return pilot_.Get();
 }
 
 void DroneCounter::Sort(DroneNetwork& drone) {
@@ -43,8 +52,8 @@ void DroneCounter::UpdateTeams() {
     // rebuild on every frame of a battle allocates nothing once they have grown.
     for (Roster* list : {&ActiveTeamA, &DeadTeamA, &ActiveTeamB, &DeadTeamB, &ActiveTeamBoth, &DeadTeamBoth, &AllPlayers}) list->clear();
     SetAllDronesToTheTeamLists();
-    Game* game = GameOf();
-    if (GameObject* own = game ? game->Drone.Get() : nullptr; own && !own->IsDestroyed())
+    const PilotLink* pilot = PilotOf();
+    if (GameObject* own = pilot ? pilot->PilotDrone() : nullptr; own && !own->IsDestroyed())
         if (auto* drone = own->GetComponent<DroneNetwork>()) Sort(*drone);
     ActiveTeamBoth.insert(ActiveTeamBoth.end(), ActiveTeamA.begin(), ActiveTeamA.end());
     ActiveTeamBoth.insert(ActiveTeamBoth.end(), ActiveTeamB.begin(), ActiveTeamB.end());
@@ -52,14 +61,15 @@ void DroneCounter::UpdateTeams() {
     DeadTeamBoth.insert(DeadTeamBoth.end(), DeadTeamB.begin(), DeadTeamB.end());
     AllPlayers.insert(AllPlayers.end(), ActiveTeamBoth.begin(), ActiveTeamBoth.end());
     AllPlayers.insert(AllPlayers.end(), DeadTeamBoth.begin(), DeadTeamBoth.end());
-    if (!game) return;
-    if (TeamCountUI* enemy = game->enemyTeamCountUI.Get()) enemy->UpdateCount();
-    if (TeamCountUI* mine = game->myTeamCountUI.Get()) mine->UpdateCount();
+    BattleFlow* flow = FlowOf();
+    if (!flow) return;
+    if (TeamCountUI* enemy = flow->enemyTeamCountUI.Get()) enemy->UpdateCount();
+    if (TeamCountUI* mine = flow->myTeamCountUI.Get()) mine->UpdateCount();
 }
 
 bool DroneCounter::OwnIsTeamA() const {
-    const Game* game = GameOf();
-    const GameObject* own = game ? game->Drone.Get() : nullptr;
+    const PilotLink* pilot = PilotOf();
+    const GameObject* own = pilot ? pilot->PilotDrone() : nullptr;
     const DroneNetwork* drone = own ? own->GetComponent<DroneNetwork>() : nullptr;
     return !drone || drone->team == DroneNetwork::Team::A;
 }
@@ -75,10 +85,10 @@ const DroneCounter::Roster& DroneCounter::GetActiveEnemyTeamList(DroneNetwork::T
 }
 
 void DroneCounter::PermissionToUseCount(bool allow) {
-    Game* game = GameOf();
-    if (!game) return;
-    if (TeamCountUI* mine = game->myTeamCountUI.Get()) mine->permissionToStart = allow;
-    if (TeamCountUI* enemy = game->enemyTeamCountUI.Get()) enemy->permissionToStart = allow;
+    BattleFlow* flow = FlowOf();
+    if (!flow) return;
+    if (TeamCountUI* mine = flow->myTeamCountUI.Get()) mine->permissionToStart = allow;
+    if (TeamCountUI* enemy = flow->enemyTeamCountUI.Get()) enemy->permissionToStart = allow;
 }
 
 void DroneCounter::Update() {

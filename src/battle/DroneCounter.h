@@ -8,7 +8,8 @@
 
 namespace qd {
 
-class Game;
+class BattleFlow;
+class PilotLink;
 
 // The rosters of a battle on this client, on "Ghost drones": its direct children are the remote
 // copies, the own drone is the scene controller's. Every rebuild starts from scratch and ends by
@@ -42,9 +43,11 @@ public:
 private:
     void Sort(DroneNetwork& drone);
     bool OwnIsTeamA() const;
-    Game* GameOf() const;
+    BattleFlow* FlowOf() const;
+    PilotLink* PilotOf() const;
 
-    mutable Ref<Game> Controller;
+    mutable Ref<BattleFlow> flow_;
+    mutable Ref<PilotLink> pilot_;
     DroneNetwork::Team MainPlayerTeam = DroneNetwork::Team::A;
 };
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/BattleFlow.h"
 #include "battle/DroneCounter.h"
 #include "battle/FloatingPlayerUI.h"
 #include "battle/NetworkView.h"
-#include "combat/Shooting.h"
-#include "combat/Weapon.h"
+#include "battle/combat/Shooting.h"
+#include "battle/combat/Weapon.h"
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/Text.h"
 #include "scene/CollisioManager.h"
 #include "pilot/PilotLink.h"
-#include "scene/Game.h"
 
 namespace qd {
 
@@ -50,12 +50,13 @@ void Deactivate(GameObject& root, std::string_view path) {
 
 void DroneNetwork::Awake() {
     health = 100.0f;
-    Controller = FindGame(*this);
+    pilot_ = PilotLink::Of(*this);
+    flow_ = GetScene().FindComponent<BattleFlow>();
     view = GetGameObject().GetComponent<NetworkView>();
     m_StoredPosition = GetTransform().GetPosition();
     m_NetworkPosition = Vector3::Zero();
     m_NetworkRotation = Quaternion::Identity();
-    const float size = Controller ? Controller->SizeMultiplier : 1.0f;
+    const float size = pilot_ ? pilot_->DroneScale() : 1.0f;
     GetTransform().SetLocalScale(Vector3::One() * (size * kModelScale));
     if (FloatingPlayerUI* display = floatingPlayerUI.Get()) {
         if (Transform* parent = display->GetTransform().GetParent()) parent->SetLocalScale(Vector3::One() * (1.0f / size));
@@ -92,11 +93,12 @@ void DroneNetwork::SetUpAsOwn() {
         model->wantedYRotation = model->currentYRotation;
         model->pilot = PilotLink::Of(*this);
     }
-    if (Game* game = Controller.Get(); game && model) {
-        if (game->CamerasSet.size() < 4) game->CamerasSet.resize(4);
+    if (PilotLink* pilot = pilot_.Get(); pilot && model) {
+        std::vector<Ref<GameObject>>& sets = pilot->CameraSets();
+        if (sets.size() < 4) sets.resize(4);
         if (model->cameras.size() > 3) {
-            game->CamerasSet[2] = model->cameras[2];
-            game->CamerasSet[3] = model->cameras[3];
+            sets[2] = model->cameras[2];
+            sets[3] = model->cameras[3];
         }
     }
     GetApp().GetLog().Debug("(" + GetGameObject().GetName() + ") Initialized as master");
@@ -132,8 +134,8 @@ void DroneNetwork::SetTeam() {
     GetApp().GetLog().Debug("SetTeam. PlayerID = " + std::to_string(p));
     team = p % 2 == 0 ? Team::A : Team::B;
 
-    Game* game = Controller.Get();
-    const DroneCounter* counter = game ? game->droneCounter.Get() : nullptr;
+    const BattleFlow* flow = flow_.Get();
+    const DroneCounter* counter = flow ? flow->droneCounter.Get() : nullptr;
     // Without rosters (no scene controller) no team is the local one: red.
     const Color colour = counter ? TeamColor(team, counter->GetMainPlayerTeam()) : TeamColor(Team::A, Team::B);
     if (auto* outline = GetGameObject().GetComponent<Outline>()) {
@@ -179,9 +181,9 @@ void DroneNetwork::Write(StateStream& stream) {
     state.health = DroneState::HealthValue(health);
     // Death is the owner's to decide, once, at the write that first finds it.
     if (health <= 0.0f) {
-        if (Game* game = Controller.Get()) {
-            game->Killed(&GetGameObject());
-            if (DroneCounter* counter = game->droneCounter.Get()) counter->UpdateTeams();
+        if (BattleFlow* flow = flow_.Get()) {
+            flow->Killed(&GetGameObject());
+            if (DroneCounter* counter = flow->droneCounter.Get()) counter->UpdateTeams();
         }
         GetGameObject().SetActive(false);
     }
@@ -204,9 +206,9 @@ bool DroneNetwork::Plausible(const DroneState& state) const {
     if (state.health > 100) return false;
     if (m_SynchronizePosition) {
         if (!Finite(state.position) || !Finite(state.direction) || state.direction.Magnitude() > kLongestStep) return false;
-        const Game* game = Controller.Get();
-        const GameObject* centre = game ? game->CenterOfTheMap.Get() : nullptr;
-        const float reach = (game ? game->sqrRangeDistance : 0.0f) + kBeyondRange;
+        const PilotLink* pilot = pilot_.Get();
+        const GameObject* centre = pilot ? pilot->RangeCentre() : nullptr;
+        const float reach = (pilot ? pilot->RangeRadius() : 0.0f) + kBeyondRange;
         const Vector3 from = centre ? centre->GetTransform().GetPosition() : Vector3::Zero();
         if ((state.position - from).Magnitude() > reach) return false;
     }
@@ -226,8 +228,8 @@ void DroneNetwork::Read(StateStream& stream, const MessageInfo& info) {
     health = static_cast<float>(state.health);
     if (Shooting* s = shooting.Get()) s->isShooting = state.isShooting;
     if (health <= 0.0f) {
-        if (Game* game = Controller.Get())
-            if (DroneCounter* counter = game->droneCounter.Get()) counter->UpdateTeams();
+        if (BattleFlow* flow = flow_.Get())
+            if (DroneCounter* counter = flow->droneCounter.Get()) counter->UpdateTeams();
         GetGameObject().SetActive(false);
     }
     Transform& t = GetTransform();

@@ -14,8 +14,9 @@ namespace qd {
 
 class DroneController;
 class FloatingPlayerUI;
-class Game;
+class BattleFlow;
 class NetworkView;
+class PilotLink;
 class Shooting;
 struct Player;
 
@@ -68,7 +69,8 @@ private:
     bool Plausible(const DroneState& state) const;
     DroneState::Parts Parts() const { return {m_SynchronizePosition, m_SynchronizeRotation, m_SynchronizeScale}; }
 
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot_;
+    Ref<BattleFlow> flow_;
     Ref<NetworkView> view;
     float m_Distance = 0.0f;
     float m_Angle = 0.0f;

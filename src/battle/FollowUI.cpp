@@ -1,10 +1,11 @@
 #include "battle/FollowUI.h"
 
+#include "battle/BattleFlow.h"
 #include "battle/DroneCounter.h"
 #include "platform/core/GameObject.h"
 #include "platform/net/ServiceTypes.h"
 #include "platform/ui/Text.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -20,12 +21,22 @@ void SetViewAndSound(GameObject& drone, bool active) {
 
 void FollowUI::Start() { ChangeFollower(0); }
 
+BattleFlow* FollowUI::Flow() {
+    if (!flow_) flow_ = GetScene().FindComponent<BattleFlow>();
+    return flow_.Get();
+}
+
+PilotLink* FollowUI::Pilot() {
+    if (!pilot_) pilot_ = PilotLink::Of(*this);
+    return pilot_.Get();
+}
+
 void FollowUI::Update() { ChangeFollower(0); }
 
 void FollowUI::ChangeFollower(int change) {
     DroneCounter* counter = droneCounter.Get();
     if (!counter || counter->ActiveTeamBoth.empty()) {
-        if (Game* game = FindGame(*this)) game->CancelBattle();
+        if (BattleFlow* flow = Flow()) flow->CancelBattle();
         return;
     }
     followPlayerIndex += change;
@@ -74,8 +85,8 @@ void FollowUI::OnDisable() {
     DroneCounter* counter = droneCounter.Get();
     if (!counter || counter->IsDestroyed()) return;
     counter->UpdateTeams();
-    const Game* game = FindGame(*this);
-    const GameObject* own = game ? game->Drone.Get() : nullptr;
+    const PilotLink* pilot = Pilot();
+    const GameObject* own = pilot ? pilot->PilotDrone() : nullptr;
     for (const auto& entry : counter->ActiveTeamBoth) {
         DroneNetwork* drone = Alive(entry);
         if (drone && &drone->GetGameObject() != own) SetViewAndSound(drone->GetGameObject(), false);

@@ -8,7 +8,9 @@
 
 namespace qd {
 
+class BattleFlow;
 class DroneCounter;
+class PilotLink;
 class GameObject;
 class Text;
 
@@ -32,9 +34,14 @@ public:
 
 private:
     void SetCameraAndListener(bool active);
+    // Found once and kept: the spectator view asks every frame.
+    BattleFlow* Flow();
+    PilotLink* Pilot();
 
     int followPlayerIndex = 0;
     Ref<GameObject> followed_;
+    Ref<BattleFlow> flow_;
+    Ref<PilotLink> pilot_;
 };
 
 }  // namespace qd

@@ -5,7 +5,7 @@
 
 namespace qd {
 
-class Game;
+class PilotLink;
 class Image;
 
 // The bar of the battle display that shows the health of the player's own drone: its image's
@@ -17,7 +17,7 @@ public:
 
 private:
     Ref<Image> img;
-    Ref<Game> Controller;
+    Ref<PilotLink> pilot_;
 };
 
 }  // namespace qd

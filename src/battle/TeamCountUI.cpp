@@ -1,16 +1,16 @@
 #include "battle/TeamCountUI.h"
 
+#include "battle/BattleFlow.h"
 #include "battle/DroneCounter.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
-#include "scene/Game.h"
 
 namespace qd {
 
 void TeamCountUI::Start() {
     GetApp().GetLog().Debug("Start initiated");
     ghostDroneHolder = GetScene().Find("Ghost drones");
-    Controller = FindGame(*this);
+    flow_ = GetScene().FindComponent<BattleFlow>();
 }
 
 void TeamCountUI::UpdateCount() {
@@ -28,13 +28,14 @@ void TeamCountUI::UpdateCount() {
     }
     teamCount = i;
     if (i != 0) return;
-    GameObject* canvas = GetScene().Find("Canvas");
-    Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
-    if (!game) return;
+    // Asked before its own start, the row finds the flow now.
+    if (!flow_) flow_ = GetScene().FindComponent<BattleFlow>();
+    BattleFlow* flow = flow_.Get();
+    if (!flow) return;
     if (mineOrEnemy == MineEnemy::mine) {
-        game->BattleLost();
+        flow->BattleLost();
     } else {
-        game->BattleWon();
+        flow->BattleWon();
     }
 }
 

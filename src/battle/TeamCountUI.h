@@ -9,7 +9,7 @@
 namespace qd {
 
 class DroneCounter;
-class Game;
+class BattleFlow;
 
 // A row of the battle display: one icon per living drone of the player's team or of the other
 // team. The row that finds its team without a living drone declares the battle's result, but
@@ -31,7 +31,7 @@ public:
 
 private:
     Ref<GameObject> ghostDroneHolder;
-    Ref<Game> Controller;
+    Ref<BattleFlow> flow_;
 };
 
 }  // namespace qd

@@ -4,8 +4,11 @@
 #include <utility>
 
 #include "analytics/LocationAnalytics.h"
+#include "battle/BattleFlow.h"
+#include "battle/BattleJoining.h"
 #include "battle/NetworkConnect.h"
 #include "content/CameraSetsBuilder.h"
+#include "content/GameContent.h"
 #include "content/RegionStatsScene.h"
 #include "content/StringTables.h"
 #include "content/map/MapBuilder.h"
@@ -41,7 +44,14 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "scene/CameraChoice.h"
+#include "scene/ControlMode.h"
+#include "scene/CrashCountdown.h"
+#include "scene/CourseChoice.h"
+#include "scene/FlyingRange.h"
+#include "scene/PadHolder.h"
 #include "scene/Game.h"
+#include "scene/RatePrompt.h"
 #include "scene/LapGhost.h"
 #include "scene/PauseMenu.h"
 #include "settings/Joystick.h"
@@ -188,44 +198,55 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
     settings.TestJoystickAnchorRight = s.calibration.anchorRight;
 }
 
-void WireGame(Game& game, const CanvasScreens& s, const MapObjects& world, const CameraSets& cameras) {
+void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice& courses, RatePrompt& rate,
+              FlyingRange& range, ControlMode& controls,
+              CameraChoice& choice, const CanvasScreens& s, const MapObjects& world, const CameraSets& cameras) {
+    game.courses = courses;
+    game.rate = rate;
+    game.range = range;
+    joining.flow = flow;
+    flow.game = game;
     for (Transform* pad : world.launchPads) game.DroneLaunchingPads.emplace_back(pad->GetGameObject());
-    for (GameObject* set : cameras.sets) game.CamerasSet.emplace_back(set);
+    for (GameObject* set : cameras.sets) choice.CamerasSet.emplace_back(set);
     game.camScr = cameras.chase;
-    for (GameObject* course : world.courses) game.TracksArray.emplace_back(course);
-    game.CancelRace = s.buttons.cancelRace;
-    game.Tracks = s.buttons.tracks;
+    for (GameObject* course : world.courses) courses.TracksArray.emplace_back(course);
+    courses.CancelRace = s.buttons.cancelRace;
+    courses.Tracks = s.buttons.tracks;
     game.Gaming = s.gaming;
     game.SelectMode = s.selectMode;
     game.NoSignal = s.notices.noSignal;
-    game.RateObject = s.rate;
-    game.ChooseTracks = s.chooseTracks;
-    game.ControlText = s.buttons.controlText;
+    rate.RateObject = s.rate;
+    courses.ChooseTracks = s.chooseTracks;
+    controls.ControlText = s.buttons.controlText;
     game.SpeedText = s.hud.speed;
     game.HeightText = s.hud.height;
-    game.Ping = s.hud.ping;
-    game.RaceTime = s.hud.raceTime;
+    flow.Ping = s.hud.ping;
+    courses.RaceTime = s.hud.raceTime;
+    flow.RaceTime = s.hud.raceTime;
     game.ZeroTheTrottle = s.notices.zeroThrottle;
-    game.getBackInRangeText = s.hud.range;
-    game.sqrRangeDistance = world.rangeRadius;
+    range.getBackInRangeText = s.hud.range;
+    range.sqrRangeDistance = world.rangeRadius;
     game.LeftScreenJoystick = s.sticks.left;
     game.RightScreenJoystick = s.sticks.right;
-    game.maxPlayers = world.maxPlayers;
-    game.SceneForBattle = world.battles;
-    game.battleType = static_cast<Game::BattleType>(world.battleType);
-    game.battleTimer = world.battleTimer;
-    game.JoinTheBattle = s.buttons.joinBattle;
-    game.CreatingATeam = s.joining.panel;
-    game.LoadingConnectionScreen = s.joining.loading;
-    game.FailedToConnect = s.joining.failed;
-    game.NickNameScreen = s.joining.nickNameScreen;
-    game.NickName = s.joining.nickName;
-    game.FoundScreen = s.joining.found;
-    game.CirclePlayersCount = s.joining.playersCount;
-    game.CenterOfTheMap = world.rangeCentre ? Ref<GameObject>(world.rangeCentre->GetGameObject()) : Ref<GameObject>();
+    controls.LeftScreenJoystick = s.sticks.left;
+    controls.RightScreenJoystick = s.sticks.right;
+    joining.maxPlayers = world.maxPlayers;
+    joining.SceneForBattle = world.battles;
+    flow.battleType = static_cast<BattleFlow::BattleType>(world.battleType);
+    flow.battleTimer = world.battleTimer;
+    joining.JoinTheBattle = s.buttons.joinBattle;
+    courses.JoinTheBattle = s.buttons.joinBattle;
+    joining.CreatingATeam = s.joining.panel;
+    joining.LoadingConnectionScreen = s.joining.loading;
+    joining.FailedToConnect = s.joining.failed;
+    joining.NickNameScreen = s.joining.nickNameScreen;
+    joining.NickName = s.joining.nickName;
+    joining.FoundScreen = s.joining.found;
+    joining.CirclePlayersCount = s.joining.playersCount;
+    range.CenterOfTheMap = world.rangeCentre ? Ref<GameObject>(world.rangeCentre->GetGameObject()) : Ref<GameObject>();
     // A battle hides what would take the player out of it or move the drone, and gives it all
     // back at its end.
-    WireBattle(game, s.battle, world.launchPads,
+    WireBattle(flow, s.battle, world.launchPads,
                {s.buttons.joinBattle, s.buttons.settings, s.buttons.regions, s.buttons.menu,
                 world.courses.empty() ? nullptr : s.buttons.tracks});
 }
@@ -262,19 +283,38 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
         WireSettings(*settings, screens);
     }
 
-    // The scene controller joins the canvas after its screens and wakes up with the scene, once
-    // everything is in place; the buttons above look it up when pressed.
+    // The scene controller and its neighbours join the canvas after its screens and wake up with
+    // the scene, once everything is in place; the buttons above look them up when pressed. The
+    // battle's two come before the controller: they hear the room service first, and the drone the
+    // controller makes at its wake-up is already seated for free flight.
+    auto& joining = canvasObject.AddComponent<BattleJoining>();
+    auto& flow = canvasObject.AddComponent<BattleFlow>();
     auto& game = canvasObject.AddComponent<Game>();
+    auto& range = canvasObject.AddComponent<FlyingRange>();
+    auto& padHolder = canvasObject.AddComponent<PadHolder>();
+    auto& controls = canvasObject.AddComponent<ControlMode>();
+    auto& cameraChoice = canvasObject.AddComponent<CameraChoice>();
+    auto& crash = canvasObject.AddComponent<CrashCountdown>();
+    auto& courses = canvasObject.AddComponent<CourseChoice>();
+    auto& rate = canvasObject.AddComponent<RatePrompt>();
     game.Settings = settings;
+    game.padHolder = padHolder;
+    game.controls = controls;
+    game.cameras = cameraChoice;
+    game.crash = crash;
+    crash.game = game;
+    padHolder.game = game;
     settings->pilot = game;
-    settings->padHold = game;
+    settings->padHold = padHolder;
     settings->pilotInput = commandInput;
     game.droneCommandInput = commandInput;
-    game.networkConnect = networkConnect;
+    joining.networkConnect = networkConnect;
+    joining.botContent = RegisteredContentDir(scene.GetApp());
     commandInput.pilot = game;
-    WireGame(game, screens, world, cameras);
-    game.mapName = map.name;
-    game.TO = table;
+    WireGame(game, joining, flow, courses, rate, range, controls, cameraChoice, screens, world, cameras);
+    joining.mapName = map.name;
+    controls.TO = table;
+    flow.TO = table;
     for (GameObject* course : world.courses) {
         if (auto* race = course->GetComponent<RaceCourse>()) {
             race->raceTime = screens.hud.raceTime->GetComponent<Text>();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "battle/bots/BotGame.h"
 #include "content/DroneTemplate.h"
 #include "content/ContentError.h"
 #include "content/FlyingScene.h"
@@ -40,6 +41,8 @@ constexpr std::string_view kContentFolderName = "content folder";
 }  // namespace
 
 const std::filesystem::path& RegisteredContentDir(App& app) { return app.Keep<ContentFolder>(kContentFolderName).path; }
+
+void RegisterBotGame(App& app, const std::filesystem::path& contentDir) { RegisterGame(app, contentDir); }
 
 std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& contentDir) {
     app.Keep<ContentFolder>(kContentFolderName).path = contentDir;

@@ -15,7 +15,8 @@ void SpeedManager::LateUpdate() {
     Rigidbody* body = trackingObject.Get();
     if (!body) {
         // The player's drone is made after the screen, and again for every battle.
-        if (PilotLink* link = PilotLink::Of(*this)) {
+        if (!pilot_) pilot_ = PilotLink::Of(*this);
+        if (PilotLink* link = pilot_.Get()) {
             if (GameObject* drone = link->PilotDrone()) {
                 auto* model = drone->GetComponent<DroneFlightModel>();
                 body = model ? model->Body() : drone->GetComponent<Rigidbody>();

@@ -4,6 +4,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "pilot/PilotLink.h"
 #include "platform/math/Color.h"
 
 namespace qd {
@@ -26,6 +27,10 @@ public:
     Color negativeNumberColor{1.0f, 0.45f, 0.35f, 1.0f};
 
     void LateUpdate() override;
+
+private:
+    // Found once and kept: the speed is shown every frame.
+    Ref<PilotLink> pilot_;
 };
 
 }  // namespace qd

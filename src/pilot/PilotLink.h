@@ -49,6 +49,9 @@ public:
     virtual std::vector<Ref<GameObject>>& CameraSets() = 0;
     // The set the player chose shown, the others hidden.
     virtual void SetTrueCamera() = 0;
+    // The flying range: its centre (null on a map without one) and its radius in metres.
+    virtual const GameObject* RangeCentre() const = 0;
+    virtual float RangeRadius() const = 0;
 
     // The liveness of whoever keeps the link, so that a part can hold it as a Ref.
     virtual std::weak_ptr<const void> Token() const = 0;

@@ -6,7 +6,6 @@
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/RaceCourse.h"
-#include "scene/Game.h"
 
 namespace qd {
 
@@ -49,10 +48,13 @@ GameObject* LapGhost::MakeModel(GameObject& drone) {
 }
 
 void LapGhost::LateUpdate() {
-    const Game* game = GetScene().FindComponent<Game>();
-    const RaceCourse* course = game ? game->ActiveCourse() : nullptr;
+    if (!courses_) courses_ = GetScene().FindComponent<CourseChoice>();
+    if (!pilot_) pilot_ = PilotLink::Of(*this);
+    const CourseChoice* courses = courses_.Get();
+    const RaceCourse* course = courses ? courses->ActiveCourse() : nullptr;
     const auto pose = course ? course->GhostPose() : std::nullopt;
-    GameObject* drone = game ? game->Drone.Get() : nullptr;
+    const PilotLink* pilot = pilot_.Get();
+    GameObject* drone = pilot ? pilot->PilotDrone() : nullptr;
     if (!pose || !drone) {
         Show(false);
         return;

@@ -2,6 +2,8 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "pilot/PilotLink.h"
+#include "scene/CourseChoice.h"
 #include "platform/math/Color.h"
 
 namespace qd {
@@ -19,6 +21,9 @@ public:
     GameObject* Model() const { return model_.Get(); }
 
 private:
+    // Found once and kept: the ghost follows every frame.
+    Ref<CourseChoice> courses_;
+    Ref<PilotLink> pilot_;
     GameObject* MakeModel(GameObject& drone);
     void Show(bool shown);
 

@@ -11,7 +11,6 @@
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"
 #include "platform/ui/RectTransform.h"
-#include "scene/Game.h"
 
 namespace qd {
 
@@ -49,8 +48,9 @@ void NextGateArrow::Show(bool shown) {
 }
 
 void NextGateArrow::LateUpdate() {
-    const Game* game = GetScene().FindComponent<Game>();
-    const RaceCourse* course = game ? game->ActiveCourse() : nullptr;
+    if (!courses_) courses_ = GetScene().FindComponent<CourseChoice>();
+    const CourseChoice* courses = courses_.Get();
+    const RaceCourse* course = courses ? courses->ActiveCourse() : nullptr;
     const RaceGate* gate = course ? course->NextRaceGate() : nullptr;
     const Camera* camera = Camera::Main(GetScene());
     const Device& device = GetApp().GetDevice();

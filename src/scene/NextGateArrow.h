@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "scene/CourseChoice.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
@@ -26,6 +27,8 @@ public:
     static bool OffScreenDirection(const Camera& camera, Vector2 screen, Vector3 target, Vector2& direction);
 
 private:
+    // Found once and kept: the arrow points every frame.
+    Ref<CourseChoice> courses_;
     void Show(bool shown);
 };
 

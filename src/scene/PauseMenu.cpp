@@ -4,7 +4,7 @@
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/net/RoomService.h"
-#include "scene/Game.h"
+#include "pilot/PadHold.h"
 
 namespace qd {
 
@@ -18,8 +18,8 @@ bool PauseMenu::IsOpen() const {
 }
 
 bool PauseMenu::BattleRunsOn() const {
-    const Game* game = GetScene().FindComponent<Game>();
-    return game && game->InBattleRoom();
+    const PadHold* hold = PadHold::Of(*this);
+    return hold && hold->InBattleRoom();
 }
 
 void PauseMenu::Update() {

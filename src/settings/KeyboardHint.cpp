@@ -18,7 +18,8 @@ void KeyboardHint::Start() {
 }
 
 void KeyboardHint::Update() {
-    const PadHold* hold = PadHold::Of(*this);
+    if (!hold_) hold_ = PadHold::Of(*this);
+    const PadHold* hold = hold_.Get();
     if (hold && hold->MayFly() && !hold->DroneOnPad()) flown_ += GetTime().DeltaTime();
     // The acro drone's throttle bars, or a battle's display, take its place.
     const bool crowded = (giveWayTo && giveWayTo->IsActiveInHierarchy()) || (hold && hold->InBattleRoom());

@@ -2,6 +2,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "pilot/PadHold.h"
 
 namespace qd {
 
@@ -23,6 +24,8 @@ private:
     bool OtherInputAtHand() const;
 
     float flown_ = 0.0f;
+    // Found once and kept: the hint asks every frame.
+    Ref<PadHold> hold_;
 };
 
 }  // namespace qd

@@ -23,10 +23,15 @@ float Command(std::string_view axis, Vector4 sticks) {
 
 void ScriptedFingers::Find(Scene& scene) {
     if (scene_ == &scene && events_ && sticks_[0] && sticks_[1]) return;
+    if (scene_ != &scene) {
+        events_ = nullptr;
+        link_ = nullptr;
+    }
     scene_ = &scene;
     down_[0] = down_[1] = false;
-    events_ = scene.FindComponent<EventSystem>();
-    const PilotLink* link = scene.FindComponent<PilotLink>();
+    if (!events_) events_ = scene.FindComponent<EventSystem>();
+    if (!link_) link_ = scene.FindComponent<PilotLink>();
+    const PilotLink* link = link_.Get();
     const PilotScreens screens = link ? link->Screens() : PilotScreens{};
     sticks_[0] = screens.leftStick;
     sticks_[1] = screens.rightStick;

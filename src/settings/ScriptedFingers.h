@@ -6,6 +6,7 @@
 namespace qd {
 
 class EventSystem;
+class PilotLink;
 class Joystick;
 class Scene;
 
@@ -27,6 +28,7 @@ private:
 
     const Scene* scene_ = nullptr;
     Ref<EventSystem> events_;
+    Ref<PilotLink> link_;
     Ref<Joystick> sticks_[2];
     bool down_[2] = {false, false};
 };

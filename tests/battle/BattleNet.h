@@ -50,13 +50,14 @@ inline void Fly(PlayerApp& p, Pilot pilot, Vector3 shift = {}) {
     App& app = *p.app;
     app.AddHook(FramePhase::Update, [&app, pilot, shift](Scene* scene) {
         Game* game = GameIn(scene);
-        if (pilot == Pilot::Sit || !game || !game->permissionToFly || !app.GetRooms().InRoom()) return;
+        BattleFlow* flow = scene ? scene->FindComponent<BattleFlow>() : nullptr;
+        if (pilot == Pilot::Sit || !game || !flow || !game->permissionToFly || !app.GetRooms().InRoom()) return;
         DroneNetwork* own = OnlineDrone(*game);
         auto* dc = own ? own->GetGameObject().GetComponent<DroneController>() : nullptr;
         Rigidbody* body = dc ? dc->ourDrone.Get() : nullptr;
-        if (!body || game->PlayerId() >= static_cast<int>(game->DroneLaunchingPads.size())) return;
+        if (!body || flow->PlayerId() >= static_cast<int>(game->DroneLaunchingPads.size())) return;
         dc->SetEnabled(false);
-        const Vector3 pad = game->DroneLaunchingPads[static_cast<std::size_t>(game->PlayerId())]->GetTransform().GetPosition();
+        const Vector3 pad = game->DroneLaunchingPads[static_cast<std::size_t>(flow->PlayerId())]->GetTransform().GetPosition();
         const Vector3 hold = pad + shift + Vector3{0.0f, 3.0f, pilot == Pilot::Hunter ? -3.0f : 0.0f};
         const Vector3 at = own->GetTransform().GetPosition();
         Vector3 v = (hold - at) * 2.0f;
@@ -64,9 +65,9 @@ inline void Fly(PlayerApp& p, Pilot pilot, Vector3 shift = {}) {
         body->SetVelocity(v);
         body->SetAngularVelocity(Vector3::Zero());
         float yaw = 0.0f;
-        if (pilot == Pilot::Hunter && game->droneCounter) {
+        if (pilot == Pilot::Hunter && flow->droneCounter) {
             float nearest = std::numeric_limits<float>::infinity();
-            for (const auto& entry : game->droneCounter->GetActiveEnemyTeamList(own->team)) {
+            for (const auto& entry : flow->droneCounter->GetActiveEnemyTeamList(own->team)) {
                 const DroneNetwork* enemy = Alive(entry);
                 if (!enemy) continue;
                 const Vector3 d = enemy->GetTransform().GetPosition() - at;
@@ -100,11 +101,11 @@ inline bool Fighting(const PlayerApp& p) { return p.log->Contains("Check count")
 // The player's road into a room, by the joining screens' own handlers, on any net of players.
 template <class Net>
 bool JoinBattle(Net& net, PlayerApp& p, const std::string& nickname) {
-    p.game().JoinTheBattleButton();
-    if (!net.FramesUntil([&] { return p.game().NickNameScreen->IsActiveInHierarchy(); })) return false;
-    p.game().NickName->SetTextWithoutNotify(nickname);
-    p.game().Connect();
-    return net.FramesUntil([&] { return p.game().FoundScreen->IsActiveInHierarchy() || p.log->Contains("StartTheBattle"); });
+    p.joining().JoinTheBattleButton();
+    if (!net.FramesUntil([&] { return p.joining().NickNameScreen->IsActiveInHierarchy(); })) return false;
+    p.joining().NickName->SetTextWithoutNotify(nickname);
+    p.joining().Connect();
+    return net.FramesUntil([&] { return p.joining().FoundScreen->IsActiveInHierarchy() || p.log->Contains("StartTheBattle"); });
 }
 
 // Every player of the net in one room of the map's size: the last to join fills it, every member
@@ -112,7 +113,7 @@ bool JoinBattle(Net& net, PlayerApp& p, const std::string& nickname) {
 template <class Net>
 bool StartBattle(Net& net, float battleTimer = 120.0f, double limit = 30) {
     net.Frames(2);
-    for (auto& p : net.players) p.game().battleTimer = battleTimer;
+    for (auto& p : net.players) p.flow().battleTimer = battleTimer;
     int n = 0;
     for (auto& p : net.players)
         if (!JoinBattle(net, p, "Pilot " + std::to_string(n++))) return false;

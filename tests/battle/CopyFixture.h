@@ -34,7 +34,7 @@ protected:
     }
 
     NetworkedObjectSpawner& spawner() { return *scene().Find("Ghost drones")->GetComponent<NetworkedObjectSpawner>(); }
-    DroneCounter& counter() { return *game().droneCounter; }
+    DroneCounter& counter() { return *flow().droneCounter; }
     DroneNetwork& own() { return *drone().GetComponent<DroneNetwork>(); }
     static DroneNetwork& Network(GameObject& o) { return *o.GetComponent<DroneNetwork>(); }
 

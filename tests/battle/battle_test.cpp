@@ -44,20 +44,20 @@ TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
     ASSERT_TRUE(net.FramesUntil([&] { return ann.log->Contains("StartTheBattle"); }, 2));
     const double start = ann.rooms().ServiceTime();
     EXPECT_TRUE(ann.log->Contains("ONLINE. ID = 0"));
-    EXPECT_TRUE(Shown(ann.game().BattleTypeScreens[0]));
-    EXPECT_FALSE(Shown(ann.game().BattleTypeScreens[1]));
-    EXPECT_FALSE(Shown(ann.game().JoinTheBattle));
+    EXPECT_TRUE(Shown(ann.flow().BattleTypeScreens[0]));
+    EXPECT_FALSE(Shown(ann.flow().BattleTypeScreens[1]));
+    EXPECT_FALSE(Shown(ann.joining().JoinTheBattle));
     std::vector<std::string> seen;
     while (!Fighting(ann) && ann.rooms().ServiceTime() - start < 5) {
         const double t = ann.rooms().ServiceTime() - start;
-        const std::string shown = TextOf(ann.game().ReadySetFight_Info);
+        const std::string shown = TextOf(ann.flow().ReadySetFight_Info);
         if (seen.empty() || seen.back() != shown) seen.push_back(shown);
         // Allow the frame either side of each whole second.
         if (t > 0.02 && t < 0.98) { EXPECT_EQ(shown, "Ready...") << t; }
         if (t > 1.02 && t < 1.98) { EXPECT_EQ(shown, "Set...") << t; }
         if (t > 2.02 && t < 2.98) { EXPECT_EQ(shown, "Fight...") << t; }
         EXPECT_FALSE(ann.game().permissionToFly) << t;
-        EXPECT_TRUE(Shown(ann.game().ReadySetFightScreen));
+        EXPECT_TRUE(Shown(ann.flow().ReadySetFightScreen));
         EXPECT_FALSE(Shown(ann.game().Gaming));
         EXPECT_TRUE(ann.rooms().CurrentRoom()->isOpen) << "open until the countdown ends";
         net.Frames(1);
@@ -67,8 +67,8 @@ TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
     EXPECT_LT(ann.rooms().ServiceTime() - start, 3.1);
     EXPECT_TRUE(ann.game().permissionToFly);
     EXPECT_TRUE(Shown(ann.game().Gaming));
-    EXPECT_TRUE(Shown(ann.game().BattleUI));
-    EXPECT_EQ(TextOf(ann.game().RaceTime->GetComponent<Text>()), "120.00");
+    EXPECT_TRUE(Shown(ann.flow().BattleUI));
+    EXPECT_EQ(TextOf(ann.flow().RaceTime->GetComponent<Text>()), "120.00");
     ASSERT_TRUE(net.FramesUntil([&] {
         for (auto& p : net.players)
             if (!Fighting(p)) return false;
@@ -104,8 +104,8 @@ TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
             const auto* line = p.game().DroneLaunchingPads[static_cast<std::size_t>(pad)]->GetComponent<MeshRenderer>();
             EXPECT_EQ(line->materials[1].color, pad % 2 == i % 2 ? kBlue : kRed) << i << " pad " << pad;
         }
-        EXPECT_EQ(p.game().myTeamCountUI->teamCount, 2);
-        EXPECT_EQ(p.game().enemyTeamCountUI->teamCount, 2);
+        EXPECT_EQ(p.flow().myTeamCountUI->teamCount, 2);
+        EXPECT_EQ(p.flow().enemyTeamCountUI->teamCount, 2);
     }
 }
 
@@ -124,16 +124,16 @@ TEST(Battle, AHunterWinsForItsTeamAndEveryClientAgrees) {
         const bool fell = i % 2 == 1;
         EXPECT_EQ(p.events->Count(E::DiedInBattle), fell ? 1 : 0) << i;
         EXPECT_EQ(Finished(p), 1) << "a win, or a death with the loss adding nothing: " << i;
-        EXPECT_EQ(Shown(p.game().FollowScreen), fell) << i;
+        EXPECT_EQ(Shown(p.flow().FollowScreen), fell) << i;
         EXPECT_EQ(Shown(p.game().Gaming), !fell) << i;
-        EXPECT_TRUE(Shown(p.game().BattleConclusion));
-        EXPECT_TRUE(Shown(fell ? p.game().BattleLostScreen : p.game().BattleWonScreen));
-        EXPECT_FALSE(Shown(p.game().NoWinnerScreen));
+        EXPECT_TRUE(Shown(p.flow().BattleConclusion));
+        EXPECT_TRUE(Shown(fell ? p.flow().BattleLostScreen : p.flow().BattleWonScreen));
+        EXPECT_FALSE(Shown(p.flow().NoWinnerScreen));
     }
     PlayerApp& ann = net.players[0];
     std::vector<std::string> closing;
     while (ann.rooms().InRoom() && closing.size() < 10) {
-        const std::string text = TextOf(ann.game().WaitForBattle);
+        const std::string text = TextOf(ann.flow().WaitForBattle);
         if (closing.empty() || closing.back() != text) closing.push_back(text);
         net.Frames(1);
     }
@@ -150,10 +150,10 @@ TEST(Battle, AHunterWinsForItsTeamAndEveryClientAgrees) {
         ASSERT_TRUE(drone);
         EXPECT_FALSE(drone->GetComponent<NetworkView>()->IsBound()) << "a new offline drone";
         EXPECT_LT(Vector3::Distance(drone->GetTransform().GetPosition(), p.game().DroneLaunchingPads[0]->GetTransform().GetPosition()), 0.5f);
-        for (auto& o : p.game().OffUIForBattle) EXPECT_TRUE(Shown(o)) << o->GetName();
-        EXPECT_FALSE(Shown(p.game().BattleUI));
-        EXPECT_FALSE(Shown(p.game().BattleConclusion));
-        EXPECT_FALSE(Shown(p.game().FollowScreen));
+        for (auto& o : p.flow().OffUIForBattle) EXPECT_TRUE(Shown(o)) << o->GetName();
+        EXPECT_FALSE(Shown(p.flow().BattleUI));
+        EXPECT_FALSE(Shown(p.flow().BattleConclusion));
+        EXPECT_FALSE(Shown(p.flow().FollowScreen));
         EXPECT_TRUE(Shown(p.game().Gaming));
         EXPECT_EQ(p.scene().Find("Ghost drones")->GetTransform().ChildCount(), 0u) << "the copies went with the room";
     }
@@ -183,7 +183,7 @@ TEST(Battle, AtTimeOutTheLivingDronesDecide) {
         ExpectResults(net, c.teamA, c.teamB);
         for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(Finished(net.players[i]), c.finished[i]) << i;
-            EXPECT_EQ(TextOf(net.players[i].game().RaceTime->GetComponent<Text>()), "0.00");
+            EXPECT_EQ(TextOf(net.players[i].flow().RaceTime->GetComponent<Text>()), "0.00");
             EXPECT_TRUE(net.players[i].log->Contains("Battle Time Is Out"));
         }
     }
@@ -212,7 +212,7 @@ TEST(Battle, AMemberThatVanishesLeavesEveryRoster) {
     net.Vanish(3);
     ASSERT_TRUE(net.FramesUntil([&] {
         for (std::size_t i = 0; i < 3; ++i)
-            if (net.players[i].game().droneCounter->AllPlayers.size() != 3) return false;
+            if (net.players[i].flow().droneCounter->AllPlayers.size() != 3) return false;
         return true;
     }, 12));
     for (std::size_t i = 0; i < 3; ++i) {
@@ -248,9 +248,9 @@ TEST(Battle, AGameThatStallsDropsOutWithoutAResult) {
     EXPECT_TRUE(stalled.log->Contains("Code #5"));
     EXPECT_EQ(Results(stalled), 0);
     EXPECT_EQ(Finished(stalled), 0);
-    EXPECT_FALSE(Shown(stalled.game().BattleUI));
-    EXPECT_FALSE(Shown(stalled.game().BattleConclusion));
-    ASSERT_TRUE(net.FramesUntil([&] { return net.players[0].game().droneCounter->AllPlayers.size() == 3; }, 3));
+    EXPECT_FALSE(Shown(stalled.flow().BattleUI));
+    EXPECT_FALSE(Shown(stalled.flow().BattleConclusion));
+    ASSERT_TRUE(net.FramesUntil([&] { return net.players[0].flow().droneCounter->AllPlayers.size() == 3; }, 3));
     EXPECT_EQ(Results(net.players[0]), 0) << "its team still has a drone";
 }
 
@@ -267,11 +267,11 @@ TEST(Battle, AConnectionLostInTheMiddleOfABattleGivesTheFlyingScreenBack) {
     EXPECT_TRUE(cut.log->Contains("Left the room"));
     EXPECT_FALSE(cut.log->Contains("Code #5"));
     EXPECT_EQ(Results(cut), 0);
-    for (const Ref<GameObject>* o : {&cut.game().BattleUI, &cut.game().FollowScreen, &cut.game().BattleConclusion,
-                                     &cut.game().ReadySetFightScreen, &cut.game().RaceTime})
+    for (const Ref<GameObject>* o : {&cut.flow().BattleUI, &cut.flow().FollowScreen, &cut.flow().BattleConclusion,
+                                     &cut.flow().ReadySetFightScreen, &cut.flow().RaceTime})
         EXPECT_FALSE(Shown(*o)) << (*o)->GetName();
     EXPECT_TRUE(Shown(cut.game().Gaming));
-    for (auto& o : cut.game().OffUIForBattle) EXPECT_TRUE(Shown(o)) << o->GetName();
+    for (auto& o : cut.flow().OffUIForBattle) EXPECT_TRUE(Shown(o)) << o->GetName();
     ASSERT_TRUE(cut.game().Drone);
     EXPECT_FALSE(cut.game().Drone->GetComponent<NetworkView>()->IsBound());
     EXPECT_TRUE(cut.game().permissionToFly);

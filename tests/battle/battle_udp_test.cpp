@@ -72,18 +72,18 @@ TEST(BattleOverUdp, APlayerWhoseGameIsKilledLeavesEveryRoster) {
     };
     ASSERT_TRUE(udp.FramesUntil([&] { return everyone([](PlayerApp& p) { return Fighting(p); }); }, 60));
     for (auto& p : udp.players) Fly(p, Pilot::Hover);
-    ASSERT_TRUE(udp.FramesUntil([&] { return everyone([](PlayerApp& p) { return p.game().droneCounter->AllPlayers.size() == 4; }); }, 10));
+    ASSERT_TRUE(udp.FramesUntil([&] { return everyone([](PlayerApp& p) { return p.flow().droneCounter->AllPlayers.size() == 4; }); }, 10));
 
     ::kill(doomed, SIGKILL);
     ASSERT_TRUE(udp.FramesUntil(
         [&] {
             return everyone([](PlayerApp& p) {
-                return p.rooms().CurrentRoom() && p.rooms().CurrentRoom()->playerCount == 3 && p.game().droneCounter->AllPlayers.size() == 3;
+                return p.rooms().CurrentRoom() && p.rooms().CurrentRoom()->playerCount == 3 && p.flow().droneCounter->AllPlayers.size() == 3;
             });
         },
         30));
     for (auto& p : udp.players) {
-        for (const auto& entry : p.game().droneCounter->AllPlayers) {
+        for (const auto& entry : p.flow().droneCounter->AllPlayers) {
             const Player* owner = Alive(entry) ? Alive(entry)->Owner() : nullptr;
             ASSERT_TRUE(owner);
             EXPECT_NE(owner->nickname, "Doomed");

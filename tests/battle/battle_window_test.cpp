@@ -8,7 +8,7 @@
 
 #include "BattleNet.h"
 #include "battle/FloatingPlayerUI.h"
-#include "combat/Shooting.h"
+#include "battle/combat/Shooting.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Texture.h"
@@ -175,7 +175,7 @@ TEST_F(BattleWindow, TheCountdownTheOtherPilotsTheSpectatorsViewAndTheResult) {
 
     // Shot down, the player watches through a living drone's camera.
     OnlineDrone(me().game())->health = 0.0f;
-    ASSERT_TRUE(net.FramesUntil([&] { return me().game().FollowScreen->IsActiveInHierarchy(); }, 2));
+    ASSERT_TRUE(net.FramesUntil([&] { return me().flow().FollowScreen->IsActiveInHierarchy(); }, 2));
     net.Seconds(1);
     const auto spectating = Shot("spectating.png");
     ASSERT_TRUE(spectating);

@@ -17,7 +17,7 @@ using Team = DroneNetwork::Team;
 class Displays : public CopyFixture {
 protected:
     FloatingPlayerUI& DisplayOf(GameObject& copy) { return *Network(copy).floatingPlayerUI; }
-    FollowUI& follow() { return *game().FollowScreen->GetComponent<FollowUI>(); }
+    FollowUI& follow() { return *flow().FollowScreen->GetComponent<FollowUI>(); }
     static bool Viewing(GameObject& drone) { return drone.GetTransform().Find("FixRotation/FPV")->GetGameObject().IsActiveSelf(); }
 };
 
@@ -88,7 +88,7 @@ TEST_F(Displays, TheSpectatorStepsThroughTheLivingDronesAndWraps) {
     own().health = 0.0f;
     counter().UpdateTeams();
     ASSERT_EQ(counter().ActiveTeamBoth.size(), 3u);
-    game().FollowScreen->SetActive(true);
+    flow().FollowScreen->SetActive(true);
     Frames(1);
     const struct {
         int change, index;
@@ -105,14 +105,14 @@ TEST_F(Displays, TheSpectatorStepsThroughTheLivingDronesAndWraps) {
     Frames(1);
     EXPECT_EQ(follow().FollowedIndex(), 1);
     EXPECT_TRUE(Viewing(*copies[2]));
-    game().FollowScreen->SetActive(false);
+    flow().FollowScreen->SetActive(false);
     for (GameObject* c : copies) EXPECT_FALSE(Viewing(*c));
 }
 
 TEST_F(Displays, TheOwnHealthBarFillsWithTheOwnDronesHealth) {
     GameObject* bar = scene().Find("HealthUI");
     ASSERT_TRUE(bar);
-    game().BattleUI->SetActive(true);
+    flow().BattleUI->SetActive(true);
     own().health = 35.0f;
     Frames(1);
     EXPECT_FLOAT_EQ(bar->GetComponent<Image>()->fillAmount, 0.35f);

@@ -35,19 +35,19 @@ protected:
     // From the join button to the nickname screen.
     void ToNickname(PlayerApp& p) {
         Press(p, "JoinTheBattle");
-        ASSERT_TRUE(net.FramesUntil([&] { return Shown(p.game().NickNameScreen); })) << "never connected";
+        ASSERT_TRUE(net.FramesUntil([&] { return Shown(p.joining().NickNameScreen); })) << "never connected";
     }
 
     // On into a room with this nickname.
     void IntoRoom(PlayerApp& p, const std::string& nickname) {
         ToNickname(p);
-        p.game().NickName->SetTextWithoutNotify(nickname);
+        p.joining().NickName->SetTextWithoutNotify(nickname);
         Press(p, "Connect Button");
-        ASSERT_TRUE(net.FramesUntil([&] { return Shown(p.game().FoundScreen); })) << nickname << " found no room";
+        ASSERT_TRUE(net.FramesUntil([&] { return Shown(p.joining().FoundScreen); })) << nickname << " found no room";
     }
 
     static bool Started(const PlayerApp& p) { return p.log->Contains("StartTheBattle"); }
-    static float Fill(const PlayerApp& p) { return p.game().CirclePlayersCount->fillAmount; }
+    static float Fill(const PlayerApp& p) { return p.joining().CirclePlayersCount->fillAmount; }
 
     LoopbackPlayers net;
 };
@@ -55,28 +55,28 @@ protected:
 TEST_F(Joining, TheJoinButtonConnectsAsksForANicknameAndFindsARoom) {
     PlayerApp& ann = net.Add();
     net.Frames(2);
-    Game& game = ann.game();
-    ASSERT_TRUE(game.SceneForBattle);
-    ASSERT_TRUE(Shown(game.JoinTheBattle));
-    EXPECT_FALSE(Shown(game.CreatingATeam));
+    BattleJoining& joining = ann.joining();
+    ASSERT_TRUE(joining.SceneForBattle);
+    ASSERT_TRUE(Shown(joining.JoinTheBattle));
+    EXPECT_FALSE(Shown(joining.CreatingATeam));
 
     Press(ann, "JoinTheBattle");
-    EXPECT_TRUE(Shown(game.CreatingATeam));
-    EXPECT_TRUE(Shown(game.LoadingConnectionScreen));
-    EXPECT_FALSE(Shown(game.NickNameScreen));
-    EXPECT_FALSE(Shown(game.FoundScreen));
-    ASSERT_TRUE(net.FramesUntil([&] { return Shown(game.NickNameScreen); }));
-    EXPECT_FALSE(Shown(game.LoadingConnectionScreen));
+    EXPECT_TRUE(Shown(joining.CreatingATeam));
+    EXPECT_TRUE(Shown(joining.LoadingConnectionScreen));
+    EXPECT_FALSE(Shown(joining.NickNameScreen));
+    EXPECT_FALSE(Shown(joining.FoundScreen));
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(joining.NickNameScreen); }));
+    EXPECT_FALSE(Shown(joining.LoadingConnectionScreen));
     EXPECT_EQ(ann.events->Count(E::ConnectedToTheServer), 1);
-    EXPECT_EQ(game.NickName->GetText(), "Pilot") << "without a stored nickname the field keeps its own text";
+    EXPECT_EQ(joining.NickName->GetText(), "Pilot") << "without a stored nickname the field keeps its own text";
 
-    game.NickName->SetTextWithoutNotify("Ann");
+    joining.NickName->SetTextWithoutNotify("Ann");
     Press(ann, "Connect Button");
     EXPECT_EQ(ann.events->Count(E::SearchForBattleTeams), 1);
     EXPECT_TRUE(ann.log->Contains("Ann tries to join a random room"));
     EXPECT_EQ(ann.app->GetPreferences().GetString(PrefKeys::NickName), "Ann");
-    ASSERT_TRUE(net.FramesUntil([&] { return Shown(game.FoundScreen); }));
-    EXPECT_FALSE(Shown(game.NickNameScreen));
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(joining.FoundScreen); }));
+    EXPECT_FALSE(Shown(joining.NickNameScreen));
     EXPECT_TRUE(ann.log->Contains("Joined the room"));
     // Nobody was waiting, so the room is made, of the map's size.
     EXPECT_TRUE(ann.log->Contains("No random room is available, so a room is being created"));
@@ -86,7 +86,7 @@ TEST_F(Joining, TheJoinButtonConnectsAsksForANicknameAndFindsARoom) {
     net.Frames(1);
     EXPECT_FLOAT_EQ(Fill(ann), 0.25f);
     // In a room the ping label shows the round trip and the player's place.
-    EXPECT_EQ(ann.game().Ping->GetText(), std::to_string(ann.rooms().RoundTripMs()) + " (0)");
+    EXPECT_EQ(ann.flow().Ping->GetText(), std::to_string(ann.rooms().RoundTripMs()) + " (0)");
 }
 
 TEST_F(Joining, AlreadyOnTheMasterServerTheNicknameScreenShowsAtOnce) {
@@ -100,8 +100,8 @@ TEST_F(Joining, AlreadyOnTheMasterServerTheNicknameScreenShowsAtOnce) {
 
     Press(ann, "JoinTheBattle");
     // The wait's first step runs as the button is pressed.
-    EXPECT_TRUE(Shown(ann.game().NickNameScreen));
-    EXPECT_FALSE(Shown(ann.game().LoadingConnectionScreen));
+    EXPECT_TRUE(Shown(ann.joining().NickNameScreen));
+    EXPECT_FALSE(Shown(ann.joining().LoadingConnectionScreen));
     EXPECT_EQ(ann.events->Count(E::ConnectedToTheServer), 2);
     net.Frames(30);
     EXPECT_EQ(net.world.Server().Counters().connections, connections) << "no new connection is made";
@@ -113,14 +113,14 @@ TEST_F(Joining, AStoredNicknameFillsTheField) {
     ann.app->GetPreferences().SetString(PrefKeys::NickName, "Old Hand");
     net.Frames(2);
     Press(ann, "JoinTheBattle");
-    EXPECT_EQ(ann.game().NickName->GetText(), "Old Hand");
+    EXPECT_EQ(ann.joining().NickName->GetText(), "Old Hand");
 
     // A stored value that is not text is left out rather than shown garbled.
     PlayerApp& bo = net.Add();
     bo.app->GetPreferences().SetString(PrefKeys::NickName, "\xff\xfe");
     net.Frames(2);
     Press(bo, "JoinTheBattle");
-    EXPECT_EQ(bo.game().NickName->GetText(), "Pilot");
+    EXPECT_EQ(bo.joining().NickName->GetText(), "Pilot");
 }
 
 TEST_F(Joining, ABlankNicknameDoesNothing) {
@@ -128,12 +128,12 @@ TEST_F(Joining, ABlankNicknameDoesNothing) {
     net.Frames(2);
     ToNickname(ann);
     for (const char* blank : {"", "   ", "\t \n", "\u3000\u00a0"}) {
-        ann.game().NickName->SetTextWithoutNotify(blank);
+        ann.joining().NickName->SetTextWithoutNotify(blank);
         Press(ann, "Connect Button");
         net.Frames(10);
         EXPECT_EQ(ann.events->Count(E::SearchForBattleTeams), 0) << "\"" << blank << "\"";
         EXPECT_TRUE(ann.rooms().IsConnectedAndReady());
-        EXPECT_TRUE(Shown(ann.game().NickNameScreen));
+        EXPECT_TRUE(Shown(ann.joining().NickNameScreen));
         EXPECT_FALSE(ann.app->GetPreferences().HasKey(PrefKeys::NickName));
     }
 }
@@ -149,23 +149,23 @@ TEST_F(Joining, WithNoServerTheWaitRetriesAtHalfTimeAndFailsOnceAtTenSeconds) {
     net.Frames(2);
     UnreachableCount lost;
     ann.rooms().AddListener(&lost);
-    Game& game = ann.game();
+    BattleJoining& joining = ann.joining();
     Press(ann, "JoinTheBattle");
     EXPECT_FALSE(ann.app->GetDevice().InternetReachable());
 
     net.Seconds(4.9);
     EXPECT_EQ(lost.count, 1) << "the first attempt is over";
     EXPECT_EQ(ann.rooms().State(), ClientState::Disconnected);
-    EXPECT_TRUE(Shown(game.LoadingConnectionScreen));
+    EXPECT_TRUE(Shown(joining.LoadingConnectionScreen));
     net.Seconds(0.2);
     EXPECT_NE(ann.rooms().State(), ClientState::Disconnected) << "retried after 5 s";
     net.Seconds(4.8);
-    EXPECT_TRUE(Shown(game.LoadingConnectionScreen));
+    EXPECT_TRUE(Shown(joining.LoadingConnectionScreen));
     EXPECT_EQ(ann.events->Count(E::FailedToConnectToTheServer), 0);
     net.Seconds(0.2);
-    EXPECT_TRUE(Shown(game.FailedToConnect));
-    EXPECT_FALSE(Shown(game.LoadingConnectionScreen));
-    EXPECT_FALSE(Shown(game.NickNameScreen));
+    EXPECT_TRUE(Shown(joining.FailedToConnect));
+    EXPECT_FALSE(Shown(joining.LoadingConnectionScreen));
+    EXPECT_FALSE(Shown(joining.NickNameScreen));
     // The retry's own wait ends without a word when it finds the loading screen gone.
     net.Seconds(8);
     EXPECT_EQ(ann.events->Count(E::FailedToConnectToTheServer), 1);
@@ -175,8 +175,8 @@ TEST_F(Joining, WithNoServerTheWaitRetriesAtHalfTimeAndFailsOnceAtTenSeconds) {
 
     // The failure screen's button tries again.
     Press(ann, "TryAgain Button");
-    EXPECT_TRUE(Shown(game.LoadingConnectionScreen));
-    EXPECT_FALSE(Shown(game.FailedToConnect));
+    EXPECT_TRUE(Shown(joining.LoadingConnectionScreen));
+    EXPECT_FALSE(Shown(joining.FailedToConnect));
 }
 
 TEST_F(Joining, AnEvenRoomStartsAfterTenQuietSecondsOfTheServiceClockAndAnOddOneWaits) {
@@ -201,7 +201,7 @@ TEST_F(Joining, AnEvenRoomStartsAfterTenQuietSecondsOfTheServiceClockAndAnOddOne
     for (PlayerApp* p : {&ann, &bo}) {
         EXPECT_TRUE(Started(*p));
         EXPECT_EQ(p->events->Count(E::FoundBattleTeam), 1);
-        EXPECT_FALSE(Shown(p->game().CreatingATeam)) << "the joining panel goes with the start";
+        EXPECT_FALSE(Shown(p->joining().CreatingATeam)) << "the joining panel goes with the start";
         EXPECT_FLOAT_EQ(Fill(*p), 1.0f);
         // The room is left to the battle as it is.
         EXPECT_TRUE(p->rooms().InRoom());
@@ -223,10 +223,10 @@ TEST_F(Joining, AThirdPlayerRestartsTheWaitAndAFourthStartsAtOnce) {
     net.Seconds(15);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(Started(*p[i])) << i;
 
-    p[3]->game().JoinTheBattleButton();
-    ASSERT_TRUE(net.FramesUntil([&] { return Shown(p[3]->game().NickNameScreen); }));
-    p[3]->game().NickName->SetTextWithoutNotify("Di");
-    p[3]->game().Connect();
+    p[3]->joining().JoinTheBattleButton();
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(p[3]->joining().NickNameScreen); }));
+    p[3]->joining().NickName->SetTextWithoutNotify("Di");
+    p[3]->joining().Connect();
     ASSERT_TRUE(net.FramesUntil([&] { return Started(*p[3]); }, 2)) << "a full room starts at once";
     net.Frames(2);
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(Started(*p[i])) << i;
@@ -244,7 +244,7 @@ TEST_F(Joining, ClosingTheSearchLeavesTheRoomAndBringsBackAnOfflineDrone) {
     IntoRoom(bo, "Bo");
     const GameObject* before = ann.game().Drone.Get();
 
-    ann.game().FoundScreen->SetActive(false);
+    ann.joining().FoundScreen->SetActive(false);
     net.Frames(1);
     EXPECT_FALSE(ann.rooms().InRoom()) << "left on the next frame";
     ASSERT_TRUE(net.FramesUntil([&] { return ann.log->Contains("Left the room"); }));
@@ -260,12 +260,12 @@ TEST_F(Joining, ClosingTheSearchLeavesTheRoomAndBringsBackAnOfflineDrone) {
     // The search screen's own button leaves at once.
     Press(bo, "Leave Button");
     EXPECT_TRUE(bo.log->Contains("Code #3"));
-    EXPECT_FALSE(Shown(bo.game().CreatingATeam));
+    EXPECT_FALSE(Shown(bo.joining().CreatingATeam));
     ASSERT_TRUE(net.FramesUntil([&] { return bo.log->Contains("Left the room"); }));
     EXPECT_TRUE(bo.rooms().IsConnectedAndReady() || net.FramesUntil([&] { return bo.rooms().IsConnectedAndReady(); }));
     // Outside a room the close button does nothing.
     bo.log->Clear();
-    bo.game().CloseJoinTheBattleButton();
+    bo.joining().CloseJoinTheBattleButton();
     EXPECT_FALSE(bo.log->Contains("Code #3"));
 }
 
@@ -310,18 +310,18 @@ TEST_F(Joining, ARoomThatCannotBeMadeIsAskedForAgainThenTheFailureScreenOffersAn
     PlayerApp& ann = net.Add();
     net.Frames(2);
     ToNickname(ann);
-    ann.game().NickName->SetTextWithoutNotify("Ann");
+    ann.joining().NickName->SetTextWithoutNotify("Ann");
     Press(ann, "Connect Button");
     // No room yet: one is made, and twice more when the service is away.
-    ASSERT_TRUE(net.FramesUntil([&] { return Shown(ann.game().FailedToConnect); }));
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(ann.joining().FailedToConnect); }));
     EXPECT_EQ(creations->asked, 3);
-    EXPECT_FALSE(Shown(ann.game().NickNameScreen));
-    EXPECT_FALSE(Shown(ann.game().FoundScreen));
+    EXPECT_FALSE(Shown(ann.joining().NickNameScreen));
+    EXPECT_FALSE(Shown(ann.joining().FoundScreen));
     // The failure screen's button goes round again; the service is back by the second time.
     Press(ann, "TryAgain Button");
-    ASSERT_TRUE(net.FramesUntil([&] { return Shown(ann.game().NickNameScreen); }));
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(ann.joining().NickNameScreen); }));
     Press(ann, "Connect Button");
-    ASSERT_TRUE(net.FramesUntil([&] { return Shown(ann.game().FoundScreen); })) << "in a room of Ann's own";
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(ann.joining().FoundScreen); })) << "in a room of Ann's own";
     EXPECT_EQ(creations->asked, 6);
     EXPECT_TRUE(ann.rooms().InRoom());
 }
@@ -333,9 +333,9 @@ TEST(JoiningAlone, AnAppWithoutARoomServiceShowsTheFailureAfterTenSeconds) {
     ann.scene().Find("JoinTheBattle")->GetComponent<Button>()->Press();
     EXPECT_FALSE(ann.app->GetDevice().InternetReachable());
     for (int i = 0; i < 599; ++i) ann.Frame(1.0f / 60);
-    EXPECT_TRUE(Shown(ann.game().LoadingConnectionScreen));
+    EXPECT_TRUE(Shown(ann.joining().LoadingConnectionScreen));
     for (int i = 0; i < 60 * 8; ++i) ann.Frame(1.0f / 60);
-    EXPECT_TRUE(Shown(ann.game().FailedToConnect));
+    EXPECT_TRUE(Shown(ann.joining().FailedToConnect));
     EXPECT_EQ(ann.events->Count(E::FailedToConnectToTheServer), 1);
 }
 

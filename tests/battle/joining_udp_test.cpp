@@ -19,10 +19,10 @@ bool Shown(const Ref<GameObject>& o) { return o && o->IsActiveInHierarchy(); }
 // The player's road from the join button into a room, pressing what a player presses.
 bool JoinAs(UdpPlayers& udp, PlayerApp& p, const std::string& nickname) {
     p.scene().Find("JoinTheBattle")->GetComponent<Button>()->Press();
-    if (!udp.FramesUntil([&] { return Shown(p.game().NickNameScreen); })) return false;
-    p.game().NickName->SetTextWithoutNotify(nickname);
+    if (!udp.FramesUntil([&] { return Shown(p.joining().NickNameScreen); })) return false;
+    p.joining().NickName->SetTextWithoutNotify(nickname);
     p.scene().Find("Connect Button")->GetComponent<Button>()->Press();
-    return udp.FramesUntil([&] { return Shown(p.game().FoundScreen); });
+    return udp.FramesUntil([&] { return Shown(p.joining().FoundScreen); });
 }
 
 // No server named: the join button starts the game's own, inside its process, on loopback.
@@ -60,7 +60,7 @@ TEST(JoiningOverUdp, TwoPlayersMeetOnTheServerAndStartTogether) {
     // Each started on its own, within a frame or two of ten seconds after the second arrived.
     EXPECT_GT(bo.rooms().ServiceTime() - joined, 10.0);
     EXPECT_LT(bo.rooms().ServiceTime() - joined, 12.0);
-    EXPECT_FALSE(Shown(ann.game().CreatingATeam));
+    EXPECT_FALSE(Shown(ann.joining().CreatingATeam));
     EXPECT_TRUE(ann.rooms().InRoom());
 
     server.Stop();

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "scene/CrashCountdown.h"
 #include "scene/Game.h"
 
 namespace qd::testing {
@@ -37,6 +38,7 @@ protected:
 
     Scene& scene() { return *bot.GetApp().GetActiveScene(); }
     Game& game() { return *scene().Find("Canvas")->GetComponent<Game>(); }
+    CrashCountdown& countdown() { return *scene().Find("Canvas")->GetComponent<CrashCountdown>(); }
     GameObject& drone() { return *game().Drone; }
     Vector3 position() { return drone().GetTransform().GetPosition(); }
     // Metres from the drone down to the ground under it (its own body is looked through).
@@ -52,7 +54,7 @@ protected:
         for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
             bot.Frame(kFrame);
             if (eachFrame) eachFrame();
-            crashed = crashed || game().CrashCountdownRunning();
+            crashed = crashed || countdown().CrashCountdownRunning();
             const float clearance = Clearance();
             if (clearance > 2.0f) airborne = true;
             if (airborne) lowest = std::min(lowest, clearance);

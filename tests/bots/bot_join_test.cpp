@@ -79,10 +79,10 @@ protected:
         if (fill != 0) ann.app->GetPreferences().SetInt(PrefKeys::ToggleBotsFillRoom, fill);
         udp.Frames(2);
         ann.scene().Find("JoinTheBattle")->GetComponent<Button>()->Press();
-        EXPECT_TRUE(udp.FramesUntil([&] { return Shown(ann.game().NickNameScreen); }));
-        ann.game().NickName->SetTextWithoutNotify("Ann");
+        EXPECT_TRUE(udp.FramesUntil([&] { return Shown(ann.joining().NickNameScreen); }));
+        ann.joining().NickName->SetTextWithoutNotify("Ann");
         ann.scene().Find("Connect Button")->GetComponent<Button>()->Press();
-        EXPECT_TRUE(udp.FramesUntil([&] { return Shown(ann.game().FoundScreen); }));
+        EXPECT_TRUE(udp.FramesUntil([&] { return Shown(ann.joining().FoundScreen); }));
         joined = ann.rooms().ServiceTime();
         return ann;
     }
@@ -97,7 +97,7 @@ TEST_F(FillingTheRoom, BotsFillTheRoomAfterTheWaitAndTheBattleStarts) {
     ASSERT_TRUE(udp.FramesUntil([&] { return Players(ann) > 1; }, 30));
     EXPECT_GE(ann.rooms().ServiceTime() - joined, RoomFiller::kWait) << "not before the player has waited alone";
     ASSERT_TRUE(udp.FramesUntil([&] { return ann.log->Contains("StartTheBattle"); }, 60));
-    EXPECT_EQ(Players(ann), ann.game().maxPlayers) << "the room filled up, so it started at once";
+    EXPECT_EQ(Players(ann), ann.joining().maxPlayers) << "the room filled up, so it started at once";
     BotCrew& crew = RoomFiller::CrewOf(*ann.app);
     ASSERT_EQ(crew.Size(), 3u);
     for (const auto& bot : crew.Bots()) EXPECT_TRUE(udp.FramesUntil([&] { return bot->BattlesStarted() == 1; }, 10)) << bot->Nickname();

@@ -85,8 +85,8 @@ TEST_F(FullFlight, TakeOffHoverFlyTheCourseCrashAndRespawn) {
     EXPECT_NE(TextOf(game().HeightText), "-");
 
     // Round the course: every gate in order, then the first again closes the lap.
-    ASSERT_EQ(game().ActiveTrack(), 0);
-    RaceCourse& course = *game().TracksArray[0]->GetComponent<RaceCourse>();
+    ASSERT_EQ(courses().ActiveTrack(), 0);
+    RaceCourse& course = *courses().TracksArray[0]->GetComponent<RaceCourse>();
     const auto gates = Gates(course);
     ASSERT_GE(gates.size(), 6u);
     const int frames = 60 * 240;
@@ -98,7 +98,7 @@ TEST_F(FullFlight, TakeOffHoverFlyTheCourseCrashAndRespawn) {
     }
     EXPECT_EQ(course.LapCount(), 1);
     EXPECT_GT(course.BestLap().value_or(0.0), 5.0);
-    EXPECT_NE(game().RaceTime->GetComponent<Text>()->GetText().find("Best"), std::string::npos);
+    EXPECT_NE(courses().RaceTime->GetComponent<Text>()->GetText().find("Best"), std::string::npos);
     // The lap is the profile's best on this course, kept with its ghost for the next start.
     const RaceCourseLeaderboard stored = RaceCourse::StoredLeaderboard(prefs(), "Field", course.GetGameObject().GetName());
     ASSERT_EQ(stored.Entries().size(), 1u);

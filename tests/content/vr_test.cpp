@@ -67,7 +67,7 @@ TEST_F(VrScene, EachEyeDrawsHalfTheScreenFromTheShownCameraSet) {
     EXPECT_LT(Quaternion::Angle(eye(1).GetTransform().GetRotation(), fpv->GetTransform().GetRotation()), 0.1f);
 
     // The next camera set, the view from behind, is drawn through the eyes as well.
-    game().ChangeCamera();
+    cameras().ChangeCamera();
     Frames(1);
     EXPECT_NE(rig().Source(), fpv);
     EXPECT_EQ(DrawingCameras(), 2);

@@ -266,10 +266,10 @@ TEST_F(AcroDrone, HardHitsCrashItAndTheSceneSeesItAsThePlayersDrone) {
     crash->OnCollisionEnter(Collision{});
     EXPECT_FALSE(acro().IsEnabled());
     // Its on-board cameras are camera sets 2 and 3, and it writes the height and speed labels.
-    ASSERT_GE(game().CamerasSet.size(), 4u);
-    EXPECT_EQ(game().CamerasSet[2]->GetName(), "FPV");
-    EXPECT_TRUE(game().CamerasSet[2]->GetTransform().IsChildOf(drone().GetTransform()));
-    EXPECT_TRUE(game().CamerasSet[3]->GetTransform().IsChildOf(drone().GetTransform()));
+    ASSERT_GE(cameras().CamerasSet.size(), 4u);
+    EXPECT_EQ(cameras().CamerasSet[2]->GetName(), "FPV");
+    EXPECT_TRUE(cameras().CamerasSet[2]->GetTransform().IsChildOf(drone().GetTransform()));
+    EXPECT_TRUE(cameras().CamerasSet[3]->GetTransform().IsChildOf(drone().GetTransform()));
     Seconds(3.5f);
     Seconds(0.5f);
     EXPECT_NE(TextOf(game().HeightText).find(" m."), std::string::npos);

@@ -216,7 +216,7 @@ TEST_F(FlightModel, TheFixedCameraKeepsTheDroneInTheMiddleOfItsView) {
     game().SetTrueCamera();
     drone().GetTransform().SetPosition(drone().GetTransform().GetPosition() + Vector3{4, 6, 9});
     Frames(1);
-    const Transform& camera = game().CamerasSet[0]->GetTransform();
+    const Transform& camera = cameras().CamerasSet[0]->GetTransform();
     const Vector3 towards = (drone().GetTransform().GetPosition() - camera.GetPosition()).Normalized();
     EXPECT_NEAR(Vector3::Angle(camera.GetForward(), towards), 0.0f, 1.0f);
     EXPECT_GT(camera.GetUp().y, 0.0f);  // upright, world up as the hint

@@ -7,7 +7,7 @@
 root="${1:-.}"
 cd "$root" || exit 1
 
-# Bottom to top. src/battle/bots is part of battle.
+# Bottom to top. src/battle/bots and src/battle/combat are part of battle.
 floors='
 0 platform
 1 server
@@ -16,39 +16,13 @@ floors='
 4 settings tools
 5 analytics flight
 6 scene
-7 battle combat ui
+7 battle ui
 8 content
 9 apps
 '
 
-# Imports that run back up today. Each goes when the scene's Game is split and its parts reach the
-# pilot through a small interface instead: remove its line then. A line that no longer matches an
-# include fails the check, so the list only shrinks.
-exceptions='
-# The scene runs the battle itself.
-scene/Game.cpp battle/DroneNetwork.h
-scene/Game.cpp battle/NetworkView.h
-scene/Game.cpp battle/NetworkedObjectSpawner.h
-scene/GameBattle.cpp battle/DroneCounter.h
-scene/GameBattle.cpp battle/DroneNetwork.h
-scene/GameBattle.cpp battle/LaunchPadColor.h
-scene/GameJoining.cpp battle/NetworkConnect.h
-scene/GameJoining.cpp battle/NetworkState.h
-scene/GameJoining.cpp battle/bots/RoomFiller.h
-# Battle and combat include each other.
-battle/DroneNetwork.cpp combat/Shooting.h
-battle/DroneNetwork.cpp combat/Weapon.h
-battle/bots/BotBattleView.cpp combat/Shooting.h
-battle/bots/BotBattleView.cpp combat/Weapon.h
-combat/Paintball.h battle/DroneNetwork.h
-combat/Shooting.cpp battle/DroneCounter.h
-combat/Shooting.cpp battle/DroneNetwork.h
-combat/Shooting.cpp battle/FloatingPlayerUI.h
-combat/Weapon.h battle/DroneNetwork.h
-# The bots register the game through the content layer.
-battle/bots/Bot.cpp content/GameContent.h
-battle/bots/RoomFiller.cpp content/GameContent.h
-'
+# A part that needs something of a floor above gets it handed down instead: an interface on its
+# own floor that the floor above implements (pilot/PilotLink), or a callback.
 
 # Every quoted include of src/ and apps/ as "FILE INCLUDED", FILE relative to src/ (apps as apps/...).
 includes=$( { cd src && grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' --include='*.h' --include='*.cpp' . ; } |
@@ -56,17 +30,12 @@ includes=$( { cd src && grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]
             { grep -rHoE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[^"]+"' --include='*.h' --include='*.cpp' apps ; } |
             sed -E 's|:[^"]*"([^"]+)"$| \1|' )
 
-echo "$includes" | awk -v floors="$floors" -v exceptions="$exceptions" '
+echo "$includes" | awk -v floors="$floors" '
 BEGIN {
     n = split(floors, lines, "\n")
     for (i = 1; i <= n; i++) {
         m = split(lines[i], w, " ")
         for (j = 2; j <= m; j++) floor[w[j]] = w[1]
-    }
-    n = split(exceptions, lines, "\n")
-    for (i = 1; i <= n; i++) {
-        if (lines[i] == "" || lines[i] ~ /^#/) continue
-        excepted[lines[i]] = 1
     }
     failed = 0
 }
@@ -81,18 +50,12 @@ NF == 2 {
     }
     # An include of a file beside it, or of something not rooted at a folder of ours.
     if (!(other in floor) || other == own) next
-    key = file " " included
     if (floor[other] < floor[own]) next
-    if (key in excepted) { used[key] = 1; next }
     where = floor[other] == floor[own] ? "from " other ", on its own floor" : "from " other ", a floor above"
     print file ": includes " included " " where
     failed = 1
 }
 END {
-    for (key in excepted) if (!(key in used)) {
-        print "check_floors.sh: the exception \"" key "\" no longer happens: remove its line"
-        failed = 1
-    }
     if (failed) exit 1
     print "floors: every include runs down"
 }'

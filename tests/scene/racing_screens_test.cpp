@@ -32,10 +32,10 @@ protected:
         app.GetDevice().SetLanguage(language);
         app.LoadScene("Field");
         Frames(2);
-        game().SelectTrack(0);
+        courses().SelectTrack(0);
         Frames(1);
     }
-    RaceCourse& course() { return *game().ActiveCourse(); }
+    RaceCourse& course() { return *courses().ActiveCourse(); }
     Vector3 GatePosition(int i) {
         int n = 0;
         for (Transform* child : course().GetTransform().Children())
@@ -138,7 +138,7 @@ TEST_F(RacingScreens, TheArrowShowsTheWayToTheLitGateOnceItLeavesThePicture) {
     ASSERT_TRUE(arrow.IsActiveInHierarchy());
     EXPECT_LT(arrow.GetTransform().GetPosition().x, 200.0f);
     EXPECT_NEAR(arrow.GetTransform().GetRotation().EulerAngles().z, 180.0f, 1.0f);
-    game().StopRace();
+    courses().StopRace();
     Frames(2);
     EXPECT_FALSE(arrow.IsActiveInHierarchy());
 }
@@ -163,7 +163,7 @@ TEST_F(RacingScreens, TheBestLapFliesAgainAsASeeThroughDroneWhileALapRuns) {
         EXPECT_EQ(look->materials.front().shading, Material::Shading::Translucent);
         EXPECT_LT(look->materials.front().color.a, 0.6f);
     }
-    game().StopRace();
+    courses().StopRace();
     Frames(1);
     EXPECT_FALSE(ghost.Model()->IsActiveInHierarchy());
 }

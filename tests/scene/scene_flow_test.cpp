@@ -80,8 +80,8 @@ TEST_F(SceneFlow, FirstRunLeavesTheDocumentedStore) {
     }
     EXPECT_EQ(actual, expected);
     EXPECT_TRUE(Shown(game().SelectMode));
-    EXPECT_EQ(game().ActiveTrack(), 0);  // course 0 opens on the first run
-    EXPECT_TRUE(Shown(game().Tracks));
+    EXPECT_EQ(courses().ActiveTrack(), 0);  // course 0 opens on the first run
+    EXPECT_TRUE(Shown(courses().Tracks));
     EXPECT_EQ(dc().flightMode, DroneController::FlightMode::Stable);
     EXPECT_FLOAT_EQ(dc().throttle, 1.7f);
     EXPECT_FLOAT_EQ(body().GetMass(), 0.6f);
@@ -101,11 +101,11 @@ TEST_F(SceneFlow, SecondRunWritesNoDefaultsAndForcesCameraTwo) {
     EXPECT_EQ(prefs().GetInt(K::Camera), 2);
     EXPECT_EQ(prefs().GetInt(K::Control), 3);
     EXPECT_FALSE(Shown(game().SelectMode));
-    EXPECT_TRUE(Shown(game().Tracks));
-    EXPECT_EQ(game().ActiveTrack(), -1);
+    EXPECT_TRUE(Shown(courses().Tracks));
+    EXPECT_EQ(courses().ActiveTrack(), -1);
     EXPECT_FLOAT_EQ(dc().throttle, 3.0f);
-    EXPECT_TRUE(Shown(game().CamerasSet[2]));
-    EXPECT_FALSE(Shown(game().CamerasSet[1]));
+    EXPECT_TRUE(Shown(cameras().CamerasSet[2]));
+    EXPECT_FALSE(Shown(cameras().CamerasSet[1]));
 }
 
 TEST_F(SceneFlow, CameraAndControlCycling) {
@@ -116,42 +116,42 @@ TEST_F(SceneFlow, CameraAndControlCycling) {
     };
     for (const Camera c : {Camera{3, 0}, Camera{0, 1}, Camera{2, 3}}) {
         prefs().SetInt(K::Camera, c.stored);
-        game().ChangeCamera();
+        cameras().ChangeCamera();
         EXPECT_EQ(prefs().GetInt(K::Camera), c.next);
-        for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(game().CamerasSet[i]), i == c.next) << i;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(Shown(cameras().CamerasSet[i]), i == c.next) << i;
     }
     struct Control {
         int stored, index, mode;
         char label;
     };
-    const std::string prefix = game().TO->RequestTranslation(29);
+    const std::string prefix = controls().TO->RequestTranslation(29);
     for (const Control c : {Control{4, 1, 1, '2'}, Control{3, 1, 4, '1'}, Control{1, 0, 1, '2'}, Control{0, 0, 0, '1'}}) {
         prefs().SetInt(K::Control, c.stored);
-        game().ControlVoid(c.index);
+        controls().ControlVoid(c.index);
         EXPECT_EQ(prefs().GetInt(K::Control), c.mode);
-        EXPECT_EQ(TextOf(game().ControlText), prefix + c.label);
+        EXPECT_EQ(TextOf(controls().ControlText), prefix + c.label);
     }
 }
 
 TEST_F(SceneFlow, LeavingTheRangeCountsDownThenCrashes) {
     Start();
     Frames(1);
-    game().CenterOfTheMap->GetTransform().SetPosition(PadPosition());
-    game().sqrRangeDistance = 50.0f;
+    range().CenterOfTheMap->GetTransform().SetPosition(PadPosition());
+    range().sqrRangeDistance = 50.0f;
     Away({60, 5, 0});
     dc().SetEnabled(false);  // it drops and stays out there
     Frames(1);
-    EXPECT_EQ(TextOf(game().getBackInRangeText), "Get back in range! 5.0s.");
+    EXPECT_EQ(TextOf(range().getBackInRangeText), "Get back in range! 5.0s.");
     Frames(6);
-    EXPECT_EQ(TextOf(game().getBackInRangeText), "Get back in range! 4.9s.");
+    EXPECT_EQ(TextOf(range().getBackInRangeText), "Get back in range! 4.9s.");
     // Back in range during the countdown: cleared and restored.
     Away({10, 5, 0});
     Frames(1);
-    EXPECT_EQ(TextOf(game().getBackInRangeText), "");
-    EXPECT_FLOAT_EQ(game().RangeCounter(), 5.0f);
+    EXPECT_EQ(TextOf(range().getBackInRangeText), "");
+    EXPECT_FLOAT_EQ(range().RangeCounter(), 5.0f);
     Away({60, 5, 0});
-    while (!game().CrashCountdownRunning() && app.GetTime().TimeSinceStart() < 60.0) Frames(1);
-    EXPECT_EQ(TextOf(game().getBackInRangeText), "");
+    while (!countdown().CrashCountdownRunning() && app.GetTime().TimeSinceStart() < 60.0) Frames(1);
+    EXPECT_EQ(TextOf(range().getBackInRangeText), "");
     // The range check crashes the drone again on every frame until the respawn; the first crash
     // alone decides when it comes.
     EXPECT_EQ(StepsUntilRespawn(), kCrashSteps);
@@ -209,7 +209,7 @@ TEST_F(SceneFlow, ARealHardHitCrashesAndTheDroneReturnsThreeSecondsLater) {
     EXPECT_LE(steps, kCrashSteps);
     EXPECT_EQ(body().GetVelocity(), Vector3{});
     EXPECT_FLOAT_EQ(body().GetDrag(), 0.3f);
-    EXPECT_FALSE(game().permissionToFly == false && !TextOf(game().getBackInRangeText).empty());
+    EXPECT_FALSE(game().permissionToFly == false && !TextOf(range().getBackInRangeText).empty());
 }
 
 TEST_F(SceneFlow, ACrashIsOneCountdownOfThreeSecondsHoweverOftenItIsReported) {
@@ -237,7 +237,7 @@ TEST_F(SceneFlow, ACrashIsOneCountdownOfThreeSecondsHoweverOftenItIsReported) {
         game().ReturnToDrones();
         Away();
         crash().Crashed();
-        EXPECT_EQ(scene().GetSequences().Running(game(), "CrashVoid"), 1u) << c.name;
+        EXPECT_EQ(scene().GetSequences().Running(countdown(), "CrashVoid"), 1u) << c.name;
         EXPECT_EQ(StepsUntilRespawn(c.again), kCrashSteps) << c.name;
     }
 }
@@ -261,7 +261,7 @@ TEST_F(SceneFlow, WaterSinksTheDroneAndCutsTheOnBoardPicture) {
         EXPECT_FLOAT_EQ(body().GetDrag(), 10.0f);
         EXPECT_EQ(Shown(game().NoSignal), c.noSignal) << c.camera;
         // The body and each guard entering the water is still one crash.
-        EXPECT_EQ(scene().GetSequences().Running(game(), "CrashVoid"), 1u);
+        EXPECT_EQ(scene().GetSequences().Running(countdown(), "CrashVoid"), 1u);
         const int steps = StepsUntilRespawn();
         EXPECT_GE(steps, kCrashSteps - 1);
         EXPECT_LE(steps, kCrashSteps);
@@ -308,22 +308,22 @@ TEST_F(SceneFlow, RacingCoursesOpenCloseAndRestartOnRespawn) {
     auto* analytics = dynamic_cast<MemoryAnalytics*>(&app.GetAnalytics());
     ASSERT_NE(analytics, nullptr);
     analytics->Clear();
-    game().SelectTrack(0);
+    courses().SelectTrack(0);
     EXPECT_EQ(analytics->Count("tracks_opened"), 1);
-    EXPECT_TRUE(Shown(game().TracksArray[0]));
-    EXPECT_TRUE(Shown(game().CancelRace));
-    EXPECT_TRUE(Shown(game().RaceTime));
-    auto& course = *game().TracksArray[0]->GetComponent<RaceCourse>();
+    EXPECT_TRUE(Shown(courses().TracksArray[0]));
+    EXPECT_TRUE(Shown(courses().CancelRace));
+    EXPECT_TRUE(Shown(courses().RaceTime));
+    auto& course = *courses().TracksArray[0]->GetComponent<RaceCourse>();
     EXPECT_EQ(course.NextGate(), 0);
-    game().RaceTime->GetComponent<Text>()->SetText("Lap 1  0:03.00");
+    courses().RaceTime->GetComponent<Text>()->SetText("Lap 1  0:03.00");
     game().ReturnToDrones();
-    EXPECT_EQ(game().RaceTime->GetComponent<Text>()->GetText(), " ");
+    EXPECT_EQ(courses().RaceTime->GetComponent<Text>()->GetText(), " ");
     EXPECT_TRUE(log->Contains("reset tracks"));
-    game().StopRace();
-    EXPECT_EQ(game().ActiveTrack(), -1);
-    EXPECT_FALSE(Shown(game().TracksArray[0]));
-    EXPECT_FALSE(Shown(game().RaceTime));
-    EXPECT_FALSE(Shown(game().CancelRace));
+    courses().StopRace();
+    EXPECT_EQ(courses().ActiveTrack(), -1);
+    EXPECT_FALSE(Shown(courses().TracksArray[0]));
+    EXPECT_FALSE(Shown(courses().RaceTime));
+    EXPECT_FALSE(Shown(courses().CancelRace));
 }
 
 TEST_F(SceneFlow, RatePromptAtMostOnceADayAndNeverAfterRating) {
@@ -335,26 +335,26 @@ TEST_F(SceneFlow, RatePromptAtMostOnceADayAndNeverAfterRating) {
         return true;
     });
     app.GetDevice().SetToday(15);  // the first run's day
-    game().ShowRate();
-    EXPECT_FALSE(Shown(game().RateObject));
+    rate().ShowRate();
+    EXPECT_FALSE(Shown(rate().RateObject));
     app.GetDevice().SetToday(16);
-    game().ShowRate();
-    EXPECT_TRUE(Shown(game().RateObject));
+    rate().ShowRate();
+    EXPECT_TRUE(Shown(rate().RateObject));
     EXPECT_EQ(prefs().GetInt(K::LastRateDay), 16);
-    game().RateObject->SetActive(false);
-    game().ShowRate();
-    EXPECT_FALSE(Shown(game().RateObject));
-    game().Rate();
+    rate().RateObject->SetActive(false);
+    rate().ShowRate();
+    EXPECT_FALSE(Shown(rate().RateObject));
+    rate().Rate();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], "https://play.quadrift.org/store/apps/details?id=org.quadrift.game");
     app.GetDevice().SetToday(20);
-    game().ShowRate();
-    EXPECT_FALSE(Shown(game().RateObject));
+    rate().ShowRate();
+    EXPECT_FALSE(Shown(rate().RateObject));
     // Respawns in the first 100 s never ask.
     prefs().DeleteAll();
     prefs().SetInt(K::LastRateDay, 1);
     game().ReturnToDrones();
-    EXPECT_FALSE(Shown(game().RateObject));
+    EXPECT_FALSE(Shown(rate().RateObject));
 }
 
 TEST_F(SceneFlow, StoreAddressAndIdentifierAreEscapedIntoTheLink) {

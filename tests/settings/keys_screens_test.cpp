@@ -118,7 +118,7 @@ TEST_F(KeyScreens, HelpListsTheKeysOfTheLayoutWithTheCommandsInTheDevicesLanguag
     EXPECT_EQ(TextOf(list.keys), "W / S\nA / D\nUp / Down\nLeft / Right");
     EXPECT_EQ(TextOf(list.commands), "Тангаж\nКрен\nГаз\nРыскание");
     // A new layout or binding shows at once.
-    game().ControlVoid(1);
+    controls().ControlVoid(1);
     Frames(1);
     EXPECT_EQ(TextOf(list.commands), "Газ\nКрен\nТангаж\nРыскание");
     prefs().SetString(K::KeyLeftStickUp, "i");

@@ -43,7 +43,7 @@ protected:
         app.LoadScene("Field");
         Frames(2);
         prefs().SetInt(K::Control, 1);
-        game().ControlVoid(0);
+        controls().ControlVoid(0);
     }
     void Release(Joystick& stick) {
         PointerEventData e;
@@ -113,7 +113,7 @@ TEST_F(Settings, PresetColumnsAndWhatTheyLeaveAlone) {
         EXPECT_FLOAT_EQ(dc().maxPitchForce, c.rotation) << c.name;
         EXPECT_FLOAT_EQ(dc().maxrotForce, c.rotation) << c.name;
         EXPECT_FLOAT_EQ(dc().maxRotateForce, c.rotation) << c.name;
-        EXPECT_NEAR(game().CamerasSet[2]->GetTransform().GetLocalEulerAngles().x, 360.0f - c.tilt, 1e-3f) << c.name;
+        EXPECT_NEAR(cameras().CamerasSet[2]->GetTransform().GetLocalEulerAngles().x, 360.0f - c.tilt, 1e-3f) << c.name;
     }
 }
 
@@ -123,12 +123,12 @@ TEST_F(Settings, SettingsReachTheDroneAtTheNextSpawn) {
     prefs().SetFloat(K::SliderThrottle, 4.8f);
     prefs().SetString(K::VerticalLeft, "Joystick 3");
     EXPECT_EQ(dc().flightMode, DroneController::FlightMode::Stable);  // not before the respawn
-    game().CamerasSet[2]->GetTransform().SetLocalEulerAngles({5, 6, 7});
+    cameras().CamerasSet[2]->GetTransform().SetLocalEulerAngles({5, 6, 7});
     game().ReturnToDrones();
     EXPECT_EQ(dc().flightMode, DroneController::FlightMode::Acro);
     EXPECT_FLOAT_EQ(dc().throttle, 4.8f);
     EXPECT_EQ(game().droneCommandInput->Joystick_Vertical_Left, "Joystick 3");
-    const Vector3 e = game().CamerasSet[2]->GetTransform().GetLocalEulerAngles();
+    const Vector3 e = cameras().CamerasSet[2]->GetTransform().GetLocalEulerAngles();
     EXPECT_NEAR(e.x, 325.0f, 1e-3f);
     EXPECT_NEAR(e.y, 0.0f, 1e-3f);
     EXPECT_NEAR(e.z, 0.0f, 1e-3f);
@@ -187,7 +187,7 @@ TEST_F(Settings, FourControlModesPutTheCommandsOnTheirSticks) {
     for (const Mode& m : modes) {
         // Step through the modes with the button, as a player does mid-flight.
         prefs().SetInt(K::Control, m.mode == 1 ? 4 : m.mode - 1);
-        game().ControlVoid(1);
+        controls().ControlVoid(1);
         ASSERT_EQ(prefs().GetInt(K::Control), m.mode);
         EXPECT_EQ(left().horizontalAxisName, m.leftH);
         EXPECT_EQ(left().verticalAxisName, m.leftV);
@@ -227,7 +227,7 @@ TEST_F(Settings, TheRegistryKeepsTheFirstRegistrationOfAName) {
 TEST_F(Settings, ThrottleStickRestsAtTheBottomWithoutReturn) {
     prefs().SetInt(K::ToggleThrottleReturn, -1);
     prefs().SetInt(K::Control, 2);
-    game().ControlVoid(0);
+    controls().ControlVoid(0);
     EXPECT_FLOAT_EQ(axes().GetValue("IK"), -1.0f);
     EXPECT_FLOAT_EQ(right().GetTransform().GetPosition().y, right().RestPosition().y - right().TravelPixels());
     Drag(right(), 0.5f, 0.3f);
@@ -237,7 +237,7 @@ TEST_F(Settings, ThrottleStickRestsAtTheBottomWithoutReturn) {
     // With return on, the throttle springs back to the centre.
     prefs().SetInt(K::ToggleThrottleReturn, 1);
     prefs().SetInt(K::Control, 1);
-    game().ControlVoid(0);
+    controls().ControlVoid(0);
     Drag(left(), 0.0f, 0.8f);
     Release(left());
     EXPECT_FLOAT_EQ(axes().GetValue("IK"), 0.0f);
@@ -276,7 +276,7 @@ TEST_F(Settings, TheKnobTravelsInsideItsRingAtEveryScreenSize) {
 
 TEST_F(Settings, AResizedScreenMovesTheRestWithTheRingAndKeepsTheDeflection) {
     prefs().SetInt(K::ToggleThrottleReturn, -1);
-    game().ControlVoid(0);
+    controls().ControlVoid(0);
     ASSERT_FLOAT_EQ(axes().GetValue("IK"), -1.0f);
     app.GetDevice().SetScreenSize(1920, 1080);
     Frames(1);
@@ -308,13 +308,13 @@ TEST_F(Settings, LanguagesPickTheirTablesAndCaptions) {
         int column;
         std::string prefix;
     };
-    const TranslatorOffline& table = *game().TO;
+    const TranslatorOffline& table = *controls().TO;
     const Case cases[] = {{SystemLanguage::English, 0, table.English[29]}, {SystemLanguage::Russian, 1, table.Russian[29]},
                           {SystemLanguage::Indonesian, 2, table.Indonesian[29]}, {SystemLanguage::Portuguese, 3, table.Portuguese[29]},
                           {SystemLanguage::French, 0, table.English[29]}, {SystemLanguage::German, 0, table.English[29]}};
     for (const Case& c : cases) {
         StartInLayoutOne(c.language);
-        EXPECT_EQ(TextOf(game().ControlText), c.prefix + "2");
+        EXPECT_EQ(TextOf(controls().ControlText), c.prefix + "2");
         EXPECT_EQ(left().LangIndex, c.column);
         ASSERT_TRUE(left().JText && left().JText->sprite);
         EXPECT_NE(left().JText->sprite->name.find(c.column == 0 ? "_en" : c.column == 1 ? "_ru" : c.column == 2 ? "_id" : "_pt"),
@@ -454,7 +454,7 @@ TEST_F(Settings, TheOpenWindowHoldsTheDroneOnItsPadAndClosingItAppliesTheSetting
     ASSERT_GT(drone().GetTransform().GetPosition().y, pad.y + 0.5f);
     window.SetActive(true);
     Frames(1);
-    EXPECT_TRUE(game().IsHeldOnPad());
+    EXPECT_TRUE(padHolder().IsHeldOnPad());
     EXPECT_LT(Vector3::Distance(drone().GetTransform().GetPosition(), pad), 0.3f);
     // Behind the window the sticks fly nothing, and the reminder to lower them waits too.
     for (int i = 0; i < 60; ++i) {
@@ -469,7 +469,7 @@ TEST_F(Settings, TheOpenWindowHoldsTheDroneOnItsPadAndClosingItAppliesTheSetting
     Release(left());
     window.SetActive(false);
     Frames(2);
-    EXPECT_FALSE(game().IsHeldOnPad());
+    EXPECT_FALSE(padHolder().IsHeldOnPad());
     EXPECT_FLOAT_EQ(dc().throttle, 4.0f);
     EXPECT_TRUE(game().permissionToFly);
 }
@@ -489,8 +489,8 @@ TEST_F(Settings, TheLayoutButtonOffersTheNextLayoutAndItsTextsFitTheirBoxesInEve
     };
     for (const Case& c : cases) {
         StartInLayoutOne(c.language);
-        EXPECT_EQ(TextOf(game().ControlText), c.offer);
-        EXPECT_TRUE(fits(*game().ControlText)) << c.offer;
+        EXPECT_EQ(TextOf(controls().ControlText), c.offer);
+        EXPECT_TRUE(fits(*controls().ControlText)) << c.offer;
         scene().Find("Settings Window")->SetActive(true);
         Frames(1);  // its labels translate themselves as they are first shown
         for (Text* caption : scene().Find("Settings Window")->GetComponentsInChildren<Text>()) {

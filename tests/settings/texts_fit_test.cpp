@@ -76,7 +76,7 @@ TEST_P(TextsFit, EveryTextOfEveryScreenFitsItsBox) {
     prefs().SetInt(K::Control, 1);
     app.LoadScene("Field");
     Frames(2);
-    game().SelectTrack(0);
+    courses().SelectTrack(0);
     for (const char* name : {"Settings Window", "Guide 0", "Pause Menu", "ChooseTracks", "RateObject", "SelectMode", "Calibration Page",
                              "ZeroTheTrottle", "Keyboard Hint", "Setup Wizard", "Keys Waiting"})
         scene().Find(name)->SetActive(true);

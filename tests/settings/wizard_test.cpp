@@ -117,12 +117,12 @@ TEST_F(Wizard, ANewPlayerIsWalkedThroughAfterChoosingTheSticks) {
 
 TEST_F(Wizard, HoldsTheDroneWhileOpen) {
     Open();
-    EXPECT_TRUE(game().IsHeldOnPad());
+    EXPECT_TRUE(padHolder().IsHeldOnPad());
     Frames(2);
     EXPECT_FALSE(game().permissionToFly);
     wizardObject().SetActive(false);
     Frames(1);
-    EXPECT_FALSE(game().IsHeldOnPad());
+    EXPECT_FALSE(padHolder().IsHeldOnPad());
     EXPECT_TRUE(game().permissionToFly);
 }
 
@@ -139,7 +139,7 @@ TEST_F(Wizard, AnUnfinishedWizardComesBackWhereItWasLeftWithItsAnswers) {
     EXPECT_EQ(ShownPage(), 2);
     EXPECT_FLOAT_EQ(wizard().SliderThrust->GetValue(), 2.5f);
     EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), 2.5f);
-    EXPECT_TRUE(game().IsHeldOnPad());
+    EXPECT_TRUE(padHolder().IsHeldOnPad());
     // Finished, it stays away.
     wizard().Screens[2]->GetTransform().Find("Next")->GetGameObject().GetComponent<Button>()->Press();
     wizard().Screens[3]->GetTransform().Find("Next")->GetGameObject().GetComponent<Button>()->Press();
@@ -147,7 +147,7 @@ TEST_F(Wizard, AnUnfinishedWizardComesBackWhereItWasLeftWithItsAnswers) {
     app.LoadScene("Field");
     Frames(2);
     EXPECT_FALSE(wizardObject().IsActiveInHierarchy());
-    EXPECT_FALSE(game().IsHeldOnPad());
+    EXPECT_FALSE(padHolder().IsHeldOnPad());
 }
 
 TEST_F(Wizard, APlayerWhoNeverOpenedItIsNotShownItAtTheNextStart) {

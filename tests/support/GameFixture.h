@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "battle/BattleFlow.h"
+#include "battle/BattleJoining.h"
 #include "content/GameContent.h"
 #include "flight/DroneCommandInput.h"
 #include "flight/DroneController.h"
@@ -15,7 +17,14 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
+#include "scene/CameraChoice.h"
+#include "scene/ControlMode.h"
+#include "scene/CrashCountdown.h"
+#include "scene/CourseChoice.h"
+#include "scene/FlyingRange.h"
 #include "scene/Game.h"
+#include "scene/PadHolder.h"
+#include "scene/RatePrompt.h"
 
 namespace qd::testing {
 
@@ -46,6 +55,15 @@ protected:
     Scene& scene() { return *app.GetActiveScene(); }
     Preferences& prefs() { return app.GetPreferences(); }
     Game& game() { return *scene().Find("Canvas")->GetComponent<Game>(); }
+    BattleJoining& joining() { return *scene().Find("Canvas")->GetComponent<BattleJoining>(); }
+    BattleFlow& flow() { return *scene().Find("Canvas")->GetComponent<BattleFlow>(); }
+    CourseChoice& courses() { return *scene().Find("Canvas")->GetComponent<CourseChoice>(); }
+    FlyingRange& range() { return *scene().Find("Canvas")->GetComponent<FlyingRange>(); }
+    PadHolder& padHolder() { return *scene().Find("Canvas")->GetComponent<PadHolder>(); }
+    ControlMode& controls() { return *scene().Find("Canvas")->GetComponent<ControlMode>(); }
+    CameraChoice& cameras() { return *scene().Find("Canvas")->GetComponent<CameraChoice>(); }
+    CrashCountdown& countdown() { return *scene().Find("Canvas")->GetComponent<CrashCountdown>(); }
+    RatePrompt& rate() { return *scene().Find("Canvas")->GetComponent<RatePrompt>(); }
     GameObject& drone() { return *game().Drone; }
     DroneController& dc() { return *drone().GetComponent<DroneController>(); }
     Rigidbody& body() { return *dc().ourDrone; }

@@ -15,6 +15,9 @@
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomClients.h"
 #include "platform/services/MemoryAnalytics.h"
+#include "battle/BattleFlow.h"
+#include "battle/BattleJoining.h"
+#include "scene/CourseChoice.h"
 #include "scene/Game.h"
 #include "support/LoopbackWorld.h"
 
@@ -28,6 +31,9 @@ struct PlayerApp {
 
     Scene& scene() const { return *app->GetActiveScene(); }
     Game& game() const { return *scene().Find("Canvas")->GetComponent<Game>(); }
+    BattleJoining& joining() const { return *scene().Find("Canvas")->GetComponent<BattleJoining>(); }
+    BattleFlow& flow() const { return *scene().Find("Canvas")->GetComponent<BattleFlow>(); }
+    CourseChoice& courses() const { return *scene().Find("Canvas")->GetComponent<CourseChoice>(); }
     RoomService& rooms() const { return app->GetRooms(); }
     void Frame(float seconds) const { app->RunFrame(seconds); }
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "content/GameContent.h"
+#include "battle/bots/BotGame.h"
 #include "flight/DroneChoice.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
@@ -49,7 +49,7 @@ Bot::Bot(BotConfig config)
       joining_(config.nickname, config.again, config.seed * 7919 + 1),
       join_(config.join) {
     PrepareProfile(*app_);
-    RegisterGame(*app_, config.content);
+    RegisterBotGame(*app_, config.content);
     app_->LoadScene(config.map);
 }
 

@@ -1,11 +1,11 @@
 #include "battle/bots/BotBattleView.h"
 
+#include "battle/BattleFlow.h"
 #include "battle/DroneNetwork.h"
-#include "combat/Shooting.h"
-#include "combat/Weapon.h"
+#include "battle/combat/Shooting.h"
+#include "battle/combat/Weapon.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "scene/Game.h"
 
 namespace qd {
 
@@ -14,9 +14,8 @@ namespace {
 // Teams are settled when the countdown ends, which is when the battle display comes up; before
 // that every drone counts as team A.
 bool TeamsSettled(const GameObject& own) {
-    const GameObject* canvas = own.GetScene().Find("Canvas");
-    const Game* game = canvas ? canvas->GetComponent<Game>() : nullptr;
-    const GameObject* display = game ? game->BattleUI.Get() : nullptr;
+    const BattleFlow* flow = own.GetScene().FindComponent<BattleFlow>();
+    const GameObject* display = flow ? flow->BattleUI.Get() : nullptr;
     return display && display->IsActiveInHierarchy();
 }
 

@@ -10,7 +10,6 @@
 #include "platform/net/RoomService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
-#include "scene/Game.h"
 #include "scene/SceneSwitches.h"
 
 namespace qd {
@@ -41,13 +40,13 @@ BotJoining::BotJoining(std::string nickname, bool again, std::uint64_t seed)
     : nickname_(std::move(nickname)), again_(again), random_(seed), nextPress_(random_.Range(0.2f, kFirstPressMost)) {}
 
 void BotJoining::Step(Scene& scene, double now) {
-    Game* game = GameIn(scene);
-    if (!game || !game->SceneForBattle || finished_) return;
+    BattleJoining* joining = JoiningIn(scene);
+    if (!joining || !joining->SceneForBattle || finished_) return;
     RoomService& rooms = scene.GetApp().GetRooms();
     if (rooms.InRoom()) {
         wasInRoom_ = true;
         const RoomInfo* room = rooms.CurrentRoom();
-        if (!room || room->playerCount != 1 || !Shown(game->FoundScreen)) {
+        if (!room || room->playerCount != 1 || !Shown(joining->FoundScreen)) {
             aloneSince_ = -1.0;
             return;
         }
@@ -69,23 +68,24 @@ void BotJoining::Step(Scene& scene, double now) {
         return;
     }
     if (now < nextPress_) return;
-    if (Shown(game->NickNameScreen)) {
-        if (InputField* field = game->NickName.Get()) field->SetTextWithoutNotify(nickname_);
+    if (Shown(joining->NickNameScreen)) {
+        if (InputField* field = joining->NickName.Get()) field->SetTextWithoutNotify(nickname_);
         if (Press(scene.Find("Connect Button"))) nextPress_ = now + kRetryPause;
         return;
     }
-    if (Shown(game->FailedToConnect)) {
+    if (Shown(joining->FailedToConnect)) {
         if (Press(scene.Find("TryAgain Button"))) nextPress_ = now + kRetryPause;
         return;
     }
     // Connecting, or asking for a room: the game is at it.
-    if (Shown(game->CreatingATeam)) return;
+    if (Shown(joining->CreatingATeam)) return;
     // A racing course the first run opened hides the join button until it is cancelled.
-    if (!Shown(game->JoinTheBattle) && Press(game->CancelRace.Get())) {
+    const CourseChoice* courses = scene.FindComponent<CourseChoice>();
+    if (!Shown(joining->JoinTheBattle) && courses && Press(courses->CancelRace.Get())) {
         nextPress_ = now + kPressPause;
         return;
     }
-    if (Press(game->JoinTheBattle.Get())) nextPress_ = now + kPressPause;
+    if (Press(joining->JoinTheBattle.Get())) nextPress_ = now + kPressPause;
 }
 
 }  // namespace qd

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "battle/bots/BotFlightControl.h"
-#include "battle/bots/BotScene.h"
+#include "platform/core/Scene.h"
 #include "flight/DroneCommandInput.h"
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
@@ -11,7 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/math/Numeric.h"
 #include "platform/physics/Rigidbody.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -75,6 +75,7 @@ BotPilot::BotPilot(BotSkill skill, std::uint64_t seed, const BotBattleView* view
 
 void BotPilot::NewScene(Scene& scene) {
     scene_ = &scene;
+    pilot_ = nullptr;
     surroundings_.Refresh(scene);
     targeting_.Forget();
     wanderPoint_.reset();
@@ -99,8 +100,9 @@ void BotPilot::Hold(Scene& scene, Vector4 sticks) {
 
 void BotPilot::Fly(Scene& scene) {
     if (scene_ != &scene) NewScene(scene);
-    Game* game = GameIn(scene);
-    GameObject* own = game ? game->Drone.Get() : nullptr;
+    if (!pilot_) pilot_ = scene.FindComponent<PilotLink>();
+    const PilotLink* pilot = pilot_.Get();
+    GameObject* own = pilot ? pilot->PilotDrone() : nullptr;
     DroneController* dc = own ? own->GetComponent<DroneController>() : nullptr;
     Rigidbody* body = dc ? dc->ourDrone.Get() : nullptr;
     if (!own || !dc || !body || !own->IsActiveInHierarchy() || !dc->IsEnabled()) {
@@ -109,7 +111,7 @@ void BotPilot::Fly(Scene& scene) {
         Release(scene);
         return;
     }
-    if (!game->permissionToFly) {
+    if (!pilot->MayFly()) {
         // The motors wait for a low throttle (after a spawn) or for the fight to begin.
         intent_ = Intent::Grounded;
         Hold(scene, {0.0f, 0.0f, -1.0f, 0.0f});
@@ -129,7 +131,7 @@ void BotPilot::Fly(Scene& scene) {
 
     const float floor = surroundings_.FloorBelow(*own, position);
     const bool floorSeen = floor > BotSurroundings::kNoFloor;
-    Plan plan = Decide(*game, *own, position, velocity, floor, now);
+    Plan plan = Decide(*pilot, *own, position, velocity, floor, now);
 
     const float yaw = own->GetTransform().GetEulerAngles().y;
     const BotFlightControl::Drone drone = Feel(*dc, *body, yaw, scene.GetApp().GetTime().FixedDeltaTime());
@@ -151,7 +153,7 @@ void BotPilot::Fly(Scene& scene) {
         climb = Numeric::Clamp(climb + (low ? std::max(dodgeVelocity_.y, 0.0f) : dodgeVelocity_.y), -kSinkRate, kClimbRate);
     }
 
-    level = KeepClearOfDrones(position, KeepInRange(*game, position, level));
+    level = KeepClearOfDrones(position, KeepInRange(*pilot, position, level));
 
     level = Steer(*own, position, velocity, level, climb, now);
 
@@ -168,7 +170,7 @@ void BotPilot::Fly(Scene& scene) {
     goal.yaw = plan.faceTravel ? (level.Magnitude() > 1.0f ? HeadingOf(level) : yaw) : plan.yaw;
     if (!plan.faceTravel) goal.yawRate = plan.yawRate;
     const Vector4 commands = BotFlightControl::Commands(drone, goal);
-    const DroneCommandInput* input = game->droneCommandInput.Get();
+    const DroneCommandInput* input = pilot->CommandInput();
     Hold(scene, input ? BotFlightControl::Sticks(input->AC, commands) : commands);
 }
 
@@ -201,7 +203,7 @@ Vector3 BotPilot::Steer(const GameObject& own, Vector3 position, Vector3 velocit
     return level;
 }
 
-BotPilot::Plan BotPilot::Decide(const Game& game, const GameObject& own, Vector3 position, Vector3 velocity, float floor,
+BotPilot::Plan BotPilot::Decide(const PilotLink& pilot, const GameObject& own, Vector3 position, Vector3 velocity, float floor,
                                 double now) {
     if (destination_) {
         intent_ = Intent::Travelling;
@@ -215,7 +217,7 @@ BotPilot::Plan BotPilot::Decide(const Game& game, const GameObject& own, Vector3
         return plan;
     }
     if (targeting_.Target()) return Engage(own, position, velocity, floor, now);
-    return WanderPlan(game, position, floor, now);
+    return WanderPlan(pilot, position, floor, now);
 }
 
 BotPilot::Plan BotPilot::Engage(const GameObject& own, Vector3 position, Vector3 velocity, float floor, double now) {
@@ -251,12 +253,12 @@ BotPilot::Plan BotPilot::Engage(const GameObject& own, Vector3 position, Vector3
     return plan;
 }
 
-BotPilot::Plan BotPilot::WanderPlan(const Game& game, Vector3 position, float floor, double now) {
+BotPilot::Plan BotPilot::WanderPlan(const PilotLink& pilot, Vector3 position, float floor, double now) {
     intent_ = Intent::Wandering;
-    const GameObject* centreObject = game.CenterOfTheMap.Get();
+    const GameObject* centreObject = pilot.RangeCentre();
     const Vector3 centre = centreObject ? centreObject->GetTransform().GetPosition() : Vector3{};
     if (!wanderPoint_ || now >= wanderUntil_ || Level(*wanderPoint_ - position).Magnitude() < 8.0f) {
-        const float reach = game.sqrRangeDistance * kWanderReach;
+        const float reach = pilot.RangeRadius() * kWanderReach;
         const float angle = random_.Range(0.0f, 2.0f * Numeric::Pi);
         const float r = reach * std::sqrt(random_.Value());
         wanderPoint_ = centre + Vector3{std::sin(angle) * r, 0.0f, std::cos(angle) * r};
@@ -279,11 +281,11 @@ void BotPilot::Dodge(Vector3 position, Vector3 from, double now) {
     dodgeAgain_ = dodgeUntil_ + kDodgeRest;
 }
 
-Vector3 BotPilot::KeepInRange(const Game& game, Vector3 position, Vector3 velocity) const {
-    const GameObject* centreObject = game.CenterOfTheMap.Get();
-    if (!centreObject || game.sqrRangeDistance <= 0.0f) return velocity;
+Vector3 BotPilot::KeepInRange(const PilotLink& pilot, Vector3 position, Vector3 velocity) const {
+    const GameObject* centreObject = pilot.RangeCentre();
+    if (!centreObject || pilot.RangeRadius() <= 0.0f) return velocity;
     const Vector3 back = Level(centreObject->GetTransform().GetPosition() - position);
-    const float share = back.Magnitude() / game.sqrRangeDistance;
+    const float share = back.Magnitude() / pilot.RangeRadius();
     if (share <= kRangeMargin) return velocity;
     // Ever more of the way back towards the centre as it nears the edge.
     const float pull = Numeric::Clamp01((share - kRangeMargin) / 0.1f);

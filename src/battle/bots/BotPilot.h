@@ -9,13 +9,14 @@
 #include "battle/bots/BotTargeting.h"
 #include "settings/ScriptedFingers.h"
 #include "platform/core/Random.h"
+#include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 #include "platform/math/Vector4.h"
 
 namespace qd {
 
 class DroneController;
-class Game;
+class PilotLink;
 class GameObject;
 class Scene;
 
@@ -72,13 +73,13 @@ private:
     };
 
     void NewScene(Scene& scene);
-    Plan Decide(const Game& game, const GameObject& own, Vector3 position, Vector3 velocity, float floor, double now);
+    Plan Decide(const PilotLink& pilot, const GameObject& own, Vector3 position, Vector3 velocity, float floor, double now);
     Plan Engage(const GameObject& own, Vector3 position, Vector3 velocity, float floor, double now);
-    Plan WanderPlan(const Game& game, Vector3 position, float floor, double now);
+    Plan WanderPlan(const PilotLink& pilot, Vector3 position, float floor, double now);
     // Round what stands in the way, over the ground rising, back from what is too close.
     Vector3 Steer(const GameObject& own, Vector3 position, Vector3 velocity, Vector3 level, float& climb, double now);
     void Dodge(Vector3 position, Vector3 from, double now);
-    Vector3 KeepInRange(const Game& game, Vector3 position, Vector3 velocity) const;
+    Vector3 KeepInRange(const PilotLink& pilot, Vector3 position, Vector3 velocity) const;
     Vector3 KeepClearOfDrones(Vector3 position, Vector3 velocity) const;
     void Hold(Scene& scene, Vector4 sticks);
 
@@ -90,6 +91,8 @@ private:
     BotSurroundings surroundings_;
     BotTargeting targeting_;
     const Scene* scene_ = nullptr;
+    // The pilot of that scene, found once: a bot flies every frame.
+    Ref<PilotLink> pilot_;
 
     Intent intent_ = Intent::Grounded;
     Vector4 sticks_;

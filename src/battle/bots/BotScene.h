@@ -1,15 +1,12 @@
 #pragma once
 
-#include "platform/core/GameObject.h"
+#include "battle/BattleJoining.h"
 #include "platform/core/Scene.h"
-#include "scene/Game.h"
+#include "scene/CourseChoice.h"
 
 namespace qd {
 
-// The scene controller a bot plays against, on "Canvas"; null in a scene without one.
-inline Game* GameIn(Scene& scene) {
-    GameObject* canvas = scene.Find("Canvas");
-    return canvas ? canvas->GetComponent<Game>() : nullptr;
-}
+// The joining side of the scene a bot plays in; null in a scene without battles.
+inline BattleJoining* JoiningIn(Scene& scene) { return scene.FindComponent<BattleJoining>(); }
 
 }  // namespace qd

@@ -3,14 +3,13 @@
 #include <exception>
 #include <string>
 
+#include "battle/BattleJoining.h"
 #include "battle/bots/BotCrew.h"
-#include "content/GameContent.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/net/RoomService.h"
 #include "platform/store/Preferences.h"
 #include "profile/PrefKeys.h"
-#include "scene/Game.h"
 
 namespace qd {
 
@@ -41,9 +40,9 @@ BotCrew& RoomFiller::CrewOf(App& app) {
 }
 
 void RoomFiller::Watch(int players) {
-    Game* game = game_.Get();
-    if (!game || called_) return;
-    App& app = game->GetApp();
+    BattleJoining* joining = joining_.Get();
+    if (!joining || called_) return;
+    App& app = joining->GetApp();
     if (!app.GetServiceSettings().serverAddress.empty() || !On(app.GetPreferences())) return;
     if (players != 1) {
         aloneSince_.reset();
@@ -53,12 +52,12 @@ void RoomFiller::Watch(int players) {
     if (!aloneSince_) aloneSince_ = now;
     if (now - *aloneSince_ < kWait) return;
     called_ = true;
-    CallBots(game->maxPlayers - players);
+    CallBots(joining->maxPlayers - players);
 }
 
 void RoomFiller::CallBots(int count) {
-    Game& game = *game_;
-    App& app = game.GetApp();
+    BattleJoining& joining = *joining_;
+    App& app = joining.GetApp();
     RoomService& rooms = app.GetRooms();
     KeptCrew& kept = app.Keep<KeptCrew>("bot crew");
     BotCrew& crew = CrewOf(app);
@@ -69,8 +68,8 @@ void RoomFiller::CallBots(int count) {
     for (int i = 1; i <= count; ++i) {
         BotConfig config;
         config.nickname = "Bot " + std::to_string(i);
-        config.content = RegisteredContentDir(app);
-        config.map = game.GetScene().GetName();
+        config.content = joining.botContent;
+        config.map = joining.GetScene().GetName();
         config.service = service;
         config.seed = 1000u + static_cast<std::uint64_t>(++kept.called);
         config.again = false;

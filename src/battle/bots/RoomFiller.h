@@ -7,8 +7,8 @@
 namespace qd {
 
 class App;
+class BattleJoining;
 class BotCrew;
-class Game;
 class Preferences;
 
 // Bots for a player alone on the game's own room server: once the player has waited kWait
@@ -22,7 +22,7 @@ class RoomFiller {
 public:
     static constexpr double kWait = 5.0;
 
-    explicit RoomFiller(Game& game) : game_(game) {}
+    explicit RoomFiller(BattleJoining& joining) : joining_(joining) {}
 
     // Each step of the search, with `players` in the room.
     void Watch(int players);
@@ -34,7 +34,7 @@ public:
 private:
     void CallBots(int count);
 
-    Ref<Game> game_;
+    Ref<BattleJoining> joining_;
     std::optional<double> aloneSince_;
     bool called_ = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
+#include "scene/FlyingRange.h"
 #include "scene/Game.h"
 
 namespace qd {
@@ -73,7 +74,7 @@ void Telemetry::AppendRow(Scene& scene, std::string& row, bool acroColumns) {
         row += ',';
         label(game->SpeedText);
         row += ',';
-        label(game->getBackInRangeText);
+        if (const FlyingRange* range = game->range.Get()) label(range->getBackInRangeText);
     } else {
         row += ",,";
     }

@@ -9,6 +9,7 @@
 #include "analytics/SearchTeamsTime.h"
 #include "content/DiscPicture.h"
 #include "content/screens/GameAction.h"
+#include "battle/BattleJoining.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
@@ -54,7 +55,7 @@ GameObject& WideButton(UiBuilder& ui, GameObject& screen, const char* name, Str 
 
 // The panel's ways out: leave the room when in one, and hide what the player closed.
 std::function<void()> LeaveAndHide(const Ref<GameObject>& canvas, std::vector<Ref<GameObject>> screens) {
-    return [leave = OnGame(canvas, [](Game& g) { g.CloseJoinTheBattleButton(); }), screens = std::move(screens)] {
+    return [leave = OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.CloseJoinTheBattleButton(); }), screens = std::move(screens)] {
         leave();
         for (const auto& s : screens)
             if (s) s->SetActive(false);
@@ -85,7 +86,7 @@ BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& canvasObject) {
 
     GameObject& failed = PanelScreen(ui, panel, "FailedToConnect", Str::ConnectionFailed, kWarning);
     Help(ui, failed, "FailedToConnect Help", Str::ConnectionFailedHelp, 10);
-    WideButton(ui, failed, "TryAgain Button", Str::TryAgain, OnGame(canvas, [](Game& g) { g.TryToConnectAgain(); }));
+    WideButton(ui, failed, "TryAgain Button", Str::TryAgain, OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.TryToConnectAgain(); }));
     out.failed = &failed;
 
     GameObject& nick = PanelScreen(ui, panel, "NickNameScreen", Str::NicknameTitle);
@@ -95,7 +96,7 @@ BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& canvasObject) {
     field.characterLimit = static_cast<int>(kMaxNicknameCodePoints);
     field.SetTextWithoutNotify(kFirstNickname);
     Help(ui, nick, "NickNameScreen Help", Str::NicknameHelp, -30);
-    WideButton(ui, nick, "Connect Button", Str::FindBattle, OnGame(canvas, [](Game& g) { g.Connect(); }));
+    WideButton(ui, nick, "Connect Button", Str::FindBattle, OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.Connect(); }));
     out.nickNameScreen = &nick;
     out.nickName = &field;
 

@@ -1,5 +1,6 @@
 #include "content/screens/BattleScreensBuilder.h"
 
+#include "battle/BattleFlow.h"
 #include "battle/DroneCounter.h"
 #include "battle/FollowUI.h"
 #include "battle/LaunchPadColor.h"
@@ -10,7 +11,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
-#include "scene/Game.h"
 
 namespace qd {
 
@@ -30,7 +30,7 @@ BattleScreensRefs BuildBattleScreens(UiBuilder& ui, GameObject& canvas, int plac
     return out;
 }
 
-void WireBattle(Game& game, const BattleScreensRefs& s, const std::vector<Transform*>& pads,
+void WireBattle(BattleFlow& game, const BattleScreensRefs& s, const std::vector<Transform*>& pads,
                 const std::vector<GameObject*>& offDuringBattle) {
     Scene& scene = game.GetScene();
     GameObject* ghosts = scene.Find("Ghost drones");

@@ -9,7 +9,7 @@
 
 namespace qd {
 
-class Game;
+class BattleFlow;
 class GameObject;
 class Transform;
 class UiBuilder;
@@ -28,10 +28,10 @@ struct BattleScreensRefs {
 // `places`: the room's size, for the team rows.
 BattleScreensRefs BuildBattleScreens(UiBuilder& ui, GameObject& canvas, int places);
 
-// Gives the scene controller the battle's screens and "Ghost drones" its roster and the spawner
+// Gives the battle flow the battle's screens and "Ghost drones" its roster and the spawner
 // of networked objects; colours each pad by its team (even pads one, odd the other) and keeps
 // the remote copies out of every collision. `offDuringBattle`: what a battle hides.
-void WireBattle(Game& game, const BattleScreensRefs& screens, const std::vector<Transform*>& pads,
+void WireBattle(BattleFlow& flow, const BattleScreensRefs& screens, const std::vector<Transform*>& pads,
                 const std::vector<GameObject*>& offDuringBattle);
 
 }  // namespace qd

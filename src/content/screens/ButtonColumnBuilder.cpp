@@ -4,6 +4,10 @@
 #include <utility>
 
 #include "content/screens/GameAction.h"
+#include "scene/CameraChoice.h"
+#include "scene/ControlMode.h"
+#include "battle/BattleJoining.h"
+#include "scene/CourseChoice.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/ui/Image.h"
 #include "ui/DDOL.h"
@@ -27,10 +31,10 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
         ui.Caption(b, caption, 20);
         return b;
     };
-    button("Camera Button", Str::Camera, OnGame(canvas, [](Game& g) { g.ChangeCamera(); }));
+    button("Camera Button", Str::Camera, OnCanvas<CameraChoice>(canvas, [](CameraChoice& c) { c.ChangeCamera(); }));
     // Its caption is the scene controller's control label, not a translated one.
     GameObject& control = slot("Control Button");
-    ui.ButtonWith(control, OnGame(canvas, [](Game& g) { g.ControlVoid(1); }));
+    ui.ButtonWith(control, OnCanvas<ControlMode>(canvas, [](ControlMode& m) { m.ControlVoid(1); }));
     out.controlText = &ui.Label(ui.Element("ControlText", control, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "", 20);
     out.control = &control;
     out.settings = &button("Settings Button", Str::Settings, {});
@@ -38,10 +42,10 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
     out.tracks->SetActive(false);
     // Joining a battle and cancelling a race share a slot: the game shows the one or the other.
     const float shared = y;
-    out.cancelRace = &button("CancelRace", Str::CancelRace, OnGame(canvas, [](Game& g) { g.StopRace(); }));
+    out.cancelRace = &button("CancelRace", Str::CancelRace, OnCanvas<CourseChoice>(canvas, [](CourseChoice& c) { c.StopRace(); }));
     out.cancelRace->SetActive(false);
     GameObject& join = ui.Anchored("JoinTheBattle", screen, {1, 1}, {-20, shared}, {220, 42});
-    ui.ButtonWith(join, OnGame(canvas, [](Game& g) { g.JoinTheBattleButton(); }));
+    ui.ButtonWith(join, OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.JoinTheBattleButton(); }));
     join.GetComponent<Image>()->color = {0.1f, 0.3f, 0.6f, 0.9f};
     ui.Caption(join, Str::JoinBattle, 20);
     join.SetActive(false);

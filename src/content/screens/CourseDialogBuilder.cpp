@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/screens/GameAction.h"
+#include "scene/CourseChoice.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/ui/Image.h"
 #include "scene/CourseLeaderboards.h"
@@ -35,7 +36,7 @@ GameObject& BuildCourseDialog(UiBuilder& ui, GameObject& canvas, const std::vect
         GameObject& column = ui.Element("Course Column " + std::to_string(i), dialog, {0, 1}, {0, 1}, {x, -70}, {kColumn, 340}, {0, 1});
         GameObject& b = ui.Element("Course " + std::to_string(i), column, {0, 1}, {1, 1}, {0, 0}, {0, 56}, {0.5f, 1});
         const int index = static_cast<int>(i);
-        ui.ButtonWith(b, OnGame(Ref<GameObject>(canvas), [index](Game& g) { g.SelectTrack(index); }));
+        ui.ButtonWith(b, OnCanvas<CourseChoice>(Ref<GameObject>(canvas), [index](CourseChoice& c) { c.SelectTrack(index); }));
         ui.Label(ui.Element("Course Name", b, {0, 0}, {1, 1}, {0, 0}, {-12, 0}), courses[i]->GetName(), 22);
         ui.Translated(ui.Element("Best Laps Caption", column, {0, 1}, {1, 1}, {0, -64}, {-12, 26}, {0.5f, 1}), Str::BestLaps, 17,
                       TextAnchor::MiddleLeft)

@@ -1,6 +1,7 @@
 #include "content/screens/RatePromptBuilder.h"
 
 #include "content/screens/GameAction.h"
+#include "scene/RatePrompt.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/ui/Image.h"
 
@@ -12,7 +13,7 @@ GameObject& BuildRatePrompt(UiBuilder& ui, GameObject& canvas) {
     ui.Translated(ui.Element("Rate Question", rate, {0, 0.4f}, {1, 1}, {0, 0}, {-40, 0}), Str::RateQuestion, 28);
     Ref<GameObject> rateRef(rate);
     GameObject& rateButton = ui.Element("Rate Button", rate, {0.25f, 0}, {0.25f, 0}, {0, 24}, {240, 60}, {0.5f, 0});
-    ui.ButtonWith(rateButton, [rateNow = OnGame(Ref<GameObject>(canvas), [](Game& g) { g.Rate(); }), rateRef] {
+    ui.ButtonWith(rateButton, [rateNow = OnCanvas<RatePrompt>(Ref<GameObject>(canvas), [](RatePrompt& r) { r.Rate(); }), rateRef] {
         rateNow();
         if (rateRef) rateRef->SetActive(false);
     });

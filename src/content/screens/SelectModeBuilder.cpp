@@ -1,6 +1,7 @@
 #include "content/screens/SelectModeBuilder.h"
 
 #include "content/screens/GameAction.h"
+#include "scene/ControlMode.h"
 #include "content/screens/OrientationLayout.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/ui/Image.h"
@@ -18,7 +19,7 @@ GameObject& BuildSelectMode(UiBuilder& ui, GameObject& canvas) {
     ui.Translated(ui.Element("SelectMode Title", selectMode, {0, 1}, {1, 1}, {0, -16}, {-40, 50}, {0.5f, 1}), Str::SelectModeTitle, 32);
     ui.Translated(ui.Element("SelectMode Body", selectMode, {0, 0.35f}, {1, 0.8f}, {0, 0}, {-40, 0}), Str::SelectModeBody, 22);
     GameObject& next = ui.Element("Next Layout", selectMode, {0.3f, 0}, {0.3f, 0}, {0, 24}, {300, 60}, {0.5f, 0});
-    ui.ButtonWith(next, OnGame(canvasRef, [](Game& g) { g.ControlVoid(1); }));
+    ui.ButtonWith(next, OnCanvas<ControlMode>(canvasRef, [](ControlMode& m) { m.ControlVoid(1); }));
     ui.Caption(next, Str::NextLayout, 24);
     Ref<GameObject> selectRef(selectMode);
     GameObject& ok = ui.Element("SelectMode OK", selectMode, {0.75f, 0}, {0.75f, 0}, {0, 24}, {200, 60}, {0.5f, 0});

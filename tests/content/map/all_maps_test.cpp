@@ -328,7 +328,7 @@ protected:
 }  // namespace
 
 TEST_P(EveryMapScene, TheRacingLinesAreClearOfObstaclesGroundAndWater) {
-    const std::vector<Ref<GameObject>>& tracks = game().TracksArray;
+    const std::vector<Ref<GameObject>>& tracks = courses().TracksArray;
     ASSERT_EQ(tracks.size(), map.courses.size());
     const Vector3 pad = scene().Find("Launch Pad 0")->GetTransform().GetPosition() + Vector3{0.0f, 1.5f, 0.0f};
     for (const Ref<GameObject>& track : tracks) {

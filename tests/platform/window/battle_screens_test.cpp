@@ -13,6 +13,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
+#include "battle/BattleJoining.h"
 #include "profile/PrefKeys.h"
 #include "scene/Game.h"
 #include "support/LoopbackWorld.h"
@@ -82,6 +83,7 @@ protected:
     Rect RectOf(const std::string& name) { return scene().Find(name)->GetComponent<RectTransform>()->GetScreenRect(); }
     Scene& scene() { return *app->GetActiveScene(); }
     Game& game() { return *scene().Find("Canvas")->GetComponent<Game>(); }
+    BattleJoining& joining() { return *scene().Find("Canvas")->GetComponent<BattleJoining>(); }
 
     qd::testing::LoopbackWorld world;
 };
@@ -91,14 +93,14 @@ protected:
 TEST_F(BattleScreens, ThePlayerClicksJoinTypesANicknameAndWaitsForPilots) {
     Start();
     Click("JoinTheBattle");
-    ASSERT_TRUE(game().CreatingATeam->IsActiveInHierarchy());
-    ASSERT_TRUE(StepUntil([&] { return game().NickNameScreen->IsActiveInHierarchy(); }));
+    ASSERT_TRUE(joining().CreatingATeam->IsActiveInHierarchy());
+    ASSERT_TRUE(StepUntil([&] { return joining().NickNameScreen->IsActiveInHierarchy(); }));
     // Into the field, then the name, typed.
     Click("NickName");
     for (int i = 0; i < 5; ++i) inject->Text("\b");
     inject->Text("Kestrel");
     Step(2);
-    ASSERT_EQ(game().NickName->GetText(), "Kestrel");
+    ASSERT_EQ(joining().NickName->GetText(), "Kestrel");
 
     const auto nickname = Shot();
     ASSERT_TRUE(nickname);
@@ -113,7 +115,7 @@ TEST_F(BattleScreens, ThePlayerClicksJoinTypesANicknameAndWaitsForPilots) {
     EXPECT_GT(Share(*nickname, RectOf("NickNameScreen Help"), Light), 0.01f);
 
     Click("Connect Button");
-    ASSERT_TRUE(StepUntil([&] { return game().FoundScreen->IsActiveInHierarchy(); }));
+    ASSERT_TRUE(StepUntil([&] { return joining().FoundScreen->IsActiveInHierarchy(); }));
     Step(2);
     const auto searching = Shot();
     ASSERT_TRUE(searching);

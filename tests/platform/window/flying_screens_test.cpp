@@ -19,6 +19,7 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/PrefKeys.h"
+#include "scene/CourseChoice.h"
 #include "scene/Game.h"
 
 using namespace qd;
@@ -51,6 +52,7 @@ protected:
     }
     Scene& scene() { return *app->GetActiveScene(); }
     Game& game() { return *scene().Find("Canvas")->GetComponent<Game>(); }
+    CourseChoice& courses() { return *scene().Find("Canvas")->GetComponent<CourseChoice>(); }
     GameObject& drone() { return *game().Drone; }
     void Tap(const char* key) {
         inject->Key(key, true);
@@ -190,9 +192,9 @@ TEST_F(FlyingScreens, TheCourseDialogShowsEachCoursesBestLaps) {
 
 TEST_F(FlyingScreens, TheOpenCourseShowsTheGateCounterAndAnArrowToTheLitGate) {
     Start();
-    game().SelectTrack(0);
+    courses().SelectTrack(0);
     Frames(1);
-    const Vector3 gate = game().ActiveCourse()->NextRaceGate()->GetTransform().GetPosition();
+    const Vector3 gate = courses().ActiveCourse()->NextRaceGate()->GetTransform().GetPosition();
     // Beside the first gate with the back to it: the arrow points the way round.
     drone().GetComponent<DroneController>()->currentYRotation = 90.0f;
     drone().GetComponent<DroneController>()->wantedYRotation = 90.0f;

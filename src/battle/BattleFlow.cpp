@@ -1,10 +1,14 @@
-// The course of a battle, from the met start rule to the room left.
+#include "battle/BattleFlow.h"
+
 #include <string>
 
 #include "analytics/AnalyticsEvents.h"
 #include "battle/DroneCounter.h"
 #include "battle/DroneNetwork.h"
 #include "battle/LaunchPadColor.h"
+#include "battle/NetworkView.h"
+#include "battle/NetworkedObjectSpawner.h"
+#include "flight/DroneChoice.h"
 #include "platform/core/App.h"
 #include "platform/core/DecimalText.h"
 #include "platform/math/Numeric.h"
@@ -14,13 +18,12 @@
 #include "platform/ui/Text.h"
 #include "profile/PrefKeys.h"
 #include "scene/Game.h"
+#include "scene/PadHolder.h"
 #include "scene/SceneSwitches.h"
 #include "settings/Str.h"
 #include "settings/TranslatorOffline.h"
 
 namespace qd {
-
-bool Game::InBattleRoom() const { return GetApp().GetRooms().InRoom(); }
 
 namespace {
 
@@ -45,22 +48,75 @@ DroneNetwork* OwnDrone(const Ref<GameObject>& drone) {
 
 }  // namespace
 
-void Game::StartTheBattle() {
+void BattleFlow::Update() { ShowPing(); }
+
+void BattleFlow::ShowPing() {
+    RoomService& rooms = GetApp().GetRooms();
+    Text* ping = Ping.Get();
+    if (!ping || !rooms.InRoom()) return;
+    ping->SetText(std::to_string(rooms.RoundTripMs()) + " (" + std::to_string(playerId) + ")");
+}
+
+void BattleFlow::RoomLeft() {
+    if (Text* ping = Ping.Get()) ping->SetText("");
+    EndBattleScreens();
+    if (Game* pilot = game.Get()) pilot->InstantiateDrone();
+}
+
+void BattleFlow::OfflineDroneMade(GameObject* drone) {
+    playerId = 0;
+    if (!drone) return;
+    if (auto* network = drone->GetComponent<DroneNetwork>()) network->wasCreatedForOnline = false;
+}
+
+int BattleFlow::PadIndexInRoom(const GameObject& drone) const {
+    const auto* view = drone.GetComponent<NetworkView>();
+    return (view && view->IsBound() ? view->OwnerActor() : GetApp().GetRooms().LocalPlayer().actorNumber) - 1;
+}
+
+void BattleFlow::InstantiateOnlineDrone() {
+    Game* pilot = game.Get();
+    if (!pilot) return;
+    pilot->RemoveOwnDrone();
+    playerId = 0;
+    // Always the racing drone, whatever the player flies offline.
+    RoomService& rooms = GetApp().GetRooms();
+    const std::vector<Player>& players = rooms.PlayerList();
+    const int count = rooms.CurrentRoom() ? rooms.CurrentRoom()->playerCount : 0;
+    for (int i = 0; i < count && i < static_cast<int>(players.size()); ++i)
+        if (players[static_cast<std::size_t>(i)].userId == rooms.LocalPlayer().userId) playerId = i;
+    GameObject* pad = pilot->PadAt(playerId);
+    const Vector3 position = pad ? pad->GetTransform().GetPosition() : Vector3{};
+    const Quaternion rotation = pad ? pad->GetTransform().GetRotation() : Quaternion::Identity();
+    const Pose pose{position.x, position.y, position.z, rotation.x, rotation.y, rotation.z, rotation.w};
+    const NetworkedObject* object = rooms.Instantiate(std::string(DroneChoice::RacingTemplate), pose);
+    auto* spawner = GetScene().FindComponent<NetworkedObjectSpawner>();
+    GameObject* drone = object && spawner ? spawner->Spawn(*object) : nullptr;
+    if (!drone) return;
+    drone->SetName(std::string(DroneChoice::RacingTemplate));
+    if (auto* network = drone->GetComponent<DroneNetwork>()) network->wasCreatedForOnline = true;
+    GetApp().GetLog().Debug("ONLINE. ID = " + std::to_string(playerId));
+    pilot->Drone = drone;
+    drone->SetActive(true);
+}
+
+void BattleFlow::StartTheBattle() {
     GetApp().GetLog().Debug("StartTheBattle");
     GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::FoundBattleTeam);
     battleUnderWay_ = true;
     for (auto& o : OffUIForBattle) Show(o, false);
-    InstantiateDrone(true);
+    InstantiateOnlineDrone();
     for (std::size_t i = 0; i < BattleTypeScreens.size(); ++i) Show(BattleTypeScreens[i], static_cast<int>(i) == static_cast<int>(battleType));
     countdown_ = StartSequence(WaitForAllPlayersToInstantiate());
 }
 
-Sequence Game::WaitForAllPlayersToInstantiate() {
+Sequence BattleFlow::WaitForAllPlayersToInstantiate() {
     RoomService& rooms = GetApp().GetRooms();
-    permissionToFly = false;
+    Game* pilot = game.Get();
+    if (pilot) pilot->permissionToFly = false;
     const float startTime = static_cast<float>(rooms.ServiceTime());
     int readySetFight = 0;
-    Show(Gaming, false);
+    if (pilot) Show(pilot->Gaming, false);
     Show(ReadySetFightScreen, true);
     Show(BattleUI, false);
     Show(FollowScreen, false);
@@ -71,12 +127,12 @@ Sequence Game::WaitForAllPlayersToInstantiate() {
             if (Text* info = ReadySetFight_Info.Get()) info->SetText(Translation(words[readySetFight]));
         co_await WaitForNextFrame{};
     }
-    permissionToFly = true;
+    if (pilot) pilot->permissionToFly = true;
     // Nobody joins a battle under way.
     if (rooms.IsMasterClient()) rooms.SetRoomOpen(false);
     DroneCounter* counter = droneCounter.Get();
     if (counter) counter->UpdateTeams();
-    DroneNetwork* own = OwnDrone(Drone);
+    DroneNetwork* own = pilot ? OwnDrone(pilot->Drone) : nullptr;
     if (own) own->SetTeam();
     if (counter && own) counter->SetMainPlayerTeam(own->team);
     UpdateAllLaunchPadsColor();
@@ -87,7 +143,7 @@ Sequence Game::WaitForAllPlayersToInstantiate() {
         for (const auto& entry : living)
             if (DroneNetwork* drone = Alive(entry)) drone->SetTeam();
     }
-    Show(Gaming, true);
+    if (pilot) Show(pilot->Gaming, true);
     Show(BattleUI, true);
     Show(RaceTime, true);
     Show(ReadySetFightScreen, false);
@@ -99,7 +155,7 @@ Sequence Game::WaitForAllPlayersToInstantiate() {
     }
 }
 
-Sequence Game::BattleTimeClock() {
+Sequence BattleFlow::BattleTimeClock() {
     RoomService& rooms = GetApp().GetRooms();
     start_battle_time = static_cast<float>(rooms.ServiceTime());
     battleTimer_current = battleTimer;
@@ -125,7 +181,7 @@ Sequence Game::BattleTimeClock() {
     }
 }
 
-void Game::BattleTimeIsOut() {
+void BattleFlow::BattleTimeIsOut() {
     DroneCounter* counter = droneCounter.Get();
     if (counter) counter->UpdateTeams();
     const int mine = counter ? counter->TeamCount(true) : 0;
@@ -140,27 +196,27 @@ void Game::BattleTimeIsOut() {
     }
 }
 
-void Game::BattleLost() {
+void BattleFlow::BattleLost() {
     GetApp().GetLog().Debug("Team Lost");
     GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::BattleLost);
     ShowResult(BattleLostScreen);
 }
 
-void Game::BattleWon() {
+void BattleFlow::BattleWon() {
     GetApp().GetLog().Debug("Team Won");
     FinishedBattleAnalytics();
     GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::BattleWon);
     ShowResult(BattleWonScreen);
 }
 
-void Game::NoWinner() {
+void BattleFlow::NoWinner() {
     GetApp().GetLog().Debug("No winner");
     FinishedBattleAnalytics();
     GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::BattleNoWinner);
     ShowResult(NoWinnerScreen);
 }
 
-void Game::ShowResult(const Ref<GameObject>& picture) {
+void BattleFlow::ShowResult(const Ref<GameObject>& picture) {
     StopSequence(methodBattleTime);
     if (DroneCounter* counter = droneCounter.Get()) counter->PermissionToUseCount(false);
     Show(BattleConclusion, true);
@@ -168,21 +224,21 @@ void Game::ShowResult(const Ref<GameObject>& picture) {
     closing_ = StartSequence(WaitForBattleTimer());
 }
 
-void Game::FinishedBattleAnalytics() {
+void BattleFlow::FinishedBattleAnalytics() {
     Preferences& prefs = GetApp().GetPreferences();
     const int n = prefs.GetInt(PrefKeys::FinishedBattle) + 1;
     GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::FinishedBattle, {{std::string(AnalyticsEvents::Param::times), std::int64_t{n}}});
     prefs.SetInt(PrefKeys::FinishedBattle, n);
 }
 
-void Game::Killed(GameObject* /*player*/) {
+void BattleFlow::Killed(GameObject* /*player*/) {
     GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::DiedInBattle);
     FinishedBattleAnalytics();
-    Show(Gaming, false);
+    if (Game* pilot = game.Get()) Show(pilot->Gaming, false);
     Show(FollowScreen, true);
 }
 
-Sequence Game::WaitForBattleTimer() {
+Sequence BattleFlow::WaitForBattleTimer() {
     RoomService& rooms = GetApp().GetRooms();
     for (;;) {
         if (waitForBattleTime > 0.0f && rooms.InRoom()) {
@@ -200,10 +256,10 @@ Sequence Game::WaitForBattleTimer() {
     }
 }
 
-void Game::CancelBattle() {
+void BattleFlow::CancelBattle() {
     for (auto& o : OffUIForBattle) Show(o, true);
     Show(BattleUI, false);
-    Show(Gaming, true);
+    if (Game* pilot = game.Get()) Show(pilot->Gaming, true);
     Show(FollowScreen, false);
     Show(BattleConclusion, false);
     Show(RaceTime, false);
@@ -213,30 +269,34 @@ void Game::CancelBattle() {
     GetApp().GetRooms().LeaveRoom();
 }
 
-void Game::EndBattleScreens() {
+void BattleFlow::EndBattleScreens() {
     if (!battleUnderWay_) return;
     battleUnderWay_ = false;
-    const bool held = !permissionToFly;
+    Game* pilot = game.Get();
+    const bool held = pilot && !pilot->permissionToFly;
     StopSequence(countdown_);
     StopSequence(methodBattleTime);
     StopSequence(closing_);
     for (auto& o : OffUIForBattle) Show(o, true);
     for (const Ref<GameObject>* o : {&BattleUI, &FollowScreen, &BattleConclusion, &ReadySetFightScreen, &RaceTime}) Show(*o, false);
     SetText(RaceTime, "");
-    Show(Gaming, true);
+    if (pilot) Show(pilot->Gaming, true);
     // Lost during the countdown, the flight was still held: the motors wait for a low throttle.
-    if (held) StartThrottleHold();
+    if (held)
+        if (PadHolder* hold = pilot->padHolder.Get()) hold->StartThrottleHold();
 }
 
-void Game::UpdateAllLaunchPadsColor() {
-    const DroneNetwork* own = OwnDrone(Drone);
+void BattleFlow::UpdateAllLaunchPadsColor() {
+    Game* pilot = game.Get();
+    if (!pilot) return;
+    const DroneNetwork* own = OwnDrone(pilot->Drone);
     const DroneNetwork::Team team = own ? own->team : DroneNetwork::Team::A;
-    for (auto& pad : DroneLaunchingPads)
+    for (auto& pad : pilot->DroneLaunchingPads)
         if (GameObject* o = pad.Get())
             if (auto* colour = o->GetComponent<LaunchPadColor>()) colour->UpdateColor(team);
 }
 
-std::string Game::Translation(Str entry) const {
+std::string BattleFlow::Translation(Str entry) const {
     const TranslatorOffline* table = TO.Get();
     return table ? table->RequestTranslation(static_cast<int>(entry)) : std::string();
 }

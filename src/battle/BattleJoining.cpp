@@ -1,9 +1,11 @@
-// The joining side of battles: from the join button to a room that holds enough players.
+#include "battle/BattleJoining.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "analytics/AnalyticsEvents.h"
+#include "battle/BattleFlow.h"
 #include "battle/NetworkConnect.h"
 #include "battle/NetworkState.h"
 #include "battle/bots/RoomFiller.h"
@@ -17,7 +19,6 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "profile/PrefKeys.h"
-#include "scene/Game.h"
 #include "scene/SceneSwitches.h"
 
 namespace qd {
@@ -54,7 +55,11 @@ bool IsBlank(std::string_view text) {
 
 }  // namespace
 
-void Game::JoinTheBattleButton() {
+void BattleJoining::Awake() { rooms_.Subscribe(GetApp().GetRooms(), *this); }
+
+void BattleJoining::Start() { Show(JoinTheBattle, SceneForBattle); }
+
+void BattleJoining::JoinTheBattleButton() {
     if (NetworkConnect* connect = networkConnect.Get()) connect->ConnectToMasterServer();
     Preferences& prefs = GetApp().GetPreferences();
     if (prefs.HasKey(PrefKeys::NickName)) {
@@ -71,13 +76,13 @@ void Game::JoinTheBattleButton() {
     StartSequence(WaitTillOnConnectedToMaster(LoadingConnectionScreen, NickNameScreen, FailedToConnect));
 }
 
-void Game::TryToConnectAgain() {
+void BattleJoining::TryToConnectAgain() {
     if (NetworkConnect* connect = networkConnect.Get()) connect->ConnectToMasterServer();
     // A wait already running goes on: whichever sees the outcome first shows it.
     StartSequence(WaitTillOnConnectedToMaster(LoadingConnectionScreen, NickNameScreen, FailedToConnect));
 }
 
-Sequence Game::WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,
+Sequence BattleJoining::WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,
                                            Ref<GameObject> FailedScreen) {
     Show(LoadingScreen, true);
     Show(FinishScreen, false);
@@ -111,7 +116,7 @@ Sequence Game::WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<Ga
     }
 }
 
-void Game::Connect() {
+void BattleJoining::Connect() {
     const std::string text = NickName ? NickName->GetText() : std::string();
     RoomService& rooms = GetApp().GetRooms();
     const bool reachable = GetApp().GetDevice().InternetReachable();
@@ -128,7 +133,7 @@ void Game::Connect() {
     }
 }
 
-void Game::OnJoinRandomFailed(std::int16_t /*returnCode*/, const std::string& message) {
+void BattleJoining::OnJoinRandomFailed(std::int16_t /*returnCode*/, const std::string& message) {
     GetApp().GetLog().Debug("No random room is available, so a room is being created");
     GetApp().GetLog().Debug(message);
     RoomOptions options;
@@ -138,7 +143,7 @@ void Game::OnJoinRandomFailed(std::int16_t /*returnCode*/, const std::string& me
     GetApp().GetRooms().CreateRoom(options);
 }
 
-void Game::OnCreateRoomFailed(std::int16_t returnCode, const std::string& message) {
+void BattleJoining::OnCreateRoomFailed(std::int16_t returnCode, const std::string& message) {
     GetApp().GetLog().Debug("The room could not be made: " + message);
     RoomService& rooms = GetApp().GetRooms();
     // A name taken meanwhile, or the service away for a moment: the server picks a new name on
@@ -160,7 +165,7 @@ void Game::OnCreateRoomFailed(std::int16_t returnCode, const std::string& messag
     Show(FailedToConnect, true);
 }
 
-void Game::OnJoinedRoom() {
+void BattleJoining::OnJoinedRoom() {
     GetApp().GetLog().Debug("Joined the room");
     createRoomTries_ = 0;
     Show(FoundScreen, true);
@@ -168,7 +173,7 @@ void Game::OnJoinedRoom() {
     myMethod = StartSequence(SearchTeams());
 }
 
-Sequence Game::SearchTeams() {
+Sequence BattleJoining::SearchTeams() {
     RoomService& rooms = GetApp().GetRooms();
     float startWaitTimeAfterLastJoined = static_cast<float>(rooms.ServiceTime());
     int lastPlayerCount = 0;
@@ -194,7 +199,7 @@ Sequence Game::SearchTeams() {
         if (Shown(FoundScreen)) {
             if (Image* circle = CirclePlayersCount.Get()) circle->fillAmount = 1.0f;
             Show(CreatingATeam, false);
-            StartTheBattle();
+            if (BattleFlow* battle = flow.Get()) battle->StartTheBattle();
         } else if (rooms.InRoom()) {
             rooms.LeaveRoom();
         }
@@ -202,25 +207,16 @@ Sequence Game::SearchTeams() {
     }
 }
 
-void Game::CloseJoinTheBattleButton() {
+void BattleJoining::CloseJoinTheBattleButton() {
     RoomService& rooms = GetApp().GetRooms();
     if (!rooms.CurrentRoom()) return;
     GetApp().GetLog().Debug("Code #3");
     rooms.LeaveRoom();
 }
 
-void Game::OnLeftRoom() {
+void BattleJoining::OnLeftRoom() {
     GetApp().GetLog().Debug("Left the room");
-    if (Text* ping = Ping.Get()) ping->SetText("");
-    EndBattleScreens();
-    InstantiateDrone(false);
-}
-
-void Game::ShowPing() {
-    RoomService& rooms = GetApp().GetRooms();
-    Text* ping = Ping.Get();
-    if (!ping || !rooms.InRoom()) return;
-    ping->SetText(std::to_string(rooms.RoundTripMs()) + " (" + std::to_string(playerId) + ")");
+    if (BattleFlow* battle = flow.Get()) battle->RoomLeft();
 }
 
 }  // namespace qd

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "combat/FocusedDroneInfo.h"
-#include "combat/Ray.h"
+#include "battle/combat/FocusedDroneInfo.h"
+#include "battle/combat/Ray.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
@@ -9,7 +9,8 @@
 namespace qd {
 
 class DroneNetwork;
-class Game;
+class BattleFlow;
+class PilotLink;
 class Weapon;
 
 // The fire control of every drone. On the player's own drone in a battle it picks, each frame,
@@ -32,7 +33,8 @@ public:
     bool Mine() const;
 
 private:
-    Ref<Game> Controller;
+    Ref<BattleFlow> flow_;
+    Ref<PilotLink> pilot_;
     Ref<DroneNetwork> myDn;
 };
 

@@ -1,8 +1,8 @@
-#include "combat/Weapon.h"
+#include "battle/combat/Weapon.h"
 
 #include <cmath>
 
-#include "combat/ShootingParticleSystem.h"
+#include "battle/combat/ShootingParticleSystem.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"

@@ -1,4 +1,4 @@
-#include "combat/Paintball.h"
+#include "battle/combat/Paintball.h"
 
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"

@@ -1,17 +1,18 @@
-#include "combat/Shooting.h"
+#include "battle/combat/Shooting.h"
 
 #include <cmath>
 #include <limits>
 
+#include "battle/BattleFlow.h"
 #include "battle/DroneCounter.h"
 #include "battle/DroneNetwork.h"
 #include "battle/FloatingPlayerUI.h"
-#include "combat/Weapon.h"
+#include "battle/combat/Weapon.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/net/RoomService.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "scene/Game.h"
+#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -31,13 +32,14 @@ constexpr Color kYellow{1.0f, 0.92f, 0.016f, 1.0f};
 }  // namespace
 
 void Shooting::Start() {
-    Controller = FindGame(*this);
+    flow_ = GetScene().FindComponent<BattleFlow>();
+    pilot_ = PilotLink::Of(*this);
     myDn = GetGameObject().GetComponent<DroneNetwork>();
 }
 
 bool Shooting::Mine() const {
-    const Game* game = Controller.Get();
-    return game && game->Drone.Get() == &GetGameObject();
+    const PilotLink* pilot = pilot_.Get();
+    return pilot && pilot->PilotDrone() == &GetGameObject();
 }
 
 void Shooting::Shoot() {
@@ -69,8 +71,8 @@ void Shooting::Update() {
         gun->RotateToStartRotation();
     } else {
         Shoot();
-        const Game* game = Controller.Get();
-        gun->FocusAt(game ? game->Drone.Get() : nullptr);
+        const PilotLink* pilot = pilot_.Get();
+        gun->FocusAt(pilot ? pilot->PilotDrone() : nullptr);
     }
 }
 
@@ -83,8 +85,8 @@ float Shooting::DistanceToLine(const Ray& ray, Vector3 point) {
 FocusedDroneInfo Shooting::FocusedDroneTest() {
     FocusedDroneInfo best;
     const Weapon* gun = weapon.Get();
-    const Game* game = Controller.Get();
-    const DroneCounter* counter = game ? game->droneCounter.Get() : nullptr;
+    const BattleFlow* flow = flow_.Get();
+    const DroneCounter* counter = flow ? flow->droneCounter.Get() : nullptr;
     const DroneNetwork* own = myDn.Get();
     const GameObject* emitter = gun ? gun->emitter.Get() : nullptr;
     const GameObject* holder = WeaponHolder.Get();

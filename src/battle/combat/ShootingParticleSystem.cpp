@@ -1,4 +1,4 @@
-#include "combat/ShootingParticleSystem.h"
+#include "battle/combat/ShootingParticleSystem.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"

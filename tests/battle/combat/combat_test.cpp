@@ -7,9 +7,9 @@
 
 #include "battle/CopyFixture.h"
 #include "battle/FloatingPlayerUI.h"
-#include "combat/Paintball.h"
-#include "combat/Shooting.h"
-#include "combat/Weapon.h"
+#include "battle/combat/Paintball.h"
+#include "battle/combat/Shooting.h"
+#include "battle/combat/Weapon.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Rigidbody.h"

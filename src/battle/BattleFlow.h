@@ -1,0 +1,100 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+#include "scene/DroneSeat.h"
+
+namespace qd {
+
+class DroneCounter;
+class Game;
+class Image;
+class TeamCountUI;
+class Text;
+class TranslatorOffline;
+enum class Str;
+
+// The course of a battle, on the canvas of a flying scene. It takes over at StartTheBattle: the
+// online drone, the countdown, the battle clock with its stall guard, the own drone's death, the
+// results and the closing countdown, until the room is left.
+class BattleFlow : public Component, public DroneSeat {
+public:
+    enum class BattleType { teamOnTeam = 0, pointDefence = 1, risk = 2, arena = 3 };
+
+    // Set when the scene is built.
+    Ref<Game> game;
+    BattleType battleType = BattleType::teamOnTeam;
+    float battleTimer = 120.0f;
+    Ref<DroneCounter> droneCounter;
+    Ref<TeamCountUI> myTeamCountUI;
+    Ref<TeamCountUI> enemyTeamCountUI;
+    Ref<GameObject> BattleConclusion;
+    Ref<GameObject> BattleLostScreen;
+    Ref<GameObject> BattleWonScreen;
+    Ref<GameObject> NoWinnerScreen;
+    Ref<GameObject> FollowScreen;
+    Ref<GameObject> ReadySetFightScreen;
+    Ref<Text> ReadySetFight_Info;
+    Ref<Text> WaitForBattle;
+    std::vector<Ref<GameObject>> OffUIForBattle;
+    Ref<GameObject> BattleUI;
+    std::vector<Ref<GameObject>> BattleTypeScreens;
+    Ref<GameObject> RaceTime;
+    Ref<Text> Ping;
+    Ref<TranslatorOffline> TO;
+    // Seconds of service time between two steps of the battle clock that mean the game was
+    // paused or stalled: it drops out of the battle.
+    static constexpr float pauseBattle_Kick = 15.0f;
+
+    void Update() override;
+
+    // The hand-over from joining: the room's start rule is met on this client (every member
+    // decides for itself; there is no start message) and the joining panel is hidden. The room,
+    // its players and the open connection are left as they are for the battle.
+    void StartTheBattle();
+    void Killed(GameObject* player);
+    void BattleWon();
+    void BattleLost();
+    void NoWinner();
+    void CancelBattle();
+    // The room is gone: what the battle showed goes with it and the drone of free flight is back.
+    void RoomLeft();
+    void UpdateAllLaunchPadsColor();
+    int PlayerId() const { return playerId; }
+
+    void OfflineDroneMade(GameObject* drone) override;
+    int PadIndexInRoom(const GameObject& drone) const override;
+
+private:
+    void InstantiateOnlineDrone();
+    void ShowPing();
+    Sequence WaitForAllPlayersToInstantiate();
+    Sequence BattleTimeClock();
+    void BattleTimeIsOut();
+    // The three results: what comes after the result's own log line and events.
+    void ShowResult(const Ref<GameObject>& picture);
+    void FinishedBattleAnalytics();
+    Sequence WaitForBattleTimer();
+    // The room went while a battle was on (the connection was lost): the battle's screens go
+    // with it.
+    void EndBattleScreens();
+    // Entry `entry` of the string table in the device's language.
+    std::string Translation(Str entry) const;
+
+    int playerId = 0;
+    float battleTimer_current = 0.0f;
+    float start_battle_time = 0.0f;
+    SequenceHandle methodBattleTime;
+    float waitForBattleTime = 3.0f;
+    // From StartTheBattle until the room is left: what the battle has put on the screen.
+    bool battleUnderWay_ = false;
+    SequenceHandle countdown_;
+    SequenceHandle closing_;
+};
+
+}  // namespace qd

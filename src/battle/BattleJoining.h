@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+#include "platform/net/ServiceListener.h"
+#include "platform/net/ServiceSubscription.h"
+
+namespace qd {
+
+class BattleFlow;
+class Image;
+class InputField;
+class NetworkConnect;
+
+// Joining a battle, on the canvas of a flying scene: the join button, the connection wait with
+// its retry, the nickname, join random or create with its retries, the search for players and
+// its start rule. It receives the room service's notifications; the battle itself is the flow's.
+class BattleJoining : public Component, public ServiceListener {
+public:
+    // Set when the scene is built.
+    Ref<NetworkConnect> networkConnect;
+    Ref<BattleFlow> flow;
+    bool SceneForBattle = false;
+    int maxPlayers = 4;
+    // The map this scene flies: battles are sought among players of the same map only.
+    std::string mapName;
+    // The content the bots that fill the room read, the same as this game's.
+    std::filesystem::path botContent;
+    Ref<GameObject> JoinTheBattle;
+    Ref<GameObject> CreatingATeam;
+    Ref<GameObject> LoadingConnectionScreen;
+    Ref<GameObject> FailedToConnect;
+    Ref<GameObject> NickNameScreen;
+    Ref<InputField> NickName;
+    Ref<GameObject> FoundScreen;
+    Ref<Image> CirclePlayersCount;
+
+    void Awake() override;
+    void Start() override;
+
+    void JoinTheBattleButton();
+    void TryToConnectAgain();
+    void Connect();
+    void CloseJoinTheBattleButton();
+    Sequence SearchTeams();
+    void OnJoinRandomFailed(std::int16_t returnCode, const std::string& message) override;
+    void OnCreateRoomFailed(std::int16_t returnCode, const std::string& message) override;
+    void OnJoinedRoom() override;
+    void OnLeftRoom() override;
+
+private:
+    Sequence WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,
+                                         Ref<GameObject> FailedScreen);
+
+    SequenceHandle myMethod;
+    // Tries at making a room since the last join button press.
+    int createRoomTries_ = 0;
+    ServiceSubscription rooms_;
+};
+
+}  // namespace qd
