@@ -28,7 +28,7 @@
 #include "content/runner/BotRunner.h"
 #include "content/runner/InputScript.h"
 #include "content/runner/PrefsCommand.h"
-#include "settings/ScriptedFingers.h"
+#include "controls/ScriptedFingers.h"
 #include "content/runner/ScriptedKeys.h"
 #include "content/runner/Telemetry.h"
 #include "platform/audio/AudioDevice.h"
@@ -51,8 +51,8 @@
 #include "platform/window/WindowConfig.h"
 #include "platform/window/WindowRunner.h"
 #include "server/EmbeddedLocalServer.h"
-#include "ui/DDOL.h"
-#include "ui/VRSelectScript.h"
+#include "ui/MapOpener.h"
+#include "vr/VRSelectScript.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ std::string FirstScene(const Options& o) {
     if (o.regionStats) return std::string(qd::kRegionStatsScene);
     if (o.vr) return std::string(qd::VRSelectScript::kVrScene);
     const bool flight = !o.input.empty() || !o.telemetry.empty();
-    if (!o.headless && !o.mapGiven && !flight) return std::string(qd::DDOL::kMenuScene);
+    if (!o.headless && !o.mapGiven && !flight) return std::string(qd::MapOpener::kMenuScene);
     return o.map;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/GameContent.h"
-#include "settings/ScriptedFingers.h"
+#include "controls/ScriptedFingers.h"
 #include "flight/AcroStickFeed.h"
 #include "flight/DroneChoice.h"
 #include "flight/DroneMovementAcro.h"

@@ -8,7 +8,7 @@
 
 #include "content/GameContent.h"
 #include "content/runner/InputScript.h"
-#include "settings/ScriptedFingers.h"
+#include "controls/ScriptedFingers.h"
 #include "content/runner/Telemetry.h"
 #include "flight/DroneController.h"
 #include "platform/core/App.h"

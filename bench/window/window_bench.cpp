@@ -14,7 +14,7 @@
 
 #include "content/GameContent.h"
 #include "content/menu/MapPictures.h"
-#include "settings/ScriptedFingers.h"
+#include "controls/ScriptedFingers.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/render/gl/GlRenderer.h"

@@ -20,8 +20,8 @@
 #include "scene/Game.h"
 #include "scene/PadHolder.h"
 #include "scene/SceneSwitches.h"
-#include "settings/Str.h"
-#include "settings/TranslatorOffline.h"
+#include "i18n/Str.h"
+#include "i18n/RuntimeStrings.h"
 
 namespace qd {
 
@@ -297,7 +297,7 @@ void BattleFlow::UpdateAllLaunchPadsColor() {
 }
 
 std::string BattleFlow::Translation(Str entry) const {
-    const TranslatorOffline* table = TO.Get();
+    const RuntimeStrings* table = runtimeStrings.Get();
     return table ? table->RequestTranslation(static_cast<int>(entry)) : std::string();
 }
 

@@ -16,7 +16,7 @@ class Game;
 class Image;
 class TeamCountUI;
 class Text;
-class TranslatorOffline;
+class RuntimeStrings;
 enum class Str;
 
 // The course of a battle, on the canvas of a flying scene. It takes over at StartTheBattle: the
@@ -46,7 +46,7 @@ public:
     std::vector<Ref<GameObject>> BattleTypeScreens;
     Ref<GameObject> RaceTime;
     Ref<Text> Ping;
-    Ref<TranslatorOffline> TO;
+    Ref<RuntimeStrings> runtimeStrings;
     // Seconds of service time between two steps of the battle clock that mean the game was
     // paused or stalled: it drops out of the battle.
     static constexpr float pauseBattle_Kick = 15.0f;

@@ -18,7 +18,7 @@
 #include "platform/render/Outline.h"
 #include "platform/services/PropellerSpin.h"
 #include "platform/ui/Text.h"
-#include "scene/CollisioManager.h"
+#include "scene/CrashDetector.h"
 #include "pilot/PilotLink.h"
 
 namespace qd {
@@ -76,7 +76,7 @@ void DroneNetwork::SetUpAsOther() {
     // A puppet of its owner's stream: nothing of its own may move it, crash it, spin it or fly it.
     if (auto* body = drone.GetComponent<Rigidbody>()) scene.Destroy(*body);
     if (auto* spin = drone.GetComponent<PropellerSpin>()) scene.Destroy(*spin);
-    if (auto* crash = drone.GetComponent<CollisioManager>()) scene.Destroy(*crash);
+    if (auto* crash = drone.GetComponent<CrashDetector>()) scene.Destroy(*crash);
     if (auto* model = drone.GetComponent<DroneController>()) scene.Destroy(*model);
     Deactivate(drone, "drone_sound");
     Deactivate(drone, "FixRotation/FPV");

@@ -26,10 +26,10 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/PropellerSpin.h"
-#include "scene/CollisioManager.h"
+#include "scene/CrashDetector.h"
 #include "pilot/PilotLink.h"
-#include "scene/PropellersCollisio.h"
-#include "ui/TimedDestroy.h"
+#include "scene/PropellerGuardStrike.h"
+#include "world/TimedDestroy.h"
 
 namespace qd {
 
@@ -45,7 +45,7 @@ constexpr float kModelScale = 0.12272f;
 struct Frame {
     GameObject& root;
     Rigidbody& body;
-    CollisioManager* crash = nullptr;
+    CrashDetector* crash = nullptr;
     PropellerSpin* spin = nullptr;
 };
 
@@ -59,7 +59,7 @@ Frame BuildFrame(Scene& scene, std::string_view name, const DroneFrameValues& v,
 }
 
 void AddCrashAndSpin(Frame& frame) {
-    frame.crash = &frame.root.AddComponent<CollisioManager>();
+    frame.crash = &frame.root.AddComponent<CrashDetector>();
     frame.crash->sparks = "Sparks";
     frame.spin = &frame.root.AddComponent<PropellerSpin>();
 }
@@ -102,7 +102,7 @@ std::vector<GameObject*> BuildPropellers(Scene& scene, const Frame& frame, const
         auto& sphere = guard.AddComponent<SphereCollider>();
         sphere.SetRadius(v.guardRadius * unit);
         sphere.SetIsTrigger(true);
-        guard.AddComponent<PropellersCollisio>().collisioManager = frame.crash;
+        guard.AddComponent<PropellerGuardStrike>().crashDetector = frame.crash;
 
         GameObject& propeller = scene.CreateObject("Propeller " + std::to_string(i), &rootT);
         propeller.GetTransform().SetLocalPosition(at + Vector3{0.0f, 0.01f * unit, 0.0f});

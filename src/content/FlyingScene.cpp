@@ -54,11 +54,11 @@
 #include "scene/RatePrompt.h"
 #include "scene/LapGhost.h"
 #include "scene/PauseMenu.h"
-#include "settings/Joystick.h"
-#include "settings/KeyBindingRows.h"
-#include "settings/KeyboardHint.h"
+#include "controls/OnScreenStick.h"
+#include "controls/KeyBindingRows.h"
+#include "controls/KeyboardHint.h"
 #include "settings/SettingsController.h"
-#include "settings/TranslatorOffline.h"
+#include "i18n/RuntimeStrings.h"
 
 namespace qd {
 
@@ -225,7 +225,7 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     flow.RaceTime = s.hud.raceTime;
     game.ZeroTheTrottle = s.notices.zeroThrottle;
     range.getBackInRangeText = s.hud.range;
-    range.sqrRangeDistance = world.rangeRadius;
+    range.rangeDistance = world.rangeRadius;
     game.LeftScreenJoystick = s.sticks.left;
     game.RightScreenJoystick = s.sticks.right;
     controls.LeftScreenJoystick = s.sticks.left;
@@ -266,14 +266,14 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     GameObject& canvasObject = scene.CreateObject("Canvas");
     UiBuilder ui(scene, strings);
     SettingsController* settings = nullptr;
-    TranslatorOffline* table = nullptr;
+    RuntimeStrings* table = nullptr;
     CanvasScreens screens;
     {
         // The interface wakes up, and is laid out, before the scene controller sees it.
         Scene::ConstructionScope layout(scene);
         canvasObject.AddComponent<Canvas>();
         canvasObject.AddComponent<RectTransform>().SetLayout({0, 0}, {1, 1}, {0, 0}, {0, 0});
-        table = &canvasObject.AddComponent<TranslatorOffline>();
+        table = &canvasObject.AddComponent<RuntimeStrings>();
         table->English = strings.English;
         table->Indonesian = strings.Indonesian;
         table->Portuguese = strings.Portuguese;
@@ -313,8 +313,8 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     commandInput.pilot = game;
     WireGame(game, joining, flow, courses, rate, range, controls, cameraChoice, screens, world, cameras);
     joining.mapName = map.name;
-    controls.TO = table;
-    flow.TO = table;
+    controls.runtimeStrings = table;
+    flow.runtimeStrings = table;
     for (GameObject* course : world.courses) {
         if (auto* race = course->GetComponent<RaceCourse>()) {
             race->raceTime = screens.hud.raceTime->GetComponent<Text>();

@@ -17,8 +17,8 @@
 #include "content/map/MapLoader.h"
 #include "content/map/SceneryTemplates.h"
 #include "platform/core/App.h"
-#include "ui/DDOL.h"
-#include "ui/VRSelectScript.h"
+#include "ui/MapOpener.h"
+#include "vr/VRSelectScript.h"
 
 namespace qd {
 
@@ -56,7 +56,7 @@ std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& con
         const std::filesystem::path path = contentDir / "maps" / (file + ".json");
         auto map = std::make_shared<const MapData>(LoadMap(path));
         // The game's other scenes keep their names.
-        for (std::string_view own : {DDOL::kMenuScene, VRSelectScript::kVrScene, kRegionStatsScene})
+        for (std::string_view own : {MapOpener::kMenuScene, VRSelectScript::kVrScene, kRegionStatsScene})
             if (map->name == own) throw ContentError(path.string() + ": name: \"" + map->name + "\" is the name of one of the game's own scenes");
         // Two files of one name would leave one map out of the menu, and which one by chance.
         if (const auto same = maps->find(map->name); same != maps->end())
@@ -67,7 +67,7 @@ std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& con
         pictures.Add(map, FileFingerprint(path));
         app.RegisterScene(map->name, [map, strings](Scene& scene) { BuildFlyingScene(scene, *map, *strings); });
     }
-    app.RegisterScene(std::string(DDOL::kMenuScene), [names, strings](Scene& scene) { BuildMenuScene(scene, names, *strings); });
+    app.RegisterScene(std::string(MapOpener::kMenuScene), [names, strings](Scene& scene) { BuildMenuScene(scene, names, *strings); });
     app.RegisterScene(std::string(VRSelectScript::kVrScene), [maps, strings, &app](Scene& scene) {
         // The chosen map, else Field, else the first there is.
         auto it = maps->find(app.Keep<VrMap>(kVrMapName).name);

@@ -14,7 +14,7 @@
 #include "platform/ui/Toggle.h"
 #include "tools/RegionStatsController.h"
 #include "tools/RegionStatsRow.h"
-#include "ui/DDOL.h"
+#include "ui/MapOpener.h"
 
 namespace qd {
 
@@ -29,7 +29,7 @@ constexpr float kGap = 12.0f;
 
 // Where the back button goes; a screen opened from the command line goes to the map menu.
 struct RegionStatsReturn {
-    std::string scene{DDOL::kMenuScene};
+    std::string scene{MapOpener::kMenuScene};
 };
 
 RegionStatsRow& BuildRow(UiBuilder& ui, GameObject& screen, int index) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/Str.h"
+#include "i18n/Str.h"
 
 namespace qd {
 

@@ -3,8 +3,8 @@
 #include "content/FlyingScene.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
-#include "ui/PointerGaze.h"
-#include "ui/StereoRig.h"
+#include "vr/PointerGaze.h"
+#include "vr/StereoRig.h"
 
 namespace qd {
 

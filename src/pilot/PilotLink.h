@@ -13,7 +13,7 @@ namespace qd {
 
 class CameraScript;
 class DroneCommandInput;
-class Joystick;
+class OnScreenStick;
 class SettingsController;
 class Text;
 
@@ -24,8 +24,8 @@ struct PilotScreens {
     Ref<GameObject> zeroThrottle;
     Ref<GameObject> noSignal;
     Ref<CameraScript> chase;
-    Ref<Joystick> leftStick;
-    Ref<Joystick> rightStick;
+    Ref<OnScreenStick> leftStick;
+    Ref<OnScreenStick> rightStick;
 };
 
 // What the parts of the drone, the cameras and the instruments need of the pilot: the drone

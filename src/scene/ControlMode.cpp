@@ -5,9 +5,9 @@
 #include "platform/core/App.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
-#include "settings/Joystick.h"
+#include "controls/OnScreenStick.h"
 #include "profile/PrefKeys.h"
-#include "settings/TranslatorOffline.h"
+#include "i18n/RuntimeStrings.h"
 
 namespace qd {
 
@@ -18,12 +18,12 @@ void ControlMode::ControlVoid(int index) {
     prefs.SetInt(PrefKeys::Control, m);
     // Both sticks let go of their axes first: the left stick's new names may still be held by the
     // right stick's old axes, and the registry keeps the first registration of a name.
-    if (Joystick* left = LeftScreenJoystick.Get()) left->ReleaseAxes();
-    if (Joystick* right = RightScreenJoystick.Get()) right->ReleaseAxes();
-    if (Joystick* left = LeftScreenJoystick.Get()) left->ChangeMode(m);
-    if (Joystick* right = RightScreenJoystick.Get()) right->ChangeMode(m);
+    if (OnScreenStick* left = LeftScreenJoystick.Get()) left->ReleaseAxes();
+    if (OnScreenStick* right = RightScreenJoystick.Get()) right->ReleaseAxes();
+    if (OnScreenStick* left = LeftScreenJoystick.Get()) left->ChangeMode(m);
+    if (OnScreenStick* right = RightScreenJoystick.Get()) right->ChangeMode(m);
     const int n = m + 1 == 5 ? 1 : m + 1;
-    const std::string prefix = TO ? TO->RequestTranslation(29) : std::string();
+    const std::string prefix = runtimeStrings ? runtimeStrings->RequestTranslation(29) : std::string();
     if (Text* label = ControlText.Get()) label->SetText(prefix + std::to_string(n));
 }
 

@@ -5,18 +5,18 @@
 
 namespace qd {
 
-class Joystick;
+class OnScreenStick;
 class Text;
-class TranslatorOffline;
+class RuntimeStrings;
 
 // Which of the four layouts the on-screen sticks fly with: stepped on by the control button and
 // the mode screen, shown on the button, handed to both sticks.
 class ControlMode : public Component {
 public:
-    Ref<Joystick> LeftScreenJoystick;
-    Ref<Joystick> RightScreenJoystick;
+    Ref<OnScreenStick> LeftScreenJoystick;
+    Ref<OnScreenStick> RightScreenJoystick;
     Ref<Text> ControlText;
-    Ref<TranslatorOffline> TO;
+    Ref<RuntimeStrings> runtimeStrings;
 
     // The stored mode moved on by `index` (0 hands the stored one to the sticks again).
     void ControlVoid(int index);

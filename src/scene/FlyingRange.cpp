@@ -5,7 +5,7 @@
 
 #include "platform/core/App.h"
 #include "platform/ui/Text.h"
-#include "scene/CollisioManager.h"
+#include "scene/CrashDetector.h"
 
 namespace qd {
 
@@ -37,7 +37,7 @@ void FlyingRange::Update() {
         getBackInRangeCounter -= GetTime().DeltaTime();
     } else {
         SetLabel(getBackInRangeText, "");
-        if (auto* crash = drone->GetComponent<CollisioManager>()) crash->Crashed();
+        if (auto* crash = drone->GetComponent<CrashDetector>()) crash->Crashed();
     }
 }
 
@@ -46,7 +46,7 @@ bool FlyingRange::CheckIfInRange() const {
     const GameObject* centre = CenterOfTheMap.Get();
     if (!drone || !centre) return true;
     const float d2 = (drone->GetTransform().GetPosition() - centre->GetTransform().GetPosition()).SqrMagnitude();
-    return d2 < sqrRangeDistance * sqrRangeDistance;
+    return d2 < rangeDistance * rangeDistance;
 }
 
 }  // namespace qd

@@ -14,7 +14,7 @@ class Text;
 class FlyingRange : public Component {
 public:
     Ref<GameObject> CenterOfTheMap;
-    float sqrRangeDistance = 200.0f;  // a plain distance, squared before comparing
+    float rangeDistance = 200.0f;  // a plain distance, squared before comparing
     Ref<Text> getBackInRangeText;
 
     void Update() override;

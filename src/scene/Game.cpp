@@ -143,7 +143,7 @@ void Game::Update() {
 
 const GameObject* Game::RangeCentre() const { return range ? range->CenterOfTheMap.Get() : nullptr; }
 
-float Game::RangeRadius() const { return range ? range->sqrRangeDistance : 0.0f; }
+float Game::RangeRadius() const { return range ? range->rangeDistance : 0.0f; }
 
 void Game::SetTrueCamera() {
     if (CameraChoice* choice = cameras.Get()) choice->SetTrueCamera();

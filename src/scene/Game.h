@@ -18,7 +18,7 @@ class CrashCountdown;
 class CourseChoice;
 class DroneCommandInput;
 class FlyingRange;
-class Joystick;
+class OnScreenStick;
 class PadHolder;
 class RatePrompt;
 class SettingsController;
@@ -50,8 +50,8 @@ public:
     Ref<Text> SpeedText;
     Ref<Text> HeightText;
     Ref<GameObject> ZeroTheTrottle;
-    Ref<Joystick> LeftScreenJoystick;
-    Ref<Joystick> RightScreenJoystick;
+    Ref<OnScreenStick> LeftScreenJoystick;
+    Ref<OnScreenStick> RightScreenJoystick;
     bool permissionToFly = false;
 
     void Awake() override;

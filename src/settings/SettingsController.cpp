@@ -18,7 +18,7 @@
 #include "profile/PrefKeys.h"
 #include "profile/SettingRanges.h"
 #include "settings/CurveVisualizer.h"
-#include "settings/Joystick.h"
+#include "controls/OnScreenStick.h"
 #include "settings/PilotInput.h"
 
 namespace qd {
@@ -103,8 +103,8 @@ void SettingsController::SetValuesForPilot() {
         if (GameObject* onBoard = link->CameraSets()[2].Get()) onBoard->GetTransform().SetLocalEulerAngles({-s.cameraTilt, 0.0f, 0.0f});
     if (link) {
         const PilotScreens screens = link->Screens();
-        if (Joystick* left = screens.leftStick.Get()) left->ChangeMode(s.stickLayout);
-        if (Joystick* right = screens.rightStick.Get()) right->ChangeMode(s.stickLayout);
+        if (OnScreenStick* left = screens.leftStick.Get()) left->ChangeMode(s.stickLayout);
+        if (OnScreenStick* right = screens.rightStick.Get()) right->ChangeMode(s.stickLayout);
     }
     if (input) input->ApplyPilotSettings(s);
 }
@@ -178,7 +178,7 @@ void SettingsController::RefreshInputKind() {
     if (PilotLink* link = pilot.Get()) {
         // The on-screen sticks are shown only while flying with them.
         const PilotScreens screens = link->Screens();
-        for (Joystick* stick : {screens.rightStick.Get(), screens.leftStick.Get()}) {
+        for (OnScreenStick* stick : {screens.rightStick.Get(), screens.leftStick.Get()}) {
             if (stick && stick->GetTransform().GetParent())
                 stick->GetTransform().GetParent()->GetGameObject().SetActive(!gamepad);
         }

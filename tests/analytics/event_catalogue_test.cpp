@@ -19,7 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/services/MemoryAnalytics.h"
 #include "scene/Game.h"
-#include "ui/DDOL.h"
+#include "ui/MapOpener.h"
 
 using namespace qd;
 namespace E = qd::AnalyticsEvents;
@@ -63,7 +63,7 @@ TEST(EventCatalogue, EveryEventTheGameSendsIsCatalogued) {
             AddLocationAnalytics(scene);
         });
     }
-    app.RegisterScene("Menu", [](Scene& scene) { scene.CreateObject("Map Menu").AddComponent<DDOL>(); });
+    app.RegisterScene("Menu", [](Scene& scene) { scene.CreateObject("Map Menu").AddComponent<MapOpener>(); });
     app.RegisterScene("Battle search", [](Scene& scene) { scene.CreateObject("Searching").AddComponent<SearchTeamsTime>(); });
     auto frames = [&app](int n) {
         for (int i = 0; i < n; ++i) app.RunFrame(1.0f / 60.0f);
@@ -71,7 +71,7 @@ TEST(EventCatalogue, EveryEventTheGameSendsIsCatalogued) {
 
     ASSERT_TRUE(app.LoadScene("Menu"));
     frames(1);
-    app.GetActiveScene()->FindComponent<DDOL>()->OpenLocation("Field");
+    app.GetActiveScene()->FindComponent<MapOpener>()->OpenLocation("Field");
     frames(1);
     ASSERT_EQ(app.GetActiveScene()->GetName(), "Field");
     frames(11 * 60);

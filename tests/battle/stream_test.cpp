@@ -10,7 +10,7 @@
 #include "platform/net/StateStream.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/PropellerSpin.h"
-#include "scene/CollisioManager.h"
+#include "scene/CrashDetector.h"
 
 namespace qd::testing {
 namespace {
@@ -105,7 +105,7 @@ TEST_F(Stream, ARemoteCopyIsAPuppet) {
     EXPECT_TRUE(copy.CompareTag("Ghost drone"));
     EXPECT_FALSE(copy.GetComponent<Rigidbody>());
     EXPECT_FALSE(copy.GetComponent<DroneController>());
-    EXPECT_FALSE(copy.GetComponent<CollisioManager>());
+    EXPECT_FALSE(copy.GetComponent<CrashDetector>());
     EXPECT_FALSE(copy.GetComponent<PropellerSpin>());
     for (const char* child : {"drone_sound", "FixRotation/FPV", "FixRotation/BFPV"})
         EXPECT_FALSE(copy.GetTransform().Find(child)->GetGameObject().IsActiveSelf()) << child;

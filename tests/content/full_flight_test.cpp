@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "settings/ScriptedFingers.h"
+#include "controls/ScriptedFingers.h"
 #include "platform/math/Numeric.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"

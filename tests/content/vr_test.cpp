@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "settings/ScriptedFingers.h"
+#include "controls/ScriptedFingers.h"
 #include "platform/render/Camera.h"
 #include "platform/services/MemoryAnalytics.h"
 #include "platform/ui/EventSystem.h"
@@ -10,8 +10,8 @@
 #include "support/GameFixture.h"
 #include "support/RunQuadrift.h"
 #include "support/TempFolder.h"
-#include "ui/PointerGaze.h"
-#include "ui/StereoRig.h"
+#include "vr/PointerGaze.h"
+#include "vr/StereoRig.h"
 
 using namespace qd;
 using qd::testing::GameFixture;

@@ -7,7 +7,7 @@
 
 #include "content/ContentError.h"
 #include "content/DroneTemplate.h"
-#include "settings/ScriptedFingers.h"
+#include "controls/ScriptedFingers.h"
 #include "flight/AcroSceneLink.h"
 #include "flight/AcroStickFeed.h"
 #include "flight/DroneChoice.h"
@@ -20,7 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/PrefKeys.h"
-#include "scene/CollisioManager.h"
+#include "scene/CrashDetector.h"
 #include "support/GameFixture.h"
 #include "support/TempFolder.h"
 
@@ -244,7 +244,7 @@ TEST_F(AcroDrone, FliesOnTheKeyboardAlone) {
     input->SetKey("d", false);
 
     // A crash stops the model; the respawn arms again once the throttle is down.
-    drone().GetComponent<CollisioManager>()->Crashed();
+    drone().GetComponent<CrashDetector>()->Crashed();
     Frames(1);
     EXPECT_FALSE(acro().IsEnabled());
     EXPECT_FALSE(feed().Armed());
@@ -259,7 +259,7 @@ TEST_F(AcroDrone, FliesOnTheKeyboardAlone) {
 }
 
 TEST_F(AcroDrone, HardHitsCrashItAndTheSceneSeesItAsThePlayersDrone) {
-    auto* crash = drone().GetComponent<CollisioManager>();
+    auto* crash = drone().GetComponent<CrashDetector>();
     acroBody().SetVelocity({0, 0, 20});
     Frames(1);
     EXPECT_NEAR(crash->DroneSpeed(), acroBody().GetVelocity().Magnitude(), 0.5f);

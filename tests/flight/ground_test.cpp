@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "settings/ScriptedFingers.h"
+#include "controls/ScriptedFingers.h"
 #include "flight/CameraScript.h"
 #include "flight/GroundClearance.h"
 #include "platform/math/Numeric.h"

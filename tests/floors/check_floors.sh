@@ -11,14 +11,15 @@ cd "$root" || exit 1
 floors='
 0 platform
 1 server
-2 profile
+2 profile i18n
 3 pilot
-4 settings tools
-5 analytics flight
-6 scene
-7 battle ui
-8 content
-9 apps
+4 controls
+5 settings tools
+6 analytics flight
+7 scene
+8 battle ui world vr
+9 content
+10 apps
 '
 
 # A part that needs something of a floor above gets it handed down instead: an interface on its

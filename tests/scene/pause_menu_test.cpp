@@ -4,8 +4,8 @@
 #include "platform/ui/Button.h"
 #include "profile/PrefKeys.h"
 #include "scene/PauseMenu.h"
-#include "settings/Joystick.h"
-#include "settings/KeyBindingRows.h"
+#include "controls/OnScreenStick.h"
+#include "controls/KeyBindingRows.h"
 #include "support/GameFixture.h"
 
 using namespace qd;

@@ -14,10 +14,10 @@
 #include "platform/services/RaceCourse.h"
 #include "platform/services/StandInAdvertService.h"
 #include "profile/PrefKeys.h"
-#include "scene/CollisioManager.h"
-#include "scene/PropellersCollisio.h"
-#include "settings/Joystick.h"
-#include "settings/TranslatorOffline.h"
+#include "scene/CrashDetector.h"
+#include "scene/PropellerGuardStrike.h"
+#include "controls/OnScreenStick.h"
+#include "i18n/RuntimeStrings.h"
 #include "support/GameFixture.h"
 
 using namespace qd;
@@ -30,7 +30,7 @@ class SceneFlow : public GameFixture {
 protected:
     Vector3 PadPosition() { return game().DroneLaunchingPads[0]->GetTransform().GetPosition(); }
     bool OnPad() { return Vector3::Distance(drone().GetTransform().GetPosition(), PadPosition()) < 0.3f; }
-    CollisioManager& crash() { return *drone().GetComponent<CollisioManager>(); }
+    CrashDetector& crash() { return *drone().GetComponent<CrashDetector>(); }
     // Physics steps from now until the drone is back on its pad and flying again, with `again`
     // called before every frame while it waits.
     static constexpr int kCrashSteps = 150;
@@ -124,7 +124,7 @@ TEST_F(SceneFlow, CameraAndControlCycling) {
         int stored, index, mode;
         char label;
     };
-    const std::string prefix = controls().TO->RequestTranslation(29);
+    const std::string prefix = controls().runtimeStrings->RequestTranslation(29);
     for (const Control c : {Control{4, 1, 1, '2'}, Control{3, 1, 4, '1'}, Control{1, 0, 1, '2'}, Control{0, 0, 0, '1'}}) {
         prefs().SetInt(K::Control, c.stored);
         controls().ControlVoid(c.index);
@@ -137,7 +137,7 @@ TEST_F(SceneFlow, LeavingTheRangeCountsDownThenCrashes) {
     Start();
     Frames(1);
     range().CenterOfTheMap->GetTransform().SetPosition(PadPosition());
-    range().sqrRangeDistance = 50.0f;
+    range().rangeDistance = 50.0f;
     Away({60, 5, 0});
     dc().SetEnabled(false);  // it drops and stays out there
     Frames(1);
@@ -176,7 +176,7 @@ TEST_F(SceneFlow, CrashThresholdsOfTheBodyAndThePropellerGuards) {
         game().ReturnToDrones();
         Frames(1);
         dc().velocity = c.speed;
-        guard->GetComponent<PropellersCollisio>()->OnTriggerEnter(ground);
+        guard->GetComponent<PropellerGuardStrike>()->OnTriggerEnter(ground);
         EXPECT_EQ(!dc().IsEnabled(), c.crashes) << c.speed;
         EXPECT_EQ(scene().Find("Sparks") != nullptr, c.crashes);
     }
@@ -188,7 +188,7 @@ TEST_F(SceneFlow, CrashThresholdsOfTheBodyAndThePropellerGuards) {
         for (GameObject* o : scene().FindWithTag(tag))
             if (!tagged) tagged = o->GetComponent<Collider>();
         ASSERT_NE(tagged, nullptr) << tag;
-        guard->GetComponent<PropellersCollisio>()->OnTriggerEnter(*tagged);
+        guard->GetComponent<PropellerGuardStrike>()->OnTriggerEnter(*tagged);
         EXPECT_TRUE(dc().IsEnabled()) << tag;
     }
 }
@@ -216,9 +216,9 @@ TEST_F(SceneFlow, ACrashIsOneCountdownOfThreeSecondsHoweverOftenItIsReported) {
     Start();
     Frames(1);
     Collider& ground = *scene().FindComponent<HeightfieldCollider>();
-    std::vector<PropellersCollisio*> guards;
+    std::vector<PropellerGuardStrike*> guards;
     for (int i = 0; i < 4; ++i)
-        guards.push_back(drone().GetTransform().Find("Guard " + std::to_string(i))->GetGameObject().GetComponent<PropellersCollisio>());
+        guards.push_back(drone().GetTransform().Find("Guard " + std::to_string(i))->GetGameObject().GetComponent<PropellerGuardStrike>());
     struct Case {
         const char* name;
         // Called on every frame from the first crash until the respawn.
@@ -229,7 +229,7 @@ TEST_F(SceneFlow, ACrashIsOneCountdownOfThreeSecondsHoweverOftenItIsReported) {
         {"the body and its four guards, every frame", [&] {
              dc().velocity = 20.0f;
              crash().OnCollisionEnter(Collision{});
-             for (PropellersCollisio* guard : guards) guard->OnTriggerEnter(ground);
+             for (PropellerGuardStrike* guard : guards) guard->OnTriggerEnter(ground);
          }},
         {"a crash call on every frame", [&] { crash().Crashed(); }},
     };
@@ -290,7 +290,7 @@ TEST_F(SceneFlow, ThrottleHoldUnderBothMappings) {
         prefs().SetInt(K::ToggleThrottleReturn, 1);
         // The left (throttle) stick of mode 1 held at the deflection through the respawn: the
         // finger stays down, so the knob follows it again after the respawn recentres it.
-        Joystick& left = *game().LeftScreenJoystick;
+        OnScreenStick& left = *game().LeftScreenJoystick;
         PointerEventData drag;
         drag.position = {left.RestPosition().x, left.RestPosition().y + c.stick * left.TravelPixels()};
         left.OnDrag(drag);
@@ -468,7 +468,7 @@ TEST_F(SceneFlow, ThePropellersTurnOnlyWhileTheMotorsRun) {
         return Quaternion::Angle(before, blade.GetTransform().GetLocalRotation()) > 0.5f;
     };
     // Waiting on the pad for the throttle to come down: still, and no sweep to see.
-    Joystick& left = *game().LeftScreenJoystick;
+    OnScreenStick& left = *game().LeftScreenJoystick;
     PointerEventData drag;
     drag.position = {left.RestPosition().x, left.RestPosition().y + 0.6f * left.TravelPixels()};
     left.OnDrag(drag);

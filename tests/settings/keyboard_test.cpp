@@ -2,16 +2,16 @@
 
 #include "platform/input/KeyNames.h"
 #include "profile/PrefKeys.h"
-#include "settings/Joystick.h"
-#include "settings/KeyBindings.h"
-#include "settings/KeyboardStick.h"
+#include "controls/OnScreenStick.h"
+#include "controls/KeyBindings.h"
+#include "controls/KeyboardStick.h"
 #include "settings/SettingsController.h"
 #include "support/GameFixture.h"
 
 using namespace qd;
 using qd::testing::GameFixture;
 namespace K = qd::PrefKeys;
-using Location = Joystick::JoystickLocation;
+using Location = OnScreenStick::JoystickLocation;
 using Direction = KeyBindings::Direction;
 
 namespace {
@@ -35,8 +35,8 @@ protected:
         Seconds(seconds);
         input->SetKey(key, false);
     }
-    Joystick& left() { return *game().LeftScreenJoystick; }
-    Joystick& right() { return *game().RightScreenJoystick; }
+    OnScreenStick& left() { return *game().LeftScreenJoystick; }
+    OnScreenStick& right() { return *game().RightScreenJoystick; }
     float Axis(std::string_view name) { return app.GetVirtualAxes().GetValue(name); }
 };
 

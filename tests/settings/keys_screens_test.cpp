@@ -5,9 +5,9 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "profile/PrefKeys.h"
-#include "settings/Joystick.h"
-#include "settings/KeyBindingRows.h"
-#include "settings/KeyBindingsText.h"
+#include "controls/OnScreenStick.h"
+#include "controls/KeyBindingRows.h"
+#include "controls/KeyBindingsText.h"
 #include "settings/SettingsController.h"
 #include "support/GameFixture.h"
 

@@ -9,11 +9,11 @@
 #include "platform/ui/TextPicture.h"
 #include "platform/ui/Toggle.h"
 #include "profile/PrefKeys.h"
-#include "settings/Joystick.h"
-#include "settings/JoystickTransmitter.h"
+#include "controls/OnScreenStick.h"
+#include "controls/StickTouchArea.h"
 #include "settings/SettingsController.h"
-#include "settings/Translator.h"
-#include "settings/TranslatorOffline.h"
+#include "i18n/Translator.h"
+#include "i18n/RuntimeStrings.h"
 #include "support/GameFixture.h"
 
 using namespace qd;
@@ -29,10 +29,10 @@ protected:
         Frames(1);
     }
     SettingsController& settings() { return *game().Settings; }
-    Joystick& left() { return *game().LeftScreenJoystick; }
-    Joystick& right() { return *game().RightScreenJoystick; }
+    OnScreenStick& left() { return *game().LeftScreenJoystick; }
+    OnScreenStick& right() { return *game().RightScreenJoystick; }
     VirtualAxisRegistry& axes() { return app.GetVirtualAxes(); }
-    void Drag(Joystick& stick, float h, float v) {
+    void Drag(OnScreenStick& stick, float h, float v) {
         PointerEventData e;
         e.position = {stick.RestPosition().x + h * stick.TravelPixels(), stick.RestPosition().y + v * stick.TravelPixels()};
         stick.OnDrag(e);
@@ -45,7 +45,7 @@ protected:
         prefs().SetInt(K::Control, 1);
         controls().ControlVoid(0);
     }
-    void Release(Joystick& stick) {
+    void Release(OnScreenStick& stick) {
         PointerEventData e;
         const Vector3 at = stick.GetTransform().GetPosition();
         e.position = {at.x, at.y};
@@ -251,7 +251,7 @@ TEST_F(Settings, TheKnobTravelsInsideItsRingAtEveryScreenSize) {
         app.GetDevice().SetScreenSize(c.width, c.height);
         app.LoadScene("Field");
         Frames(2);
-        for (Joystick* stick : {&left(), &right()}) {
+        for (OnScreenStick* stick : {&left(), &right()}) {
             const Rect ring = stick->GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
             const float knob = 0.5f * stick->GetGameObject().GetComponent<RectTransform>()->GetSize().x;
             EXPECT_NEAR(stick->TravelPixels() + knob, 0.5f * ring.width, 0.01f) << c.width << "x" << c.height;
@@ -288,8 +288,8 @@ TEST_F(Settings, AResizedScreenMovesTheRestWithTheRingAndKeepsTheDeflection) {
 }
 
 TEST_F(Settings, TheTouchAreaMovesTheKnobAsFarAsTheFinger) {
-    Joystick& stick = right();
-    auto* area = stick.GetTransform().GetParent()->GetGameObject().GetComponent<JoystickTransmitter>();
+    OnScreenStick& stick = right();
+    auto* area = stick.GetTransform().GetParent()->GetGameObject().GetComponent<StickTouchArea>();
     ASSERT_NE(area, nullptr);
     const Vector3 rest = stick.RestPosition();
     PointerEventData e;
@@ -308,7 +308,7 @@ TEST_F(Settings, LanguagesPickTheirTablesAndCaptions) {
         int column;
         std::string prefix;
     };
-    const TranslatorOffline& table = *controls().TO;
+    const RuntimeStrings& table = *controls().runtimeStrings;
     const Case cases[] = {{SystemLanguage::English, 0, table.English[29]}, {SystemLanguage::Russian, 1, table.Russian[29]},
                           {SystemLanguage::Indonesian, 2, table.Indonesian[29]}, {SystemLanguage::Portuguese, 3, table.Portuguese[29]},
                           {SystemLanguage::French, 0, table.English[29]}, {SystemLanguage::German, 0, table.English[29]}};

@@ -12,7 +12,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/TextPicture.h"
 #include "profile/PrefKeys.h"
-#include "settings/Joystick.h"
+#include "controls/OnScreenStick.h"
 #include "support/GameFixture.h"
 
 using namespace qd;
@@ -109,8 +109,8 @@ TEST_P(TextsFit, EveryTextOfEveryScreenFitsItsBox) {
 
     // The sticks' captions ("Throttle / Yaw") shrink to their cards; they stay as large as the
     // other captions of the flying screen.
-    for (Joystick* stick : {game().LeftScreenJoystick.Get(), game().RightScreenJoystick.Get()}) {
-        for (const Joystick::Captions* mode : {&stick->modeSprite1, &stick->modeSprite2, &stick->modeSprite3, &stick->modeSprite4}) {
+    for (OnScreenStick* stick : {game().LeftScreenJoystick.Get(), game().RightScreenJoystick.Get()}) {
+        for (const OnScreenStick::Captions* mode : {&stick->modeSprite1, &stick->modeSprite2, &stick->modeSprite3, &stick->modeSprite4}) {
             const auto& picture = mode->at(static_cast<std::size_t>(stick->LangIndex));
             const Image& image = *stick->JText;
             const Vector2 box = image.GetGameObject().GetComponent<RectTransform>()->GetSize();

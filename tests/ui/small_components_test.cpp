@@ -11,13 +11,13 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Image.h"
 #include "profile/PrefKeys.h"
-#include "ui/DDOL.h"
+#include "ui/MapOpener.h"
 #include "ui/IgnoreUiRaycastWhenInactive.h"
-#include "ui/LineRendererMore.h"
+#include "world/MarkerLine.h"
 #include "ui/LoadingCircle.h"
-#include "ui/UlitityMove.h"
-#include "ui/VRSelectScript.h"
-#include "ui/ghkj.h"
+#include "world/ConstantDrift.h"
+#include "vr/VRSelectScript.h"
+#include "world/PlaceholderSwap.h"
 
 using namespace qd;
 
@@ -59,12 +59,12 @@ TEST_F(Components, TheMapMenuReportsOnlyTheFirstMapAProfileOpens) {
     auto menu = [](Scene& scene) {
         GameObject& panel = scene.CreateObject("Loading Panel");
         panel.SetActive(false);
-        scene.CreateObject("Map Menu").AddComponent<DDOL>().Panel = panel;
+        scene.CreateObject("Map Menu").AddComponent<MapOpener>().Panel = panel;
     };
     auto open = [&](const char* map) {
         Scene& scene = Build(menu);
         Frames(1);
-        scene.FindComponent<DDOL>()->OpenLocation(map);
+        scene.FindComponent<MapOpener>()->OpenLocation(map);
         EXPECT_TRUE(scene.Find("Loading Panel")->IsActiveSelf());
         Frames(1);
         EXPECT_EQ(SceneName(), map);
@@ -83,7 +83,7 @@ TEST_F(Components, TheMapMenuReportsOnlyTheFirstMapAProfileOpens) {
     app.GetPreferences().DeleteAll();
     Scene& scene = Build(menu);
     Frames(1);
-    scene.FindComponent<DDOL>()->OpenLocation("Atlantis");
+    scene.FindComponent<MapOpener>()->OpenLocation("Atlantis");
     Frames(1);
     EXPECT_EQ(SceneName(), "Test");
     EXPECT_FALSE(scene.Find("Loading Panel")->IsActiveSelf());
@@ -161,7 +161,7 @@ TEST_F(Components, TheLoadingRingFillsClockwiseAndEmptiesCounterClockwise) {
 
 TEST_F(Components, ALineAMetreAboveEachMarker) {
     Scene& scene = Build([](Scene& s) {
-        auto& line = s.CreateObject("Racing Line").AddComponent<LineRendererMore>();
+        auto& line = s.CreateObject("Racing Line").AddComponent<MarkerLine>();
         s.Find("Racing Line")->AddComponent<LineRenderer>();
         for (float y : {0.0f, 2.0f, 5.0f}) {
             GameObject& dot = s.CreateObject("Gate");
@@ -185,7 +185,7 @@ TEST_F(Components, TheMoverGoesAlongItsOwnAxes) {
     Scene& scene = Build([](Scene& s) {
         GameObject& boat = s.CreateObject("Boat");
         boat.GetTransform().SetEulerAngles({0, 90, 0});  // facing east
-        boat.AddComponent<UlitityMove>().speed = {0, 0, 2};
+        boat.AddComponent<ConstantDrift>().speed = {0, 0, 2};
     });
     const long long steps = [&] {
         const auto before = app.GetTime().FixedStepCount();
@@ -214,7 +214,7 @@ TEST_F(Components, PlaceholdersAreReplacedByKind) {
             p.GetTransform().SetPosition(spot.at);
             p.GetTransform().SetLocalScale({2, 3, 2});
         }
-        auto& replacer = s.CreateObject("Replacer").AddComponent<ghkj>();
+        auto& replacer = s.CreateObject("Replacer").AddComponent<PlaceholderSwap>();
         replacer.source = placeholders;
         replacer.change = {"Pine", "Oak", "Rock"};
         replacer.newParent = trees;

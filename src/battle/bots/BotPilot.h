@@ -7,7 +7,7 @@
 #include "battle/bots/BotSkill.h"
 #include "battle/bots/BotSurroundings.h"
 #include "battle/bots/BotTargeting.h"
-#include "settings/ScriptedFingers.h"
+#include "controls/ScriptedFingers.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"

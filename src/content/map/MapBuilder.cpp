@@ -22,10 +22,10 @@
 #include "platform/render/TerrainMesh.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"
-#include "ui/LineRendererMore.h"
-#include "ui/LoopTrack.h"
-#include "ui/UlitityMove.h"
-#include "ui/ghkj.h"
+#include "world/MarkerLine.h"
+#include "world/WrapAroundMover.h"
+#include "world/ConstantDrift.h"
+#include "world/PlaceholderSwap.h"
 
 namespace qd {
 
@@ -232,7 +232,7 @@ private:
             placeholder.GetTransform().SetPositionAndRotation(Place(p.position, p.onGround), Quaternion::Euler(0.0f, p.yaw, 0.0f));
             placeholder.GetTransform().SetLocalScale({p.size.x, p.size.y, p.size.x});
         }
-        auto& replacer = group.GetGameObject().AddComponent<ghkj>();
+        auto& replacer = group.GetGameObject().AddComponent<PlaceholderSwap>();
         replacer.source = group.GetGameObject();
         for (std::size_t k = 0; k < kPlantTemplates.size(); ++k) replacer.change[k] = std::string(kPlantTemplates[k]);
         replacer.newParent = Obstacles().GetGameObject();
@@ -248,8 +248,8 @@ private:
             GameObject& mover = scene_.CreateObject(std::string(blimp ? "Blimp " : "Balloon ") +
                                                         std::to_string(counts[blimp ? 0 : 1]++), &group);
             mover.GetTransform().SetPositionAndRotation(Place(m.position, m.onGround), Quaternion::Euler(0.0f, m.yaw, 0.0f));
-            mover.AddComponent<UlitityMove>().speed = m.speed;
-            mover.AddComponent<LoopTrack>().length = m.loop;
+            mover.AddComponent<ConstantDrift>().speed = m.speed;
+            mover.AddComponent<WrapAroundMover>().length = m.loop;
             const Vector3 s = m.size;
             const auto part = [&](const char* name, const char* model, Vector3 at, Vector3 scale, Quaternion turn, Color colour) -> GameObject& {
                 GameObject& p = scene_.CreateObject(name, &mover.GetTransform());
@@ -319,7 +319,7 @@ private:
         auto& look = line.AddComponent<LineRenderer>();
         look.width = 0.12f;
         look.color = kRacingLine;
-        auto& through = line.AddComponent<LineRendererMore>();
+        auto& through = line.AddComponent<MarkerLine>();
         markers.push_back(markers.front());
         through.Dots = std::move(markers);
     }

@@ -19,11 +19,11 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
-#include "ui/DDOL.h"
+#include "ui/MapOpener.h"
 #include "ui/IgnoreUiRaycastWhenInactive.h"
 #include "ui/LoadingCircle.h"
-#include "ui/PointerGaze.h"
-#include "ui/VRSelectScript.h"
+#include "vr/PointerGaze.h"
+#include "vr/VRSelectScript.h"
 
 namespace qd {
 
@@ -97,13 +97,13 @@ void BuildHeadset(Scene& scene, GameObject& gaze, UiBuilder& ui, GameObject& can
     ui.Translated(ui.Element("VR Caption", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, below.y - 26}, {700, 36}), Str::VrGaze, 20);
 }
 
-void BuildCards(UiBuilder& ui, GameObject& canvas, const std::vector<std::string>& maps, DDOL& loader, const MenuPictures& pictures) {
+void BuildCards(UiBuilder& ui, GameObject& canvas, const std::vector<std::string>& maps, MapOpener& loader, const MenuPictures& pictures) {
     const int count = static_cast<int>(maps.size());
     const int perRow = std::max(3, (count + 1) / 2);
     const float width = std::min(kCardWidth, 1200.0f / static_cast<float>(perRow) - kCardGap);
     const float pictureHeight = (width - 12.0f) * 9.0f / 16.0f;
     const float height = pictureHeight + 42.0f;
-    const Ref<DDOL> open(loader);
+    const Ref<MapOpener> open(loader);
     for (int i = 0; i < count; ++i) {
         const int row = i / perRow;
         const int inRow = std::min(perRow, count - row * perRow);
@@ -165,7 +165,7 @@ void BuildMenuScene(Scene& scene, const std::vector<std::string>& maps, const St
     auto& title = ui.Label(ui.Element("Title", canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -24}, {800, 64}, {0.5f, 1}), "Quadrift", 56);
     title.fontStyle = FontStyle::Bold;
     ui.Translated(ui.Element("Choose", canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -90}, {800, 36}, {0.5f, 1}), Str::ChooseMap, 26);
-    auto& loader = canvasObject.AddComponent<DDOL>();
+    auto& loader = canvasObject.AddComponent<MapOpener>();
     BuildCards(ui, canvasObject, maps, loader, pictures);
     BuildHeadset(scene, gaze, ui, canvasObject, pictures);
     loader.Panel = BuildLoadingPanel(ui, canvasObject, pictures);

@@ -10,7 +10,7 @@
 #include "scene/CourseChoice.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/ui/Image.h"
-#include "ui/DDOL.h"
+#include "ui/MapOpener.h"
 
 namespace qd {
 
@@ -56,7 +56,7 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
     out.calibrate->SetActive(false);
     // Beside the column's head, where it never meets the right stick's caption below.
     GameObject& menu = ui.Anchored("Menu Button", screen, {1, 1}, {-250, -20}, {120, 42});
-    ui.ButtonWith(menu, OnGame(canvas, [](Game& g) { g.LoadLevel(DDOL::kMenuScene); }));
+    ui.ButtonWith(menu, OnGame(canvas, [](Game& g) { g.LoadLevel(MapOpener::kMenuScene); }));
     ui.Caption(menu, Str::Menu, 20);
     out.menu = &menu;
     return out;

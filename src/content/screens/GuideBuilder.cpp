@@ -5,12 +5,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Image.h"
-#include "settings/Starter.h"
+#include "settings/GuidePages.h"
 
 namespace qd {
 
 GuideRefs BuildGuide(UiBuilder& ui, GameObject& canvas) {
-    auto& starter = canvas.AddComponent<Starter>();
+    auto& starter = canvas.AddComponent<GuidePages>();
     GameObject& guide = ui.Anchored("Guide 0", canvas, {0.5f, 0.5f}, {0, 0}, {680, 470});
     ui.Panel(guide, kPanel);
     ui.Translated(ui.Element("Guide Text", guide, {0, 1}, {1, 1}, {0, -16}, {-40, 110}, {0.5f, 1}), Str::HowToFly, 20);
@@ -32,7 +32,7 @@ GuideRefs BuildGuide(UiBuilder& ui, GameObject& canvas) {
 
     out.starter = &starter;
     out.page = &guide;
-    out.open = [starterRef = Ref<Starter>(starter)] {
+    out.open = [starterRef = Ref<GuidePages>(starter)] {
         if (starterRef) starterRef->EnableGuide(0);
     };
     return out;

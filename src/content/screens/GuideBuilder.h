@@ -5,11 +5,11 @@
 namespace qd {
 
 class GameObject;
-class Starter;
+class GuidePages;
 class UiBuilder;
 
 struct GuideRefs {
-    Starter* starter = nullptr;  // on the canvas, holding the guide pages
+    GuidePages* starter = nullptr;  // on the canvas, holding the guide pages
     GameObject* page = nullptr;
     // Shows the first guide page; hides it.
     std::function<void()> open;

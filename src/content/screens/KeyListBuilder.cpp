@@ -2,8 +2,8 @@
 
 #include "content/screens/UiBuilder.h"
 #include "platform/core/GameObject.h"
-#include "settings/KeyBindingsText.h"
-#include "settings/TranslatorOffline.h"
+#include "controls/KeyBindingsText.h"
+#include "i18n/RuntimeStrings.h"
 
 namespace qd {
 
@@ -14,7 +14,7 @@ KeyBindingsText& BuildKeyList(UiBuilder& ui, GameObject& parent, GameObject& can
     text.keys = ui.Label(ui.Element("Key List Keys", list, {0, 0}, {0.48f, 1}, {0, 0}, {0, 0}), "", fontSize, TextAnchor::MiddleRight);
     text.commands =
         ui.Label(ui.Element("Key List Commands", list, {0.52f, 0}, {1, 1}, {0, 0}, {0, 0}), "", fontSize, TextAnchor::MiddleLeft);
-    text.table = canvas.GetComponent<TranslatorOffline>();
+    text.table = canvas.GetComponent<RuntimeStrings>();
     text.throttleEntry = static_cast<int>(Str::Throttle);
     text.yawEntry = static_cast<int>(Str::Yaw);
     text.pitchEntry = static_cast<int>(Str::Pitch);

@@ -6,7 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "settings/KeyboardHint.h"
+#include "controls/KeyboardHint.h"
 
 namespace qd {
 

@@ -16,7 +16,7 @@
 #include "profile/PrefKeys.h"
 #include "profile/SettingRanges.h"
 #include "settings/CurveVisualizer.h"
-#include "settings/KeyBindingRows.h"
+#include "controls/KeyBindingRows.h"
 #include "settings/SettingsController.h"
 
 namespace qd {

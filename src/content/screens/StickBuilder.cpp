@@ -13,8 +13,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextPicture.h"
-#include "settings/Joystick.h"
-#include "settings/JoystickTransmitter.h"
+#include "controls/OnScreenStick.h"
+#include "controls/StickTouchArea.h"
 #include "ui/IgnoreUiRaycastWhenInactive.h"
 
 namespace qd {
@@ -58,8 +58,8 @@ private:
 };
 
 // One stick: a touch area bottom left or right, its knob in the middle.
-Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocation side, CaptionPictures& captions) {
-    const bool left = side == Joystick::JoystickLocation::Left;
+OnScreenStick& BuildStick(UiBuilder& ui, GameObject& parent, OnScreenStick::JoystickLocation side, CaptionPictures& captions) {
+    const bool left = side == OnScreenStick::JoystickLocation::Left;
     const Vector2 anchor{left ? 0.0f : 1.0f, 0.0f};
     auto& discs = parent.GetScene().GetApp().Keep<DiscPictures>("stick pictures");
     GameObject& area = ui.Element(left ? "Left Stick" : "Right Stick", parent, anchor, anchor,
@@ -68,9 +68,9 @@ Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocati
     ring.sprite = discs.ring;
     GameObject& knob = ui.Element(left ? "Left Knob" : "Right Knob", area, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {96, 96});
     ui.Panel(knob, {1, 1, 1, 0.7f}).sprite = discs.disc;
-    auto& stick = knob.AddComponent<Joystick>();
+    auto& stick = knob.AddComponent<OnScreenStick>();
     stick.joystickLocation = side;
-    area.AddComponent<JoystickTransmitter>().j = stick;
+    area.AddComponent<StickTouchArea>().j = stick;
     // A stick takes touches only while it is shown with its screen.
     area.AddComponent<IgnoreUiRaycastWhenInactive>();
     // What the stick does in the current mode, on a dark card so that it reads over a bright sky.
@@ -86,9 +86,9 @@ Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocati
     const StringTables& strings = ui.Strings();
     const std::vector<std::string>* columns[] = {&strings.English, &strings.Russian, &strings.Indonesian, &strings.Portuguese};
     const char* codes[] = {"en", "ru", "id", "pt"};
-    Joystick::Captions* modes[] = {&stick.modeSprite1, &stick.modeSprite2, &stick.modeSprite3, &stick.modeSprite4};
+    OnScreenStick::Captions* modes[] = {&stick.modeSprite1, &stick.modeSprite2, &stick.modeSprite3, &stick.modeSprite4};
     for (int m = 1; m <= 4; ++m) {
-        const Joystick::AxisNames axes = Joystick::AxesOf(m, side);
+        const OnScreenStick::AxisNames axes = OnScreenStick::AxesOf(m, side);
         for (int column = 0; column < 4; ++column) {
             const std::vector<std::string>& table = *columns[column];
             // Up-down first, then left-right, as the pilot reads the stick.
@@ -105,8 +105,8 @@ Joystick& BuildStick(UiBuilder& ui, GameObject& parent, Joystick::JoystickLocati
 StickRefs BuildScreenSticks(UiBuilder& ui, GameObject& screen) {
     auto& captions = screen.GetScene().GetApp().Keep<CaptionPictures>("stick captions");
     StickRefs out;
-    out.left = &BuildStick(ui, screen, Joystick::JoystickLocation::Left, captions);
-    out.right = &BuildStick(ui, screen, Joystick::JoystickLocation::Right, captions);
+    out.left = &BuildStick(ui, screen, OnScreenStick::JoystickLocation::Left, captions);
+    out.right = &BuildStick(ui, screen, OnScreenStick::JoystickLocation::Right, captions);
     return out;
 }
 

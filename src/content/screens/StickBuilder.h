@@ -3,12 +3,12 @@
 namespace qd {
 
 class GameObject;
-class Joystick;
+class OnScreenStick;
 class UiBuilder;
 
 struct StickRefs {
-    Joystick* left = nullptr;
-    Joystick* right = nullptr;
+    OnScreenStick* left = nullptr;
+    OnScreenStick* right = nullptr;
 };
 
 // The two on-screen sticks in the bottom corners of `screen`, left first, each with the caption

@@ -8,7 +8,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Texture.h"
-#include "settings/Translator.h"
+#include "i18n/Translator.h"
 
 namespace qd {
 

@@ -19,7 +19,7 @@
 #include "profile/PrefKeys.h"
 #include "support/GameFixture.h"
 #include "support/TempFolder.h"
-#include "ui/VRSelectScript.h"
+#include "vr/VRSelectScript.h"
 
 using namespace qd;
 using qd::testing::GameFixture;

@@ -11,7 +11,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "scene/Game.h"
-#include "settings/Joystick.h"
+#include "controls/OnScreenStick.h"
 
 using namespace qd;
 using namespace qd::testing_window;
@@ -32,8 +32,8 @@ protected:
     Scene& scene() { return *app->GetActiveScene(); }
     Game& game() { return *scene().Find("Canvas")->GetComponent<Game>(); }
     EventSystem& events() { return *scene().FindComponent<EventSystem>(); }
-    Joystick& left() { return *game().LeftScreenJoystick; }
-    Joystick& right() { return *game().RightScreenJoystick; }
+    OnScreenStick& left() { return *game().LeftScreenJoystick; }
+    OnScreenStick& right() { return *game().RightScreenJoystick; }
     float Height() { return game().Drone->GetTransform().GetPosition().y; }
     static Vector2 Flat(Vector3 v) { return {v.x, v.y}; }
 };
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(FieldWindow, DraggingTheThrottleKnobWithTheMouseLiftsTheDrone) {
     Start(1280, 720);
-    Joystick& throttle = left();
+    OnScreenStick& throttle = left();
     ASSERT_TRUE(throttle.IsThrottleStick(throttle.Mode())) << "mode " << throttle.Mode();
     const float before = Height();
 
@@ -120,7 +120,7 @@ TEST_P(FieldLayout, SticksSitInTheLowerCornersAndTravelInsideTheirRings) {
     const int h = window->FramebufferHeight();
     ASSERT_EQ(app->GetDevice().ScreenWidth(), w);
     ASSERT_EQ(app->GetDevice().ScreenHeight(), h);
-    for (Joystick* stick : {&left(), &right()}) {
+    for (OnScreenStick* stick : {&left(), &right()}) {
         // The knob travels until it touches its ring from inside.
         const Rect ring = stick->GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
         const float knob = 0.5f * stick->GetGameObject().GetComponent<RectTransform>()->GetSize().x;

@@ -12,7 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "support/RunQuadrift.h"
 #include "support/TempFolder.h"
-#include "ui/VRSelectScript.h"
+#include "vr/VRSelectScript.h"
 
 using namespace qd;
 using namespace qd::testing_window;

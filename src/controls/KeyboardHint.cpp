@@ -1,0 +1,29 @@
+#include "controls/KeyboardHint.h"
+
+#include "platform/core/App.h"
+#include "platform/core/GameObject.h"
+#include "platform/store/Preferences.h"
+#include "pilot/PadHold.h"
+#include "profile/PrefKeys.h"
+
+namespace qd {
+
+bool KeyboardHint::OtherInputAtHand() const {
+    const InputDevice& input = GetApp().GetInput();
+    return input.HasGamepad() || input.HasTouchScreen() || GetApp().GetPreferences().GetInt(PrefKeys::ToggleScreenJoystick) == 1;
+}
+
+void KeyboardHint::Start() {
+    if (OtherInputAtHand()) GetGameObject().SetActive(false);
+}
+
+void KeyboardHint::Update() {
+    if (!hold_) hold_ = PadHold::Of(*this);
+    const PadHold* hold = hold_.Get();
+    if (hold && hold->MayFly() && !hold->DroneOnPad()) flown_ += GetTime().DeltaTime();
+    // The acro drone's throttle bars, or a battle's display, take its place.
+    const bool crowded = (giveWayTo && giveWayTo->IsActiveInHierarchy()) || (hold && hold->InBattleRoom());
+    if (flown_ >= flownEnough || OtherInputAtHand() || crowded) GetGameObject().SetActive(false);
+}
+
+}  // namespace qd

@@ -1,0 +1,56 @@
+#include "scene/CrashDetector.h"
+
+#include "flight/CameraScript.h"
+#include "flight/DroneController.h"
+#include "flight/DroneMovementAcro.h"
+#include "platform/core/App.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/services/PropellerSpin.h"
+#include "platform/store/Preferences.h"
+#include "pilot/PilotLink.h"
+#include "profile/PrefKeys.h"
+
+namespace qd {
+
+void CrashDetector::Awake() {
+    pilot = PilotLink::Of(*this);
+    if (PilotLink* link = pilot.Get()) Cam = link->Screens().chase;
+}
+
+float CrashDetector::DroneSpeed() const {
+    if (const DroneController* dc = DC.Get()) return dc->velocity;
+    if (const DroneMovementAcro* acro = Acro.Get()) return acro->velocity / 3.6f;  // it keeps km/h
+    return 0.0f;
+}
+
+void CrashDetector::OnCollisionEnter(const Collision&) {
+    if (DroneSpeed() > 15.0f) Crashed();
+}
+
+void CrashDetector::StopFlying() {
+    if (DroneController* dc = DC.Get()) dc->SetEnabled(false);
+    if (DroneMovementAcro* acro = Acro.Get()) acro->SetEnabled(false);
+    if (auto* spin = GetGameObject().GetComponent<PropellerSpin>()) spin->SetEnabled(false);
+    if (PilotLink* link = pilot.Get()) link->StartCrashCountdown();
+    if (CameraScript* cam = Cam.Get()) cam->SetEnabled(false);
+}
+
+void CrashDetector::Crashed() { StopFlying(); }
+
+void CrashDetector::OnTriggerEnter(Collider& other) {
+    if (!other.GetGameObject().CompareTag("Water")) return;
+    DroneController* dc = DC.Get();
+    if (dc) dc->SetEnabled(false);
+    if (DroneMovementAcro* acro = Acro.Get()) acro->SetEnabled(false);
+    PilotLink* link = pilot.Get();
+    if (link && GetApp().GetPreferences().GetInt(PrefKeys::Camera) > 1) {
+        if (GameObject* noSignal = link->Screens().noSignal.Get()) noSignal->SetActive(true);
+    }
+    // The drone sinks slowly instead of dropping like a stone.
+    if (Rigidbody* body = dc ? dc->ourDrone.Get() : GetGameObject().GetComponent<Rigidbody>()) body->SetDrag(10.0f);
+    StopFlying();
+}
+
+}  // namespace qd
