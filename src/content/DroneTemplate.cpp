@@ -149,7 +149,7 @@ void RegisterStableDroneTemplate(App& app, const DroneTemplateValues& v) {
         auto& dc = root.AddComponent<DroneController>();
         AddCrashAndSpin(frame);
         root.GetComponent<DroneNetwork>()->dc = dc;
-        frame.crash->DC = dc;
+        frame.crash->model = dc;
         dc.ourDrone = frame.body;
         dc.kv = v.kv;
         dc.Vload = v.Vload;
@@ -193,7 +193,7 @@ void RegisterAcroDroneTemplate(App& app, const AcroDroneValues& v) {
         frame.body.SetMass(v.mass);
         auto& acro = root.AddComponent<DroneMovementAcro>();
         AddCrashAndSpin(frame);
-        frame.crash->Acro = acro;
+        frame.crash->model = acro;
         acro.joystick_turned_on = true;  // its axes are fed by AcroStickFeed
         acro.centerOfMass = v.centerOfMass * unit;
         acro.maxThrottleForce = v.maxThrottleForce;

@@ -66,6 +66,7 @@ public:
     void FaceHeading(float yawDegrees) override;
     Rigidbody* Body() const override { return ourDrone.Get(); }
     float Thrust() const override { return Ft; }
+    float Speed() const override { return velocity; }
 
     void GetInputControl(Vector4 data);
     void PitchingRollingYawing();

@@ -20,6 +20,8 @@ public:
     virtual Rigidbody* Body() const = 0;
     // The thrust the last physics step gave, N.
     virtual float Thrust() const = 0;
+    // How fast it flies, m/s: what a hit is weighed by.
+    virtual float Speed() const = 0;
 };
 
 }  // namespace qd

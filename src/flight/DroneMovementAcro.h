@@ -78,6 +78,7 @@ public:
     float TotalThrust() const;
     Rigidbody* Body() const override { return ourDrone.Get(); }
     float Thrust() const override { return TotalThrust(); }
+    float Speed() const override { return velocity / 3.6f; }  // it keeps km/h
     // Its rates and thrust are its file's: the settings reach it through its stick feed.
     void ApplyFlightSettings(const FlightSettings&) override {}
     // Its heading is its body's own.

@@ -1,8 +1,7 @@
 #include "scene/CrashDetector.h"
 
 #include "flight/CameraScript.h"
-#include "flight/DroneController.h"
-#include "flight/DroneMovementAcro.h"
+#include "flight/DroneFlightModel.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -20,9 +19,8 @@ void CrashDetector::Awake() {
 }
 
 float CrashDetector::DroneSpeed() const {
-    if (const DroneController* dc = DC.Get()) return dc->velocity;
-    if (const DroneMovementAcro* acro = Acro.Get()) return acro->velocity / 3.6f;  // it keeps km/h
-    return 0.0f;
+    const DroneFlightModel* flying = model.Get();
+    return flying ? flying->Speed() : 0.0f;
 }
 
 void CrashDetector::OnCollisionEnter(const Collision&) {
@@ -30,8 +28,7 @@ void CrashDetector::OnCollisionEnter(const Collision&) {
 }
 
 void CrashDetector::StopFlying() {
-    if (DroneController* dc = DC.Get()) dc->SetEnabled(false);
-    if (DroneMovementAcro* acro = Acro.Get()) acro->SetEnabled(false);
+    if (DroneFlightModel* flying = model.Get()) flying->SetEnabled(false);
     if (auto* spin = GetGameObject().GetComponent<PropellerSpin>()) spin->SetEnabled(false);
     if (PilotLink* link = pilot.Get()) link->StartCrashCountdown();
     if (CameraScript* cam = Cam.Get()) cam->SetEnabled(false);
@@ -41,15 +38,14 @@ void CrashDetector::Crashed() { StopFlying(); }
 
 void CrashDetector::OnTriggerEnter(Collider& other) {
     if (!other.GetGameObject().CompareTag("Water")) return;
-    DroneController* dc = DC.Get();
-    if (dc) dc->SetEnabled(false);
-    if (DroneMovementAcro* acro = Acro.Get()) acro->SetEnabled(false);
+    DroneFlightModel* flying = model.Get();
+    if (flying) flying->SetEnabled(false);
     PilotLink* link = pilot.Get();
     if (link && GetApp().GetPreferences().GetInt(PrefKeys::Camera) > 1) {
         if (GameObject* noSignal = link->Screens().noSignal.Get()) noSignal->SetActive(true);
     }
     // The drone sinks slowly instead of dropping like a stone.
-    if (Rigidbody* body = dc ? dc->ourDrone.Get() : GetGameObject().GetComponent<Rigidbody>()) body->SetDrag(10.0f);
+    if (Rigidbody* body = flying ? flying->Body() : GetGameObject().GetComponent<Rigidbody>()) body->SetDrag(10.0f);
     StopFlying();
 }
 

@@ -8,8 +8,7 @@
 namespace qd {
 
 class CameraScript;
-class DroneController;
-class DroneMovementAcro;
+class DroneFlightModel;
 class PilotLink;
 
 // The drone's crash detector: hard hits and water end the flight and start the countdown to
@@ -17,10 +16,9 @@ class PilotLink;
 class CrashDetector : public Component {
 public:
     std::string sparks;  // template created where a propeller guard strikes something
-    Ref<DroneController> DC;
-    Ref<DroneMovementAcro> Acro;  // the flight model of a drone that has no DC
+    Ref<DroneFlightModel> model;
 
-    // m/s, from whichever flight model the drone carries; 0 without one.
+    // m/s, from the drone's flight model; 0 without one.
     float DroneSpeed() const;
 
     void Awake() override;
