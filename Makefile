@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test sanitize tidy format bench fuzz clean
+.PHONY: all setup build run test sanitize tidy format format-check bench fuzz clean
 
 all: build
 
@@ -41,6 +41,13 @@ tidy: setup
 	  cmake -S . -B $(TIDY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADRIFT_LTO=OFF >/dev/null
 	run-clang-tidy -p $(TIDY_BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|apps|tests|bench|fuzz)/' >$(TIDY_BUILD)/tidy.log 2>&1 || \
 	  { grep -A3 -E 'error:' $(TIDY_BUILD)/tidy.log; exit 1; }
+
+# One layout for every source file, fixed by .clang-format: `make format` applies it, CI checks it.
+FORMATTED = $(shell git ls-files '*.cpp' '*.h')
+format:
+	@clang-format -i $(FORMATTED)
+format-check:
+	@clang-format --dry-run -Werror $(FORMATTED)
 
 # Each decoder's fuzz target for FUZZ_SECONDS (default 60); a crash leaves its input in build/fuzz.
 FUZZ_SECONDS ?= 60
