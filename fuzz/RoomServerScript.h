@@ -54,9 +54,15 @@ inline void RunScript(std::span<const std::uint8_t> script, Directory* shared = 
         at += 3 + length;
         const PeerId peer = who % 4 + 1;
         switch (kind) {
-            case 0: server.OnPeerReceived(peer, static_cast<Channel>((who >> 2) % 3), bytes); break;
-            case 1: server.OnPeerConnected(peer, "fuzz"); break;
-            case 2: server.OnPeerDisconnected(peer, who & 0x80); break;
+            case 0:
+                server.OnPeerReceived(peer, static_cast<Channel>((who >> 2) % 3), bytes);
+                break;
+            case 1:
+                server.OnPeerConnected(peer, "fuzz");
+                break;
+            case 2:
+                server.OnPeerDisconnected(peer, who & 0x80);
+                break;
             case 3:
                 if (const auto it = link.offers.find(peer); it != link.offers.end()) {
                     std::vector<std::uint8_t> enter;

@@ -114,7 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(&pose, data + at, sizeof pose);
         at += sizeof pose;
         const float values[] = {pose.px, pose.py, pose.pz, pose.qx, pose.qy, pose.qz, pose.qw};
-        if (std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); })) object.pose = pose;
+        if (std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); }))
+            object.pose = pose;
     }
     GameObject* copy = world.spawner->Spawn(object);
     QD_FUZZ_EXPECT(copy);
@@ -144,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int i = 0; i <= arg % 8 && frames < 48; ++i, ++frames) world.app.RunFrame(kFrame);
         } else {
             FuzzedDataProvider in(bytes.data(), bytes.size());
-            const std::vector<std::uint8_t> values = kind == 0 ? std::vector<std::uint8_t>(bytes.begin(), bytes.end()) : State(in, parts);
+            const std::vector<std::uint8_t> values =
+                kind == 0 ? std::vector<std::uint8_t>(bytes.begin(), bytes.end()) : State(in, parts);
             // What the room client hands a reader: the write's values and its sending time on
             // the service clock, from now to the farthest the wire's milliseconds reach.
             StateStream stream(values);

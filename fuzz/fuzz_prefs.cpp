@@ -40,7 +40,8 @@ void Clean(const fs::path& file) {
 }
 
 void WriteFile(const fs::path& file, const std::uint8_t* data, std::size_t size) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // An empty store of ours, made once and copied for each input.
@@ -81,15 +82,20 @@ struct Input {
 // SQL type and its bytes.
 void WriteRows(sqlite3* db, Input in) {
     sqlite3_stmt* insert = nullptr;
-    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES (?1, ?2, ?3)", -1, &insert, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES (?1, ?2, ?3)", -1, &insert,
+                           nullptr) != SQLITE_OK)
         return;
     for (int rows = 0; in.size > 0 && rows < 64; ++rows) {
         const std::string_view key = in.Bytes(in.Byte() % 32);
-        if (in.Byte() % 4 == 0) sqlite3_bind_blob(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        else sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (in.Byte() % 4 == 0)
+            sqlite3_bind_blob(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_text(insert, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int64(insert, 2, static_cast<std::int8_t>(in.Byte()));
         switch (in.Byte() % 5) {
-            case 0: sqlite3_bind_int64(insert, 3, in.Whole()); break;
+            case 0:
+                sqlite3_bind_int64(insert, 3, in.Whole());
+                break;
             case 1: {
                 const std::int64_t bits = in.Whole();
                 double d;
@@ -107,7 +113,9 @@ void WriteRows(sqlite3* db, Input in) {
                 sqlite3_bind_blob(insert, 3, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
                 break;
             }
-            default: sqlite3_bind_null(insert, 3); break;
+            default:
+                sqlite3_bind_null(insert, 3);
+                break;
         }
         sqlite3_step(insert);
         sqlite3_reset(insert);

@@ -36,13 +36,13 @@ bool OrderedByActor(const std::vector<Player>& players) {
 class GameListener : public ServiceListener {
 public:
     enum Reaction : std::uint8_t {
-        CreateWhenNoRoom = 1,     // the join button's fallback
-        FlyOwnDrone = 2,          // instantiate after joining, stream every copy
-        LeaveWhenShotDown = 4,    // a copy's read may leave the room
-        DisconnectOnFire = 8,     // a copy's read may drop the connection
-        ReconnectWhenLost = 16,   // the retry of the connection screen
-        LeaveWhenOneGoes = 32,    // a battle that ends when a player leaves
-        OddWrites = 64,           // own writes of no value or past the record limit
+        CreateWhenNoRoom = 1,    // the join button's fallback
+        FlyOwnDrone = 2,         // instantiate after joining, stream every copy
+        LeaveWhenShotDown = 4,   // a copy's read may leave the room
+        DisconnectOnFire = 8,    // a copy's read may drop the connection
+        ReconnectWhenLost = 16,  // the retry of the connection screen
+        LeaveWhenOneGoes = 32,   // a battle that ends when a player leaves
+        OddWrites = 64,          // own writes of no value or past the record limit
     };
 
     GameListener(RoomClient& client, std::uint8_t reactions) : client_(client), reactions_(reactions) {}
@@ -190,7 +190,8 @@ void ExpectConsistent(const RoomClient& client, const GameListener& listener) {
     listener.ExpectAgreement();
 }
 
-const char* const kAddresses[] = {fuzz::kNameAddress, fuzz::kMasterAddress, fuzz::kGameAddress, "elsewhere.test:9", "no port", ""};
+const char* const kAddresses[] = {
+    fuzz::kNameAddress, fuzz::kMasterAddress, fuzz::kGameAddress, "elsewhere.test:9", "no port", ""};
 const char* const kRegions[] = {"eu", "us", ""};
 
 std::string Pick(FuzzedDataProvider& in, std::span<const char* const> from) {
@@ -217,7 +218,8 @@ msg::ServerMessage Plausible(std::uint8_t which, FuzzedDataProvider& in, const f
     const RoomClient& client = server.client;
     switch (which % 15) {
         case 0: {
-            msg::Welcome m = fuzz::ScriptedServer::Welcome(static_cast<ServerType>(in.ConsumeIntegralInRange(0, 2)), ServerTime(in));
+            msg::Welcome m =
+                fuzz::ScriptedServer::Welcome(static_cast<ServerType>(in.ConsumeIntegralInRange(0, 2)), ServerTime(in));
             m.figures.rooms = in.ConsumeIntegralInRange(0, 100);
             return m;
         }
@@ -288,7 +290,8 @@ msg::ServerMessage Plausible(std::uint8_t which, FuzzedDataProvider& in, const f
             m.id = ObjectId(in, client);
             return m;
         }
-        case 11: return msg::Left{};
+        case 11:
+            return msg::Left{};
         case 12: {
             msg::RegionStats m;
             m.figures.players = in.ConsumeIntegralInRange(0, 1000);
@@ -296,7 +299,8 @@ msg::ServerMessage Plausible(std::uint8_t which, FuzzedDataProvider& in, const f
         }
         case 13: {
             const double sent = server.Transport().lastPing;
-            return fuzz::ScriptedServer::PongTo(in.ConsumeBool() ? sent : sent - in.ConsumeFloatingPoint<double>(), ServerTime(in));
+            return fuzz::ScriptedServer::PongTo(in.ConsumeBool() ? sent : sent - in.ConsumeFloatingPoint<double>(),
+                                                ServerTime(in));
         }
         default: {
             msg::Goodbye m;
@@ -312,10 +316,13 @@ Bytes StreamBatch(FuzzedDataProvider& in, const RoomClient& client) {
     const auto base = in.ConsumeIntegral<std::uint32_t>();
     msg::BeginStreamRelay(batch, base);
     const int records = in.ConsumeIntegralInRange(1, 4);
-    for (int i = 0; i < records && batch.size() < kMaxStreamBatchBytes - msg::MaxRecordBytes(kMaxStreamRecordBytes); ++i) {
+    for (int i = 0; i < records && batch.size() < kMaxStreamBatchBytes - msg::MaxRecordBytes(kMaxStreamRecordBytes);
+         ++i) {
         const std::uint32_t id = ObjectId(in, client);
-        const std::uint32_t time = in.ConsumeBool() ? base + in.ConsumeIntegralInRange<std::uint32_t>(0, 200) : in.ConsumeIntegral<std::uint32_t>();
-        const Bytes values = in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxStreamRecordBytes));
+        const std::uint32_t time = in.ConsumeBool() ? base + in.ConsumeIntegralInRange<std::uint32_t>(0, 200)
+                                                    : in.ConsumeIntegral<std::uint32_t>();
+        const Bytes values =
+            in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, kMaxStreamRecordBytes));
         msg::AppendStreamRelay(batch, id, time, values);
     }
     return batch;
@@ -323,17 +330,40 @@ Bytes StreamBatch(FuzzedDataProvider& in, const RoomClient& client) {
 
 void Call(std::uint8_t which, FuzzedDataProvider& in, RoomClient& client, GameListener& listener) {
     switch (which % 13) {
-        case 0: client.JoinRandomRoom(); break;
-        case 1: client.CreateRoom({in.ConsumeIntegral<std::uint8_t>(), in.ConsumeBool(), in.ConsumeBool(), in.ConsumeRandomLengthString(80)}); break;
-        case 2: client.LeaveRoom(); break;
-        case 3: client.SetRoomOpen(in.ConsumeBool()); break;
-        case 4: client.SetRoomVisible(in.ConsumeBool()); break;
-        case 5: listener.FlyOne(); break;
-        case 6: client.Destroy(ObjectId(in, client)); break;
-        case 7: client.SetNickname(in.ConsumeRandomLengthString(120)); break;
-        case 8: client.RequestFigures(); break;
-        case 9: client.Disconnect(); break;
-        case 10: client.Connect({"quadrift", Pick(in, kRegions), Pick(in, kAddresses)}); break;
+        case 0:
+            client.JoinRandomRoom();
+            break;
+        case 1:
+            client.CreateRoom({in.ConsumeIntegral<std::uint8_t>(), in.ConsumeBool(), in.ConsumeBool(),
+                               in.ConsumeRandomLengthString(80)});
+            break;
+        case 2:
+            client.LeaveRoom();
+            break;
+        case 3:
+            client.SetRoomOpen(in.ConsumeBool());
+            break;
+        case 4:
+            client.SetRoomVisible(in.ConsumeBool());
+            break;
+        case 5:
+            listener.FlyOne();
+            break;
+        case 6:
+            client.Destroy(ObjectId(in, client));
+            break;
+        case 7:
+            client.SetNickname(in.ConsumeRandomLengthString(120));
+            break;
+        case 8:
+            client.RequestFigures();
+            break;
+        case 9:
+            client.Disconnect();
+            break;
+        case 10:
+            client.Connect({"quadrift", Pick(in, kRegions), Pick(in, kAddresses)});
+            break;
         case 11: {
             const std::uint32_t id = ObjectId(in, client);
             if (in.ConsumeBool()) {
@@ -376,16 +406,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ++events;
         FuzzedDataProvider in(bytes.data(), bytes.size());
         switch (kind) {
-            case 0: transport.Arrive(static_cast<Channel>(arg % kChannelCount), bytes); break;
+            case 0:
+                transport.Arrive(static_cast<Channel>(arg % kChannelCount), bytes);
+                break;
             case 1: {
                 const msg::ServerMessage m = Plausible(arg, in, server);
                 transport.Arrive(m, std::holds_alternative<msg::Pong>(m) ? Channel::Clock : Channel::Operations);
                 break;
             }
-            case 2: server.Frame(arg * 0.01); break;
-            case 3: transport.Drop(arg & 1); break;
-            case 4: Call(arg, in, client, listener); break;
-            default: transport.Arrive(Channel::Streams, StreamBatch(in, client)); break;
+            case 2:
+                server.Frame(arg * 0.01);
+                break;
+            case 3:
+                transport.Drop(arg & 1);
+                break;
+            case 4:
+                Call(arg, in, client, listener);
+                break;
+            default:
+                transport.Arrive(Channel::Streams, StreamBatch(in, client));
+                break;
         }
         ExpectConsistent(client, listener);
         listener.AfterEvent();

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* where = std::getenv("QD_FUZZ_REDIS");
     const auto address = where ? qd::NetAddress::Parse(where) : std::nullopt;
     if (!address) {
-        std::fprintf(stderr, "fuzz_room_server_redis: QD_FUZZ_REDIS names no HOST:PORT (run it through run_with_redis.sh)\n");
+        std::fprintf(stderr,
+                     "fuzz_room_server_redis: QD_FUZZ_REDIS names no HOST:PORT (run it through run_with_redis.sh)\n");
         std::exit(2);
     }
     failures.AddSink(std::make_shared<ScriptFailures>());

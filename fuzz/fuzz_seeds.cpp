@@ -1,13 +1,13 @@
 // Writes the seed corpus of every fuzz target into the folder given: valid messages of each kind
 // and a room server script that goes through a whole room's life.
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
-#include <cstring>
 #include <limits>
-#include <filesystem>
 #include <string>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -53,7 +53,8 @@ Bytes ReadFile(const fs::path& file) {
 void CopyContent(const fs::path& folder, const fs::path& from, const std::string& extension) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(from, ec))
-        if (entry.path().extension() == extension) Write(folder, entry.path().filename().string(), ReadFile(entry.path()));
+        if (entry.path().extension() == extension)
+            Write(folder, entry.path().filename().string(), ReadFile(entry.path()));
 }
 
 // The files a player's profile holds: a preferences store, as a whole file (first byte even) and
@@ -74,8 +75,9 @@ void ProfileSeeds(const fs::path& root) {
     file.insert(file.end(), bytes.begin(), bytes.end());
     Write(root / "prefs", "store", file);
     // Rows: key length, key, key is text (non-zero), kind, value type (0 int, 1 real, 2 text), value.
-    const std::string rows = std::string("\x01") + "\x07" + "Control" + "\x01" + "\x01" + "\x00" + std::string(7, '\0') + "\x03" +
-                             "\x08" + "NickName" + "\x01" + "\x03" + "\x02" + "\x03" + "Ana";
+    const std::string rows = std::string("\x01") + "\x07" + "Control" + "\x01" + "\x01" + "\x00" +
+                             std::string(7, '\0') + "\x03" + "\x08" + "NickName" + "\x01" + "\x03" + "\x02" + "\x03" +
+                             "Ana";
     WriteText(root / "prefs", "rows", rows);
 
     for (const auto& [name, w, h] : {std::tuple{"menu", 384, 216}, std::tuple{"tiny", 4, 3}}) {
@@ -113,7 +115,8 @@ std::vector<msg::ServerMessage> ServerMessages() {
             msg::RegionList{{{"eu", "127.0.0.1:7770"}, {"us", "10.0.0.2:7770"}}},
             msg::JoinGame{"127.0.0.1:7770", "eu-1", kToken, true},
             msg::OperationFailed{msg::Type::JoinRandom, 1, "no room"},
-            msg::Joined{2, "eu-1", 8, true, true, 77, {{1, "u1", "Ann"}, {2, "u2", "Bo"}}, {{257, 1, "Racing Drone", kPose}}},
+            msg::Joined{
+                2, "eu-1", 8, true, true, 77, {{1, "u1", "Ann"}, {2, "u2", "Bo"}}, {{257, 1, "Racing Drone", kPose}}},
             msg::PlayerEntered{{3, "u3", "Cy"}},
             msg::PlayerLeft{1},
             msg::PlayerChanged{2, "Bob"},
@@ -142,10 +145,12 @@ Bytes RoomScript() {
     Bytes script;
     for (std::uint8_t peer = 0; peer < 3; ++peer) {
         Event(script, 1, peer);
-        Event(script, 0, peer, Encoded(msg::ClientMessage{msg::Hello{"q", "1", qd::ServerType::MasterServer, "eu", ""}}));
+        Event(script, 0, peer,
+              Encoded(msg::ClientMessage{msg::Hello{"q", "1", qd::ServerType::MasterServer, "eu", ""}}));
         Event(script, 0, peer, Encoded(msg::ClientMessage{msg::SetNickname{"P"}}));
-        Event(script, 0, peer, Encoded(msg::ClientMessage{peer == 0 ? msg::ClientMessage{msg::CreateRoom{{3, true, true, {}}}}
-                                                                     : msg::ClientMessage{msg::JoinRandom{}}}));
+        Event(script, 0, peer,
+              Encoded(msg::ClientMessage{peer == 0 ? msg::ClientMessage{msg::CreateRoom{{3, true, true, {}}}}
+                                                   : msg::ClientMessage{msg::JoinRandom{}}}));
         Event(script, 0, peer, Encoded(msg::ClientMessage{msg::Hello{"q", "1", qd::ServerType::GameServer, "eu", ""}}));
         Event(script, 3, peer);
         Event(script, 0, static_cast<std::uint8_t>(peer | 4), Encoded(msg::ClientMessage{msg::Ping{1}}));
@@ -304,10 +309,11 @@ int main(int argc, char** argv) {
     laps.Add({41.25, "2024-05-01", "Racing"});
     laps.Add({39.5, "2024-05-02", "Acro"});
     WriteText(root / "best_laps", "two", laps.Serialize());
-    WriteText(root / "analytics", "log",
-              "{\"event\":\"LocationVisited\",\"params\":{\"location\":\"Field\"},\"time\":\"2024-05-01T12:00:00.250Z\"}\n"
-              "{\"event\":\"Time\",\"params\":{\"Scene\":\"Field\",\"totalTime\":40},\"time\":\"2024-05-01T12:01:00.000Z\"}\n"
-              "{\"event\":\"cut");
+    WriteText(
+        root / "analytics", "log",
+        "{\"event\":\"LocationVisited\",\"params\":{\"location\":\"Field\"},\"time\":\"2024-05-01T12:00:00.250Z\"}\n"
+        "{\"event\":\"Time\",\"params\":{\"Scene\":\"Field\",\"totalTime\":40},\"time\":\"2024-05-01T12:01:00.000Z\"}\n"
+        "{\"event\":\"cut");
     WriteText(root / "server_config", "server.conf",
               "# the room server\nport = 7770\nregions = eu, us\npublic-address = 127.0.0.1:7770\napp-id = quadrift\n");
     ProfileSeeds(root);
@@ -332,10 +338,10 @@ int main(int argc, char** argv) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     Write(root / "drone_stream", "no-drone-writes",
-          DroneScript(kTemplateParts, {Bytes{}, Bytes{100, 0, 0}, Raw({nan, 0, 0, 0, 0, 0}, 50, 1),
-                                       Raw({0, 0, 0, inf, 0, 0}, 50, 1), Raw({3e38f, 3e38f, 0, 0, 0, 0}, 50, 7),
-                                       Raw({0, 0, 0, 150, 150, 150}, 50, 0), Raw({0, 0, 0, 0, 0, 0}, 2147483647, 0),
-                                       Raw({0, 0, 0, 0, 0, 0}, -2147483647 - 1, 0)}));
+          DroneScript(kTemplateParts,
+                      {Bytes{}, Bytes{100, 0, 0}, Raw({nan, 0, 0, 0, 0, 0}, 50, 1), Raw({0, 0, 0, inf, 0, 0}, 50, 1),
+                       Raw({3e38f, 3e38f, 0, 0, 0, 0}, 50, 7), Raw({0, 0, 0, 150, 150, 150}, 50, 0),
+                       Raw({0, 0, 0, 0, 0, 0}, 2147483647, 0), Raw({0, 0, 0, 0, 0, 0}, -2147483647 - 1, 0)}));
     // Announced at a place no map has: kept there, its cameras were lifted past the largest float.
     Bytes farPose{kTemplateParts, 15, 1};
     for (const float v : {1.99e6f, -2.15e38f, 8.0f, 0.0f, 0.0f, 0.0f, 0.0f}) {

@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     qd::ServerOptions options;
     const qd::ServerConfigLimits limits{4096, 256};
-    const auto fault = qd::ReadServerConfig(in, "server.conf", options, [](std::string_view key) { return key == "bind"; }, limits);
+    const auto fault = qd::ReadServerConfig(
+        in, "server.conf", options, [](std::string_view key) { return key == "bind"; }, limits);
     if (fault && fault->find('\n') != std::string::npos) std::abort();
     if (options.bind != "0.0.0.0") std::abort();
     return 0;

@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> batch;
     std::vector<qd::msg::StreamRecord> second;
     for (const auto& r : records) {
-        if (!batch.empty() && (batch.size() + qd::msg::MaxRecordBytes(r.values.size()) > qd::kMaxStreamBatchBytes ||
-                               qd::msg::StreamBatchCount(batch, qd::msg::kStreamRelayHeader) == qd::msg::kMaxRecordsPerBatch)) {
+        if (!batch.empty() &&
+            (batch.size() + qd::msg::MaxRecordBytes(r.values.size()) > qd::kMaxStreamBatchBytes ||
+             qd::msg::StreamBatchCount(batch, qd::msg::kStreamRelayHeader) == qd::msg::kMaxRecordsPerBatch)) {
             Check(batch, second);
             batch.clear();
         }

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -45,8 +45,8 @@ public:
         std::tm utc{};
         gmtime_r(&now, &utc);
         std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
-        std::fprintf(stdout, "%s %s%.*s\n", stamp, level == qd::LogLevel::Debug ? "" : "warning: ",
-                     static_cast<int>(line.size()), line.data());
+        std::fprintf(stdout, "%s %s%.*s\n", stamp,
+                     level == qd::LogLevel::Debug ? "" : "warning: ", static_cast<int>(line.size()), line.data());
         std::fflush(stdout);
     }
 };
@@ -83,10 +83,12 @@ int main(int argc, char** argv) {
     cli.add_option("--directory", o.directory, "Shared room directory, redis://HOST:PORT (default: in memory)");
     cli.add_option("--config", o.config, "File of key = value lines with any of these options");
     cli.add_option("--bind", o.bind, "Address to listen on (default 0.0.0.0)");
-    cli.add_option("--public-address", o.publicAddress, "HOST:PORT clients reach this process at (default 127.0.0.1:PORT)");
+    cli.add_option("--public-address", o.publicAddress,
+                   "HOST:PORT clients reach this process at (default 127.0.0.1:PORT)");
     cli.add_option("--app-id", o.appId, "Accept only this application id (default: any)");
     cli.add_option("--ports", o.ports,
-                   "Listen on this many consecutive ports from --port on, 4095 connections each; rooms are spread over them (default 1)");
+                   "Listen on this many consecutive ports from --port on, 4095 connections each; rooms are spread over "
+                   "them (default 1)");
     cli.add_option("--connections-per-address", o.connectionsPerAddress,
                    "Connections one source address may hold at once; 0: no limit (default 64)");
     cli.add_option("--seats-per-address", o.seatsPerAddress,
@@ -112,9 +114,9 @@ int main(int argc, char** argv) {
     if (o.port < 0 || o.port > 65535) return usage("--port must be 0 to 65535, not " + std::to_string(o.port));
     if (o.ports < 1 || o.ports > 64) return usage("--ports must be 1 to 64, not " + std::to_string(o.ports));
     if (o.port != 0 && o.port + o.ports - 1 > 65535) return usage("--port and --ports go past port 65535");
-    for (const auto& [name, value] : {std::pair{"--connections-per-address", o.connectionsPerAddress},
-                                      std::pair{"--seats-per-address", o.seatsPerAddress},
-                                      std::pair{"--rooms-per-address", o.roomsPerAddress}}) {
+    for (const auto& [name, value] :
+         {std::pair{"--connections-per-address", o.connectionsPerAddress},
+          std::pair{"--seats-per-address", o.seatsPerAddress}, std::pair{"--rooms-per-address", o.roomsPerAddress}}) {
         if (value < 0) return usage(std::string(name) + " must be 0 or more, not " + std::to_string(value));
     }
     qd::ServerConfig config;
@@ -180,9 +182,10 @@ int main(int argc, char** argv) {
     }
     std::string regions;
     for (const auto& r : server.Config().regions) regions += (regions.empty() ? "" : ",") + r;
-    const std::string portRange = std::to_string(host.Port()) + (host.Ports().size() > 1 ? "-" + std::to_string(host.Ports().back()) : "");
-    log->Debug("listening on " + o.bind + ":" + portRange + " as " + server.Config().publicAddress +
-              " for " + regions + (redis ? ", directory " + o.directory : ", directory in memory"));
+    const std::string portRange =
+        std::to_string(host.Port()) + (host.Ports().size() > 1 ? "-" + std::to_string(host.Ports().back()) : "");
+    log->Debug("listening on " + o.bind + ":" + portRange + " as " + server.Config().publicAddress + " for " + regions +
+               (redis ? ", directory " + o.directory : ", directory in memory"));
 
     qd::AppServices services;
     services.log = log;

@@ -1,18 +1,18 @@
 // The game's one binary: the game in a window, the headless runner and the preferences tool.
-#include <CLI/CLI.hpp>
 #include <signal.h>
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <iomanip>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <sstream>
-#include <iomanip>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -28,11 +28,11 @@
 #include "content/runner/BotRunner.h"
 #include "content/runner/InputScript.h"
 #include "content/runner/PrefsCommand.h"
-#include "controls/ScriptedFingers.h"
 #include "content/runner/ScriptedKeys.h"
 #include "content/runner/Telemetry.h"
-#include "platform/audio/AudioDevice.h"
+#include "controls/ScriptedFingers.h"
 #include "flight/DroneChoice.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioOptions.h"
 #include "platform/core/App.h"
 #include "platform/core/Device.h"
@@ -68,7 +68,7 @@ struct Options {
     std::string telemetry;
     std::string content;
     std::string language;
-    std::string drone;  // empty: the stored choice
+    std::string drone;   // empty: the stored choice
     std::string server;  // empty: the service settings' own
     std::string region;
     bool regionStats = false;
@@ -103,10 +103,12 @@ CLI::Validator FiniteNumber(double low, bool lowIncluded, double high, const std
             char* end = nullptr;
             const double value = std::strtod(text.c_str(), &end);
             const bool whole = !text.empty() && end == text.c_str() + text.size();
-            if (whole && std::isfinite(value) && (value > low || (lowIncluded && value == low)) && value <= high) return {};
+            if (whole && std::isfinite(value) && (value > low || (lowIncluded && value == low)) && value <= high)
+                return {};
             std::ostringstream range;
-            range << std::fixed << std::setprecision(0) << "expected " << what << " " << (lowIncluded ? "from " : "above ") << low << (lowIncluded ? " to " : " and at most ")
-                  << high << ", not " << text;
+            range << std::fixed << std::setprecision(0) << "expected " << what << " "
+                  << (lowIncluded ? "from " : "above ") << low << (lowIncluded ? " to " : " and at most ") << high
+                  << ", not " << text;
             return range.str();
         },
         "");
@@ -151,7 +153,8 @@ std::optional<qd::SystemLanguage> LanguageOption(const std::string& text) {
 // whichever driver runs it.
 class FlightRecorders {
 public:
-    FlightRecorders(qd::App& app, const Options& options, qd::ScriptedKeys::Press press) : app_(app), keys_(std::move(press)) {
+    FlightRecorders(qd::App& app, const Options& options, qd::ScriptedKeys::Press press)
+        : app_(app), keys_(std::move(press)) {
         if (!options.input.empty()) script_ = qd::InputScript::Load(options.input);
         // A drone on the acro model logs its spin, drags and propellers as well.
         const bool acro = qd::DroneChoice::Stored(app).acroModel;
@@ -303,7 +306,8 @@ std::string DroneFault(const std::string& text) {
 }
 
 int RunGame(const Options& options) {
-    const std::filesystem::path content = options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
+    const std::filesystem::path content =
+        options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
     // Bots keep profiles of their own, never the player's.
     if (options.bots > 0) return RunBots(options, content);
     qd::AppConfig config;
@@ -359,8 +363,9 @@ int RunPrefs(const Options& options) {
         // Clearing a file that cannot be opened keeps it, beside the new one, and keeps what of
         // it can still be read: the settings and best laps are the player's.
         const qd::Preferences::SetAside aside = qd::Preferences::SetAsideAndStartAfresh(file);
-        std::printf("quadrift prefs: %s; moved it to \"%s\" and started afresh with the %zu entr%s that could still be read\n",
-                    e.what(), aside.kept.string().c_str(), aside.carried, aside.carried == 1 ? "y" : "ies");
+        std::printf(
+            "quadrift prefs: %s; moved it to \"%s\" and started afresh with the %zu entr%s that could still be read\n",
+            e.what(), aside.kept.string().c_str(), aside.carried, aside.carried == 1 ? "y" : "ies");
         return 0;
     }
     return qd::RunPrefsCommand(*prefs, options.prefsWords, stdout, stderr);
@@ -386,53 +391,67 @@ int main(int argc, char** argv) {
     Options options;
     cli.add_flag("--headless", options.headless, "Run without a window, as fast as the machine allows");
     cli.add_option("--map", options.map, "Map to fly (default: the map menu in a window, Field without one)");
-    cli.add_flag("--vr", options.vr, "Fly the VR variant: the view side by side for each eye, the head turned by the mouse");
+    cli.add_flag("--vr", options.vr,
+                 "Fly the VR variant: the view side by side for each eye, the head turned by the mouse");
     cli.add_flag("--list-maps", options.listMaps, "Print the names of the maps, one a line");
-    cli.add_option("--seconds", options.seconds, "Game seconds to run before exiting")->check(FiniteNumber(0.0, false, kLongestRun, "a number of seconds"));
-    cli.add_option("--fps", options.fps, "Frames per second of game time")->check(FiniteNumber(1.0, true, 1000.0, "a number of frames per second"));
+    cli.add_option("--seconds", options.seconds, "Game seconds to run before exiting")
+        ->check(FiniteNumber(0.0, false, kLongestRun, "a number of seconds"));
+    cli.add_option("--fps", options.fps, "Frames per second of game time")
+        ->check(FiniteNumber(1.0, true, 1000.0, "a number of frames per second"));
     cli.add_option("--profile", options.profile, "Folder of the player profile (preferences, analytics)");
-    cli.add_option("--input", options.input, "CSV of a scripted flight: t,pitch,roll,throttle,yaw (stick deflections) or t,keys (keys held)");
+    cli.add_option("--input", options.input,
+                   "CSV of a scripted flight: t,pitch,roll,throttle,yaw (stick deflections) or t,keys (keys held)");
     cli.add_option("--telemetry", options.telemetry, "CSV to write one row per frame of the drone's state into");
     cli.add_option("--content", options.content, "Folder of the game's content (maps, translations, drone)");
     cli.add_option("--language", options.language, "Language to show, as a locale (en, id, pt, ru...)");
     cli.add_option("--seed", options.seed, "Seed of the random source");
-    cli.add_option("--drone", options.drone, "Drone to fly offline, Racing, Acro or another drone file's choice, kept for the next runs (default: the last one chosen, at first Racing)")
+    cli.add_option("--drone", options.drone,
+                   "Drone to fly offline, Racing, Acro or another drone file's choice, kept for the next runs "
+                   "(default: the last one chosen, at first Racing)")
         ->check([](const std::string& text) { return text.empty() ? DroneFault(text) : std::string(); });
-    cli.add_option("--server", options.server, "Room server HOST:PORT to join battles on (default: the game's own, started when a battle is joined)")
+    cli.add_option(
+           "--server", options.server,
+           "Room server HOST:PORT to join battles on (default: the game's own, started when a battle is joined)")
         ->check([](const std::string& text) { return qd::ServerFault(text).value_or(std::string()); });
-    cli.add_option("--region", options.region, "Region of the room service to join battles in (asia, au, cae, eu, in, jp, ru, rue, sa, kr, us, usw)")
+    cli.add_option(
+           "--region", options.region,
+           "Region of the room service to join battles in (asia, au, cae, eu, in, jp, ru, rue, sa, kr, us, usw)")
         ->check([](const std::string& text) { return qd::RegionFault(text).value_or(std::string()); });
     cli.add_flag("--region-stats", options.regionStats, "Open the region statistics screen instead of a map")
         ->excludes(cli.get_option("--map"))
         ->excludes(cli.get_option("--vr"));
     cli.add_flag("--dev", options.dev, "Developer keys, among them B to clear every preference");
-    cli.add_flag("--debug-view", options.debugView, "Draw the engine's debug lines over the scene (a battle's aim guides)");
+    cli.add_flag("--debug-view", options.debugView,
+                 "Draw the engine's debug lines over the scene (a battle's aim guides)");
     cli.add_flag("--verbose", options.verbose, "Print the engine log to standard error");
     CLI::Option* headless = cli.get_option("--headless");
     cli.add_option("--window", options.window, "Size of the window, WxH (default 1280x720)")
         ->check([](const std::string& text) {
-            return WindowSize(text) ? std::string() : "a size WxH with each side " + std::to_string(kSmallestWindow) + " to " +
-                                                          std::to_string(kLargestWindow) + ", not " + text;
+            return WindowSize(text) ? std::string()
+                                    : "a size WxH with each side " + std::to_string(kSmallestWindow) + " to " +
+                                          std::to_string(kLargestWindow) + ", not " + text;
         })
         ->excludes(headless);
     cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen")->excludes(headless);
     cli.add_option("--screenshot", options.screenshot,
                    "Run --seconds of game time in fixed frames of 1/--fps s, save a PNG of the window, and exit")
         ->excludes(headless);
-    CLI::Option* bots =
-        cli.add_option("--bots", options.bots, "Fly N bot pilots in battles, in real time, until interrupted or for --seconds")
-            ->check(CLI::Range(1, kMostBots));
+    CLI::Option* bots = cli.add_option("--bots", options.bots,
+                                       "Fly N bot pilots in battles, in real time, until interrupted or for --seconds")
+                            ->check(CLI::Range(1, kMostBots));
     cli.add_option("--skill", options.skill, "Skill of the bots, 1 (beginner) to 3 (sharp); default 2")
         ->check(CLI::Range(1, 3))
         ->needs(bots);
-    for (const char* player : {"--window", "--fullscreen", "--screenshot", "--vr", "--region-stats", "--input", "--telemetry",
-                               "--list-maps", "--drone"})
+    for (const char* player : {"--window", "--fullscreen", "--screenshot", "--vr", "--region-stats", "--input",
+                               "--telemetry", "--list-maps", "--drone"})
         bots->excludes(cli.get_option(player));
-    CLI::App* prefs = cli.add_subcommand("prefs", "Read or change stored preferences: list | get KEY | set KEY int|float|text VALUE | clear");
+    CLI::App* prefs = cli.add_subcommand(
+        "prefs", "Read or change stored preferences: list | get KEY | set KEY int|float|text VALUE | clear");
     prefs->add_option("--profile", options.profile, "Folder of the player profile");
     prefs->add_option("words", options.prefsWords, "list | get KEY | set KEY KIND VALUE | clear")->required();
     prefs->prefix_command(false);
-    CLI::App* analytics = cli.add_subcommand("analytics", "Summarise the profile's analytics: events by count, time per location");
+    CLI::App* analytics =
+        cli.add_subcommand("analytics", "Summarise the profile's analytics: events by count, time per location");
     analytics->add_option("--profile", options.profile, "Folder of the player profile");
     try {
         cli.parse(argc, argv);
@@ -450,8 +469,8 @@ int main(int argc, char** argv) {
         return RunGame(options);
     } catch (const qd::StoreError& e) {
         if (e.Unreadable()) {
-            std::fprintf(stderr, "quadrift: %s; \"%s\" sets it aside and starts afresh with what can still be read\n", e.what(),
-                         ClearCommand(e, options).c_str());
+            std::fprintf(stderr, "quadrift: %s; \"%s\" sets it aside and starts afresh with what can still be read\n",
+                         e.what(), ClearCommand(e, options).c_str());
             return kUsageError;
         }
         std::fprintf(stderr, "quadrift: %s\n", e.what());

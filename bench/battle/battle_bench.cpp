@@ -83,7 +83,8 @@ struct FullRoom {
         if (!qd::testing::StartBattle(net, kBattleSeconds)) return false;
         for (PlayerApp& p : net.players) {
             qd::testing::Fly(p, qd::testing::Pilot::Hover);
-            for (qd::Weapon* gun : p.scene().Find("Ghost drones")->GetComponentsInChildren<qd::Weapon>(true)) gun->damage = 0.0f;
+            for (qd::Weapon* gun : p.scene().Find("Ghost drones")->GetComponentsInChildren<qd::Weapon>(true))
+                gun->damage = 0.0f;
             for (qd::Weapon* gun : p.game().Drone->GetComponentsInChildren<qd::Weapon>(true)) gun->damage = 0.0f;
         }
         net.Seconds(1);
@@ -115,7 +116,8 @@ struct BattleSeen {
 
     void Take(FullRoom& room) {
         PlayerApp& me = room.net.players[0];
-        leastCopies = std::min(leastCopies, static_cast<int>(me.scene().Find("Ghost drones")->GetTransform().ChildCount()));
+        leastCopies =
+            std::min(leastCopies, static_cast<int>(me.scene().Find("Ghost drones")->GetTransform().ChildCount()));
         leastLiving = std::min(leastLiving, static_cast<int>(me.flow().droneCounter->ActiveTeamBoth.size()));
         firing += Firing(room);
         ++frames;

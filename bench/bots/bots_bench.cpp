@@ -68,7 +68,8 @@ private:
 // What the frames measured were of: battles come to an end and the bots join the next, so the
 // share of the frames in which they fought says how much of the figure is of fighting.
 void ReportCrew(benchmark::State& state, LoopbackCrew& crew, long long fightingFrames) {
-    state.counters["bot_frames_fighting"] = static_cast<double>(fightingFrames) / (static_cast<double>(state.iterations()) * kBots);
+    state.counters["bot_frames_fighting"] =
+        static_cast<double>(fightingFrames) / (static_cast<double>(state.iterations()) * kBots);
     state.counters["bots_flying_at_the_end"] = crew.Flying();
 }
 
@@ -85,7 +86,8 @@ void BM_EightBotsBackToBackOnTheLoopbackNetwork(benchmark::State& state) {
         ++frames;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.counters["game_seconds_per_second"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+    state.counters["game_seconds_per_second"] =
+        benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
     state.counters["us_per_bot_frame"] = seconds * 1e6 / (static_cast<double>(frames) * kBots);
     ReportCrew(state, crew, fighting);
 }
@@ -140,7 +142,8 @@ double ProcessorSeconds(pid_t pid) {
 // bot's frame cost once the games were loaded and the bots in their rooms (from 10 s on), the
 // room server's thread and the UDP traffic included.
 void BM_EightBotsOnlineShareOfOneCore(benchmark::State& state) {
-    const std::filesystem::path game = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "quadrift";
+    const std::filesystem::path game =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "quadrift";
     constexpr int kSeconds = 30;
     constexpr int kSettled = 10;
     double share = 0.0, perBotFrame = 0.0;
@@ -166,7 +169,9 @@ void BM_EightBotsOnlineShareOfOneCore(benchmark::State& state) {
             state.SkipWithError(("quadrift --bots 8 failed: " + game.string()).c_str());
             return;
         }
-        const auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+        const auto seconds = [](timeval t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+        };
         const double total = seconds(used.ru_utime) + seconds(used.ru_stime);
         share = total / wall;
         const double frames = std::chrono::duration<double>(end - settledAt).count() * 60.0 * kBots;

@@ -30,8 +30,8 @@ std::string FieldWithTrees(int count) {
     std::uniform_real_distribution<double> at(-190.0, 190.0);
     std::string trees;
     for (int i = 0; i < count; ++i) {
-        trees += (i ? ",\n" : "\n") + std::string("    {\"kind\": \"tree\", \"position\": [") + std::to_string(at(random)) + ", 0, " +
-                 std::to_string(at(random)) + "], \"size\": [1, 6]}";
+        trees += (i ? ",\n" : "\n") + std::string("    {\"kind\": \"tree\", \"position\": [") +
+                 std::to_string(at(random)) + ", 0, " + std::to_string(at(random)) + "], \"size\": [1, 6]}";
     }
     text.replace(from, to - from, trees + "\n  ");
     return text;
@@ -59,6 +59,12 @@ void MapSceneBuildStartAndTeardown(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(MapSceneBuildStartAndTeardown)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(MapSceneBuildStartAndTeardown)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace

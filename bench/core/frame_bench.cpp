@@ -26,7 +26,8 @@ void MeasureFrames(benchmark::State& state, qd::SceneBuilder build) {
     app.LoadScene("bench");
     app.RunFrame(1.0f / 60.0f);
     for (auto _ : state) app.RunFrame(1.0f / 60.0f);
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // One headless frame of a scene with 1,000 objects, each with one updating component.
@@ -104,13 +105,16 @@ BENCHMARK(BM_FindAndGetComponent);
 
 // A telemetry row's numbers: eleven of them with three or four decimals, by printf and by
 // DecimalText, which writes the same characters.
-constexpr double kRow[] = {123.4667, -33.10152, 47.03721, -117.43393, 1.09051, -12.14803, 3.52512, 359.672, 19.161, 0.84, 7.8125};
+constexpr double kRow[] = {123.4667, -33.10152, 47.03721, -117.43393, 1.09051, -12.14803,
+                           3.52512,  359.672,   19.161,   0.84,       7.8125};
 
 void BM_RowNumbersByPrintf(benchmark::State& state) {
     for (auto _ : state) {
         char buffer[320];
         int n = 0;
-        for (int i = 0; i < 11; ++i) n += std::snprintf(buffer + n, sizeof buffer - static_cast<std::size_t>(n), "%.*f,", i >= 7 && i < 10 ? 3 : 4, kRow[i]);
+        for (int i = 0; i < 11; ++i)
+            n += std::snprintf(buffer + n, sizeof buffer - static_cast<std::size_t>(n), "%.*f,",
+                               i >= 7 && i < 10 ? 3 : 4, kRow[i]);
         benchmark::DoNotOptimize(buffer);
     }
 }

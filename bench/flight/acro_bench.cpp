@@ -43,7 +43,8 @@ void BM_AcroFlightOnField(benchmark::State& state) {
         ++frames;
         if (!model.IsEnabled()) ++grounded;
     }
-    state.counters["game_seconds_per_second"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["game_seconds_per_second"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
     state.counters["crashed_share"] = static_cast<double>(grounded) / static_cast<double>(frames);
 }
 BENCHMARK(BM_AcroFlightOnField)->Unit(benchmark::kMicrosecond);

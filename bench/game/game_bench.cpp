@@ -8,8 +8,8 @@
 
 #include "content/GameContent.h"
 #include "content/runner/InputScript.h"
-#include "controls/ScriptedFingers.h"
 #include "content/runner/Telemetry.h"
+#include "controls/ScriptedFingers.h"
 #include "flight/DroneController.h"
 #include "platform/core/App.h"
 #include "platform/core/HeadlessRunner.h"
@@ -45,7 +45,8 @@ void BM_HeadlessFlightOnField(benchmark::State& state) {
         app.RunFrame(1.0f / 60.0f);
         ++frames;
     }
-    state.counters["game_seconds_per_second"] = benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["game_seconds_per_second"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
     state.counters["drone_enabled"] = Drone(app).IsEnabled() ? 1 : 0;
 }
 BENCHMARK(BM_HeadlessFlightOnField)->Unit(benchmark::kMicrosecond);
@@ -54,7 +55,8 @@ BENCHMARK(BM_HeadlessFlightOnField)->Unit(benchmark::kMicrosecond);
 // without `--telemetry /dev/null`: the script's fingers before each frame, a telemetry row after.
 class ScriptedRun {
 public:
-    explicit ScriptedRun(bool telemetry) : script_(qd::InputScript::Load(std::string(QD_SOURCE_DIR) + "/bench/game/field_flight.csv")) {
+    explicit ScriptedRun(bool telemetry)
+        : script_(qd::InputScript::Load(std::string(QD_SOURCE_DIR) + "/bench/game/field_flight.csv")) {
         qd::RegisterGame(app_, std::string(QD_SOURCE_DIR) + "/content");
         if (telemetry) telemetry_.emplace("/dev/null");
         app_.AddHook(qd::FramePhase::Events, [this](qd::Scene* scene) {
@@ -88,7 +90,8 @@ void BM_ScriptedFrameOnField(benchmark::State& state) {
         run.GetApp().RunFrame(kFrame);
         ++frames;
     }
-    state.counters["times_real_time"] = benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
+    state.counters["times_real_time"] =
+        benchmark::Counter(static_cast<double>(frames) * kFrame, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ScriptedFrameOnField)->ArgName("telemetry")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -101,7 +104,12 @@ void BM_ScriptedRunOf600sOnField(benchmark::State& state) {
     state.counters["times_real_time"] =
         benchmark::Counter(600.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ScriptedRunOf600sOnField)->ArgName("telemetry")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScriptedRunOf600sOnField)
+    ->ArgName("telemetry")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // The flight model's step and the physics step of Field, 20 m above anything, beside the
 // physics step alone there with gravity off: the least a step of one body in free air costs.
@@ -136,7 +144,8 @@ void FlightStep(benchmark::State& state, bool withFlightModel) {
             body.SetVelocity({});
         }
     }
-    state.counters["steps_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["steps_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_FlightModelAndPhysicsStepHighAboveField(benchmark::State& state) { FlightStep(state, true); }
@@ -229,7 +238,8 @@ void BM_GhostOfAOneMinuteLap(benchmark::State& state) {
     ghost.splits.assign(8, 7.5);
     for (int i = 0; i <= 600; ++i) {
         const float t = static_cast<float>(i) * 0.1f;
-        ghost.samples.push_back({t, {{std::sin(t) * 50.0f, 3.0f, std::cos(t) * 50.0f}, qd::Quaternion::Euler(0, t * 6.0f, 0)}});
+        ghost.samples.push_back(
+            {t, {{std::sin(t) * 50.0f, 3.0f, std::cos(t) * 50.0f}, qd::Quaternion::Euler(0, t * 6.0f, 0)}});
     }
     std::size_t bytes = 0;
     for (auto _ : state) {

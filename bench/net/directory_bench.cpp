@@ -62,7 +62,8 @@ void JoinAmong(benchmark::State& state, bool redis) {
             state.SkipWithError("redis-server is not installed (scripts/setup brings it)");
             return;
         }
-        directory = std::make_unique<qd::RedisDirectory>(qd::NetAddress{"127.0.0.1", static_cast<std::uint16_t>(server->port)}, clock);
+        directory = std::make_unique<qd::RedisDirectory>(
+            qd::NetAddress{"127.0.0.1", static_cast<std::uint16_t>(server->port)}, clock);
     } else {
         memory = std::make_unique<qd::MemoryDirectory>(clock);
         directory = memory->Join();

@@ -25,7 +25,8 @@ public:
         }
         qd::msg::Fault fault;
         if (channel == qd::Channel::Operations) {
-            if (auto m = qd::msg::DecodeServerMessage(bytes, fault); m && std::holds_alternative<qd::msg::JoinGame>(*m)) {
+            if (auto m = qd::msg::DecodeServerMessage(bytes, fault);
+                m && std::holds_alternative<qd::msg::JoinGame>(*m)) {
                 offer[peer] = std::get<qd::msg::JoinGame>(*m);
             }
         }
@@ -66,10 +67,12 @@ void BM_ServerRelayRound(benchmark::State& state) {
         for (int m = 0; m < 8; ++m) {
             const qd::PeerId p = next++;
             server.OnPeerConnected(p, "bench");
-            server.OnPeerReceived(p, qd::Channel::Operations, Op(qd::msg::Hello{"b", "1", qd::ServerType::MasterServer, "eu", ""}));
+            server.OnPeerReceived(p, qd::Channel::Operations,
+                                  Op(qd::msg::Hello{"b", "1", qd::ServerType::MasterServer, "eu", ""}));
             server.OnPeerReceived(p, qd::Channel::Operations,
                                   m == 0 ? Op(qd::msg::CreateRoom{{8, true, true, {}}}) : Op(qd::msg::JoinRandom{}));
-            server.OnPeerReceived(p, qd::Channel::Operations, Op(qd::msg::Hello{"b", "1", qd::ServerType::GameServer, "eu", ""}));
+            server.OnPeerReceived(p, qd::Channel::Operations,
+                                  Op(qd::msg::Hello{"b", "1", qd::ServerType::GameServer, "eu", ""}));
             const auto& o = link.offer[p];
             server.OnPeerReceived(p, qd::Channel::Operations, Op(qd::msg::EnterRoom{o.room, o.token, "b"}));
             const std::uint32_t id = static_cast<std::uint32_t>(m + 1) * 256 + 1;
@@ -87,10 +90,12 @@ void BM_ServerRelayRound(benchmark::State& state) {
         }
     }
     const double rounds = static_cast<double>(state.iterations());
-    state.counters["writes/s"] = benchmark::Counter(rounds * static_cast<double>(writes.size()), benchmark::Counter::kIsRate);
+    state.counters["writes/s"] =
+        benchmark::Counter(rounds * static_cast<double>(writes.size()), benchmark::Counter::kIsRate);
     state.counters["relay bytes per delivered write"] =
         static_cast<double>(link.streamBytes) / (rounds * static_cast<double>(writes.size()) * 7);
-    state.counters["batches per member per round"] = static_cast<double>(link.batches) / (rounds * static_cast<double>(writes.size()));
+    state.counters["batches per member per round"] =
+        static_cast<double>(link.batches) / (rounds * static_cast<double>(writes.size()));
 }
 BENCHMARK(BM_ServerRelayRound)->Arg(1)->Arg(400);
 

@@ -20,8 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -146,14 +146,18 @@ void BM_QuadriftStep(benchmark::State& state) {
         qd::GameObject& object = scene.CreateObject("Obstacle" + std::to_string(i));
         object.GetTransform().SetPosition({o.x, o.y, o.z});
         switch (o.kind) {
-        case Kind::Box: object.AddComponent<qd::BoxCollider>().SetSize({o.a, o.b, o.a}); break;
-        case Kind::Sphere: object.AddComponent<qd::SphereCollider>().SetRadius(o.a); break;
-        case Kind::Capsule: {
-            auto& capsule = object.AddComponent<qd::CapsuleCollider>();
-            capsule.SetRadius(o.a * 0.5f);
-            capsule.SetHeight(o.b);
-            break;
-        }
+            case Kind::Box:
+                object.AddComponent<qd::BoxCollider>().SetSize({o.a, o.b, o.a});
+                break;
+            case Kind::Sphere:
+                object.AddComponent<qd::SphereCollider>().SetRadius(o.a);
+                break;
+            case Kind::Capsule: {
+                auto& capsule = object.AddComponent<qd::CapsuleCollider>();
+                capsule.SetRadius(o.a * 0.5f);
+                capsule.SetHeight(o.b);
+                break;
+            }
         }
     }
     qd::GameObject& drone = scene.CreateObject("Racing Drone");
@@ -235,13 +239,20 @@ void BareBulletStep(benchmark::State& state, bool tuned) {
     }
     auto field = std::make_unique<btHeightfieldTerrainShape>(kGrid, kGrid, bare.heights.data(), low, high, 1, false);
     field->setLocalScaling(btVector3(kMapSize / float(kGrid - 1), 1.0f, kMapSize / float(kGrid - 1)));
-    bare.Add(std::move(field), btVector3(kCorner + 0.5f * kMapSize, 0.5f * (low + high), kCorner + 0.5f * kMapSize), 0.0f);
+    bare.Add(std::move(field), btVector3(kCorner + 0.5f * kMapSize, 0.5f * (low + high), kCorner + 0.5f * kMapSize),
+             0.0f);
     for (const Obstacle& o : map.obstacles) {
         std::unique_ptr<btCollisionShape> shape;
         switch (o.kind) {
-        case Kind::Box: shape = std::make_unique<btBoxShape>(btVector3(0.5f * o.a, 0.5f * o.b, 0.5f * o.a)); break;
-        case Kind::Sphere: shape = std::make_unique<btSphereShape>(o.a); break;
-        case Kind::Capsule: shape = std::make_unique<btCapsuleShape>(0.5f * o.a, std::max(0.0f, o.b - o.a)); break;
+            case Kind::Box:
+                shape = std::make_unique<btBoxShape>(btVector3(0.5f * o.a, 0.5f * o.b, 0.5f * o.a));
+                break;
+            case Kind::Sphere:
+                shape = std::make_unique<btSphereShape>(o.a);
+                break;
+            case Kind::Capsule:
+                shape = std::make_unique<btCapsuleShape>(0.5f * o.a, std::max(0.0f, o.b - o.a));
+                break;
         }
         bare.Add(std::move(shape), btVector3(o.x, o.y, o.z), 0.0f);
     }

@@ -18,9 +18,9 @@
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "support/VirtualDisplay.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowRunner.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -130,7 +130,8 @@ void StartupOfTheBinary(benchmark::State& state) {
     double sum = 0;
     for (auto _ : state) {
         fs::remove_all(profile);
-        const std::string command = game.string() + " --map Field --seconds 0.05 --verbose --profile " + profile.string() + " 2>&1";
+        const std::string command =
+            game.string() + " --map Field --seconds 0.05 --verbose --profile " + profile.string() + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         double ms = -1;
         std::array<char, 512> line{};
@@ -169,8 +170,12 @@ void MapPicture(benchmark::State& state, const std::string& map) {
 const bool kMapsRegistered = [] {
     qd::App probe;
     for (const std::string& map : qd::RegisterGame(probe, kContent)) {
-        benchmark::RegisterBenchmark(("MapFrame/" + map).c_str(), MapFrame, map)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-        benchmark::RegisterBenchmark(("MapPicture/" + map).c_str(), MapPicture, map)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+        benchmark::RegisterBenchmark(("MapFrame/" + map).c_str(), MapFrame, map)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(3.0);
+        benchmark::RegisterBenchmark(("MapPicture/" + map).c_str(), MapPicture, map)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
     }
     // The menu, and the VR variant on Field with its two eyes.
     for (const char* scene : {"Menu", "_Drone_VR"})

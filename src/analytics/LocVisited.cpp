@@ -12,14 +12,16 @@ namespace qd {
 void LocVisited::Start() {
     App& app = GetApp();
     const std::string& location = GetScene().GetName();
-    app.GetAnalytics().CustomEvent(AnalyticsEvents::LocationVisited, {{std::string(AnalyticsEvents::Param::location), location}});
+    app.GetAnalytics().CustomEvent(AnalyticsEvents::LocationVisited,
+                                   {{std::string(AnalyticsEvents::Param::location), location}});
     Preferences& prefs = app.GetPreferences();
     const std::string key = PrefKeys::SceneVisited(location);
     if (prefs.HasKey(key)) return;
     prefs.SetInt(key, 1);
     const int count = prefs.GetInt(PrefKeys::VisitedLocationsCount) + 1;
     prefs.SetInt(PrefKeys::VisitedLocationsCount, count);
-    app.GetAnalytics().CustomEvent(AnalyticsEvents::VisitedLocationsCount, {{std::string(AnalyticsEvents::Param::count), std::int64_t{count}}});
+    app.GetAnalytics().CustomEvent(AnalyticsEvents::VisitedLocationsCount,
+                                   {{std::string(AnalyticsEvents::Param::count), std::int64_t{count}}});
 }
 
 }  // namespace qd

@@ -12,7 +12,7 @@ namespace qd {
 class PlayTimeCounter : public Component {
 public:
     SendTimeOptions sendTimeOptions = SendTimeOptions::filter;
-    int clampMaxTime = 60;  // seconds
+    int clampMaxTime = 60;        // seconds
     std::vector<int> filterTime;  // seconds
     int tenSecondsCount = 0;
 

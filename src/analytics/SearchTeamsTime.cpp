@@ -15,7 +15,8 @@ double SearchTeamsTime::ElapsedSeconds() const { return GetTime().TimeSinceStart
 void SearchTeamsTime::OnTenSeconds() { SendIfDecided(10 * tenSecondsCount); }
 
 void SearchTeamsTime::SendIfDecided(int seconds) {
-    if (DecideToSend(seconds)) TimeCounter::Send(GetApp(), {{std::string(AnalyticsEvents::Param::searchTeamsTime), std::int64_t{seconds}}});
+    if (DecideToSend(seconds))
+        TimeCounter::Send(GetApp(), {{std::string(AnalyticsEvents::Param::searchTeamsTime), std::int64_t{seconds}}});
 }
 
 }  // namespace qd

@@ -17,10 +17,13 @@ void TimeCounter::SaveNewTime(Preferences& prefs, std::string_view key, int delt
     prefs.SetInt(key, prefs.GetInt(key) + delta);
 }
 
-bool TimeCounter::DecideToSend(int currentTime, SendTimeOptions options, int clampMaxTime, std::span<const int> filterTime) {
+bool TimeCounter::DecideToSend(int currentTime, SendTimeOptions options, int clampMaxTime,
+                               std::span<const int> filterTime) {
     switch (options) {
-        case SendTimeOptions::filter: return std::find(filterTime.begin(), filterTime.end(), currentTime) != filterTime.end();
-        case SendTimeOptions::clamp: return currentTime <= clampMaxTime;
+        case SendTimeOptions::filter:
+            return std::find(filterTime.begin(), filterTime.end(), currentTime) != filterTime.end();
+        case SendTimeOptions::clamp:
+            return currentTime <= clampMaxTime;
     }
     return false;
 }

@@ -21,7 +21,8 @@ public:
     static void SaveNewTime(Preferences& prefs, std::string_view key, int delta);
     // `filter`: exactly the times listed; `clamp`: every time up to clampMaxTime; anything
     // else: none.
-    static bool DecideToSend(int currentTime, SendTimeOptions options, int clampMaxTime, std::span<const int> filterTime);
+    static bool DecideToSend(int currentTime, SendTimeOptions options, int clampMaxTime,
+                             std::span<const int> filterTime);
 };
 
 }  // namespace qd

@@ -9,6 +9,8 @@
 #include "battle/NetworkView.h"
 #include "battle/NetworkedObjectSpawner.h"
 #include "flight/DroneChoice.h"
+#include "i18n/RuntimeStrings.h"
+#include "i18n/Str.h"
 #include "platform/core/App.h"
 #include "platform/core/DecimalText.h"
 #include "platform/math/Numeric.h"
@@ -20,8 +22,6 @@
 #include "scene/Game.h"
 #include "scene/PadHolder.h"
 #include "scene/SceneSwitches.h"
-#include "i18n/Str.h"
-#include "i18n/RuntimeStrings.h"
 
 namespace qd {
 
@@ -35,7 +35,8 @@ void SetText(const Ref<GameObject>& object, const std::string& text) {
 // Two decimals with the decimal mark of the device's language.
 std::string Seconds(float value, SystemLanguage language) {
     std::string text = DecimalText::Format(value, 2);
-    if (language == SystemLanguage::Indonesian || language == SystemLanguage::Portuguese || language == SystemLanguage::Russian)
+    if (language == SystemLanguage::Indonesian || language == SystemLanguage::Portuguese ||
+        language == SystemLanguage::Russian)
         for (char& c : text)
             if (c == '.') c = ',';
     return text;
@@ -106,7 +107,8 @@ void BattleFlow::StartTheBattle() {
     battleUnderWay_ = true;
     for (auto& o : OffUIForBattle) Show(o, false);
     InstantiateOnlineDrone();
-    for (std::size_t i = 0; i < BattleTypeScreens.size(); ++i) Show(BattleTypeScreens[i], static_cast<int>(i) == static_cast<int>(battleType));
+    for (std::size_t i = 0; i < BattleTypeScreens.size(); ++i)
+        Show(BattleTypeScreens[i], static_cast<int>(i) == static_cast<int>(battleType));
     countdown_ = StartSequence(WaitForAllPlayersToInstantiate());
 }
 
@@ -137,7 +139,8 @@ Sequence BattleFlow::WaitForAllPlayersToInstantiate() {
     if (counter && own) counter->SetMainPlayerTeam(own->team);
     UpdateAllLaunchPadsColor();
     if (counter) {
-        GetApp().GetLog().Debug("droneCounter.ActiveTeamBoth.Count = " + std::to_string(counter->ActiveTeamBoth.size()));
+        GetApp().GetLog().Debug("droneCounter.ActiveTeamBoth.Count = " +
+                                std::to_string(counter->ActiveTeamBoth.size()));
         // The own drone is among them, and takes its colours again now that its team is known.
         const DroneCounter::Roster living = counter->ActiveTeamBoth;
         for (const auto& entry : living)
@@ -174,7 +177,8 @@ Sequence BattleFlow::BattleTimeClock() {
         }
         DroneCounter* counter = droneCounter.Get();
         const RoomInfo* room = rooms.CurrentRoom();
-        if (counter && room && room->playerCount != static_cast<int>(counter->ActiveTeamBoth.size())) counter->UpdateTeams();
+        if (counter && room && room->playerCount != static_cast<int>(counter->ActiveTeamBoth.size()))
+            counter->UpdateTeams();
         battleTimer_current = left;
         SetText(RaceTime, Seconds(left, GetApp().GetDevice().Language()));
         co_await WaitForNextFrame{};
@@ -220,14 +224,16 @@ void BattleFlow::ShowResult(const Ref<GameObject>& picture) {
     StopSequence(methodBattleTime);
     if (DroneCounter* counter = droneCounter.Get()) counter->PermissionToUseCount(false);
     Show(BattleConclusion, true);
-    for (const Ref<GameObject>* p : {&BattleWonScreen, &BattleLostScreen, &NoWinnerScreen}) Show(*p, p->Get() == picture.Get());
+    for (const Ref<GameObject>* p : {&BattleWonScreen, &BattleLostScreen, &NoWinnerScreen})
+        Show(*p, p->Get() == picture.Get());
     closing_ = StartSequence(WaitForBattleTimer());
 }
 
 void BattleFlow::FinishedBattleAnalytics() {
     Preferences& prefs = GetApp().GetPreferences();
     const int n = prefs.GetInt(PrefKeys::FinishedBattle) + 1;
-    GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::FinishedBattle, {{std::string(AnalyticsEvents::Param::times), std::int64_t{n}}});
+    GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::FinishedBattle,
+                                        {{std::string(AnalyticsEvents::Param::times), std::int64_t{n}}});
     prefs.SetInt(PrefKeys::FinishedBattle, n);
 }
 
@@ -278,7 +284,8 @@ void BattleFlow::EndBattleScreens() {
     StopSequence(methodBattleTime);
     StopSequence(closing_);
     for (auto& o : OffUIForBattle) Show(o, true);
-    for (const Ref<GameObject>* o : {&BattleUI, &FollowScreen, &BattleConclusion, &ReadySetFightScreen, &RaceTime}) Show(*o, false);
+    for (const Ref<GameObject>* o : {&BattleUI, &FollowScreen, &BattleConclusion, &ReadySetFightScreen, &RaceTime})
+        Show(*o, false);
     SetText(RaceTime, "");
     if (pilot) Show(pilot->Gaming, true);
     // Lost during the countdown, the flight was still held: the motors wait for a low throttle.

@@ -41,8 +41,8 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
 }
 
 bool IsWhiteSpace(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 // Empty, or nothing but white space (Unicode's, not only the ASCII kind).
@@ -83,7 +83,7 @@ void BattleJoining::TryToConnectAgain() {
 }
 
 Sequence BattleJoining::WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,
-                                           Ref<GameObject> FailedScreen) {
+                                                    Ref<GameObject> FailedScreen) {
     Show(LoadingScreen, true);
     Show(FinishScreen, false);
     Show(FailedScreen, false);
@@ -93,7 +93,8 @@ Sequence BattleJoining::WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScree
     for (;;) {
         const float elapsed = static_cast<float>(GetTime().TimeSinceStart()) - startLoadingTime;
         const bool onMaster = NetworkState::GetNetworkState(GetApp().GetRooms()) == NetworkState::State::MasterServer;
-        if ((!onMaster || !GetApp().GetDevice().InternetReachable()) && Shown(LoadingScreen) && elapsed < MAX_LOADING_TIME) {
+        if ((!onMaster || !GetApp().GetDevice().InternetReachable()) && Shown(LoadingScreen) &&
+            elapsed < MAX_LOADING_TIME) {
             if (elapsed / MAX_LOADING_TIME > 0.5f && !calledToConnectInTheMiddleOfTheTime) {
                 calledToConnectInTheMiddleOfTheTime = true;
                 TryToConnectAgain();
@@ -185,12 +186,14 @@ Sequence BattleJoining::SearchTeams() {
         const int n = static_cast<std::uint8_t>(room->playerCount);
         if (n < maxPlayers && Shown(FoundScreen)) {
             bots.Watch(n);
-            if (Image* circle = CirclePlayersCount.Get()) circle->fillAmount = static_cast<float>(n) / static_cast<float>(maxPlayers);
+            if (Image* circle = CirclePlayersCount.Get())
+                circle->fillAmount = static_cast<float>(n) / static_cast<float>(maxPlayers);
             if (n != lastPlayerCount) {
                 lastPlayerCount = n;
                 startWaitTimeAfterLastJoined = static_cast<float>(rooms.ServiceTime());
             }
-            const bool evenAndStill = static_cast<float>(rooms.ServiceTime()) - startWaitTimeAfterLastJoined > kEvenRoomWait && n % 2 == 0;
+            const bool evenAndStill =
+                static_cast<float>(rooms.ServiceTime()) - startWaitTimeAfterLastJoined > kEvenRoomWait && n % 2 == 0;
             if (!evenAndStill) {
                 co_await WaitForNextFrame{};
                 continue;

@@ -2,10 +2,10 @@
 
 #include "battle/BattleFlow.h"
 #include "battle/TeamCountUI.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/net/RoomService.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -50,7 +50,9 @@ void DroneCounter::SetAllDronesToTheTeamLists() {
 void DroneCounter::UpdateTeams() {
     // The same lists, cleared and refilled: whoever holds one sees the new contents, and a
     // rebuild on every frame of a battle allocates nothing once they have grown.
-    for (Roster* list : {&ActiveTeamA, &DeadTeamA, &ActiveTeamB, &DeadTeamB, &ActiveTeamBoth, &DeadTeamBoth, &AllPlayers}) list->clear();
+    for (Roster* list :
+         {&ActiveTeamA, &DeadTeamA, &ActiveTeamB, &DeadTeamB, &ActiveTeamBoth, &DeadTeamBoth, &AllPlayers})
+        list->clear();
     SetAllDronesToTheTeamLists();
     const PilotLink* pilot = PilotOf();
     if (GameObject* own = pilot ? pilot->PilotDrone() : nullptr; own && !own->IsDestroyed())

@@ -10,6 +10,7 @@
 #include "battle/combat/Shooting.h"
 #include "battle/combat/Weapon.h"
 #include "flight/DroneController.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -19,7 +20,6 @@
 #include "platform/services/PropellerSpin.h"
 #include "platform/ui/Text.h"
 #include "scene/CrashDetector.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -59,7 +59,8 @@ void DroneNetwork::Awake() {
     const float size = pilot_ ? pilot_->DroneScale() : 1.0f;
     GetTransform().SetLocalScale(Vector3::One() * (size * kModelScale));
     if (FloatingPlayerUI* display = floatingPlayerUI.Get()) {
-        if (Transform* parent = display->GetTransform().GetParent()) parent->SetLocalScale(Vector3::One() * (1.0f / size));
+        if (Transform* parent = display->GetTransform().GetParent())
+            parent->SetLocalScale(Vector3::One() * (1.0f / size));
     }
     if (wasCreatedForOnline && !IsMine()) {
         SetUpAsOther();
@@ -205,16 +206,17 @@ void DroneNetwork::Write(StateStream& stream) {
 bool DroneNetwork::Plausible(const DroneState& state) const {
     if (state.health > 100) return false;
     if (m_SynchronizePosition) {
-        if (!Finite(state.position) || !Finite(state.direction) || state.direction.Magnitude() > kLongestStep) return false;
+        if (!Finite(state.position) || !Finite(state.direction) || state.direction.Magnitude() > kLongestStep)
+            return false;
         const PilotLink* pilot = pilot_.Get();
         const GameObject* centre = pilot ? pilot->RangeCentre() : nullptr;
         const float reach = (pilot ? pilot->RangeRadius() : 0.0f) + kBeyondRange;
         const Vector3 from = centre ? centre->GetTransform().GetPosition() : Vector3::Zero();
         if ((state.position - from).Magnitude() > reach) return false;
     }
-    if (m_SynchronizeScale && (!Finite(state.scale) || state.scale.x < kSmallestScale || state.scale.y < kSmallestScale ||
-                               state.scale.z < kSmallestScale ||
-                               state.scale.Magnitude() > 1000.0f))
+    if (m_SynchronizeScale &&
+        (!Finite(state.scale) || state.scale.x < kSmallestScale || state.scale.y < kSmallestScale ||
+         state.scale.z < kSmallestScale || state.scale.Magnitude() > 1000.0f))
         return false;
     return true;
 }
@@ -222,7 +224,9 @@ bool DroneNetwork::Plausible(const DroneState& state) const {
 void DroneNetwork::Read(StateStream& stream, const MessageInfo& info) {
     DroneState state;
     if (!state.Read(stream, Parts()) || !Plausible(state)) {
-        if (droppedStates_++ == 0) GetApp().GetLog().Warning(GetGameObject().GetName() + " was sent a state no drone can be in; such states are left out");
+        if (droppedStates_++ == 0)
+            GetApp().GetLog().Warning(GetGameObject().GetName() +
+                                      " was sent a state no drone can be in; such states are left out");
         return;
     }
     health = static_cast<float>(state.health);
@@ -240,7 +244,8 @@ void DroneNetwork::Read(StateStream& stream, const MessageInfo& info) {
             t.SetPosition(m_NetworkPosition);
             m_Distance = 0.0f;
         } else {
-            const float lag = std::min(kLongestLag, std::fabs(static_cast<float>(GetApp().GetRooms().ServiceTime() - info.sentServerTime)));
+            const float lag = std::min(
+                kLongestLag, std::fabs(static_cast<float>(GetApp().GetRooms().ServiceTime() - info.sentServerTime)));
             m_NetworkPosition = m_NetworkPosition + m_Direction * lag;
             m_Distance = Vector3::Distance(t.GetPosition(), m_NetworkPosition);
         }

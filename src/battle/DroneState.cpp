@@ -45,8 +45,12 @@ std::uint8_t DroneState::AngleByte(float degrees) {
 
 float DroneState::ByteAngle(std::uint8_t byte) { return static_cast<float>(byte) / 255.0f * 360.0f; }
 
-std::array<std::uint8_t, 3> DroneState::EulerBytes(Vector3 d) { return {AngleByte(d.x), AngleByte(d.y), AngleByte(d.z)}; }
+std::array<std::uint8_t, 3> DroneState::EulerBytes(Vector3 d) {
+    return {AngleByte(d.x), AngleByte(d.y), AngleByte(d.z)};
+}
 
-Vector3 DroneState::EulerOf(const std::array<std::uint8_t, 3>& b) { return {ByteAngle(b[0]), ByteAngle(b[1]), ByteAngle(b[2])}; }
+Vector3 DroneState::EulerOf(const std::array<std::uint8_t, 3>& b) {
+    return {ByteAngle(b[0]), ByteAngle(b[1]), ByteAngle(b[2])};
+}
 
 }  // namespace qd

@@ -41,7 +41,9 @@ void FloatingPlayerUI::SetColorToUI(Color colour) {
         if (auto* image = aim->GetComponent<Image>()) image->color = colour;
 }
 
-bool FloatingPlayerUI::IsCameraActive(const Camera* camera) { return camera && camera->GetGameObject().IsActiveInHierarchy(); }
+bool FloatingPlayerUI::IsCameraActive(const Camera* camera) {
+    return camera && camera->GetGameObject().IsActiveInHierarchy();
+}
 
 void FloatingPlayerUI::UpdateCamera(Ref<Camera>& camera) { camera = Camera::Main(GetScene()); }
 

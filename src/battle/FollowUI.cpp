@@ -2,10 +2,10 @@
 
 #include "battle/BattleFlow.h"
 #include "battle/DroneCounter.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/net/ServiceTypes.h"
 #include "platform/ui/Text.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 

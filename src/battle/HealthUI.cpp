@@ -1,9 +1,9 @@
 #include "battle/HealthUI.h"
 
 #include "battle/DroneNetwork.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 

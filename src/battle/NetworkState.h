@@ -13,8 +13,8 @@ public:
         InitializingApplication = 0,  // declared, never returned
         MasterServer = 1,             // on the master server, ready for operations
         NameServer = 2,
-        GameServer = 3,               // in a room, or entering one
-        Disconnected = 4,             // anything else
+        GameServer = 3,    // in a room, or entering one
+        Disconnected = 4,  // anything else
     };
 
     NetworkState() = delete;

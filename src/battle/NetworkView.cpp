@@ -22,11 +22,13 @@ void NetworkView::Awake() {
     if (!bound_) return;
     // Only what is shown streams: a drone switched off (a dead one) neither writes nor takes
     // the writes of its owner.
-    GetApp().GetRooms().SetStreamObserver(object_.id, [view = Ref<NetworkView>(this)](StateStream& stream, const MessageInfo& info) {
-        NetworkView* v = view.Get();
-        if (!v || v->IsDestroyed() || !v->GetGameObject().IsActiveInHierarchy()) return;
-        if (auto* target = dynamic_cast<StateStreamObserver*>(v->observed.Get())) target->OnStateStream(stream, info);
-    });
+    GetApp().GetRooms().SetStreamObserver(
+        object_.id, [view = Ref<NetworkView>(this)](StateStream& stream, const MessageInfo& info) {
+            NetworkView* v = view.Get();
+            if (!v || v->IsDestroyed() || !v->GetGameObject().IsActiveInHierarchy()) return;
+            if (auto* target = dynamic_cast<StateStreamObserver*>(v->observed.Get()))
+                target->OnStateStream(stream, info);
+        });
 }
 
 void NetworkView::OnDestroy() {

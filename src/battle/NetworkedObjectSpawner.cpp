@@ -33,7 +33,8 @@ GameObject* NetworkedObjectSpawner::Spawn(const NetworkedObject& object) {
     App& app = GetApp();
     const TemplateBuilder* builder = app.FindTemplate(object.templateName);
     if (!builder) {
-        app.GetLog().Warning("the room holds a \"" + object.templateName + "\", which this game cannot make; it is left out");
+        app.GetLog().Warning("the room holds a \"" + object.templateName +
+                             "\", which this game cannot make; it is left out");
         return nullptr;
     }
     Scene& scene = GetScene();

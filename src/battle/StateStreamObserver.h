@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/net/StateStream.h"
 #include "platform/net/ServiceTypes.h"
+#include "platform/net/StateStream.h"
 
 namespace qd {
 

@@ -87,8 +87,10 @@ private:
     std::string Path() const {
         std::string path;
         for (const Frame& f : stack_) {
-            if (f.array) path += "[" + std::to_string(f.index) + "]";
-            else path += (path.empty() ? "" : ".") + f.key;
+            if (f.array)
+                path += "[" + std::to_string(f.index) + "]";
+            else
+                path += (path.empty() ? "" : ".") + f.key;
         }
         return path.empty() ? "(top level)" : path;
     }
@@ -120,7 +122,8 @@ std::string ReadContentFile(const std::filesystem::path& file, std::size_t maxBy
     }
     if (std::ferror(in.get())) throw ContentError(name + ": cannot be read");
     if (text.size() > maxBytes)
-        throw ContentError(name + ": larger than the " + std::to_string(maxBytes) + " bytes a file of its kind may have");
+        throw ContentError(name + ": larger than the " + std::to_string(maxBytes) +
+                           " bytes a file of its kind may have");
     return text;
 }
 

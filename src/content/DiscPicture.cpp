@@ -55,7 +55,8 @@ std::shared_ptr<Texture> MakeArrowPicture(int size) {
         const float pixel = 2.0f / static_cast<float>(size);
         for (int y = 0; y < size; ++y) {
             for (int x = 0; x < size; ++x) {
-                const Vector2 p{(static_cast<float>(x) + 0.5f) * pixel - 1.0f, (static_cast<float>(y) + 0.5f) * pixel - 1.0f};
+                const Vector2 p{(static_cast<float>(x) + 0.5f) * pixel - 1.0f,
+                                (static_cast<float>(y) + 0.5f) * pixel - 1.0f};
                 // Inside by how far from the nearest edge, a pixel and a half of soft rim.
                 float inside = 1e9f;
                 for (int i = 0; i < 3; ++i) {

@@ -11,8 +11,8 @@
 #include "battle/combat/ShootingParticleSystem.h"
 #include "battle/combat/Weapon.h"
 #include "content/DiscPicture.h"
-#include "flight/DroneController.h"
 #include "content/screens/UiBuilder.h"
+#include "flight/DroneController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
@@ -52,7 +52,8 @@ void Model(GameObject& o, const char* mesh, Color colour, Vector3 scale) {
     o.GetTransform().SetLocalScale(scale);
 }
 
-GameObject& Element(Scene& scene, GameObject& parent, const char* name, Vector2 at, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+GameObject& Element(Scene& scene, GameObject& parent, const char* name, Vector2 at, Vector2 size,
+                    Vector2 pivot = {0.5f, 0.5f}) {
     GameObject& o = scene.CreateObject(name, &parent.GetTransform());
     o.GetTransform().SetLocalPosition({at.x, at.y, 0.0f});
     auto& rect = o.AddComponent<WorldRect>();
@@ -109,7 +110,8 @@ void BuildGun(Scene& scene, GameObject& root, Shooting& shooting, const DroneWea
 // The display over the drone for the other pilots: turned to the camera and sized by its
 // distance. Its content is laid out in centimetres: the aim ring around the drone, the health
 // bar and the nickname above it.
-FloatingPlayerUI& BuildDisplay(Scene& scene, GameObject& root, DroneNetwork& network, const DroneWeaponValues& v, float unit) {
+FloatingPlayerUI& BuildDisplay(Scene& scene, GameObject& root, DroneNetwork& network, const DroneWeaponValues& v,
+                               float unit) {
     GameObject& holder = Part(scene, root, "FloatingPlayerUIHolder", {});
     GameObject& displayObject = Part(scene, holder, "FloatingPlayerUI", {});
     displayObject.AddComponent<WorldCanvas>();

@@ -55,14 +55,16 @@ public:
     Vector3 Vec(const Json& parent, const std::string& key, const std::string& where) const {
         auto it = parent.find(key);
         if (it == parent.end()) Fail(where + key, "missing");
-        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() || !(*it)[2].is_number())
+        if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
+            !(*it)[2].is_number())
             Fail(where + key, "expected an array of 3 numbers");
         float v[3];
         for (std::size_t i = 0; i < 3; ++i) {
             const double read = (*it)[i].get<double>();
             if (!(std::abs(read) <= kLongestOffset))
-                Fail(where + key, "expected an array of 3 numbers from -" + std::to_string(static_cast<int>(kLongestOffset)) +
-                                      " to " + std::to_string(static_cast<int>(kLongestOffset)));
+                Fail(where + key, "expected an array of 3 numbers from -" +
+                                      std::to_string(static_cast<int>(kLongestOffset)) + " to " +
+                                      std::to_string(static_cast<int>(kLongestOffset)));
             v[i] = static_cast<float>(read);
         }
         return {v[0], v[1], v[2]};
@@ -79,7 +81,8 @@ public:
         float low, high;
     };
     // An object of numbers (and of `otherKeys`, which the caller reads from the object returned).
-    const Json& Numbers(const Json& parent, const std::string& key, const std::string& at, std::initializer_list<NumberKey> numbers,
+    const Json& Numbers(const Json& parent, const std::string& key, const std::string& at,
+                        std::initializer_list<NumberKey> numbers,
                         std::initializer_list<const char*> otherKeys = {}) const {
         const Json& object = Object(parent, key, at);
         const std::string where = at + key + ".";
@@ -104,7 +107,8 @@ public:
             if (!k.is_object()) Fail(at.substr(0, at.size() - 1), "expected an object");
             OnlyKeys(k, {"time", "value", "slope"}, at);
             const float slope = Number(k, "slope", at, -1000.0f, 1000.0f);
-            keys.push_back({Number(k, "time", at, -1000.0f, 1000.0f), Number(k, "value", at, -1000.0f, 1000.0f), slope, slope});
+            keys.push_back(
+                {Number(k, "time", at, -1000.0f, 1000.0f), Number(k, "value", at, -1000.0f, 1000.0f), slope, slope});
             if (i > 0 && !(keys[i].time > keys[i - 1].time)) Fail(at + "time", "expected a time after the key before");
         }
         return Curve(std::move(keys));
@@ -144,14 +148,17 @@ DroneIdentity ReadIdentity(const Json& root, const Reader& r) {
     const std::pair<std::string_view, std::string_view> shipped[] = {{DroneChoice::Racing, DroneChoice::RacingTemplate},
                                                                      {DroneChoice::Acro, DroneChoice::AcroTemplate}};
     for (const auto& [choice, name] : shipped)
-        if ((SameLetters(id.choice, choice) || SameLetters(id.choice, name)) && id.name != name) r.Fail("name", "expected \"" + std::string(name) + "\"");
+        if ((SameLetters(id.choice, choice) || SameLetters(id.choice, name)) && id.name != name)
+            r.Fail("name", "expected \"" + std::string(name) + "\"");
     for (const auto& [choice, name] : shipped)
-        if ((SameLetters(id.name, choice) || SameLetters(id.name, name)) && id.choice != choice) r.Fail("choice", "expected \"" + std::string(choice) + "\"");
+        if ((SameLetters(id.name, choice) || SameLetters(id.name, name)) && id.choice != choice)
+            r.Fail("choice", "expected \"" + std::string(choice) + "\"");
     if (id.name.empty()) r.Fail("name", "expected a template name");
     return id;
 }
 
-Json ReadDroneFile(std::string_view text, const std::string& source, const Reader& r, std::string_view model, std::string& name) {
+Json ReadDroneFile(std::string_view text, const std::string& source, const Reader& r, std::string_view model,
+                   std::string& name) {
     const Json root = ParseContentJson(text, source, kDroneLimits.maxDepth);
     if (!root.is_object()) r.Fail("top level", "expected an object");
     const DroneIdentity id = ReadIdentity(root, r);
@@ -175,7 +182,8 @@ DroneFrameValues ReadFrame(const Reader& r, const Json& root, std::initializer_l
     const Json& cameras = r.Object(root, "cameras", "");
     for (auto it = cameras.begin(); it != cameras.end(); ++it) {
         bool known = false;
-        for (const char* k : {"mount", "fpvFieldOfView", "chaseOffset", "chaseFieldOfView"}) known = known || it.key() == k;
+        for (const char* k : {"mount", "fpvFieldOfView", "chaseOffset", "chaseFieldOfView"})
+            known = known || it.key() == k;
         for (const char* k : cameraKeys) known = known || it.key() == k;
         if (!known) r.Fail("cameras." + it.key(), "unknown key");
     }
@@ -192,9 +200,14 @@ DroneTemplateValues ParseDroneTemplate(std::string_view text, const std::string&
     const Reader r(source);
     DroneTemplateValues v;
     const Json root = ReadDroneFile(text, source, r, kStableModel, v.name);
-    r.OnlyKeys(root, {"name", "choice", "model", "motor", "drag", "tiltMovementSpeed", "body", "motors", "guardRadius", "cameras", "sound", "weapon"}, "");
-    r.Numbers(root, "motor", "", {{"kv", &v.kv, 0.0f, 100000.0f}, {"Vload", &v.Vload, 0.0f, 100.0f}, {"Pitch", &v.Pitch, 0.0f, 20.0f}});
-    r.Numbers(root, "drag", "", {{"Cd", &v.Cd, 0.0f, 10.0f}, {"Afront", &v.Afront, 0.0f, 10.0f}, {"Atop", &v.Atop, 0.0f, 10.0f}});
+    r.OnlyKeys(root,
+               {"name", "choice", "model", "motor", "drag", "tiltMovementSpeed", "body", "motors", "guardRadius",
+                "cameras", "sound", "weapon"},
+               "");
+    r.Numbers(root, "motor", "",
+              {{"kv", &v.kv, 0.0f, 100000.0f}, {"Vload", &v.Vload, 0.0f, 100.0f}, {"Pitch", &v.Pitch, 0.0f, 20.0f}});
+    r.Numbers(root, "drag", "",
+              {{"Cd", &v.Cd, 0.0f, 10.0f}, {"Afront", &v.Afront, 0.0f, 10.0f}, {"Atop", &v.Atop, 0.0f, 10.0f}});
     v.tiltMovementSpeed = r.Number(root, "tiltMovementSpeed", "", 0.001f, 10.0f);
     v.frame = ReadFrame(r, root, {});
     const Json& sound = r.Object(root, "sound", "");
@@ -219,13 +232,15 @@ AcroDroneValues ParseAcroDroneTemplate(std::string_view text, const std::string&
     const Reader r(source);
     AcroDroneValues v;
     const Json root = ReadDroneFile(text, source, r, kAcroModel, v.name);
-    r.OnlyKeys(root, {"name", "choice", "model", "mass", "centerOfMass", "thrust", "rates", "angularDrag", "drag", "sounds", "axes", "body", "motors",
-                      "guardRadius", "cameras"},
+    r.OnlyKeys(root,
+               {"name", "choice", "model", "mass", "centerOfMass", "thrust", "rates", "angularDrag", "drag", "sounds",
+                "axes", "body", "motors", "guardRadius", "cameras"},
                "");
     v.mass = r.Number(root, "mass", "", 0.01f, 100.0f);
     v.centerOfMass = r.Vec(root, "centerOfMass", "");
     // Never 0: the throttle curve is read at a value divided by it.
-    const Json& thrust = r.Numbers(root, "thrust", "", {{"maxThrottleForce", &v.maxThrottleForce, 0.01f, 1000.0f}}, {"inputThrottleCurve"});
+    const Json& thrust = r.Numbers(root, "thrust", "", {{"maxThrottleForce", &v.maxThrottleForce, 0.01f, 1000.0f}},
+                                   {"inputThrottleCurve"});
     v.inputThrottleCurve = r.Keys(thrust, "inputThrottleCurve", "thrust.");
     r.Numbers(root, "rates", "",
               {{"maxRollForce", &v.maxRollForce, 0.0f, 100.0f},
@@ -255,9 +270,10 @@ AcroDroneValues ParseAcroDroneTemplate(std::string_view text, const std::string&
                                   {"volume", &v.spinVolume, 0.0f, 1.0f}},
                                  {"clip"});
     v.spinClip = r.Text(spin, "clip", "sounds.spin.");
-    const Json& rate = r.Numbers(sounds, "rate", "sounds.",
-                                 {{"angularSoundMultiplier", &v.angularSoundMultiplier, 0.0f, 10.0f}, {"pitch", &v.ratePitch, 0.0f, 10.0f}},
-                                 {"clip"});
+    const Json& rate = r.Numbers(
+        sounds, "rate", "sounds.",
+        {{"angularSoundMultiplier", &v.angularSoundMultiplier, 0.0f, 10.0f}, {"pitch", &v.ratePitch, 0.0f, 10.0f}},
+        {"clip"});
     v.rateClip = r.Text(rate, "clip", "sounds.rate.");
     const Json& axes = r.Object(root, "axes", "");
     r.OnlyKeys(axes, {"left_analog_x", "left_analog_y", "right_analog_x", "right_analog_y"}, "axes.");

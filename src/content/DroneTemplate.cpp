@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <system_error>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "battle/DroneNetwork.h"
@@ -16,6 +16,7 @@
 #include "flight/DroneController.h"
 #include "flight/DroneMovementAcro.h"
 #include "flight/GimbalCamera.h"
+#include "pilot/PilotLink.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
@@ -27,7 +28,6 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/PropellerSpin.h"
 #include "scene/CrashDetector.h"
-#include "pilot/PilotLink.h"
 #include "scene/PropellerGuardStrike.h"
 #include "world/TimedDestroy.h"
 
@@ -171,7 +171,8 @@ void RegisterStableDroneTemplate(App& app, const DroneTemplateValues& v) {
         bfpv.GetTransform().SetLocalEulerAngles({12.0f, 0.0f, 0.0f});
         dc.cameras = {nullptr, nullptr, Ref<GameObject>(fpv), Ref<GameObject>(bfpv)};
 
-        for (GameObject* propeller : BuildPropellers(scene, frame, v.frame, unit)) dc.proppelers.emplace_back(propeller);
+        for (GameObject* propeller : BuildPropellers(scene, frame, v.frame, unit))
+            dc.proppelers.emplace_back(propeller);
         Ref<DroneController> model(dc);
         frame.spin->throttle = [model] { return model ? (model->Vertical_IK + 1.0f) * 0.5f : 0.0f; };
         // The motors run while the model flies and the scene controller lets it: not on the pad
@@ -236,7 +237,8 @@ void RegisterAcroDroneTemplate(App& app, const AcroDroneValues& v) {
         bfpv.GetTransform().SetLocalPosition((v.frame.cameraMount + v.frame.chaseOffset) * unit);
         bfpv.GetTransform().SetLocalEulerAngles({12.0f, 0.0f, 0.0f});
 
-        for (GameObject* propeller : BuildPropellers(scene, frame, v.frame, unit)) acro.proppelers.emplace_back(propeller);
+        for (GameObject* propeller : BuildPropellers(scene, frame, v.frame, unit))
+            acro.proppelers.emplace_back(propeller);
         auto& link = root.AddComponent<AcroSceneLink>();
         link.model = acro;
         link.cameras = {nullptr, nullptr, Ref<GameObject>(fpv), Ref<GameObject>(bfpv)};
@@ -244,7 +246,9 @@ void RegisterAcroDroneTemplate(App& app, const AcroDroneValues& v) {
         Ref<DroneMovementAcro> model(acro);
         frame.spin->throttle = [model] { return model ? model->currentThrottle : 0.0f; };
         // Its motors run once armed, as its feed arms them.
-        frame.spin->running = [feed = Ref<AcroStickFeed>(*root.GetComponent<AcroStickFeed>())] { return feed && feed->Armed(); };
+        frame.spin->running = [feed = Ref<AcroStickFeed>(*root.GetComponent<AcroStickFeed>())] {
+            return feed && feed->Armed();
+        };
         return root;
     });
 }
@@ -263,8 +267,10 @@ void RegisterDroneFolder(App& app, const std::filesystem::path& folder) {
     for (const std::filesystem::path& file : files) {
         const DroneIdentity id = LoadDroneIdentity(file);
         for (const DroneIdentity& other : seen) {
-            if (other.name == id.name) throw ContentError(file.string() + ": name: \"" + id.name + "\" is another drone's");
-            if (other.choice == id.choice) throw ContentError(file.string() + ": choice: \"" + id.choice + "\" is another drone's");
+            if (other.name == id.name)
+                throw ContentError(file.string() + ": name: \"" + id.name + "\" is another drone's");
+            if (other.choice == id.choice)
+                throw ContentError(file.string() + ": choice: \"" + id.choice + "\" is another drone's");
         }
         seen.push_back(id);
         if (id.model == kStableModel) {

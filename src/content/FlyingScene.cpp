@@ -30,8 +30,12 @@
 #include "content/screens/StickBuilder.h"
 #include "content/screens/ThrottleBarsBuilder.h"
 #include "content/screens/UiBuilder.h"
+#include "controls/KeyBindingRows.h"
+#include "controls/KeyboardHint.h"
+#include "controls/OnScreenStick.h"
 #include "flight/CameraScript.h"
 #include "flight/DroneCommandInput.h"
+#include "i18n/RuntimeStrings.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/services/RaceCourse.h"
@@ -46,19 +50,15 @@
 #include "platform/ui/Toggle.h"
 #include "scene/CameraChoice.h"
 #include "scene/ControlMode.h"
-#include "scene/CrashCountdown.h"
 #include "scene/CourseChoice.h"
+#include "scene/CrashCountdown.h"
 #include "scene/FlyingRange.h"
-#include "scene/PadHolder.h"
 #include "scene/Game.h"
-#include "scene/RatePrompt.h"
 #include "scene/LapGhost.h"
+#include "scene/PadHolder.h"
 #include "scene/PauseMenu.h"
-#include "controls/OnScreenStick.h"
-#include "controls/KeyBindingRows.h"
-#include "controls/KeyboardHint.h"
+#include "scene/RatePrompt.h"
 #include "settings/SettingsController.h"
-#include "i18n/RuntimeStrings.h"
 
 namespace qd {
 
@@ -86,10 +86,13 @@ struct CanvasScreens {
 // An entry of the string table in the device's language.
 const std::string& Word(Scene& scene, const StringTables& strings, Str entry) {
     const auto i = static_cast<std::size_t>(entry);
-    return PickLanguage(scene.GetApp().GetDevice().Language(), strings.English, strings.Indonesian, strings.Portuguese, strings.Russian)[i];
+    return PickLanguage(scene.GetApp().GetDevice().Language(), strings.English, strings.Indonesian, strings.Portuguese,
+                        strings.Russian)[i];
 }
 
-void OnClick(GameObject* button, std::function<void()> action) { button->GetComponent<Button>()->onClick = std::move(action); }
+void OnClick(GameObject* button, std::function<void()> action) {
+    button->GetComponent<Button>()->onClick = std::move(action);
+}
 
 // Escape closes the screens over the flight, the top one first, before it opens the menu.
 void WirePauseMenu(PauseMenu& pause, const CanvasScreens& s) {
@@ -100,8 +103,11 @@ void WirePauseMenu(PauseMenu& pause, const CanvasScreens& s) {
                                    }};
     };
     const Ref<KeyBindingRows> keys(s.settingsWindow.keys);
-    pause.closesFirst = {hide(s.chooseTracks), hide(s.rate), {s.calibration.page, s.calibration.close},
-                         {s.guide.page, s.guide.close}, hide(s.settingsWindow.window),
+    pause.closesFirst = {hide(s.chooseTracks),
+                         hide(s.rate),
+                         {s.calibration.page, s.calibration.close},
+                         {s.guide.page, s.guide.close},
+                         hide(s.settingsWindow.window),
                          // A key binding waiting for its key gives up first.
                          {keys ? keys->waiting : Ref<GameObject>(), [keys] {
                               if (keys) keys->Cancel();
@@ -199,8 +205,8 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
 }
 
 void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice& courses, RatePrompt& rate,
-              FlyingRange& range, ControlMode& controls,
-              CameraChoice& choice, const CanvasScreens& s, const MapObjects& world, const CameraSets& cameras) {
+              FlyingRange& range, ControlMode& controls, CameraChoice& choice, const CanvasScreens& s,
+              const MapObjects& world, const CameraSets& cameras) {
     game.courses = courses;
     game.rate = rate;
     game.range = range;

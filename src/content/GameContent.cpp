@@ -5,17 +5,17 @@
 #include <string_view>
 
 #include "battle/bots/BotGame.h"
-#include "content/DroneTemplate.h"
 #include "content/ContentError.h"
+#include "content/DroneTemplate.h"
 #include "content/FlyingScene.h"
 #include "content/RegionStatsScene.h"
-#include "content/VrScene.h"
-#include "content/menu/MapPictures.h"
-#include "content/menu/MenuScene.h"
 #include "content/StringTables.h"
+#include "content/VrScene.h"
 #include "content/map/MapData.h"
 #include "content/map/MapLoader.h"
 #include "content/map/SceneryTemplates.h"
+#include "content/menu/MapPictures.h"
+#include "content/menu/MenuScene.h"
 #include "platform/core/App.h"
 #include "ui/MapOpener.h"
 #include "vr/VRSelectScript.h"
@@ -57,7 +57,9 @@ std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& con
         auto map = std::make_shared<const MapData>(LoadMap(path));
         // The game's other scenes keep their names.
         for (std::string_view own : {MapOpener::kMenuScene, VRSelectScript::kVrScene, kRegionStatsScene})
-            if (map->name == own) throw ContentError(path.string() + ": name: \"" + map->name + "\" is the name of one of the game's own scenes");
+            if (map->name == own)
+                throw ContentError(path.string() + ": name: \"" + map->name +
+                                   "\" is the name of one of the game's own scenes");
         // Two files of one name would leave one map out of the menu, and which one by chance.
         if (const auto same = maps->find(map->name); same != maps->end())
             throw ContentError(path.string() + ": name: \"" + map->name + "\" is already the name of the map in " +
@@ -67,7 +69,8 @@ std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& con
         pictures.Add(map, FileFingerprint(path));
         app.RegisterScene(map->name, [map, strings](Scene& scene) { BuildFlyingScene(scene, *map, *strings); });
     }
-    app.RegisterScene(std::string(MapOpener::kMenuScene), [names, strings](Scene& scene) { BuildMenuScene(scene, names, *strings); });
+    app.RegisterScene(std::string(MapOpener::kMenuScene),
+                      [names, strings](Scene& scene) { BuildMenuScene(scene, names, *strings); });
     app.RegisterScene(std::string(VRSelectScript::kVrScene), [maps, strings, &app](Scene& scene) {
         // The chosen map, else Field, else the first there is.
         auto it = maps->find(app.Keep<VrMap>(kVrMapName).name);
@@ -75,7 +78,8 @@ std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& con
         if (it == maps->end()) it = maps->begin();
         if (it != maps->end()) BuildVrScene(scene, *it->second, *strings);
     });
-    app.RegisterScene(std::string(kRegionStatsScene), [strings](Scene& scene) { BuildRegionStatsScene(scene, *strings); });
+    app.RegisterScene(std::string(kRegionStatsScene),
+                      [strings](Scene& scene) { BuildRegionStatsScene(scene, *strings); });
     return names;
 }
 

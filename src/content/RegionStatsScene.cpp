@@ -36,8 +36,10 @@ RegionStatsRow& BuildRow(UiBuilder& ui, GameObject& screen, int index) {
     const int column = index % kColumns;
     const int line = index / kColumns;
     const float left = -(kColumns * kCardWidth + (kColumns - 1) * kGap) / 2.0f;
-    const Vector2 at{left + column * (kCardWidth + kGap) + kCardWidth / 2.0f, -96.0f - line * (kCardHeight + kGap) - kCardHeight / 2.0f};
-    GameObject& card = ui.Element("Region " + std::to_string(index), screen, {0.5f, 1}, {0.5f, 1}, at, {kCardWidth, kCardHeight});
+    const Vector2 at{left + column * (kCardWidth + kGap) + kCardWidth / 2.0f,
+                     -96.0f - line * (kCardHeight + kGap) - kCardHeight / 2.0f};
+    GameObject& card =
+        ui.Element("Region " + std::to_string(index), screen, {0.5f, 1}, {0.5f, 1}, at, {kCardWidth, kCardHeight});
     // The row's background blinks round the edge of a face that keeps the figures readable.
     ui.Panel(card, Color::White()).raycastTarget = false;
     auto& row = card.AddComponent<RegionStatsRow>();
@@ -45,7 +47,8 @@ RegionStatsRow& BuildRow(UiBuilder& ui, GameObject& screen, int index) {
     Text& token = ui.Label(ui.Element("Region Token", card, {0, 1}, {1, 1}, {0, -8}, {-20, 40}, {0.5f, 1}), "", 30);
     token.color = kInk;
     token.fontStyle = FontStyle::Bold;
-    Text& stats = ui.Label(ui.Element("Region Figures", card, {0, 0}, {1, 1}, {14, -4}, {-28, -108}), "", 19, TextAnchor::MiddleLeft);
+    Text& stats = ui.Label(ui.Element("Region Figures", card, {0, 0}, {1, 1}, {14, -4}, {-28, -108}), "", 19,
+                           TextAnchor::MiddleLeft);
     stats.color = kInk;
     row.regionTokenText = token;
     row.regionStatsText = stats;
@@ -76,8 +79,8 @@ void BuildRegionStatsScene(Scene& scene, const StringTables& strings) {
         canvas.AddComponent<RectTransform>().SetLayout({0, 0}, {1, 1}, {0, 0}, {0, 0});
         GameObject& screen = ui.Screen("Region Statistics", canvas, true);
         ui.Panel(screen, {0.09f, 0.11f, 0.15f, 1}).raycastTarget = false;
-        ui.Translated(ui.Anchored("Region Statistics Title", screen, {0, 1}, {22, -24}, {700, 50}), Str::RegionStatsTitle, 34,
-                      TextAnchor::MiddleLeft);
+        ui.Translated(ui.Anchored("Region Statistics Title", screen, {0, 1}, {22, -24}, {700, 50}),
+                      Str::RegionStatsTitle, 34, TextAnchor::MiddleLeft);
         GameObject& back = ui.Anchored("Back Button", screen, {1, 1}, {-22, -24}, {200, 50});
         App& app = scene.GetApp();
         ui.ButtonWith(back, [&app] { app.LoadScene(app.Keep<RegionStatsReturn>("region statistics return").scene); });
@@ -85,7 +88,8 @@ void BuildRegionStatsScene(Scene& scene, const StringTables& strings) {
         ui.Caption(back, Str::Back, 24);
 
         controller = &canvas.AddComponent<RegionStatsController>();
-        for (int i = 0; i < static_cast<int>(kRegionCodes.size()); ++i) controller->regionRows.emplace_back(BuildRow(ui, screen, i));
+        for (int i = 0; i < static_cast<int>(kRegionCodes.size()); ++i)
+            controller->regionRows.emplace_back(BuildRow(ui, screen, i));
         controller->TotalStats = ui.Label(ui.Anchored("TotalStats", screen, {0.5f, 0}, {0, 40}, {1236, 50}), "", 24);
     }
 }

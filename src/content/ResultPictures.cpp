@@ -67,7 +67,7 @@ void Paint(Texture& texture, ResultPicture kind, int size) {
             // A ring of the sign's colour round the disc, the sign inside, soft edges.
             const float discAlpha = std::clamp((1.0f - r) / (1.5f * pixel), 0.0f, 1.0f);
             const float ring = std::clamp((r - 0.88f) / (1.5f * pixel), 0.0f, 1.0f);
-            const float d = kind == ResultPicture::Won ? StarDistance(x / 0.66f, y / 0.66f) * 0.66f
+            const float d = kind == ResultPicture::Won    ? StarDistance(x / 0.66f, y / 0.66f) * 0.66f
                             : kind == ResultPicture::Lost ? CrossDistance(x, y)
                                                           : EqualsDistance(x, y);
             const float inSign = std::clamp(-d / (1.5f * pixel) + 0.5f, 0.0f, 1.0f);

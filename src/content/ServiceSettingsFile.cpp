@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 #include "content/ContentError.h"
 #include "content/ContentJson.h"
 #include "platform/net/NetAddress.h"
@@ -21,7 +20,8 @@ std::optional<std::string> RegionFault(const std::string& region) {
 
 std::optional<std::string> ServerFault(const std::string& server) {
     if (server.empty()) return std::nullopt;
-    if (server.size() > kMaxAddressBytes || !NetAddress::Parse(server)) return "expected HOST:PORT, not \"" + server + "\"";
+    if (server.size() > kMaxAddressBytes || !NetAddress::Parse(server))
+        return "expected HOST:PORT, not \"" + server + "\"";
     return std::nullopt;
 }
 

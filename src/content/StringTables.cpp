@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 #include "content/ContentError.h"
 #include "content/ContentJson.h"
 
@@ -20,11 +19,13 @@ std::vector<std::string> ParseStringTable(std::string_view text, const std::stri
     const nlohmann::json root = ParseContentJson(text, source, kStringLimits.maxDepth);
     if (!root.is_object()) throw ContentError(source + ": expected an object");
     for (auto it = root.begin(); it != root.end(); ++it) {
-        if (it.key() != "language" && it.key() != "strings") throw ContentError(source + ": " + it.key() + ": unknown key");
+        if (it.key() != "language" && it.key() != "strings")
+            throw ContentError(source + ": " + it.key() + ": unknown key");
     }
     if (!root.contains("language") || root["language"] != std::string(language))
         throw ContentError(source + ": language: expected \"" + std::string(language) + "\"");
-    if (!root.contains("strings") || !root["strings"].is_array()) throw ContentError(source + ": strings: expected an array of texts");
+    if (!root.contains("strings") || !root["strings"].is_array())
+        throw ContentError(source + ": strings: expected an array of texts");
     if (root["strings"].size() > kMostStrings)
         throw ContentError(source + ": strings: expected at most " + std::to_string(kMostStrings) + " entries, found " +
                            std::to_string(root["strings"].size()));
@@ -34,7 +35,8 @@ std::vector<std::string> ParseStringTable(std::string_view text, const std::stri
         if (!entry.is_string()) throw ContentError(source + ": strings[" + std::to_string(i) + "]: expected a text");
         table.push_back(entry.get<std::string>());
     }
-    if (table.size() < 30) throw ContentError(source + ": strings: expected at least 30 entries, found " + std::to_string(table.size()));
+    if (table.size() < 30)
+        throw ContentError(source + ": strings: expected at least 30 entries, found " + std::to_string(table.size()));
     return table;
 }
 

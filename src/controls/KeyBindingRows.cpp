@@ -1,11 +1,11 @@
 #include "controls/KeyBindingRows.h"
 
+#include "controls/KeyBindings.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/KeyNames.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
-#include "controls/KeyBindings.h"
 
 namespace qd {
 
@@ -51,7 +51,9 @@ void KeyBindingRows::Refresh() {
         Text* label = keyLabels[i].Get();
         if (!label) continue;
         const bool waits = static_cast<int>(i) == listening_;
-        label->SetText(waits ? waitingKey : KeyNames::DisplayName(KeyBindings::KeyFor(prefs, bindings[i].stick, bindings[i].direction)));
+        label->SetText(
+            waits ? waitingKey
+                  : KeyNames::DisplayName(KeyBindings::KeyFor(prefs, bindings[i].stick, bindings[i].direction)));
         label->fontStyle = waits ? FontStyle::Bold : FontStyle::Normal;
     }
     if (GameObject* w = waiting.Get()) w->SetActive(listening_ >= 0);

@@ -54,7 +54,8 @@ bool KeyBindings::Bind(Preferences& prefs, Location stick, Direction direction, 
     const Binding& target = Find(stick, direction);
     const std::string old(KeyFor(prefs, stick, direction));
     for (const Binding& other : kBindings) {
-        if (&other != &target && KeyFor(prefs, other.stick, other.direction) == key) prefs.SetString(other.prefKey, old);
+        if (&other != &target && KeyFor(prefs, other.stick, other.direction) == key)
+            prefs.SetString(other.prefKey, old);
     }
     prefs.SetString(target.prefKey, key);
     return true;
@@ -69,7 +70,8 @@ std::vector<KeyBindings::HelpLine> KeyBindings::Help(const Preferences& prefs, i
     for (Location stick : {Location::Left, Location::Right}) {
         const OnScreenStick::AxisNames axes = OnScreenStick::AxesOf(mode, stick);
         auto pair = [&](Direction a, Direction b) {
-            return KeyNames::DisplayName(KeyFor(prefs, stick, a)) + " / " + KeyNames::DisplayName(KeyFor(prefs, stick, b));
+            return KeyNames::DisplayName(KeyFor(prefs, stick, a)) + " / " +
+                   KeyNames::DisplayName(KeyFor(prefs, stick, b));
         };
         lines.push_back({pair(Direction::Up, Direction::Down), axes.vertical});
         lines.push_back({pair(Direction::Left, Direction::Right), axes.horizontal});

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/OnScreenStick.h"
 #include "controls/KeyboardStick.h"
+#include "controls/OnScreenStick.h"
 
 namespace qd {
 
@@ -31,7 +31,8 @@ public:
 
     static std::span<const Binding> All();
     // The stored key, or the default while none is stored or the stored one is unusable.
-    static std::string_view KeyFor(const Preferences& prefs, OnScreenStick::JoystickLocation stick, Direction direction);
+    static std::string_view KeyFor(const Preferences& prefs, OnScreenStick::JoystickLocation stick,
+                                   Direction direction);
     // A stick's four keys, up, down, left and right. The sticks read them whenever their mode is
     // set (every spawn, every layout step), so a binding changed in the settings window flies
     // from the moment the window closes.
@@ -42,7 +43,8 @@ public:
     // Binds `key` (a KeyNames name). A key that another binding holds changes places with this
     // one's old key, so no key ever moves two directions. False, and nothing stored, for a name
     // that is not a key or is Escape, which belongs to the menu.
-    static bool Bind(Preferences& prefs, OnScreenStick::JoystickLocation stick, Direction direction, std::string_view key);
+    static bool Bind(Preferences& prefs, OnScreenStick::JoystickLocation stick, Direction direction,
+                     std::string_view key);
     static void RestoreDefaults(Preferences& prefs);
     static bool Bindable(std::string_view key);
 

@@ -1,11 +1,11 @@
 #include "controls/KeyBindingsText.h"
 
+#include "controls/KeyBindings.h"
+#include "i18n/RuntimeStrings.h"
 #include "platform/core/App.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
 #include "profile/PrefKeys.h"
-#include "controls/KeyBindings.h"
-#include "i18n/RuntimeStrings.h"
 
 namespace qd {
 
@@ -25,7 +25,10 @@ bool KeyBindingsText::Changed() const {
 }
 
 std::string KeyBindingsText::CommandName(std::string_view axis) const {
-    const int entry = axis == "IK" ? throttleEntry : axis == "RotateLeftRight" ? yawEntry : axis == "ForwardBackward" ? pitchEntry : rollEntry;
+    const int entry = axis == "IK"                ? throttleEntry
+                      : axis == "RotateLeftRight" ? yawEntry
+                      : axis == "ForwardBackward" ? pitchEntry
+                                                  : rollEntry;
     return table ? table->RequestTranslation(entry) : std::string(axis);
 }
 
@@ -33,7 +36,8 @@ void KeyBindingsText::Refresh() {
     const Preferences& prefs = GetApp().GetPreferences();
     mode_ = prefs.GetInt(PrefKeys::Control);
     std::size_t i = 0;
-    for (const KeyBindings::Binding& b : KeyBindings::All()) shown_[i++] = KeyBindings::KeyFor(prefs, b.stick, b.direction);
+    for (const KeyBindings::Binding& b : KeyBindings::All())
+        shown_[i++] = KeyBindings::KeyFor(prefs, b.stick, b.direction);
     std::string keyLines;
     std::string commandLines;
     for (const KeyBindings::HelpLine& line : KeyBindings::Help(prefs, mode_)) {

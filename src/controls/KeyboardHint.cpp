@@ -1,16 +1,17 @@
 #include "controls/KeyboardHint.h"
 
+#include "pilot/PadHold.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/Preferences.h"
-#include "pilot/PadHold.h"
 #include "profile/PrefKeys.h"
 
 namespace qd {
 
 bool KeyboardHint::OtherInputAtHand() const {
     const InputDevice& input = GetApp().GetInput();
-    return input.HasGamepad() || input.HasTouchScreen() || GetApp().GetPreferences().GetInt(PrefKeys::ToggleScreenJoystick) == 1;
+    return input.HasGamepad() || input.HasTouchScreen() ||
+           GetApp().GetPreferences().GetInt(PrefKeys::ToggleScreenJoystick) == 1;
 }
 
 void KeyboardHint::Start() {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "pilot/PadHold.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "pilot/PadHold.h"
 
 namespace qd {
 

@@ -22,7 +22,8 @@ public:
     // `verticalIsThrottle`: the stick's vertical axis carries the throttle; `verticalSprings`:
     // it comes back to the centre when let go. While a pointer holds the stick, keys that are
     // not pressed leave it where the pointer put it.
-    static Vector2 Step(Vector2 deflection, Held keys, bool verticalIsThrottle, bool verticalSprings, bool pointerHeld, float dt);
+    static Vector2 Step(Vector2 deflection, Held keys, bool verticalIsThrottle, bool verticalSprings, bool pointerHeld,
+                        float dt);
 };
 
 }  // namespace qd

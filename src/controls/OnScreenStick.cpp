@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "controls/KeyBindings.h"
+#include "controls/KeyboardStick.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/VirtualAxis.h"
@@ -10,8 +12,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "profile/PrefKeys.h"
-#include "controls/KeyBindings.h"
-#include "controls/KeyboardStick.h"
 
 namespace qd {
 
@@ -32,10 +32,18 @@ void OnScreenStick::Awake() {
     movementRange = MovementRange * static_cast<float>(GetApp().GetDevice().ScreenWidth()) / sampleScreenResolution;
     FitToRing();
     switch (GetApp().GetDevice().Language()) {
-        case SystemLanguage::Indonesian: LangIndex = 2; break;
-        case SystemLanguage::Portuguese: LangIndex = 3; break;
-        case SystemLanguage::Russian: LangIndex = 1; break;
-        default: LangIndex = 0; break;
+        case SystemLanguage::Indonesian:
+            LangIndex = 2;
+            break;
+        case SystemLanguage::Portuguese:
+            LangIndex = 3;
+            break;
+        case SystemLanguage::Russian:
+            LangIndex = 1;
+            break;
+        default:
+            LangIndex = 0;
+            break;
     }
     modeSprites = {&modeSprite1, &modeSprite2, &modeSprite3, &modeSprite4};
 }

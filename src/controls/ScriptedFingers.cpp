@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "controls/OnScreenStick.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/EventSystem.h"
-#include "pilot/PilotLink.h"
-#include "controls/OnScreenStick.h"
 
 namespace qd {
 

@@ -1,7 +1,7 @@
 #include "controls/StickTouchArea.h"
 
-#include "platform/core/GameObject.h"
 #include "controls/OnScreenStick.h"
+#include "platform/core/GameObject.h"
 
 namespace qd {
 

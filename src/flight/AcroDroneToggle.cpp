@@ -1,10 +1,10 @@
 #include "flight/AcroDroneToggle.h"
 
 #include "flight/DroneChoice.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 

@@ -2,10 +2,10 @@
 
 #include "flight/DroneMovementAcro.h"
 #include "flight/FlightLabels.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
-#include "pilot/PilotLink.h"
 #include "profile/PrefKeys.h"
 #include "settings/SettingsController.h"
 

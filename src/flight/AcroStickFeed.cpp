@@ -2,11 +2,11 @@
 
 #include "flight/DroneCommandInput.h"
 #include "flight/DroneMovementAcro.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/input/VirtualAxis.h"
 #include "platform/math/Numeric.h"
 #include "platform/store/Preferences.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -62,8 +62,10 @@ void AcroStickFeed::Update() {
     const bool running = m && m->IsEnabled();
     const float throttle = Numeric::Clamp01(StickThrottle(sticks.z));
     const bool allowed = running && link && link->MayFly();
-    if (!allowed) armed_ = false;
-    else if (!armed_ && throttle <= armingThrottle) armed_ = true;
+    if (!allowed)
+        armed_ = false;
+    else if (!armed_ && throttle <= armingThrottle)
+        armed_ = true;
     if (link) ShowThrottlePrompt(*link, allowed && !armed_);
 
     if (!armed_) {

@@ -26,7 +26,7 @@ class VirtualAxis;
 class AcroStickFeed : public Component {
 public:
     Ref<DroneMovementAcro> model;
-    float armingThrottle = 0.05f;     // the motors arm at or below this throttle
+    float armingThrottle = 0.05f;  // the motors arm at or below this throttle
 
     void Awake() override;
     void OnDestroy() override;

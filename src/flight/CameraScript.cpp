@@ -1,12 +1,12 @@
 #include "flight/CameraScript.h"
 
 #include "flight/GroundClearance.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/math/Quaternion.h"
 #include "platform/physics/HeightfieldCollider.h"
 #include "platform/render/Camera.h"
-#include "platform/math/Quaternion.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -31,7 +31,8 @@ void CameraScript::LateUpdate() {
     GetTransform().SetLocalPosition(positionBehindDrone * link->DroneScale());
     const float yaw = drone->GetTransform().GetEulerAngles().y;
     holder->GetTransform().SetRotation(Quaternion::Euler(0.0f, yaw - 90.0f, 0.0f));
-    if (const HeightfieldCollider* terrain = terrain_.Get()) GroundClearance::KeepAbove(*terrain, GetTransform(), clearance_);
+    if (const HeightfieldCollider* terrain = terrain_.Get())
+        GroundClearance::KeepAbove(*terrain, GetTransform(), clearance_);
 }
 
 }  // namespace qd

@@ -20,7 +20,8 @@ struct ListedDrones {
 bool SameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -42,7 +43,9 @@ void DroneChoice::Store(Preferences& prefs, std::string_view choice) {
     prefs.SetString(PrefKeys::Drone, choice == Acro ? Acro : Racing);
 }
 
-std::string_view DroneChoice::TemplateOf(std::string_view choice) { return choice == Acro ? AcroTemplate : RacingTemplate; }
+std::string_view DroneChoice::TemplateOf(std::string_view choice) {
+    return choice == Acro ? AcroTemplate : RacingTemplate;
+}
 
 void DroneChoice::List(App& app, Listed drone) {
     ListedDrones& listed = app.Keep<ListedDrones>(kListName);

@@ -1,9 +1,9 @@
 #include "flight/DroneCommandInput.h"
 
 #include "flight/DroneController.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/math/Numeric.h"
-#include "pilot/PilotLink.h"
 #include "platform/store/Preferences.h"
 
 namespace qd {
@@ -21,10 +21,18 @@ void DroneCommandInput::ApplyPilotSettings(const FlightSettings& s) {
 
 void DroneCommandInput::UseGamepadAxis(Stick stick, const std::string& axis) {
     switch (stick) {
-        case Stick::Pitch: Joystick_Vertical_Right = axis; break;
-        case Stick::Roll: Joystick_Horizontal_Right = axis; break;
-        case Stick::Throttle: Joystick_Vertical_Left = axis; break;
-        case Stick::Yaw: Joystick_Horizontal_Left = axis; break;
+        case Stick::Pitch:
+            Joystick_Vertical_Right = axis;
+            break;
+        case Stick::Roll:
+            Joystick_Horizontal_Right = axis;
+            break;
+        case Stick::Throttle:
+            Joystick_Vertical_Left = axis;
+            break;
+        case Stick::Yaw:
+            Joystick_Horizontal_Left = axis;
+            break;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "flight/FlightLabels.h"
+#include "pilot/PilotLink.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
 #include "platform/core/DecimalText.h"
@@ -15,7 +16,6 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
-#include "pilot/PilotLink.h"
 #include "profile/PrefKeys.h"
 #include "settings/SettingsController.h"
 
@@ -138,9 +138,9 @@ void DroneController::MovementUpDown() {
 void DroneController::StableRotation() {
     const float dt = GetTime().FixedDeltaTime();
     tiltAmountSideways = Numeric::SmoothDamp(tiltAmountSideways, -(clampXZRotation * Horizontal_AD), refVelZ,
-                                           (tiltMovementSpeed / maxrotForce) * 0.428f, dt);
+                                             (tiltMovementSpeed / maxrotForce) * 0.428f, dt);
     tiltAmountForward = Numeric::SmoothDamp(tiltAmountForward, clampXZRotation * Vertical_WS, refVelX,
-                                          (tiltMovementSpeed / maxPitchForce) * 0.428f, dt);
+                                            (tiltMovementSpeed / maxPitchForce) * 0.428f, dt);
     wantedYRotation += maxRotateForce * Horizontal_JL;
     currentYRotation = Numeric::SmoothStep(currentYRotation, wantedYRotation, dt * 25.0f);
     GetTransform().SetLocalEulerAngles({tiltAmountForward, currentYRotation, tiltAmountSideways});

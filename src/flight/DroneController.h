@@ -25,7 +25,7 @@ public:
     float startRot = 0.0f;
     Ref<Rigidbody> ourDrone;
     Ref<AudioSource> droneSound;
-    float velocity = 0.0f;  // m/s
+    float velocity = 0.0f;       // m/s
     float Vertical_WS = 0.0f;    // pitch command
     float Horizontal_AD = 0.0f;  // roll command
     float Vertical_IK = 0.0f;    // throttle command
@@ -43,8 +43,8 @@ public:
     float maxrotForce = 1.0f;
     float maxPitchForce = 1.0f;
     float maxRotateForce = 1.0f;
-    float Vmax = 0.0f;  // propeller pitch speed, m/s
-    float Ft = 0.0f;    // thrust along the body's up axis, N
+    float Vmax = 0.0f;   // propeller pitch speed, m/s
+    float Ft = 0.0f;     // thrust along the body's up axis, N
     float kv = 0.0f;     // rpm per volt
     float Vload = 0.0f;  // volts under load
     float Pitch = 0.0f;  // propeller pitch, inches

@@ -54,7 +54,8 @@ void DroneMovementAcro::MovementUpDown() {
     Rigidbody& body = *ourDrone;
     // Below zero the motors hold what the last non-negative command asked for.
     if (Vertical_IK >= 0.0f) {
-        const float stick = maxThrottleForce != 0.0f ? (Vertical_IK * maxThrottleForce) / maxThrottleForce : Vertical_IK;
+        const float stick =
+            maxThrottleForce != 0.0f ? (Vertical_IK * maxThrottleForce) / maxThrottleForce : Vertical_IK;
         const float a = inputThrottleCurve.Evaluate(stick);
         currentThrottle = a;
         throttleForce = GetTransform().GetUp() * (a * maxThrottleForce);
@@ -63,7 +64,9 @@ void DroneMovementAcro::MovementUpDown() {
     for (std::size_t i = 0; i < proppelerSpeedPercentage.size(); ++i) {
         GameObject* propeller = i < proppelers.size() ? proppelers[i].Get() : nullptr;
         appliedThrust[i] = propeller ? each * proppelerSpeedPercentage[i] : 0.0f;
-        if (propeller) body.AddForceAtPosition(throttleForce * proppelerSpeedPercentage[i], propeller->GetTransform().GetPosition());
+        if (propeller)
+            body.AddForceAtPosition(throttleForce * proppelerSpeedPercentage[i],
+                                    propeller->GetTransform().GetPosition());
     }
     const float dt = GetTime().FixedDeltaTime();
     for (float& share : proppelerSpeedPercentage) share = Numeric::Lerp(share, 1.0f, dt * 4.0f);
@@ -76,17 +79,21 @@ void DroneMovementAcro::PitchingRollingYawing() {
     const Vector3 r = t.GetRight();
     const Vector3 u = t.GetUp();
     if (joystick_turned_on) {
-        rollForce = (-f) * (Horizontal_AD * maxRollForce) + r * (Vertical_WS * maxPitchForce) + u * (Horizontal_JL * maxRotateForce);
+        rollForce = (-f) * (Horizontal_AD * maxRollForce) + r * (Vertical_WS * maxPitchForce) +
+                    u * (Horizontal_JL * maxRotateForce);
     } else {
         // The path without named axes, kept as it was first written: roll about +forward, pitch
         // at the roll strength, the whole doubled.
-        rollForce = (r * (Vertical_WS * maxRollForce) + f * (Horizontal_AD * maxRollForce) + u * (Horizontal_JL * maxRotateForce)) * 2.0f;
+        rollForce = (r * (Vertical_WS * maxRollForce) + f * (Horizontal_AD * maxRollForce) +
+                     u * (Horizontal_JL * maxRotateForce)) *
+                    2.0f;
     }
     // High damping holds a commanded rate back; with the sticks centred it eases off.
     if (rollForce.Magnitude() > 0.0f) {
         body.SetAngularDrag(maxAngularDrag);
     } else {
-        body.SetAngularDrag(Numeric::Lerp(body.GetAngularDrag(), minAngularDrag, GetTime().FixedDeltaTime() * angularDragZeroingTime));
+        body.SetAngularDrag(
+            Numeric::Lerp(body.GetAngularDrag(), minAngularDrag, GetTime().FixedDeltaTime() * angularDragZeroingTime));
     }
     body.SetAngularVelocity(body.GetAngularVelocity() + rollForce);
 }
@@ -113,7 +120,8 @@ void DroneMovementAcro::DroneSound() {
     }
     if (AudioSource* sound = droneAngularSound.Get())
         sound->volume = angularSoundMultiplier * (2.0f * std::fabs(Vertical_WS) + 2.0f * std::fabs(Horizontal_AD));
-    if (AudioSource* sound = droneStaticSound.Get()) sound->pitch = staticSoundStartPos + angularVelocity * staticSoundMultiplier;
+    if (AudioSource* sound = droneStaticSound.Get())
+        sound->pitch = staticSoundStartPos + angularVelocity * staticSoundMultiplier;
 }
 
 void DroneMovementAcro::SlowdownThisProppelerSpeed(GameObject*, int index) {

@@ -37,11 +37,11 @@ public:
     float currentThrottle = 0.0f;  // last throttle curve value
     Curve inputThrottleCurve{{{0, 0, 1, 1}, {1, 1, 1, 1}}};
     bool joystick_turned_on = false;  // read the named axes, with the gamepad's rate formula
-    Ref<CameraScript> mainCamera;  // not read
-    Ref<GameObject> droneObject;   // not read
-    float velocity = 0.0f;         // km/h
-    float angularVelocity = 0.0f;  // rad/s
-    Vector3 centerOfMass;          // in the body's own frame
+    Ref<CameraScript> mainCamera;     // not read
+    Ref<GameObject> droneObject;      // not read
+    float velocity = 0.0f;            // km/h
+    float angularVelocity = 0.0f;     // rad/s
+    Vector3 centerOfMass;             // in the body's own frame
     float dronePitchAmplifier = 1.0f;
     float soundMultiplier = 0.0f;
     float staticSoundMultiplier = 0.0f;
@@ -74,7 +74,9 @@ public:
     Vector3 RollForce() const { return rollForce; }
     // Thrust the last physics step gave each propeller (0 where none is present), and all
     // together, N.
-    float PropellerThrust(int index) const { return index >= 0 && index < 4 ? appliedThrust[static_cast<std::size_t>(index)] : 0.0f; }
+    float PropellerThrust(int index) const {
+        return index >= 0 && index < 4 ? appliedThrust[static_cast<std::size_t>(index)] : 0.0f;
+    }
     float TotalThrust() const;
     Rigidbody* Body() const override { return ourDrone.Get(); }
     float Thrust() const override { return TotalThrust(); }

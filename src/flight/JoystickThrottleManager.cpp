@@ -1,10 +1,10 @@
 #include "flight/JoystickThrottleManager.h"
 
 #include "flight/DroneMovementAcro.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -23,7 +23,8 @@ void JoystickThrottleManager::Start() { pilot = PilotLink::Of(*this); }
 
 void JoystickThrottleManager::Update() {
     if (!dms)
-        if (PilotLink* link = pilot.Get(); link && link->PilotDrone()) dms = link->PilotDrone()->GetComponent<DroneMovementAcro>();
+        if (PilotLink* link = pilot.Get(); link && link->PilotDrone())
+            dms = link->PilotDrone()->GetComponent<DroneMovementAcro>();
     const DroneMovementAcro* model = dms.Get();
     Image* stick = joystickYAxis.Get();
     if (!model || !stick) return;

@@ -1,8 +1,8 @@
 #include "flight/PlayerCameraLookAt.h"
 
+#include "pilot/PilotLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Quaternion.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 

@@ -2,12 +2,12 @@
 
 #include "flight/DroneFlightModel.h"
 #include "flight/FlightUnits.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/core/DecimalText.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Text.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -27,7 +27,8 @@ void SpeedManager::LateUpdate() {
     const Vector3 v = body->GetVelocity();
     const FlightUnits::System units = FlightUnits::Chosen(GetApp().GetPreferences());
     if (Text* caption = unitCaption.Get()) caption->SetText(FlightUnits::SpeedUnit(units));
-    if (Text* total = droneVelocity.Get()) total->SetText(DecimalText::Format(FlightUnits::Speed(v.Magnitude(), units), 2));
+    if (Text* total = droneVelocity.Get())
+        total->SetText(DecimalText::Format(FlightUnits::Speed(v.Magnitude(), units), 2));
     if (Text* vertical = droneYVelocity.Get()) {
         vertical->SetText(DecimalText::Format(FlightUnits::Speed(v.y, units), 2));
         vertical->color = v.y > 0.0f ? positiveNumberColor : negativeNumberColor;

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "pilot/PilotLink.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "pilot/PilotLink.h"
 #include "platform/math/Color.h"
 
 namespace qd {

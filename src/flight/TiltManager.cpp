@@ -1,11 +1,11 @@
 #include "flight/TiltManager.h"
 
+#include "pilot/PilotLink.h"
 #include "platform/core/DecimalText.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Quaternion.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 

@@ -22,10 +22,14 @@ template <class T>
 const T& PickLanguage(SystemLanguage language, const T& english, const T& indonesian, const T& portuguese,
                       const T& russian) {
     switch (language) {
-        case SystemLanguage::Indonesian: return indonesian;
-        case SystemLanguage::Portuguese: return portuguese;
-        case SystemLanguage::Russian: return russian;
-        default: return english;
+        case SystemLanguage::Indonesian:
+            return indonesian;
+        case SystemLanguage::Portuguese:
+            return portuguese;
+        case SystemLanguage::Russian:
+            return russian;
+        default:
+            return english;
     }
 }
 

@@ -1,15 +1,16 @@
 #include "i18n/Translator.h"
 
+#include "i18n/RuntimeStrings.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Text.h"
-#include "i18n/RuntimeStrings.h"
 
 namespace qd {
 
 void Translator::Start() {
     Output = GetGameObject().GetComponent<Text>();
-    const std::string& authored = PickLanguage(GetApp().GetDevice().Language(), English, Indonesian, Portuguese, Russian);
+    const std::string& authored =
+        PickLanguage(GetApp().GetDevice().Language(), English, Indonesian, Portuguese, Russian);
     std::string text;
     text.reserve(authored.size());
     std::size_t from = 0;

@@ -8,32 +8,33 @@
 namespace qd::PrefKeys {
 
 // Flight and control settings.
-inline constexpr std::string_view ToggleStableAcro = "ToggleStableAcro";              // int, 1 acro, -1 stable
-inline constexpr std::string_view ToggleScreenJoystick = "ToggleScreenJoystick";      // int, 1 gamepad, -1 on-screen sticks
-inline constexpr std::string_view SliderThrottle = "SliderThrottle";                  // float, thrust ceiling as a lifted mass
-inline constexpr std::string_view SliderPitch = "SliderPitch";                        // float
-inline constexpr std::string_view SliderRoll = "SliderRoll";                          // float
-inline constexpr std::string_view SliderYaw = "SliderYaw";                            // float
-inline constexpr std::string_view SliderCameraTilt = "SliderCameraTilt";              // float, degrees up
-inline constexpr std::string_view SliderCurveKey1 = "SliderCurveKey1";                // float, curve slope at centre
-inline constexpr std::string_view SliderCurveKey2 = "SliderCurveKey2";                // float, curve slope at full stick
-inline constexpr std::string_view SliderMaxDroneTilt = "SliderMaxDroneTilt";          // float, degrees
-inline constexpr std::string_view SliderAngularDragAmount = "SliderAngularDragAmount";  // float
-inline constexpr std::string_view SliderMass = "SliderMass";                          // float, kg
+inline constexpr std::string_view ToggleStableAcro = "ToggleStableAcro";          // int, 1 acro, -1 stable
+inline constexpr std::string_view ToggleScreenJoystick = "ToggleScreenJoystick";  // int, 1 gamepad, -1 on-screen sticks
+inline constexpr std::string_view SliderThrottle = "SliderThrottle";          // float, thrust ceiling as a lifted mass
+inline constexpr std::string_view SliderPitch = "SliderPitch";                // float
+inline constexpr std::string_view SliderRoll = "SliderRoll";                  // float
+inline constexpr std::string_view SliderYaw = "SliderYaw";                    // float
+inline constexpr std::string_view SliderCameraTilt = "SliderCameraTilt";      // float, degrees up
+inline constexpr std::string_view SliderCurveKey1 = "SliderCurveKey1";        // float, curve slope at centre
+inline constexpr std::string_view SliderCurveKey2 = "SliderCurveKey2";        // float, curve slope at full stick
+inline constexpr std::string_view SliderMaxDroneTilt = "SliderMaxDroneTilt";  // float, degrees
+inline constexpr std::string_view SliderAngularDragAmount = "SliderAngularDragAmount";    // float
+inline constexpr std::string_view SliderMass = "SliderMass";                              // float, kg
 inline constexpr std::string_view HorizontalLeftInverted = "Horizontal_Left_Inverted";    // int, 1 or -1 (yaw)
 inline constexpr std::string_view HorizontalRightInverted = "Horizontal_Right_Inverted";  // int (roll)
 inline constexpr std::string_view VerticalLeftInverted = "Vertical_Left_Inverted";        // int (throttle)
 inline constexpr std::string_view VerticalRightInverted = "Vertical_Right_Inverted";      // int (pitch)
-inline constexpr std::string_view ToggleThrottleMapping = "ToggleThrottleMapping";        // int, 1 centred, -1 full range
-inline constexpr std::string_view ToggleThrottleTiltStable = "ToggleThrottleTiltStable";  // int, 1 hold height when tilted
-inline constexpr std::string_view ToggleThrottleReturn = "ToggleThrottleReturn";          // int, 1 throttle springs back
-inline constexpr std::string_view HorizontalLeft = "Horizontal_Left";    // text, gamepad axis for yaw
-inline constexpr std::string_view HorizontalRight = "Horizontal_Right";  // text, roll
-inline constexpr std::string_view VerticalLeft = "Vertical_Left";        // text, throttle
-inline constexpr std::string_view VerticalRight = "Vertical_Right";      // text, pitch
-inline constexpr std::string_view Control = "Control";                   // int, on-screen stick mode 1-4
-inline constexpr std::string_view Camera = "Camera";                     // int, active camera set 0-3
-inline constexpr std::string_view Drone = "Drone";                       // text, "Racing" or "Acro": flown offline
+inline constexpr std::string_view ToggleThrottleMapping = "ToggleThrottleMapping";  // int, 1 centred, -1 full range
+inline constexpr std::string_view ToggleThrottleTiltStable =
+    "ToggleThrottleTiltStable";                                                   // int, 1 hold height when tilted
+inline constexpr std::string_view ToggleThrottleReturn = "ToggleThrottleReturn";  // int, 1 throttle springs back
+inline constexpr std::string_view HorizontalLeft = "Horizontal_Left";             // text, gamepad axis for yaw
+inline constexpr std::string_view HorizontalRight = "Horizontal_Right";           // text, roll
+inline constexpr std::string_view VerticalLeft = "Vertical_Left";                 // text, throttle
+inline constexpr std::string_view VerticalRight = "Vertical_Right";               // text, pitch
+inline constexpr std::string_view Control = "Control";                            // int, on-screen stick mode 1-4
+inline constexpr std::string_view Camera = "Camera";                              // int, active camera set 0-3
+inline constexpr std::string_view Drone = "Drone";  // text, "Racing" or "Acro": flown offline
 // Keys that move the on-screen sticks, text: a key name ("w", "up", "left shift").
 inline constexpr std::string_view KeyLeftStickUp = "KeyLeftStickUp";
 inline constexpr std::string_view KeyLeftStickDown = "KeyLeftStickDown";
@@ -50,13 +51,14 @@ inline constexpr std::string_view ToggleBotsFillRoom = "ToggleBotsFillRoom";
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up
-inline constexpr std::string_view SetupWizardPage = "SetupWizardPage";  // int: page reached, -1 done, absent never opened
-inline constexpr std::string_view LastRateDay = "LastRateDay";      // int, day of the month
-inline constexpr std::string_view Rated = "Rated";                  // int, presence only
-inline constexpr std::string_view FirstRate = "FirstRate";          // int, written, never read
-inline constexpr std::string_view NickName = "NickName";            // text
+inline constexpr std::string_view SetupWizardPage =
+    "SetupWizardPage";                                                // int: page reached, -1 done, absent never opened
+inline constexpr std::string_view LastRateDay = "LastRateDay";        // int, day of the month
+inline constexpr std::string_view Rated = "Rated";                    // int, presence only
+inline constexpr std::string_view FirstRate = "FirstRate";            // int, written, never read
+inline constexpr std::string_view NickName = "NickName";              // text
 inline constexpr std::string_view FinishedBattle = "FinishedBattle";  // int
-inline constexpr std::string_view SentFirstLocation = "SentFirstLocation";  // int, presence only (stored as 0)
+inline constexpr std::string_view SentFirstLocation = "SentFirstLocation";          // int, presence only (stored as 0)
 inline constexpr std::string_view VisitedLocationsCount = "VisitedLocationsCount";  // int
 
 // Per-scene keys: the scene's name (visited marker) and its name with this suffix (seconds spent).

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "controls/OnScreenStick.h"
+#include "i18n/RuntimeStrings.h"
 #include "platform/core/App.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
-#include "controls/OnScreenStick.h"
 #include "profile/PrefKeys.h"
-#include "i18n/RuntimeStrings.h"
 
 namespace qd {
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "pilot/PilotLink.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 

@@ -18,8 +18,8 @@ public:
         std::string course;  // the course's object name, which names it in the store
         Ref<Text> places;    // "1." ... a line each
         Ref<Text> times;
-        Ref<Text> flown;     // the day and the drone
-        Ref<Text> empty;     // shown while no lap has been flown
+        Ref<Text> flown;  // the day and the drone
+        Ref<Text> empty;  // shown while no lap has been flown
     };
 
     std::vector<Board> boards;

@@ -2,13 +2,13 @@
 
 #include "flight/CameraScript.h"
 #include "flight/DroneFlightModel.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/services/PropellerSpin.h"
 #include "platform/store/Preferences.h"
-#include "pilot/PilotLink.h"
 #include "profile/PrefKeys.h"
 
 namespace qd {

@@ -162,7 +162,6 @@ void Game::SelectTrack(int index) {
     if (CourseChoice* choice = courses.Get()) choice->SelectTrack(index);
 }
 
-
 void Game::StartCrashCountdown() {
     if (CrashCountdown* countdown = crash.Get()) countdown->StartCrashCountdown();
 }

@@ -3,11 +3,11 @@
 #include <string_view>
 #include <vector>
 
+#include "pilot/PilotLink.h"
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "pilot/PilotLink.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "pilot/PilotLink.h"
-#include "scene/CourseChoice.h"
 #include "platform/math/Color.h"
+#include "scene/CourseChoice.h"
 
 namespace qd {
 

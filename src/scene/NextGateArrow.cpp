@@ -71,7 +71,8 @@ void NextGateArrow::LateUpdate() {
     const Vector2 centre{screen.x * 0.5f, screen.y * kCentreHeight};
     const float hx = std::max(1.0f, centre.x - inset);
     const float hy = std::max(1.0f, std::min(centre.y, screen.y - centre.y) - inset);
-    const float t = std::min(std::fabs(d.x) > 1e-4f ? hx / std::fabs(d.x) : 1e9f, std::fabs(d.y) > 1e-4f ? hy / std::fabs(d.y) : 1e9f);
+    const float t = std::min(std::fabs(d.x) > 1e-4f ? hx / std::fabs(d.x) : 1e9f,
+                             std::fabs(d.y) > 1e-4f ? hy / std::fabs(d.y) : 1e9f);
     a->GetTransform().SetPosition({centre.x + d.x * t, centre.y + d.y * t, 0.0f});
     a->GetTransform().SetRotation(Quaternion::Euler(0.0f, 0.0f, std::atan2(d.y, d.x) * Numeric::Rad2Deg));
 }

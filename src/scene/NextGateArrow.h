@@ -2,9 +2,9 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "scene/CourseChoice.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "scene/CourseChoice.h"
 
 namespace qd {
 

@@ -9,11 +9,11 @@
 #include "platform/net/RoomService.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/store/Preferences.h"
+#include "profile/PrefKeys.h"
 #include "scene/ControlMode.h"
 #include "scene/CrashCountdown.h"
 #include "scene/Game.h"
 #include "scene/SceneSwitches.h"
-#include "profile/PrefKeys.h"
 
 namespace qd {
 

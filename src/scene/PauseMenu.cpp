@@ -1,10 +1,10 @@
 #include "scene/PauseMenu.h"
 
+#include "pilot/PadHold.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/net/RoomService.h"
-#include "pilot/PadHold.h"
 
 namespace qd {
 

@@ -4,8 +4,8 @@
 
 #include "platform/core/App.h"
 #include "platform/store/Preferences.h"
-#include "scene/SceneSwitches.h"
 #include "profile/PrefKeys.h"
+#include "scene/SceneSwitches.h"
 
 namespace qd {
 
@@ -23,7 +23,8 @@ void RatePrompt::Rate() {
     Preferences& prefs = GetApp().GetPreferences();
     prefs.SetInt(PrefKeys::Rated, 1);
     prefs.SetInt(PrefKeys::FirstRate, 1);
-    GetApp().GetDevice().OpenUrl(StoreDetailsUrl(GetApp().GetConfig().storeAddress, GetApp().GetDevice().ApplicationId()));
+    GetApp().GetDevice().OpenUrl(
+        StoreDetailsUrl(GetApp().GetConfig().storeAddress, GetApp().GetDevice().ApplicationId()));
 }
 
 std::string StoreDetailsUrl(std::string_view storeAddress, std::string_view applicationId) {

@@ -42,7 +42,9 @@ std::string Ip(enet_uint32 host) {
     return ip;
 }
 
-std::string AddressOf(const ENetPeer* peer) { return Ip(peer->address.host) + ":" + std::to_string(peer->address.port); }
+std::string AddressOf(const ENetPeer* peer) {
+    return Ip(peer->address.host) + ":" + std::to_string(peer->address.port);
+}
 
 bool InHandshake(ENetPeerState state) {
     return state == ENET_PEER_STATE_CONNECTING || state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT ||
@@ -126,7 +128,8 @@ bool EnetServerHost::Admit(_ENetHost* host) {
     if (host->receivedDataLength < sizeof(enet_uint16)) return true;
     enet_uint16 header = 0;
     std::memcpy(&header, host->receivedData, sizeof header);
-    const enet_uint16 peerId = ENET_NET_TO_HOST_16(header) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    const enet_uint16 peerId =
+        ENET_NET_TO_HOST_16(header) & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
     // Only a datagram addressed to no peer can ask for a connection.
     if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return true;
     const ServerConfig& config = server_.Config();
@@ -187,8 +190,8 @@ void EnetServerHost::LookAtPeers(double now) {
     refusedSince_.clear();
     if (refusedHalfOpenSince_ > 0) {
         server_.Note("", "turned away " + std::to_string(refusedHalfOpenSince_) + " connection requests in " +
-                             std::to_string(static_cast<int>(kReportInterval)) + " s: " +
-                             std::to_string(config.maxHalfOpenConnections) + " handshakes were under way");
+                             std::to_string(static_cast<int>(kReportInterval)) +
+                             " s: " + std::to_string(config.maxHalfOpenConnections) + " handshakes were under way");
     }
     refusedHalfOpenSince_ = 0;
 }
@@ -227,7 +230,8 @@ void EnetServerHost::ServiceEvents(_ENetHost* host, int& handled) {
                     server_.OnPeerDisconnected(id, event.data == 0);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -249,7 +253,8 @@ void EnetServerHost::Receive(double maxWait) {
     for (Socket& s : sockets_) ServiceEvents(s.host, handled);
     serving = nullptr;
     for (const PeerId lagging : std::exchange(lagging_, {})) {
-        server_.DropPeer(lagging, "it let " + std::to_string(server_.Config().maxQueuedBytesPerPeer) + " bytes pile up unread");
+        server_.DropPeer(lagging,
+                         "it let " + std::to_string(server_.Config().maxQueuedBytesPerPeer) + " bytes pile up unread");
     }
     const double now = Now();
     if (now >= nextLook_) {
@@ -297,7 +302,8 @@ void EnetServerHost::Send(PeerId peer, Channel channel, std::span<const std::uin
     }
     const enet_uint32 flags = channel == Channel::Operations ? ENET_PACKET_FLAG_RELIABLE : 0;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
-    if (packet && enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0) enet_packet_destroy(packet);
+    if (packet && enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0)
+        enet_packet_destroy(packet);
 }
 
 void EnetServerHost::Disconnect(PeerId peer) {

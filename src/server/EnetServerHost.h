@@ -54,9 +54,9 @@ public:
     void Disconnect(PeerId peer) override;
 
     struct Admission {
-        std::uint64_t refusedForSource = 0;  // the source had all the connections it may
-        std::uint64_t refusedHalfOpen = 0;   // too many handshakes under way
-        std::uint64_t handshakesDropped = 0; // not finished in time
+        std::uint64_t refusedForSource = 0;   // the source had all the connections it may
+        std::uint64_t refusedHalfOpen = 0;    // too many handshakes under way
+        std::uint64_t handshakesDropped = 0;  // not finished in time
         std::uint64_t streamBatchesSkipped = 0;
     };
     const Admission& Admitted() const { return admission_; }

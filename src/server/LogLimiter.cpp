@@ -7,14 +7,16 @@ LogLimiter::LogLimiter(int perSource, double window, int perSecond)
 
 void LogLimiter::Close(const std::string& source, Budget& budget, std::vector<std::string>& summaries) {
     if (budget.leftOut > 0) {
-        summaries.push_back(std::to_string(budget.leftOut) + " more lines about " + source + " were left out of the log");
+        summaries.push_back(std::to_string(budget.leftOut) + " more lines about " + source +
+                            " were left out of the log");
     }
 }
 
 bool LogLimiter::Allow(const std::string& source, double now, std::vector<std::string>& summaries) {
     if (now - secondStart_ >= 1.0) {
         if (leftOutThisSecond_ > 0) {
-            summaries.push_back(std::to_string(leftOutThisSecond_) + " more lines were left out of the log in one second");
+            summaries.push_back(std::to_string(leftOutThisSecond_) +
+                                " more lines were left out of the log in one second");
         }
         secondStart_ = now;
         usedThisSecond_ = 0;

@@ -39,7 +39,8 @@ public:
         for (const auto& [id, p] : d_.processes_) {
             if (id == id_ || !d_.Alive(p)) continue;
             for (const auto& region : p.regions) {
-                const bool listed = std::any_of(out.begin(), out.end(), [&](const auto& e) { return e.region == region; });
+                const bool listed =
+                    std::any_of(out.begin(), out.end(), [&](const auto& e) { return e.region == region; });
                 if (!listed) out.push_back({region, p.address});
             }
         }
@@ -227,8 +228,8 @@ void MemoryDirectory::Expire(const std::string& name, Room& room) {
 void MemoryDirectory::Reindex(const std::string& name, Room& room) {
     const auto process = processes_.find(room.process);
     const bool free = room.info.maxPlayers == 0 || Seats(room) < room.info.maxPlayers;
-    const bool wanted = room.info.isOpen && room.info.isVisible && free && process != processes_.end() &&
-                        process->second.live;
+    const bool wanted =
+        room.info.isOpen && room.info.isVisible && free && process != processes_.end() && process->second.live;
     if (wanted == room.indexed) return;
     const IndexKey key{room.info.region, room.info.scene, room.info.maxPlayers};
     if (wanted) {

@@ -61,7 +61,7 @@ private:
         bool live = false;
     };
     using IndexKey = std::tuple<std::string, std::string, std::uint8_t>;  // region, scene, size
-    using Queue = std::set<std::pair<std::uint64_t, std::string>>;       // rooms by age
+    using Queue = std::set<std::pair<std::uint64_t, std::string>>;        // rooms by age
 
     bool Alive(const Process& p) const;
     void SweepProcesses();

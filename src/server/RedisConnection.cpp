@@ -18,7 +18,8 @@ namespace {
 using Deadline = std::chrono::steady_clock::time_point;
 
 int MillisecondsLeft(Deadline deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<long long>(0, left.count()));
 }
 
@@ -91,7 +92,8 @@ public:
                 }
                 return Result::Done;
             }
-            default: return Result::Bad;
+            default:
+                return Result::Bad;
         }
     }
 
@@ -244,9 +246,12 @@ std::optional<std::size_t> RedisConnection::Parse(std::string_view bytes, RedisR
     Parser parser(bytes);
     reply = RedisReply{};
     switch (parser.Value(reply, 0)) {
-        case Parser::Result::Done: return parser.Taken();
-        case Parser::Result::More: return 0;
-        case Parser::Result::Bad: break;
+        case Parser::Result::Done:
+            return parser.Taken();
+        case Parser::Result::More:
+            return 0;
+        case Parser::Result::Bad:
+            break;
     }
     return std::nullopt;
 }

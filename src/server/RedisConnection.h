@@ -13,7 +13,7 @@ namespace qd {
 struct RedisReply {
     enum class Kind { Status, Error, Integer, Bulk, Nil, Array };
     Kind kind = Kind::Nil;
-    std::string text;            // status, error or bulk string
+    std::string text;  // status, error or bulk string
     long long integer = 0;
     std::vector<RedisReply> elements;
 

@@ -235,9 +235,23 @@ end
 return n
 )";
 
-enum ScriptId { kHeartbeatScript, kUnregisterScript, kCreateScript, kRemoveScript, kFlagsScript, kReserveScript,
-                kReleaseScript, kClaimScript, kMemberLeftScript, kPruneScript, kRepublishScript, kScriptCount };
-constexpr const char* kScripts[kScriptCount] = {kHeartbeat, kUnregister, kCreate, kRemove, kFlags, kReserveRandom, kRelease, kClaim, kMemberLeft, kPrune, kRepublish};
+enum ScriptId {
+    kHeartbeatScript,
+    kUnregisterScript,
+    kCreateScript,
+    kRemoveScript,
+    kFlagsScript,
+    kReserveScript,
+    kReleaseScript,
+    kClaimScript,
+    kMemberLeftScript,
+    kPruneScript,
+    kRepublishScript,
+    kScriptCount
+};
+constexpr const char* kScripts[kScriptCount] = {kHeartbeat,  kUnregister,    kCreate,   kRemove,
+                                                kFlags,      kReserveRandom, kRelease,  kClaim,
+                                                kMemberLeft, kPrune,         kRepublish};
 
 // Rooms published again per script call, so that no one call holds Redis long.
 constexpr std::size_t kRepublishBatch = 500;
@@ -339,8 +353,9 @@ void RedisDirectory::Run() {
             const bool reached = Reach(redis);
             lock.lock();
             ++attempts_;
-            nextAttempt = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(timing_.retryInterval));
+            nextAttempt =
+                std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::duration<double>(timing_.retryInterval));
             if (!reached) {
                 if (!away) Warn(where + " unreachable; joins are refused until it is back");
                 away = true;
@@ -377,7 +392,8 @@ void RedisDirectory::Run() {
         }
         std::vector<std::vector<std::string>> commands;
         for (const Job& job : batch) {
-            std::vector<std::string> command = {"EVALSHA", digests_[static_cast<std::size_t>(job.script)], std::to_string(job.keys.size())};
+            std::vector<std::string> command = {"EVALSHA", digests_[static_cast<std::size_t>(job.script)],
+                                                std::to_string(job.keys.size())};
             command.insert(command.end(), job.keys.begin(), job.keys.end());
             command.insert(command.end(), job.args.begin(), job.args.end());
             commands.push_back(std::move(command));
@@ -451,7 +467,8 @@ bool RedisDirectory::LoadScripts(RedisConnection& redis) {
     return true;
 }
 
-std::optional<RedisReply> RedisDirectory::Script(RedisConnection& redis, int script, const std::vector<std::string>& keys,
+std::optional<RedisReply> RedisDirectory::Script(RedisConnection& redis, int script,
+                                                 const std::vector<std::string>& keys,
                                                  const std::vector<std::string>& args) {
     std::string digest;
     {
@@ -479,10 +496,12 @@ std::optional<RedisReply> RedisDirectory::Script(RedisConnection& redis, int scr
 }
 
 std::vector<std::string> RedisDirectory::HeartbeatArgs(const std::vector<RegionCounts>& counts) const {
-    std::vector<std::string> args = {pid_, std::to_string(static_cast<long long>(timing_.processTimeout * 1000)), address_, regions_};
+    std::vector<std::string> args = {pid_, std::to_string(static_cast<long long>(timing_.processTimeout * 1000)),
+                                     address_, regions_};
     for (const auto& c : counts) {
-        args.insert(args.end(), {c.region + ":rooms", std::to_string(c.rooms), c.region + ":master",
-                                 std::to_string(c.playersOnMaster), c.region + ":inrooms", std::to_string(c.playersInRooms)});
+        args.insert(args.end(),
+                    {c.region + ":rooms", std::to_string(c.rooms), c.region + ":master",
+                     std::to_string(c.playersOnMaster), c.region + ":inrooms", std::to_string(c.playersInRooms)});
     }
     return args;
 }
@@ -513,7 +532,8 @@ void RedisDirectory::TakeHeartbeat(const RedisReply& reply) {
             }
         }
         for (const auto& region : Split(served)) {
-            const bool listed = std::any_of(regions.begin(), regions.end(), [&](const auto& e) { return e.region == region; });
+            const bool listed =
+                std::any_of(regions.begin(), regions.end(), [&](const auto& e) { return e.region == region; });
             if (!listed) regions.push_back({region, address});
         }
     }
@@ -530,7 +550,8 @@ bool RedisDirectory::SendHeartbeat(RedisConnection& redis, const std::vector<Reg
         std::lock_guard lock(mutex_);
         args = HeartbeatArgs(counts);
     }
-    const auto reply = Script(redis, kHeartbeatScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_}, args);
+    const auto reply =
+        Script(redis, kHeartbeatScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_}, args);
     if (!reply) return false;
     std::lock_guard lock(mutex_);
     TakeHeartbeat(*reply);
@@ -552,8 +573,9 @@ bool RedisDirectory::Republish(RedisConnection& redis) {
         std::vector<std::string> args = {pid_};
         for (std::size_t i = first; i < std::min(rooms.size(), first + kRepublishBatch); ++i) {
             const DirectoryRoom& r = rooms[i].info;
-            args.insert(args.end(), {ToHex(r.name), r.name, r.region, ToHex(r.scene), std::to_string(r.maxPlayers),
-                                     r.isOpen ? "1" : "0", r.isVisible ? "1" : "0", std::to_string(rooms[i].members), r.address});
+            args.insert(args.end(),
+                        {ToHex(r.name), r.name, r.region, ToHex(r.scene), std::to_string(r.maxPlayers),
+                         r.isOpen ? "1" : "0", r.isVisible ? "1" : "0", std::to_string(rooms[i].members), r.address});
         }
         if (!Script(redis, kRepublishScript, {roomsKey}, args)) return false;
     }
@@ -637,7 +659,8 @@ void RedisDirectory::Heartbeat(const std::vector<RegionCounts>& counts) {
 
 void RedisDirectory::Unregister() {
     auto done = std::make_shared<bool>(false);
-    Job job{kUnregisterScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_}, {pid_}, {}, false};
+    Job job{
+        kUnregisterScript, {std::string(kPrefix) + "procs", std::string(kPrefix) + "proc:" + pid_}, {pid_}, {}, false};
     job.done = [this, done](const RedisReply*) {
         *done = true;
         wake_.notify_all();
@@ -660,15 +683,18 @@ RegionFigures RedisDirectory::Figures(const std::string& region) {
     return it == otherFigures_.end() ? RegionFigures{} : it->second;
 }
 
-std::string RedisDirectory::Ttl() const { return std::to_string(static_cast<long long>(timing_.reservationSeconds * 1000)); }
+std::string RedisDirectory::Ttl() const {
+    return std::to_string(static_cast<long long>(timing_.reservationSeconds * 1000));
+}
 
 void RedisDirectory::CreateRoom(const DirectoryRoom& room, const std::string& userId, ReserveDone done) {
     ++awaited_;
     const SeatToken token = SeatToken::Random();
     Job job{kCreateScript,
             {RoomKey(room.name), std::string(kPrefix) + "proc:" + pid_ + ":rooms"},
-            {ToHex(room.name), room.name, room.region, ToHex(room.scene), pid_, room.address, std::to_string(room.maxPlayers),
-             room.isOpen ? "1" : "0", room.isVisible ? "1" : "0", userId, token.Hex(), Ttl()},
+            {ToHex(room.name), room.name, room.region, ToHex(room.scene), pid_, room.address,
+             std::to_string(room.maxPlayers), room.isOpen ? "1" : "0", room.isVisible ? "1" : "0", userId, token.Hex(),
+             Ttl()},
             {},
             false};
     job.done = [this, room, token, done](const RedisReply* reply) {
@@ -678,7 +704,8 @@ void RedisDirectory::CreateRoom(const DirectoryRoom& room, const std::string& us
             return;
         }
         // "unknown": Redis has forgotten this process for now; the next heartbeat mends it.
-        const msg::Code code = reply && reply->IsText() && reply->text == "taken" ? msg::Code::NameTaken : msg::Code::DirectoryUnavailable;
+        const msg::Code code =
+            reply && reply->IsText() && reply->text == "taken" ? msg::Code::NameTaken : msg::Code::DirectoryUnavailable;
         Answer([done, code] { done(std::nullopt, code); });
     };
     Queue(std::move(job));
@@ -756,7 +783,8 @@ void RedisDirectory::ClaimHeld(const std::string& room, const SeatToken& token) 
 void RedisDirectory::MemberLeft(const std::string& room) {
     {
         std::lock_guard lock(mutex_);
-        if (const auto it = published_.find(room); it != published_.end() && it->second.members > 0) --it->second.members;
+        if (const auto it = published_.find(room); it != published_.end() && it->second.members > 0)
+            --it->second.members;
     }
     Queue(Job{kMemberLeftScript, {RoomKey(room)}, {ToHex(room)}, {}, false});
 }

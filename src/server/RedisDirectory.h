@@ -21,11 +21,11 @@ namespace qd {
 class Log;
 
 struct RedisDirectoryTiming {
-    double processTimeout = 2.0;      // a process silent this long is gone
-    double reservationSeconds = 10.0; // a held seat lasts this long
+    double processTimeout = 2.0;       // a process silent this long is gone
+    double reservationSeconds = 10.0;  // a held seat lasts this long
     double connectTimeout = 1.0;
     double commandTimeout = 0.5;
-    double retryInterval = 1.0;       // between attempts to reach Redis while it is away
+    double retryInterval = 1.0;  // between attempts to reach Redis while it is away
 };
 
 // The directory of a region spread over several server processes, in Redis. Every change of a
@@ -45,7 +45,6 @@ class RedisDirectory : public Directory {
 public:
     // "redis://HOST:PORT".
     static std::optional<NetAddress> ParseUrl(const std::string& url);
-
 
     // Takes a clock as the memory directory does, to stand in for it; Redis keeps this one's times.
     RedisDirectory(NetAddress redis, const Clock& clock, Log* log = nullptr, RedisDirectoryTiming timing = {});
@@ -128,10 +127,10 @@ private:
     bool republishDue_ = false;
     std::string address_;
     std::string regions_;
-    std::map<std::string, Published> published_;      // the rooms of this process, by name
-    std::vector<msg::RegionEntry> otherRegions_;       // as the last heartbeat learnt
+    std::map<std::string, Published> published_;  // the rooms of this process, by name
+    std::vector<msg::RegionEntry> otherRegions_;  // as the last heartbeat learnt
     std::map<std::string, RegionFigures> otherFigures_;
-    std::vector<std::string> digests_;                 // of the scripts, once loaded
+    std::vector<std::string> digests_;  // of the scripts, once loaded
     std::thread thread_;
 };
 

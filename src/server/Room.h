@@ -43,7 +43,8 @@ struct Room {
     double pendingSince = -1;  // the first write of the round waiting to be relayed
 
     RoomMember* ByPeer(PeerId peer) {
-        const auto it = std::find_if(members.begin(), members.end(), [&](const RoomMember& m) { return m.peer == peer; });
+        const auto it =
+            std::find_if(members.begin(), members.end(), [&](const RoomMember& m) { return m.peer == peer; });
         return it == members.end() ? nullptr : &*it;
     }
     // The member with the lowest actor number.

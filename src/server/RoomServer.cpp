@@ -22,7 +22,11 @@ constexpr double kLocalClaimMargin = 1.0;
 }  // namespace
 
 RoomServer::RoomServer(ServerConfig config, Directory& directory, const Clock& clock, Log* log)
-    : config_(std::move(config)), directory_(directory), clock_(clock), log_(log), started_(clock.Now()),
+    : config_(std::move(config)),
+      directory_(directory),
+      clock_(clock),
+      log_(log),
+      started_(clock.Now()),
       logLimiter_(config_.logLinesPerSource, config_.logWindow, config_.logLinesPerSecond) {
     if (config_.regions.empty()) config_.regions.assign(kRegionCodes.begin(), kRegionCodes.end());
     for (const auto& region : config_.regions) counts_.push_back({region, 0, 0, 0});
@@ -134,15 +138,16 @@ void RoomServer::Reject(Peer& peer, msg::Fault fault) {
     // rather than only within one fixed window.
     const double now = clock_.Now();
     const double refill = config_.badMessageWindow > 0 ? config_.badMessageLimit / config_.badMessageWindow : 0;
-    peer.badAllowance = std::min<double>(config_.badMessageLimit, peer.badAllowance + (now - peer.badCheckedAt) * refill);
+    peer.badAllowance =
+        std::min<double>(config_.badMessageLimit, peer.badAllowance + (now - peer.badCheckedAt) * refill);
     peer.badCheckedAt = now;
     if (peer.badAllowance >= 1) {
         peer.badAllowance -= 1;
         return;
     }
     ++counters_.peersDropped;
-    Note(peer.source, "connection " + std::to_string(peer.id) + " dropped: too many unreadable messages (last: " +
-                          msg::FaultName(fault) + ")");
+    Note(peer.source, "connection " + std::to_string(peer.id) +
+                          " dropped: too many unreadable messages (last: " + msg::FaultName(fault) + ")");
     Drop(peer.id, msg::Code::BadMessages, "too many messages that could not be read");
 }
 
@@ -171,13 +176,20 @@ void RoomServer::Fail(Peer& peer, msg::Type operation, msg::Code code, std::stri
 
 std::string RoomServer::FailureText(msg::Code code) {
     switch (code) {
-        case msg::Code::NoRoomFound: return "no open room with a free place";
-        case msg::Code::RoomFull: return "the room is full";
-        case msg::Code::RoomClosed: return "the room is closed";
-        case msg::Code::RoomGone: return "the room is gone";
-        case msg::Code::NameTaken: return "a room of that name exists";
-        case msg::Code::DirectoryUnavailable: return "the room service is unavailable for the moment; try again soon";
-        default: return "the room could not be made";
+        case msg::Code::NoRoomFound:
+            return "no open room with a free place";
+        case msg::Code::RoomFull:
+            return "the room is full";
+        case msg::Code::RoomClosed:
+            return "the room is closed";
+        case msg::Code::RoomGone:
+            return "the room is gone";
+        case msg::Code::NameTaken:
+            return "a room of that name exists";
+        case msg::Code::DirectoryUnavailable:
+            return "the room service is unavailable for the moment; try again soon";
+        default:
+            return "the room could not be made";
     }
 }
 
@@ -198,7 +210,8 @@ double RoomServer::UnusedAllowance(Source& source) {
     if (source.unusedAllowance < 0) {
         source.unusedAllowance = most;
     } else if (config_.unusedSeatRefill > 0) {
-        source.unusedAllowance = std::min(most, source.unusedAllowance + (now - source.unusedCheckedAt) / config_.unusedSeatRefill);
+        source.unusedAllowance =
+            std::min(most, source.unusedAllowance + (now - source.unusedCheckedAt) / config_.unusedSeatRefill);
     }
     source.unusedCheckedAt = now;
     return source.unusedAllowance;
@@ -223,13 +236,14 @@ bool RoomServer::MayRequest(Peer& peer, msg::Type operation) {
         ++counters_.refusedRequests;
         Note(peer.source, "connection " + std::to_string(peer.id) + " refused a seat: " + peer.source +
                               " left too many places unused");
-        Fail(peer, operation, msg::Code::TooManyRequests, "too many places asked for from your address went unused; try again later");
+        Fail(peer, operation, msg::Code::TooManyRequests,
+             "too many places asked for from your address went unused; try again later");
         return false;
     }
     if (config_.maxHeldSeatsPerSource > 0 && source.heldSeats >= config_.maxHeldSeatsPerSource) {
         ++counters_.refusedRequests;
-        Note(peer.source, "connection " + std::to_string(peer.id) + " refused a seat: " + std::to_string(source.heldSeats) +
-                              " are held from " + peer.source);
+        Note(peer.source, "connection " + std::to_string(peer.id) +
+                              " refused a seat: " + std::to_string(source.heldSeats) + " are held from " + peer.source);
         Fail(peer, operation, msg::Code::TooManyRequests, "too many places are held from your address; try again soon");
         return false;
     }
@@ -257,7 +271,8 @@ void RoomServer::GiveBack(Peer& peer) {
     ForgetHeld(hex);
     // A room made for this seat that nobody reached goes with it.
     const auto r = rooms_.find(room);
-    if (r != rooms_.end() && r->second->members.empty() && r->second->nextActor == 1) RemoveRoom(*r->second, "given up by its maker");
+    if (r != rooms_.end() && r->second->members.empty() && r->second->nextActor == 1)
+        RemoveRoom(*r->second, "given up by its maker");
 }
 
 void RoomServer::ForgetHeld(const std::string& tokenHex) {
@@ -277,7 +292,8 @@ void RoomServer::ExpireHeld() {
         heldExpiries_.pop_front();
         // A seat in one of this process's rooms is known to be untaken; one held elsewhere may
         // have been taken there.
-        if (const auto it = held_.find(hex); it != held_.end() && rooms_.count(it->second.room)) SeatLeftUnused(it->second.source);
+        if (const auto it = held_.find(hex); it != held_.end() && rooms_.count(it->second.room))
+            SeatLeftUnused(it->second.source);
         ForgetHeld(hex);
     }
 }
@@ -311,12 +327,9 @@ void RoomServer::Handle(Peer& peer, msg::ClientMessage& message) {
             msg::Encode(msg::ServerMessage{msg::Pong{m.clientTime, ServiceTime()}}, bytes);
             if (link_) link_->Send(peer.id, Channel::Clock, bytes);
         },
-        [&](msg::Hello& m) { OnHello(peer, m); },
-        [&](msg::GetRegions&) { Send(peer.id, msg::RegionList{Regions()}); },
-        [&](msg::SetNickname& m) { OnSetNickname(peer, m); },
-        [&](msg::JoinRandom& m) { OnJoinRandom(peer, m); },
-        [&](msg::CreateRoom& m) { OnCreateRoom(peer, m); },
-        [&](msg::EnterRoom& m) { OnEnterRoom(peer, m); },
+        [&](msg::Hello& m) { OnHello(peer, m); }, [&](msg::GetRegions&) { Send(peer.id, msg::RegionList{Regions()}); },
+        [&](msg::SetNickname& m) { OnSetNickname(peer, m); }, [&](msg::JoinRandom& m) { OnJoinRandom(peer, m); },
+        [&](msg::CreateRoom& m) { OnCreateRoom(peer, m); }, [&](msg::EnterRoom& m) { OnEnterRoom(peer, m); },
         [&](msg::LeaveRoom&) {
             if (!peer.room) {
                 Fail(peer, msg::Type::LeaveRoom, msg::Code::NotAllowedHere, "not in a room");
@@ -325,8 +338,7 @@ void RoomServer::Handle(Peer& peer, msg::ClientMessage& message) {
             LeaveRoom(peer);
             Send(peer.id, msg::Left{});
         },
-        [&](msg::SetRoomFlags& m) { OnSetRoomFlags(peer, m); },
-        [&](msg::CreateObject& m) { OnCreateObject(peer, m); },
+        [&](msg::SetRoomFlags& m) { OnSetRoomFlags(peer, m); }, [&](msg::CreateObject& m) { OnCreateObject(peer, m); },
         [&](msg::DestroyObject& m) { OnDestroyObject(peer, m); },
         [&](msg::GetRegionStats&) {
             if (peer.role != ServerType::MasterServer) {
@@ -427,54 +439,58 @@ void RoomServer::OnCreateRoom(Peer& peer, msg::CreateRoom& m) {
         Fail(peer, msg::Type::CreateRoom, msg::Code::TooManyRequests, "too many rooms were made from your address");
         return;
     }
-    const std::string name = m.options.name.empty() ? peer.region + "-" + SecureRandomHex(kRoomNameRandomBytes) : m.options.name;
+    const std::string name =
+        m.options.name.empty() ? peer.region + "-" + SecureRandomHex(kRoomNameRandomBytes) : m.options.name;
     if (rooms_.count(name) || creating_.count(name)) {
         Fail(peer, msg::Type::CreateRoom, msg::Code::NameTaken, FailureText(msg::Code::NameTaken));
         return;
     }
-    DirectoryRoom listing{peer.region, m.scene, name, m.options.maxPlayers, m.options.isOpen, m.options.isVisible, RoomAddress()};
+    DirectoryRoom listing{peer.region,         m.scene,      name, m.options.maxPlayers, m.options.isOpen,
+                          m.options.isVisible, RoomAddress()};
     creating_.insert(name);
     peer.busy = true;
     const std::weak_ptr<int> alive = alive_;
     const PeerId id = peer.id;
-    directory_.CreateRoom(listing, peer.userId, [this, alive, id, listing](std::optional<Reservation> seat, msg::Code failure) {
-        if (alive.expired()) return;
-        creating_.erase(listing.name);
-        Peer* p = FindPeer(id);
-        if (!seat) {
-            if (p) {
-                p->busy = false;
-                Fail(*p, msg::Type::CreateRoom, failure, FailureText(failure));
-            }
-            return;
-        }
-        if (!p) {
-            // Its maker left before the room was made: nobody is coming.
-            directory_.RemoveRoom(listing.name);
-            return;
-        }
-        p->busy = false;
-        auto room = std::make_unique<Room>();
-        room->name = listing.name;
-        room->region = listing.region;
-        room->scene = listing.scene;
-        room->address = listing.address;
-        room->creatorSource = p->source;
-        room->maxPlayers = listing.maxPlayers;
-        room->isOpen = listing.isOpen;
-        room->isVisible = listing.isVisible;
-        room->createdAt = clock_.Now();
-        // Rooms made one after another write at well-spread moments (157/256 is near the golden
-        // section), so the server never takes every room's round in the same millisecond.
-        room->streamPhase = static_cast<std::uint8_t>((nextRoom_++ * 157) % 256);
-        Note(p->source, "room " + room->name + " created in " + room->region + " (" + std::to_string(room->maxPlayers) +
-                            " players" + (room->scene.empty() ? std::string() : ", " + room->scene) + ")");
-        ++SourceFor(p->source).rooms;
-        if (RegionCounts* c = CountsOf(listing.region)) ++c->rooms;
-        rooms_[listing.name] = std::move(room);
-        Hold(*p, *seat);
-        Send(id, msg::JoinGame{listing.address, listing.name, seat->token, true});
-    });
+    directory_.CreateRoom(listing, peer.userId,
+                          [this, alive, id, listing](std::optional<Reservation> seat, msg::Code failure) {
+                              if (alive.expired()) return;
+                              creating_.erase(listing.name);
+                              Peer* p = FindPeer(id);
+                              if (!seat) {
+                                  if (p) {
+                                      p->busy = false;
+                                      Fail(*p, msg::Type::CreateRoom, failure, FailureText(failure));
+                                  }
+                                  return;
+                              }
+                              if (!p) {
+                                  // Its maker left before the room was made: nobody is coming.
+                                  directory_.RemoveRoom(listing.name);
+                                  return;
+                              }
+                              p->busy = false;
+                              auto room = std::make_unique<Room>();
+                              room->name = listing.name;
+                              room->region = listing.region;
+                              room->scene = listing.scene;
+                              room->address = listing.address;
+                              room->creatorSource = p->source;
+                              room->maxPlayers = listing.maxPlayers;
+                              room->isOpen = listing.isOpen;
+                              room->isVisible = listing.isVisible;
+                              room->createdAt = clock_.Now();
+                              // Rooms made one after another write at well-spread moments (157/256 is near the golden
+                              // section), so the server never takes every room's round in the same millisecond.
+                              room->streamPhase = static_cast<std::uint8_t>((nextRoom_++ * 157) % 256);
+                              Note(p->source, "room " + room->name + " created in " + room->region + " (" +
+                                                  std::to_string(room->maxPlayers) + " players" +
+                                                  (room->scene.empty() ? std::string() : ", " + room->scene) + ")");
+                              ++SourceFor(p->source).rooms;
+                              if (RegionCounts* c = CountsOf(listing.region)) ++c->rooms;
+                              rooms_[listing.name] = std::move(room);
+                              Hold(*p, *seat);
+                              Send(id, msg::JoinGame{listing.address, listing.name, seat->token, true});
+                          });
 }
 
 void RoomServer::OnEnterRoom(Peer& peer, msg::EnterRoom& m) {
@@ -509,29 +525,30 @@ void RoomServer::OnEnterRoom(Peer& peer, msg::EnterRoom& m) {
     peer.busy = true;
     const std::weak_ptr<int> alive = alive_;
     const PeerId id = peer.id;
-    directory_.Claim(m.room, m.token,
-                     [this, alive, id, name = m.room, token = m.token, nickname = m.nickname](std::optional<std::string> userId) {
-                         if (alive.expired()) return;
-                         Peer* p = FindPeer(id);
-                         const auto it = rooms_.find(name);
-                         if (!p || it == rooms_.end()) {
-                             // Nobody to seat, or no room to seat them in: the seat goes back.
-                             if (userId && it != rooms_.end()) directory_.MemberLeft(name);
-                             if (p) {
-                                 p->busy = false;
-                                 Fail(*p, msg::Type::EnterRoom, msg::Code::RoomGone, "no such room here");
-                             }
-                             return;
-                         }
-                         p->busy = false;
-                         if (!userId) {
-                             Fail(*p, msg::Type::EnterRoom, msg::Code::RoomFull, "no place is held for you in this room");
-                             // Guessing at tokens is the only way to get here with a live room.
-                             Reject(*p, msg::Fault::BadValue);
-                             return;
-                         }
-                         EnterClaimed(*p, *it->second, *userId, nickname, token);
-                     });
+    directory_.Claim(
+        m.room, m.token,
+        [this, alive, id, name = m.room, token = m.token, nickname = m.nickname](std::optional<std::string> userId) {
+            if (alive.expired()) return;
+            Peer* p = FindPeer(id);
+            const auto it = rooms_.find(name);
+            if (!p || it == rooms_.end()) {
+                // Nobody to seat, or no room to seat them in: the seat goes back.
+                if (userId && it != rooms_.end()) directory_.MemberLeft(name);
+                if (p) {
+                    p->busy = false;
+                    Fail(*p, msg::Type::EnterRoom, msg::Code::RoomGone, "no such room here");
+                }
+                return;
+            }
+            p->busy = false;
+            if (!userId) {
+                Fail(*p, msg::Type::EnterRoom, msg::Code::RoomFull, "no place is held for you in this room");
+                // Guessing at tokens is the only way to get here with a live room.
+                Reject(*p, msg::Fault::BadValue);
+                return;
+            }
+            EnterClaimed(*p, *it->second, *userId, nickname, token);
+        });
 }
 
 void RoomServer::EnterClaimed(Peer& peer, Room& room, const std::string& userId, const std::string& nickname,
@@ -542,7 +559,10 @@ void RoomServer::EnterClaimed(Peer& peer, Room& room, const std::string& userId,
                                    [&](const RoomMember& member) { return member.userId == userId; });
     if ((!room.isOpen && !creator) || room.Full() || taken) {
         directory_.MemberLeft(room.name);
-        Fail(peer, msg::Type::EnterRoom, taken ? msg::Code::AlreadyInRoom : room.Full() ? msg::Code::RoomFull : msg::Code::RoomClosed,
+        Fail(peer, msg::Type::EnterRoom,
+             taken         ? msg::Code::AlreadyInRoom
+             : room.Full() ? msg::Code::RoomFull
+                           : msg::Code::RoomClosed,
              "the room takes no more players");
         return;
     }

@@ -25,14 +25,14 @@ class Log;
 
 struct ServerCounters {
     std::uint64_t connections = 0;
-    std::uint64_t rejectedMessages = 0;   // could not be read, or asked for what no honest client does
-    std::uint64_t peersDropped = 0;       // for sending too many of them
-    std::uint64_t foreignWrites = 0;      // stream writes for an object the sender does not own
-    std::uint64_t strayWrites = 0;        // stream writes from a peer in no room
-    std::uint64_t relayedWrites = 0;      // one per write and recipient
+    std::uint64_t rejectedMessages = 0;  // could not be read, or asked for what no honest client does
+    std::uint64_t peersDropped = 0;      // for sending too many of them
+    std::uint64_t foreignWrites = 0;     // stream writes for an object the sender does not own
+    std::uint64_t strayWrites = 0;       // stream writes from a peer in no room
+    std::uint64_t relayedWrites = 0;     // one per write and recipient
     std::uint64_t batchesSent = 0;
     std::uint64_t timeouts = 0;
-    std::uint64_t refusedRequests = 0;    // over a source's limits, or while one was under way
+    std::uint64_t refusedRequests = 0;  // over a source's limits, or while one was under way
 };
 
 // The room protocol's three roles in one object, independent of how bytes travel: the name

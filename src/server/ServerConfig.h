@@ -14,7 +14,7 @@ struct ServerConfig {
     // Where clients reach the rooms: one address per port the process listens on; a new room
     // goes to the least busy. Empty: the public address holds every room.
     std::vector<std::string> roomAddresses;
-    std::string appId;                 // the one application id accepted; empty accepts any
+    std::string appId;  // the one application id accepted; empty accepts any
     // A peer silent this long is dropped and its room told. Clients ping every second.
     double peerTimeout = 5.0;
     // A room's stream writes of one round go out together, as soon as every streaming member

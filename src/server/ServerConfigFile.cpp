@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <filesystem>
 
 namespace qd {
 
@@ -26,7 +26,8 @@ std::string Shown(const std::string& value) {
     return value.size() > kLongest ? shown + "..." : shown;
 }
 
-std::optional<std::string> TakeLine(std::string line, const std::string& where, ServerOptions& o, const GivenOnCommandLine& given) {
+std::optional<std::string> TakeLine(std::string line, const std::string& where, ServerOptions& o,
+                                    const GivenOnCommandLine& given) {
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     line = Trim(line);
     if (line.empty()) return std::nullopt;
@@ -34,9 +35,18 @@ std::optional<std::string> TakeLine(std::string line, const std::string& where, 
     if (eq == std::string::npos) return where + ": expected key = value";
     const std::string key = Trim(line.substr(0, eq));
     const std::string value = Trim(line.substr(eq + 1));
-    static const char* const kKeys[] = {"port", "regions", "directory", "bind", "public-address", "app-id", "ports",
-                                        "connections-per-address", "seats-per-address", "rooms-per-address"};
-    if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys)) return where + ": unknown key \"" + Shown(key) + "\"";
+    static const char* const kKeys[] = {"port",
+                                        "regions",
+                                        "directory",
+                                        "bind",
+                                        "public-address",
+                                        "app-id",
+                                        "ports",
+                                        "connections-per-address",
+                                        "seats-per-address",
+                                        "rooms-per-address"};
+    if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
+        return where + ": unknown key \"" + Shown(key) + "\"";
     if (given && given(key)) return std::nullopt;
     int* number = key == "port"                      ? &o.port
                   : key == "ports"                   ? &o.ports
@@ -77,21 +87,23 @@ std::optional<std::string> ReadServerConfig(std::istream& in, const std::string&
             return name + ": larger than the " + std::to_string(limits.maxBytes) + " bytes a config file may have";
         const char c = *it;
         if (c == '\n') {
-            if (auto fault = TakeLine(std::move(line), name + " line " + std::to_string(number), options, given)) return fault;
+            if (auto fault = TakeLine(std::move(line), name + " line " + std::to_string(number), options, given))
+                return fault;
             line.clear();
             ++number;
             continue;
         }
         if (line.size() >= limits.maxLineBytes)
-            return name + " line " + std::to_string(number) + ": longer than " + std::to_string(limits.maxLineBytes) + " bytes";
+            return name + " line " + std::to_string(number) + ": longer than " + std::to_string(limits.maxLineBytes) +
+                   " bytes";
         line += c;
     }
     if (in.bad()) return name + ": cannot be read";
     return TakeLine(std::move(line), name + " line " + std::to_string(number), options, given);
 }
 
-std::optional<std::string> ReadServerConfigFile(const std::string& path, ServerOptions& options, const GivenOnCommandLine& given,
-                                                const ServerConfigLimits& limits) {
+std::optional<std::string> ReadServerConfigFile(const std::string& path, ServerOptions& options,
+                                                const GivenOnCommandLine& given, const ServerConfigLimits& limits) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return "cannot read config file " + path + ": it is a folder";
     std::ifstream in(path, std::ios::binary);

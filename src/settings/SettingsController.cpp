@@ -5,6 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "controls/OnScreenStick.h"
+#include "pilot/PadHold.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Curve.h"
@@ -12,13 +15,10 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "pilot/PadHold.h"
-#include "pilot/PilotLink.h"
 #include "profile/FlightSettings.h"
 #include "profile/PrefKeys.h"
 #include "profile/SettingRanges.h"
 #include "settings/CurveVisualizer.h"
-#include "controls/OnScreenStick.h"
 #include "settings/PilotInput.h"
 
 namespace qd {
@@ -100,7 +100,8 @@ void SettingsController::SetValuesForPilot() {
     PilotInput* input = PilotOrNull();
     if (input) input->UseGamepad(s.gamepad);
     if (link && link->CameraSets().size() > 2)
-        if (GameObject* onBoard = link->CameraSets()[2].Get()) onBoard->GetTransform().SetLocalEulerAngles({-s.cameraTilt, 0.0f, 0.0f});
+        if (GameObject* onBoard = link->CameraSets()[2].Get())
+            onBoard->GetTransform().SetLocalEulerAngles({-s.cameraTilt, 0.0f, 0.0f});
     if (link) {
         const PilotScreens screens = link->Screens();
         if (OnScreenStick* left = screens.leftStick.Get()) left->ChangeMode(s.stickLayout);
@@ -215,13 +216,27 @@ void SettingsController::RefreshInputKind() {
 void SettingsController::UpdateSettingsWindow(int slot) {
     Preferences& prefs = GetApp().GetPreferences();
     switch (slot) {
-        case 0: RefreshToggle(ToggleStableAcro.Get(), K::ToggleStableAcro, TextAcro.Get(), TextStable.Get()); break;
-        case 1: RefreshInputKind(); break;
-        case 2: RefreshSlider(SliderThrottle.Get(), K::SliderThrottle, TextThrottle.Get(), 1); break;
-        case 3: RefreshSlider(SliderPitch.Get(), K::SliderPitch, TextPitch.Get(), 1); break;
-        case 4: RefreshSlider(SliderRoll.Get(), K::SliderRoll, TextRoll.Get(), 1); break;
-        case 5: RefreshSlider(SliderYaw.Get(), K::SliderYaw, TextYaw.Get(), 1); break;
-        case 6: RefreshSlider(SliderCameraTilt.Get(), K::SliderCameraTilt, TextCameraTilt.Get(), -1); break;
+        case 0:
+            RefreshToggle(ToggleStableAcro.Get(), K::ToggleStableAcro, TextAcro.Get(), TextStable.Get());
+            break;
+        case 1:
+            RefreshInputKind();
+            break;
+        case 2:
+            RefreshSlider(SliderThrottle.Get(), K::SliderThrottle, TextThrottle.Get(), 1);
+            break;
+        case 3:
+            RefreshSlider(SliderPitch.Get(), K::SliderPitch, TextPitch.Get(), 1);
+            break;
+        case 4:
+            RefreshSlider(SliderRoll.Get(), K::SliderRoll, TextRoll.Get(), 1);
+            break;
+        case 5:
+            RefreshSlider(SliderYaw.Get(), K::SliderYaw, TextYaw.Get(), 1);
+            break;
+        case 6:
+            RefreshSlider(SliderCameraTilt.Get(), K::SliderCameraTilt, TextCameraTilt.Get(), -1);
+            break;
         case 7:
         case 8:
             RefreshSlider(slot == 7 ? SliderCurveKey1.Get() : SliderCurveKey2.Get(),
@@ -233,18 +248,24 @@ void SettingsController::UpdateSettingsWindow(int slot) {
             RefreshToggle(ToggleThrottleReturn.Get(), K::ToggleThrottleReturn, TextThrottleReturnOn.Get(),
                           TextThrottleReturnOff.Get());
             break;
-        case 13: RefreshSlider(SliderMaxDroneTilt.Get(), K::SliderMaxDroneTilt, TextMaxDroneTilt.Get(), -1); break;
+        case 13:
+            RefreshSlider(SliderMaxDroneTilt.Get(), K::SliderMaxDroneTilt, TextMaxDroneTilt.Get(), -1);
+            break;
         case 14:
-            if (Toggle* t = Horizontal_Left_Inverted.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(K::HorizontalLeftInverted) != 1);
+            if (Toggle* t = Horizontal_Left_Inverted.Get())
+                t->SetIsOnWithoutNotify(prefs.GetInt(K::HorizontalLeftInverted) != 1);
             break;
         case 15:
-            if (Toggle* t = Horizontal_Right_Inverted.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(K::HorizontalRightInverted) != 1);
+            if (Toggle* t = Horizontal_Right_Inverted.Get())
+                t->SetIsOnWithoutNotify(prefs.GetInt(K::HorizontalRightInverted) != 1);
             break;
         case 16:
-            if (Toggle* t = Vertical_Left_Inverted.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(K::VerticalLeftInverted) != 1);
+            if (Toggle* t = Vertical_Left_Inverted.Get())
+                t->SetIsOnWithoutNotify(prefs.GetInt(K::VerticalLeftInverted) != 1);
             break;
         case 17:
-            if (Toggle* t = Vertical_Right_Inverted.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(K::VerticalRightInverted) != 1);
+            if (Toggle* t = Vertical_Right_Inverted.Get())
+                t->SetIsOnWithoutNotify(prefs.GetInt(K::VerticalRightInverted) != 1);
             break;
         case 18:
             RefreshToggle(ToggleThrottleMapping.Get(), K::ToggleThrottleMapping, TextThrottleMappingOn.Get(),
@@ -254,9 +275,15 @@ void SettingsController::UpdateSettingsWindow(int slot) {
             RefreshToggle(ToggleThrottleTiltStable.Get(), K::ToggleThrottleTiltStable, TextThrottleTiltStableOn.Get(),
                           TextThrottleTiltStableOff.Get());
             break;
-        case 20: RefreshSlider(SliderAngularDragAmount.Get(), K::SliderAngularDragAmount, TextAngularDragAmount.Get(), 1); break;
-        case 21: RefreshSlider(SliderMass.Get(), K::SliderMass, TextMass.Get(), 3); break;
-        case 22: RefreshToggle(ToggleImperialUnits.Get(), K::ToggleImperialUnits, TextImperial.Get(), TextMetric.Get()); break;
+        case 20:
+            RefreshSlider(SliderAngularDragAmount.Get(), K::SliderAngularDragAmount, TextAngularDragAmount.Get(), 1);
+            break;
+        case 21:
+            RefreshSlider(SliderMass.Get(), K::SliderMass, TextMass.Get(), 3);
+            break;
+        case 22:
+            RefreshToggle(ToggleImperialUnits.Get(), K::ToggleImperialUnits, TextImperial.Get(), TextMetric.Get());
+            break;
         case 23: {
             // On unless switched off: a profile that never chose has them.
             const bool on = GetApp().GetPreferences().GetInt(K::ToggleBotsFillRoom) != -1;
@@ -268,7 +295,8 @@ void SettingsController::UpdateSettingsWindow(int slot) {
             }
             break;
         }
-        default: break;  // 10 to 12 have no control
+        default:
+            break;  // 10 to 12 have no control
     }
 }
 
@@ -280,30 +308,57 @@ void SettingsController::SetSettingsWindow(int slot) {
         if (s) prefs.SetFloat(key, s->GetValue());
     };
     switch (slot) {
-        case 0: prefs.SetInt(K::ToggleStableAcro, onOff(ToggleStableAcro)); break;
+        case 0:
+            prefs.SetInt(K::ToggleStableAcro, onOff(ToggleStableAcro));
+            break;
         case 1:
             prefs.SetInt(K::ToggleScreenJoystick, onOff(ToggleScreenJoystick));
             UpdateSettingsWindow(slot);
             ControlsChanged();
             return;
-        case 2: store(SliderThrottle, K::SliderThrottle); break;
-        case 3: store(SliderPitch, K::SliderPitch); break;
-        case 4: store(SliderRoll, K::SliderRoll); break;
-        case 5: store(SliderYaw, K::SliderYaw); break;
-        case 6: store(SliderCameraTilt, K::SliderCameraTilt); break;
-        case 7: store(SliderCurveKey1, K::SliderCurveKey1); break;
-        case 8: store(SliderCurveKey2, K::SliderCurveKey2); break;
+        case 2:
+            store(SliderThrottle, K::SliderThrottle);
+            break;
+        case 3:
+            store(SliderPitch, K::SliderPitch);
+            break;
+        case 4:
+            store(SliderRoll, K::SliderRoll);
+            break;
+        case 5:
+            store(SliderYaw, K::SliderYaw);
+            break;
+        case 6:
+            store(SliderCameraTilt, K::SliderCameraTilt);
+            break;
+        case 7:
+            store(SliderCurveKey1, K::SliderCurveKey1);
+            break;
+        case 8:
+            store(SliderCurveKey2, K::SliderCurveKey2);
+            break;
         case 9:
             // A springing throttle only makes sense with the centred throttle.
-            if (prefs.GetInt(K::ToggleThrottleMapping) == 1) prefs.SetInt(K::ToggleThrottleReturn, onOff(ToggleThrottleReturn));
+            if (prefs.GetInt(K::ToggleThrottleMapping) == 1)
+                prefs.SetInt(K::ToggleThrottleReturn, onOff(ToggleThrottleReturn));
             UpdateSettingsWindow(slot);
             ControlsChanged();
             return;
-        case 13: store(SliderMaxDroneTilt, K::SliderMaxDroneTilt); break;
-        case 14: prefs.SetInt(K::HorizontalLeftInverted, inverted(Horizontal_Left_Inverted)); break;
-        case 15: prefs.SetInt(K::HorizontalRightInverted, inverted(Horizontal_Right_Inverted)); break;
-        case 16: prefs.SetInt(K::VerticalLeftInverted, inverted(Vertical_Left_Inverted)); break;
-        case 17: prefs.SetInt(K::VerticalRightInverted, inverted(Vertical_Right_Inverted)); break;
+        case 13:
+            store(SliderMaxDroneTilt, K::SliderMaxDroneTilt);
+            break;
+        case 14:
+            prefs.SetInt(K::HorizontalLeftInverted, inverted(Horizontal_Left_Inverted));
+            break;
+        case 15:
+            prefs.SetInt(K::HorizontalRightInverted, inverted(Horizontal_Right_Inverted));
+            break;
+        case 16:
+            prefs.SetInt(K::VerticalLeftInverted, inverted(Vertical_Left_Inverted));
+            break;
+        case 17:
+            prefs.SetInt(K::VerticalRightInverted, inverted(Vertical_Right_Inverted));
+            break;
         case 18:
             prefs.SetInt(K::ToggleThrottleMapping, onOff(ToggleThrottleMapping));
             if (onOff(ToggleThrottleMapping) == -1) prefs.SetInt(K::ToggleThrottleReturn, -1);
@@ -312,12 +367,23 @@ void SettingsController::SetSettingsWindow(int slot) {
             // Full range now: a knob resting at the centre would mean half throttle.
             ControlsChanged();
             return;
-        case 19: prefs.SetInt(K::ToggleThrottleTiltStable, onOff(ToggleThrottleTiltStable)); break;
-        case 20: store(SliderAngularDragAmount, K::SliderAngularDragAmount); break;
-        case 21: store(SliderMass, K::SliderMass); break;
-        case 22: prefs.SetInt(K::ToggleImperialUnits, onOff(ToggleImperialUnits)); break;
-        case 23: prefs.SetInt(K::ToggleBotsFillRoom, onOff(ToggleBotsFillRoom)); break;
-        default: return;
+        case 19:
+            prefs.SetInt(K::ToggleThrottleTiltStable, onOff(ToggleThrottleTiltStable));
+            break;
+        case 20:
+            store(SliderAngularDragAmount, K::SliderAngularDragAmount);
+            break;
+        case 21:
+            store(SliderMass, K::SliderMass);
+            break;
+        case 22:
+            prefs.SetInt(K::ToggleImperialUnits, onOff(ToggleImperialUnits));
+            break;
+        case 23:
+            prefs.SetInt(K::ToggleBotsFillRoom, onOff(ToggleBotsFillRoom));
+            break;
+        default:
+            return;
     }
     UpdateSettingsWindow(slot);
 }
@@ -378,12 +444,14 @@ Sequence SettingsController::JoystickTesting() {
         const float anchorX = TestJoystickAnchorLeft ? TestJoystickAnchorLeft->GetTransform().GetPosition().x : 0.0f;
         const float r = std::fabs(startPosTestJoystickLeft.x - anchorX);
         if (GameObject* l = TestJoystickLeft.Get()) {
-            l->GetTransform().SetPosition({startPosTestJoystickLeft.x + r * axis(K::HorizontalLeft, K::HorizontalLeftInverted),
-                                           startPosTestJoystickLeft.y + r * axis(K::VerticalLeft, K::VerticalLeftInverted), 0.0f});
+            l->GetTransform().SetPosition(
+                {startPosTestJoystickLeft.x + r * axis(K::HorizontalLeft, K::HorizontalLeftInverted),
+                 startPosTestJoystickLeft.y + r * axis(K::VerticalLeft, K::VerticalLeftInverted), 0.0f});
         }
         if (GameObject* rt = TestJoystickRight.Get()) {
-            rt->GetTransform().SetPosition({startPosTestJoystickRight.x + r * axis(K::HorizontalRight, K::HorizontalRightInverted),
-                                            startPosTestJoystickRight.y + r * axis(K::VerticalRight, K::VerticalRightInverted), 0.0f});
+            rt->GetTransform().SetPosition(
+                {startPosTestJoystickRight.x + r * axis(K::HorizontalRight, K::HorizontalRightInverted),
+                 startPosTestJoystickRight.y + r * axis(K::VerticalRight, K::VerticalRightInverted), 0.0f});
         }
         co_await WaitForNextFrame{};
     }

@@ -26,10 +26,12 @@ public:
     Ref<Text> TextThrottleMappingOn, TextThrottleMappingOff;
     Ref<Text> TextThrottleTiltStableOn, TextThrottleTiltStableOff;
     Ref<Text> TextThrottleReturnOn, TextThrottleReturnOff;
-    Ref<Text> TextThrottle, TextPitch, TextRoll, TextYaw, TextCameraTilt, TextMaxDroneTilt, TextAngularDragAmount, TextMass;
+    Ref<Text> TextThrottle, TextPitch, TextRoll, TextYaw, TextCameraTilt, TextMaxDroneTilt, TextAngularDragAmount,
+        TextMass;
     Ref<Slider> SliderThrottle, SliderPitch, SliderRoll, SliderYaw, SliderCameraTilt, SliderMaxDroneTilt,
         SliderAngularDragAmount, SliderMass, SliderCurveKey1, SliderCurveKey2;
-    Ref<Toggle> ToggleStableAcro, ToggleScreenJoystick, ToggleThrottleMapping, ToggleThrottleTiltStable, ToggleThrottleReturn;
+    Ref<Toggle> ToggleStableAcro, ToggleScreenJoystick, ToggleThrottleMapping, ToggleThrottleTiltStable,
+        ToggleThrottleReturn;
     Ref<GameObject> ImageInputCurve;
     Ref<PilotLink> pilot;
     Ref<PadHold> padHold;

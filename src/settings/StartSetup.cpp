@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "pilot/PadHold.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "pilot/PadHold.h"
 #include "profile/PrefKeys.h"
 #include "settings/SettingsController.h"
 
@@ -39,12 +39,14 @@ void StartSetup::OnEnable() {
     const Preferences& prefs = GetApp().GetPreferences();
     if (Toggle* t = ToggleStableAcro.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(PrefKeys::ToggleStableAcro) == 1);
     StableAcro();
-    if (Toggle* t = ToggleKeepHeight.Get()) t->SetIsOnWithoutNotify(prefs.GetInt(PrefKeys::ToggleThrottleTiltStable) == 1);
+    if (Toggle* t = ToggleKeepHeight.Get())
+        t->SetIsOnWithoutNotify(prefs.GetInt(PrefKeys::ToggleThrottleTiltStable) == 1);
     KeepHeight();
     if (Slider* s = SliderThrust.Get()) s->SetValueWithoutNotify(prefs.GetFloat(PrefKeys::SliderThrottle));
     if (Slider* s = SliderRotation.Get()) {
         s->SetValueWithoutNotify((prefs.GetFloat(PrefKeys::SliderPitch) + prefs.GetFloat(PrefKeys::SliderRoll) +
-                                  prefs.GetFloat(PrefKeys::SliderYaw)) / 3.0f);
+                                  prefs.GetFloat(PrefKeys::SliderYaw)) /
+                                 3.0f);
     }
     SetThrust();
     SetRotation();
@@ -93,7 +95,8 @@ void StartSetup::SetRotation() {
     Slider* s = SliderRotation.Get();
     if (!s) return;
     Preferences& prefs = GetApp().GetPreferences();
-    for (std::string_view key : {PrefKeys::SliderPitch, PrefKeys::SliderRoll, PrefKeys::SliderYaw}) prefs.SetFloat(key, s->GetValue());
+    for (std::string_view key : {PrefKeys::SliderPitch, PrefKeys::SliderRoll, PrefKeys::SliderYaw})
+        prefs.SetFloat(key, s->GetValue());
     if (Text* t = TextRotationValue.Get()) t->SetText(OneDecimal(s->GetValue()));
 }
 

@@ -52,7 +52,8 @@ ServerStats RegionStatsController::GetCurrentServerData() const {
 }
 
 void RegionStatsController::ChacheCurrentServerData(const ServerStats& data, int index) {
-    if (index >= 0 && index < static_cast<int>(chachedServerData.size())) chachedServerData[static_cast<std::size_t>(index)] = data;
+    if (index >= 0 && index < static_cast<int>(chachedServerData.size()))
+        chachedServerData[static_cast<std::size_t>(index)] = data;
 }
 
 void RegionStatsController::UpdateTotalStats(const std::vector<ServerStats>& data) {
@@ -65,8 +66,9 @@ void RegionStatsController::UpdateTotalStats(const std::vector<ServerStats>& dat
     }
     const std::string gap(6, ' ');
     if (Text* total = TotalStats.Get()) {
-        total->SetText("(Total) Players: " + std::to_string(players) + ";" + gap + "Rooms: " + std::to_string(rooms) + ";" + gap +
-                       " In rooms: " + std::to_string(inRooms) + ";" + gap + " Out of rooms: " + std::to_string(outOfRooms) + ".");
+        total->SetText("(Total) Players: " + std::to_string(players) + ";" + gap + "Rooms: " + std::to_string(rooms) +
+                       ";" + gap + " In rooms: " + std::to_string(inRooms) + ";" + gap +
+                       " Out of rooms: " + std::to_string(outOfRooms) + ".");
     }
 }
 
@@ -102,7 +104,8 @@ Sequence RegionStatsController::RegionCycle() {
                 }
             }
             ChacheCurrentServerData(data, static_cast<int>(i));
-            if (row) row->SetStats(token, data.ping, data.rooms, data.players, data.playersInRooms, data.playersOutOfRooms);
+            if (row)
+                row->SetStats(token, data.ping, data.rooms, data.players, data.playersInRooms, data.playersOutOfRooms);
             UpdateTotalStats(chachedServerData);
             if (!active && rooms.CurrentRegion() == token) rooms.Disconnect();
             co_await WaitForNextFrame{};

@@ -28,8 +28,9 @@ void RegionStatsRow::SetStats(const std::string& regionToken, int ping, int room
                               int playersOutOfRooms) {
     if (Text* token = regionTokenText.Get()) token->SetText(regionToken);
     if (Text* stats = regionStatsText.Get()) {
-        stats->SetText("Ping: " + std::to_string(ping) + "\nRooms: " + std::to_string(rooms) + "\nPlayers: " + std::to_string(players) +
-                       "\nIn rooms: " + std::to_string(playersInRooms) + "\nOut of rooms: " + std::to_string(playersOutOfRooms));
+        stats->SetText("Ping: " + std::to_string(ping) + "\nRooms: " + std::to_string(rooms) +
+                       "\nPlayers: " + std::to_string(players) + "\nIn rooms: " + std::to_string(playersInRooms) +
+                       "\nOut of rooms: " + std::to_string(playersOutOfRooms));
     }
     if (active && ColorChange) {
         Sequence blink = std::move(*ColorChange);
@@ -48,7 +49,8 @@ Sequence RegionStatsRow::ChangeBackgroundColor(Color defaultColor, Color actionC
     float t = 1.0f;
     while (t > 0.5f) {
         t -= GetTime().DeltaTime();
-        if (Image* image = background_.Get()) image->color = Blend(defaultColor, actionColor, (t - 0.5f) * -2.0f + 1.0f);
+        if (Image* image = background_.Get())
+            image->color = Blend(defaultColor, actionColor, (t - 0.5f) * -2.0f + 1.0f);
         co_await WaitForNextFrame{};
     }
     while (t > 0.0f) {

@@ -22,7 +22,8 @@ public:
 
     void Start() override;
 
-    void SetStats(const std::string& regionToken, int ping, int rooms, int players, int playersInRooms, int playersOutOfRooms);
+    void SetStats(const std::string& regionToken, int ping, int rooms, int players, int playersInRooms,
+                  int playersOutOfRooms);
     // Bound to the row's switch.
     void ActiveSwitch();
 

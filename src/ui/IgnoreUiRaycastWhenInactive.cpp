@@ -4,6 +4,8 @@
 
 namespace qd {
 
-bool IgnoreUiRaycastWhenInactive::IsRaycastLocationValid(Vector2) const { return GetGameObject().IsActiveInHierarchy(); }
+bool IgnoreUiRaycastWhenInactive::IsRaycastLocationValid(Vector2) const {
+    return GetGameObject().IsActiveInHierarchy();
+}
 
 }  // namespace qd

@@ -4,9 +4,9 @@
 
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/math/Numeric.h"
 #include "platform/math/Quaternion.h"
-#include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/EventSystem.h"
 
@@ -56,9 +56,10 @@ void PointerGaze::Update() {
     const float tanHalf = std::tan(camera->fieldOfView * 0.5f * Numeric::Deg2Rad);
     const Vector3 through{px * tanHalf * (w / h), py * tanHalf, 1.0f};
     // From the camera's frame into this object's parent's, which is the camera's or below it.
-    const Quaternion toParent = Quaternion::Inverse(GetTransform().GetParent() ? GetTransform().GetParent()->GetRotation()
-                                                                               : Quaternion::Identity()) *
-                                camera->GetTransform().GetRotation();
+    const Quaternion toParent =
+        Quaternion::Inverse(GetTransform().GetParent() ? GetTransform().GetParent()->GetRotation()
+                                                       : Quaternion::Identity()) *
+        camera->GetTransform().GetRotation();
     GetTransform().SetLocalRotation(Quaternion::LookRotation(toParent * through, toParent * Vector3::Up()));
 }
 

@@ -22,8 +22,8 @@ public:
     enum class Mode { Aim, Look };
 
     Mode mode = Mode::Aim;
-    Ref<Camera> view;       // aiming: the camera whose picture the pointer is over
-    float maxYaw = 70.0f;   // looking, degrees
+    Ref<Camera> view;      // aiming: the camera whose picture the pointer is over
+    float maxYaw = 70.0f;  // looking, degrees
     float maxPitch = 45.0f;
 
     void Start() override;

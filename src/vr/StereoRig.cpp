@@ -1,8 +1,8 @@
 #include "vr/StereoRig.h"
 
+#include "pilot/PilotLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 

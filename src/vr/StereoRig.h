@@ -15,8 +15,8 @@ class PilotLink;
 // half the eye spacing to either side.
 class StereoRig : public Component {
 public:
-    Ref<Camera> leftEye;   // draws the left half of the screen
-    Ref<Camera> rightEye;  // and the right
+    Ref<Camera> leftEye;        // draws the left half of the screen
+    Ref<Camera> rightEye;       // and the right
     float eyeSpacing = 0.064f;  // metres
 
     void Start() override;

@@ -10,8 +10,8 @@ namespace qd {
 
 void VRSelectScript::Update() {
     const Transform& head = GetTransform();
-    const bool onButton = GetScene().GetPhysics().Raycast(head.GetPosition(), head.GetForward(), hit, 100.0f) && hit.collider &&
-                          hit.collider->GetGameObject().CompareTag(kButtonTag);
+    const bool onButton = GetScene().GetPhysics().Raycast(head.GetPosition(), head.GetForward(), hit, 100.0f) &&
+                          hit.collider && hit.collider->GetGameObject().CompareTag(kButtonTag);
     if (!onButton) {
         buttonFill = 0.0f;
     } else if (buttonFill < 1.0f) {

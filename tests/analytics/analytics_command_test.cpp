@@ -29,20 +29,29 @@ std::string Squeezed(const std::string& text) {
     return out;
 }
 
-bool Has(const std::string& text, const std::string& part) { return Squeezed(text).find(Squeezed(part)) != std::string::npos; }
+bool Has(const std::string& text, const std::string& part) {
+    return Squeezed(text).find(Squeezed(part)) != std::string::npos;
+}
 
 }  // namespace
 
 TEST_F(AnalyticsCommand, CountsPerEventAndTimePerLocation) {
     std::ofstream(dir / "analytics.jsonl")
-        << R"({"event":"LocationVisited","params":{"location":"Field"},"time":"2024-05-01T12:00:00.250Z"})" "\n"
-        << R"({"event":"Time","params":{"Scene":"Field","firstTime":0},"time":"2024-05-01T12:00:00.300Z"})" "\n"
-        << R"({"event":"Time","params":{"Scene":"Field","totalTime":0},"time":"2024-05-01T12:00:00.300Z"})" "\n"
+        << R"({"event":"LocationVisited","params":{"location":"Field"},"time":"2024-05-01T12:00:00.250Z"})"
+           "\n"
+        << R"({"event":"Time","params":{"Scene":"Field","firstTime":0},"time":"2024-05-01T12:00:00.300Z"})"
+           "\n"
+        << R"({"event":"Time","params":{"Scene":"Field","totalTime":0},"time":"2024-05-01T12:00:00.300Z"})"
+           "\n"
         << "not json at all\n"
-        << R"({"event":"LocationVisited","params":{"location":"Forest"},"time":"2024-05-01T12:05:00.000Z"})" "\n"
-        << R"({"event":"Time","params":{"Scene":"Forest","totalTime":30},"time":"2024-05-01T12:05:30.000Z"})" "\n"
-        << R"({"event":"LocationVisited","params":{"location":"Field"},"time":"2024-05-02T08:00:00.000Z"})" "\n"
-        << R"({"params":{}})" "\n";
+        << R"({"event":"LocationVisited","params":{"location":"Forest"},"time":"2024-05-01T12:05:00.000Z"})"
+           "\n"
+        << R"({"event":"Time","params":{"Scene":"Forest","totalTime":30},"time":"2024-05-01T12:05:30.000Z"})"
+           "\n"
+        << R"({"event":"LocationVisited","params":{"location":"Field"},"time":"2024-05-02T08:00:00.000Z"})"
+           "\n"
+        << R"({"params":{}})"
+           "\n";
     // The stored total is the whole truth where there is one; the log's reports come in steps.
     ASSERT_EQ(Quadrift("prefs " + Profile() + " set Field_totalTime int 150").code, 0);
     ASSERT_EQ(Quadrift("prefs " + Profile() + " set VisitedLocationsCount int 2").code, 0);

@@ -29,8 +29,9 @@ namespace {
 // Whether a sent event is this catalogue entry: its name (or, for the entry named after a
 // location, a location's name) and its parameter keys in order.
 bool Matches(const E::Entry& entry, const AnalyticsEvent& event, const std::vector<std::string>& locations) {
-    const bool nameFits = entry.name.empty() ? std::find(locations.begin(), locations.end(), event.name) != locations.end()
-                                             : event.name == entry.name;
+    const bool nameFits = entry.name.empty()
+                              ? std::find(locations.begin(), locations.end(), event.name) != locations.end()
+                              : event.name == entry.name;
     if (!nameFits) return false;
     std::vector<std::string_view> keys;
     for (std::string_view k : entry.parameters)
@@ -56,7 +57,8 @@ TEST(EventCatalogue, EveryEventTheGameSendsIsCatalogued) {
     auto strings = std::make_shared<const StringTables>(LoadStringTables(DefaultContentDir() / "i18n"));
     for (const std::string& name : {std::string("Field"), std::string("Forest")}) {
         std::string file = name;
-        std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        std::transform(file.begin(), file.end(), file.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         auto map = std::make_shared<const MapData>(LoadMap(DefaultContentDir() / "maps" / (file + ".json")));
         app.RegisterScene(name, [map, strings](Scene& scene) {
             BuildFlyingScene(scene, *map, *strings);
@@ -64,7 +66,8 @@ TEST(EventCatalogue, EveryEventTheGameSendsIsCatalogued) {
         });
     }
     app.RegisterScene("Menu", [](Scene& scene) { scene.CreateObject("Map Menu").AddComponent<MapOpener>(); });
-    app.RegisterScene("Battle search", [](Scene& scene) { scene.CreateObject("Searching").AddComponent<SearchTeamsTime>(); });
+    app.RegisterScene("Battle search",
+                      [](Scene& scene) { scene.CreateObject("Searching").AddComponent<SearchTeamsTime>(); });
     auto frames = [&app](int n) {
         for (int i = 0; i < n; ++i) app.RunFrame(1.0f / 60.0f);
     };

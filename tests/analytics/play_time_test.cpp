@@ -30,7 +30,8 @@ protected:
         app.SetAnalytics(std::move(memory));
         for (const char* name : {"Field", "Forest", "Canyon", "Lakes", "Hills"})
             app.RegisterScene(name, [](Scene& scene) { AddLocationAnalytics(scene); });
-        app.RegisterScene("Battle search", [](Scene& scene) { scene.CreateObject("Searching").AddComponent<SearchTeamsTime>(); });
+        app.RegisterScene("Battle search",
+                          [](Scene& scene) { scene.CreateObject("Searching").AddComponent<SearchTeamsTime>(); });
     }
 
     void Visit(const std::string& location, float seconds) {
@@ -68,9 +69,15 @@ TEST(TimeCounter, TheTwoSendingRules) {
         bool sent;
     };
     const Case cases[] = {
-        {SendTimeOptions::filter, 0, true},   {SendTimeOptions::filter, 30, true},  {SendTimeOptions::filter, 20, false},
-        {SendTimeOptions::filter, 61, false}, {SendTimeOptions::clamp, 0, true},    {SendTimeOptions::clamp, 45, true},
-        {SendTimeOptions::clamp, 60, true},   {SendTimeOptions::clamp, 70, false},  {static_cast<SendTimeOptions>(7), 10, false},
+        {SendTimeOptions::filter, 0, true},
+        {SendTimeOptions::filter, 30, true},
+        {SendTimeOptions::filter, 20, false},
+        {SendTimeOptions::filter, 61, false},
+        {SendTimeOptions::clamp, 0, true},
+        {SendTimeOptions::clamp, 45, true},
+        {SendTimeOptions::clamp, 60, true},
+        {SendTimeOptions::clamp, 70, false},
+        {static_cast<SendTimeOptions>(7), 10, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TimeCounter::DecideToSend(c.time, c.options, 60, filter), c.sent)
@@ -89,7 +96,9 @@ TEST_F(PlayTime, FirstVisitThenAnotherOfTheSameLocation) {
     EXPECT_EQ(Stored(PrefKeys::SceneTotalTime("Field")), 30);
     // Each "Time" event names the location.
     for (const AnalyticsEvent& e : events->Events())
-        if (e.name == E::Time) { EXPECT_EQ(std::get<std::string>(e.parameters.at(0).second), "Field"); }
+        if (e.name == E::Time) {
+            EXPECT_EQ(std::get<std::string>(e.parameters.at(0).second), "Field");
+        }
 
     Visit("Forest", 1.0f);
     events->Clear();
@@ -127,8 +136,12 @@ TEST_F(PlayTime, VisitsCountDifferentLocationsOnce) {
     Visit("Hills", 0.1f);
     ASSERT_EQ(events->Count(E::VisitedLocationsCount), 1);
     for (const AnalyticsEvent& e : events->Events()) {
-        if (e.name == E::LocationVisited) { EXPECT_EQ(std::get<std::string>(e.parameters.at(0).second), "Hills"); }
-        if (e.name == E::VisitedLocationsCount) { EXPECT_EQ(std::get<std::int64_t>(e.parameters.at(0).second), 5); }
+        if (e.name == E::LocationVisited) {
+            EXPECT_EQ(std::get<std::string>(e.parameters.at(0).second), "Hills");
+        }
+        if (e.name == E::VisitedLocationsCount) {
+            EXPECT_EQ(std::get<std::int64_t>(e.parameters.at(0).second), 5);
+        }
     }
     EXPECT_EQ(Stored("Hills"), 1);
     events->Clear();

@@ -57,7 +57,8 @@ inline void Fly(PlayerApp& p, Pilot pilot, Vector3 shift = {}) {
         Rigidbody* body = dc ? dc->ourDrone.Get() : nullptr;
         if (!body || flow->PlayerId() >= static_cast<int>(game->DroneLaunchingPads.size())) return;
         dc->SetEnabled(false);
-        const Vector3 pad = game->DroneLaunchingPads[static_cast<std::size_t>(flow->PlayerId())]->GetTransform().GetPosition();
+        const Vector3 pad =
+            game->DroneLaunchingPads[static_cast<std::size_t>(flow->PlayerId())]->GetTransform().GetPosition();
         const Vector3 hold = pad + shift + Vector3{0.0f, 3.0f, pilot == Pilot::Hunter ? -3.0f : 0.0f};
         const Vector3 at = own->GetTransform().GetPosition();
         Vector3 v = (hold - at) * 2.0f;
@@ -105,7 +106,8 @@ bool JoinBattle(Net& net, PlayerApp& p, const std::string& nickname) {
     if (!net.FramesUntil([&] { return p.joining().NickNameScreen->IsActiveInHierarchy(); })) return false;
     p.joining().NickName->SetTextWithoutNotify(nickname);
     p.joining().Connect();
-    return net.FramesUntil([&] { return p.joining().FoundScreen->IsActiveInHierarchy() || p.log->Contains("StartTheBattle"); });
+    return net.FramesUntil(
+        [&] { return p.joining().FoundScreen->IsActiveInHierarchy() || p.log->Contains("StartTheBattle"); });
 }
 
 // Every player of the net in one room of the map's size: the last to join fills it, every member
@@ -144,13 +146,15 @@ public:
     // Puts something between a player's room client and its connection (a counter, say).
     using Wrap = std::function<std::unique_ptr<ClientTransport>(std::unique_ptr<ClientTransport>)>;
 
-    explicit BattleNet(ServerConfig config = {}, std::string map = "Field") : world(7, std::move(config)), map_(std::move(map)) {}
+    explicit BattleNet(ServerConfig config = {}, std::string map = "Field")
+        : world(7, std::move(config)), map_(std::move(map)) {}
 
     PlayerApp& Add(const Wrap& wrap = {}) {
         std::unique_ptr<ClientTransport> transport = world.network.MakeClient();
         transports.push_back(transport.get());
         if (wrap) transport = wrap(std::move(transport));
-        players.push_back(MakePlayerApp(LoopbackWorld::Settings(), std::make_unique<RoomClient>(std::move(transport), world.clock), nullptr, map_));
+        players.push_back(MakePlayerApp(
+            LoopbackWorld::Settings(), std::make_unique<RoomClient>(std::move(transport), world.clock), nullptr, map_));
         held.push_back(false);
         // A pilot who has flown before, without the first run's prompts: the map opened again.
         PlayerApp& p = players.back();

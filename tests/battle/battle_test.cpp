@@ -38,7 +38,8 @@ TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
     BattleNet net;
     for (int i = 0; i < 4; ++i) net.Add();
     net.Frames(2);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(net.Join(net.players[static_cast<std::size_t>(i)], "Pilot " + std::to_string(i)));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(net.Join(net.players[static_cast<std::size_t>(i)], "Pilot " + std::to_string(i)));
     PlayerApp& ann = net.players[0];
     ASSERT_TRUE(net.Join(net.players[3], "Pilot 3"));
     ASSERT_TRUE(net.FramesUntil([&] { return ann.log->Contains("StartTheBattle"); }, 2));
@@ -53,9 +54,15 @@ TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
         const std::string shown = TextOf(ann.flow().ReadySetFight_Info);
         if (seen.empty() || seen.back() != shown) seen.push_back(shown);
         // Allow the frame either side of each whole second.
-        if (t > 0.02 && t < 0.98) { EXPECT_EQ(shown, "Ready...") << t; }
-        if (t > 1.02 && t < 1.98) { EXPECT_EQ(shown, "Set...") << t; }
-        if (t > 2.02 && t < 2.98) { EXPECT_EQ(shown, "Fight...") << t; }
+        if (t > 0.02 && t < 0.98) {
+            EXPECT_EQ(shown, "Ready...") << t;
+        }
+        if (t > 1.02 && t < 1.98) {
+            EXPECT_EQ(shown, "Set...") << t;
+        }
+        if (t > 2.02 && t < 2.98) {
+            EXPECT_EQ(shown, "Fight...") << t;
+        }
         EXPECT_FALSE(ann.game().permissionToFly) << t;
         EXPECT_TRUE(Shown(ann.flow().ReadySetFightScreen));
         EXPECT_FALSE(Shown(ann.game().Gaming));
@@ -69,20 +76,23 @@ TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
     EXPECT_TRUE(Shown(ann.game().Gaming));
     EXPECT_TRUE(Shown(ann.flow().BattleUI));
     EXPECT_EQ(TextOf(ann.flow().RaceTime->GetComponent<Text>()), "120.00");
-    ASSERT_TRUE(net.FramesUntil([&] {
-        for (auto& p : net.players)
-            if (!Fighting(p)) return false;
-        return true;
-    }, 2));
+    ASSERT_TRUE(net.FramesUntil(
+        [&] {
+            for (auto& p : net.players)
+                if (!Fighting(p)) return false;
+            return true;
+        },
+        2));
     net.Frames(2);
     for (auto& p : net.players) EXPECT_FALSE(p.rooms().CurrentRoom()->isOpen) << "closed by the master client";
 
     // Places 0 and 2 are one team, 1 and 3 the other; each player's own team is blue.
     for (int i = 0; i < 4; ++i) {
         PlayerApp& p = net.players[static_cast<std::size_t>(i)];
-        EXPECT_LT(Vector3::Distance(p.game().Drone->GetTransform().GetPosition(),
-                                    p.game().DroneLaunchingPads[static_cast<std::size_t>(i)]->GetTransform().GetPosition()),
-                  0.5f)
+        EXPECT_LT(
+            Vector3::Distance(p.game().Drone->GetTransform().GetPosition(),
+                              p.game().DroneLaunchingPads[static_cast<std::size_t>(i)]->GetTransform().GetPosition()),
+            0.5f)
             << "on the pad of its place";
         EXPECT_EQ(TeamOf(p), i % 2 == 0 ? Team::A : Team::B);
         EXPECT_EQ(p.game().Drone->GetComponent<Outline>()->outlineColor, kBlue);
@@ -138,18 +148,22 @@ TEST(Battle, AHunterWinsForItsTeamAndEveryClientAgrees) {
         net.Frames(1);
     }
     EXPECT_EQ(closing, (std::vector<std::string>{"Closing in 3", "Closing in 2", "Closing in 1", "Closing in 0"}));
-    ASSERT_TRUE(net.FramesUntil([&] {
-        for (auto& p : net.players)
-            if (!p.log->Contains("Left the room")) return false;
-        return true;
-    }, 5));
+    ASSERT_TRUE(net.FramesUntil(
+        [&] {
+            for (auto& p : net.players)
+                if (!p.log->Contains("Left the room")) return false;
+            return true;
+        },
+        5));
     net.Frames(1);
     for (auto& p : net.players) {
         EXPECT_TRUE(p.log->Contains("Code #5"));
         GameObject* drone = p.game().Drone.Get();
         ASSERT_TRUE(drone);
         EXPECT_FALSE(drone->GetComponent<NetworkView>()->IsBound()) << "a new offline drone";
-        EXPECT_LT(Vector3::Distance(drone->GetTransform().GetPosition(), p.game().DroneLaunchingPads[0]->GetTransform().GetPosition()), 0.5f);
+        EXPECT_LT(Vector3::Distance(drone->GetTransform().GetPosition(),
+                                    p.game().DroneLaunchingPads[0]->GetTransform().GetPosition()),
+                  0.5f);
         for (auto& o : p.flow().OffUIForBattle) EXPECT_TRUE(Shown(o)) << o->GetName();
         EXPECT_FALSE(Shown(p.flow().BattleUI));
         EXPECT_FALSE(Shown(p.flow().BattleConclusion));
@@ -210,11 +224,13 @@ TEST(Battle, AMemberThatVanishesLeavesEveryRoster) {
     for (auto& p : net.players) Fly(p, Pilot::Hover);
     net.Seconds(1);
     net.Vanish(3);
-    ASSERT_TRUE(net.FramesUntil([&] {
-        for (std::size_t i = 0; i < 3; ++i)
-            if (net.players[i].flow().droneCounter->AllPlayers.size() != 3) return false;
-        return true;
-    }, 12));
+    ASSERT_TRUE(net.FramesUntil(
+        [&] {
+            for (std::size_t i = 0; i < 3; ++i)
+                if (net.players[i].flow().droneCounter->AllPlayers.size() != 3) return false;
+            return true;
+        },
+        12));
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(net.players[i].rooms().CurrentRoom()->playerCount, 3);
         EXPECT_FALSE(CopyOf(net.players[i], 4));

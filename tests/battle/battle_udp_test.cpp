@@ -64,7 +64,8 @@ TEST(BattleOverUdp, APlayerWhoseGameIsKilledLeavesEveryRoster) {
     UdpPlayers udp;
     for (int i = 0; i < 3; ++i) udp.Add(On(server));
     udp.Frames(2);
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(JoinBattle(udp, udp.players[static_cast<std::size_t>(i)], "Pilot " + std::to_string(i)));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(JoinBattle(udp, udp.players[static_cast<std::size_t>(i)], "Pilot " + std::to_string(i)));
     const auto everyone = [&](auto test) {
         for (auto& p : udp.players)
             if (!test(p)) return false;
@@ -72,13 +73,15 @@ TEST(BattleOverUdp, APlayerWhoseGameIsKilledLeavesEveryRoster) {
     };
     ASSERT_TRUE(udp.FramesUntil([&] { return everyone([](PlayerApp& p) { return Fighting(p); }); }, 60));
     for (auto& p : udp.players) Fly(p, Pilot::Hover);
-    ASSERT_TRUE(udp.FramesUntil([&] { return everyone([](PlayerApp& p) { return p.flow().droneCounter->AllPlayers.size() == 4; }); }, 10));
+    ASSERT_TRUE(udp.FramesUntil(
+        [&] { return everyone([](PlayerApp& p) { return p.flow().droneCounter->AllPlayers.size() == 4; }); }, 10));
 
     ::kill(doomed, SIGKILL);
     ASSERT_TRUE(udp.FramesUntil(
         [&] {
             return everyone([](PlayerApp& p) {
-                return p.rooms().CurrentRoom() && p.rooms().CurrentRoom()->playerCount == 3 && p.flow().droneCounter->AllPlayers.size() == 3;
+                return p.rooms().CurrentRoom() && p.rooms().CurrentRoom()->playerCount == 3 &&
+                       p.flow().droneCounter->AllPlayers.size() == 3;
             });
         },
         30));

@@ -18,7 +18,9 @@ class Displays : public CopyFixture {
 protected:
     FloatingPlayerUI& DisplayOf(GameObject& copy) { return *Network(copy).floatingPlayerUI; }
     FollowUI& follow() { return *flow().FollowScreen->GetComponent<FollowUI>(); }
-    static bool Viewing(GameObject& drone) { return drone.GetTransform().Find("FixRotation/FPV")->GetGameObject().IsActiveSelf(); }
+    static bool Viewing(GameObject& drone) {
+        return drone.GetTransform().Find("FixRotation/FPV")->GetGameObject().IsActiveSelf();
+    }
 };
 
 // The display keeps its size on screen from its focus distance out, and is never smaller than
@@ -29,9 +31,7 @@ TEST_F(Displays, TheFloatingDisplayGrowsWithDistanceFromItsLeastSize) {
     display.GetGameObject().SetActive(true);
     display.focusDistance = 10.0f;
     display.minSize = 0.5f;
-    const struct {
-        float distance, scale;
-    } cases[] = {{40.0f, 4.0f}, {10.0f, 1.0f}, {2.0f, 0.5f}};
+    const struct { float distance, scale; } cases[] = {{40.0f, 4.0f}, {10.0f, 1.0f}, {2.0f, 0.5f}};
     GameObject& eye = scene().CreateObject("Eye");
     for (const auto& c : cases) {
         eye.GetTransform().SetPosition(display.GetTransform().GetPosition() + Vector3{0.0f, 0.0f, -c.distance});
@@ -40,7 +40,8 @@ TEST_F(Displays, TheFloatingDisplayGrowsWithDistanceFromItsLeastSize) {
     }
     // Turned so that its face looks back at the camera: its forward points away from it.
     display.FaceTowardsCamera(eye.AddComponent<Camera>());
-    EXPECT_GT(Vector3::Dot(display.GetTransform().GetForward(), display.GetTransform().GetPosition() - eye.GetTransform().GetPosition()),
+    EXPECT_GT(Vector3::Dot(display.GetTransform().GetForward(),
+                           display.GetTransform().GetPosition() - eye.GetTransform().GetPosition()),
               0.0f);
 }
 
@@ -84,20 +85,20 @@ TEST_F(Displays, TheDisplayTakesTheCopysTeamColour) {
 // After the own drone's death the view goes from living drone to living drone and wraps both
 // ways; hidden, it leaves no copy's camera or sound on.
 TEST_F(Displays, TheSpectatorStepsThroughTheLivingDronesAndWraps) {
-    GameObject* copies[3] = {&Copy({-30, 5, -150}, Team::A), &Copy({-26, 5, -150}, Team::B), &Copy({-22, 5, -150}, Team::B)};
+    GameObject* copies[3] = {&Copy({-30, 5, -150}, Team::A), &Copy({-26, 5, -150}, Team::B),
+                             &Copy({-22, 5, -150}, Team::B)};
     own().health = 0.0f;
     counter().UpdateTeams();
     ASSERT_EQ(counter().ActiveTeamBoth.size(), 3u);
     flow().FollowScreen->SetActive(true);
     Frames(1);
-    const struct {
-        int change, index;
-    } steps[] = {{0, 0}, {1, 1}, {1, 2}, {1, 0}, {-1, 2}, {-1, 1}};
+    const struct { int change, index; } steps[] = {{0, 0}, {1, 1}, {1, 2}, {1, 0}, {-1, 2}, {-1, 1}};
     for (const auto& s : steps) {
         follow().ChangeFollower(s.change);
         Frames(1);
         EXPECT_EQ(follow().FollowedIndex(), s.index);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(Viewing(*copies[i]), i == s.index) << s.change << " to " << s.index << ": copy " << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Viewing(*copies[i]), i == s.index) << s.change << " to " << s.index << ": copy " << i;
     }
     // The followed copy dies: the view moves to whichever drone now holds its place.
     Network(*copies[1]).health = 0.0f;

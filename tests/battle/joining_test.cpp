@@ -289,9 +289,13 @@ public:
     }
     void RemoveRoom(const std::string& room) override { inner_->RemoveRoom(room); }
     void SetFlags(const std::string& room, bool open, bool visible) override { inner_->SetFlags(room, open, visible); }
-    void ReserveRandom(const SeatRequest& request, ReserveDone done) override { inner_->ReserveRandom(request, std::move(done)); }
+    void ReserveRandom(const SeatRequest& request, ReserveDone done) override {
+        inner_->ReserveRandom(request, std::move(done));
+    }
     void Release(const std::string& room, const SeatToken& token) override { inner_->Release(room, token); }
-    void Claim(const std::string& room, const SeatToken& token, ClaimDone done) override { inner_->Claim(room, token, std::move(done)); }
+    void Claim(const std::string& room, const SeatToken& token, ClaimDone done) override {
+        inner_->Claim(room, token, std::move(done));
+    }
     void MemberLeft(const std::string& room) override { inner_->MemberLeft(room); }
     int asked = 0;
 

@@ -65,7 +65,9 @@ TEST(JoiningOverUdp, TwoPlayersMeetOnTheServerAndStartTogether) {
 
     server.Stop();
     const auto lines = server.Lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.find(" created in eu (4 players, Field)") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find(" created in eu (4 players, Field)") != std::string::npos;
+    }));
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST(BotsCommand, RunUntilASignalEndsThemWithAProfileEach) {
     for (int signal : {SIGINT, SIGTERM}) {
         TempFolder dir("quadrift-bots");
         ChildProcess bots;
-        ASSERT_TRUE(
-            bots.Start({std::string(QD_BINARY_DIR) + "/quadrift", "--bots", "2", "--skill", "3", "--profile", dir.Path().string()}));
+        ASSERT_TRUE(bots.Start({std::string(QD_BINARY_DIR) + "/quadrift", "--bots", "2", "--skill", "3", "--profile",
+                                dir.Path().string()}));
         std::string line;
         ASSERT_TRUE(bots.ReadLine(line));
         EXPECT_NE(line.find("the bots fly on the room server at 127.0.0.1:"), std::string::npos) << line;

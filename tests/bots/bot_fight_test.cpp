@@ -20,7 +20,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Remote copies named friends stay friends: the battle's teams as a seam would give them.
 class FriendsNamed : public BotBattleView {
 public:
-    bool IsEnemy(const GameObject& ghost, const GameObject& /*own*/) const override { return ghost.GetName() != "Friend"; }
+    bool IsEnemy(const GameObject& ghost, const GameObject& /*own*/) const override {
+        return ghost.GetName() != "Friend";
+    }
 };
 
 // A bot in free flight on Field with remote copies put where a battle would put them: under

@@ -72,7 +72,8 @@ protected:
 
 TEST_F(BotFlight, TakesOffFromItsPadAndFliesToAPointWithoutTouchingTheGround) {
     const Vector3 goal = pad + Vector3{20, 8, 60};
-    ASSERT_TRUE(FlyTo(goal, 30)) << "at " << position().x - goal.x << ", " << position().y - goal.y << ", " << position().z - goal.z;
+    ASSERT_TRUE(FlyTo(goal, 30)) << "at " << position().x - goal.x << ", " << position().y - goal.y << ", "
+                                 << position().z - goal.z;
     EXPECT_FALSE(crashed);
     EXPECT_TRUE(airborne);
     EXPECT_GT(lowest, BotPilot::kLowest * 0.6f) << "once up, it keeps clear of the ground";

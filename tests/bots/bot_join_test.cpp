@@ -100,7 +100,8 @@ TEST_F(FillingTheRoom, BotsFillTheRoomAfterTheWaitAndTheBattleStarts) {
     EXPECT_EQ(Players(ann), ann.joining().maxPlayers) << "the room filled up, so it started at once";
     BotCrew& crew = RoomFiller::CrewOf(*ann.app);
     ASSERT_EQ(crew.Size(), 3u);
-    for (const auto& bot : crew.Bots()) EXPECT_TRUE(udp.FramesUntil([&] { return bot->BattlesStarted() == 1; }, 10)) << bot->Nickname();
+    for (const auto& bot : crew.Bots())
+        EXPECT_TRUE(udp.FramesUntil([&] { return bot->BattlesStarted() == 1; }, 10)) << bot->Nickname();
     std::vector<std::string> names;
     for (const Player& p : ann.rooms().PlayerList()) names.push_back(p.nickname);
     // The player made the room; the bots came in whichever order their connections took.

@@ -30,7 +30,8 @@ std::vector<char> Bytes(const fs::path& file) {
 }
 
 void Put(const fs::path& file, const std::vector<char>& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
@@ -51,7 +52,9 @@ protected:
     void StoreSettings() {
         ASSERT_EQ(Quadrift("prefs " + Profile() + " set Control int 3").code, 0);
         ASSERT_EQ(Quadrift("prefs " + Profile() + " set SliderMass float 0.75").code, 0);
-        ASSERT_EQ(Quadrift("prefs " + Profile() + " set 'RaceLeaderboard/Field/Loop' text '41.250\t2024-05-01\tRacing'").code, 0);
+        ASSERT_EQ(
+            Quadrift("prefs " + Profile() + " set 'RaceLeaderboard/Field/Loop' text '41.250\t2024-05-01\tRacing'").code,
+            0);
     }
     std::vector<fs::path> SetAside() const {
         std::vector<fs::path> found;
@@ -136,7 +139,8 @@ TEST_F(DamagedFiles, ADamagedStoreStopsTheGameWithTheWayBackAndClearKeepsWhatCan
         if (d.readable) {
             EXPECT_TRUE(Has(clear.out, "with the 3 entries")) << clear.out;
             EXPECT_EQ(kept.out,
-                      "Control\tint\t3\nRaceLeaderboard/Field/Loop\ttext\t41.250\t2024-05-01\tRacing\nSliderMass\tfloat\t0.75\n");
+                      "Control\tint\t3\nRaceLeaderboard/Field/"
+                      "Loop\ttext\t41.250\t2024-05-01\tRacing\nSliderMass\tfloat\t0.75\n");
         }
         EXPECT_EQ(Quadrift("--headless --seconds 0.1 " + Profile()).code, 0) << "back into the game";
     }
@@ -146,7 +150,8 @@ TEST_F(DamagedFiles, AReadOnlyProfileFliesWithItsSettingsAndSaysOnceThatNothingI
     // Permission bits do not bind root; a user namespace of its own takes root's powers away.
     std::string as;
     if (::geteuid() == 0) {
-        if (std::system("unshare --user true > /dev/null 2>&1") != 0) GTEST_SKIP() << "no user namespaces to drop root in";
+        if (std::system("unshare --user true > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no user namespaces to drop root in";
         as = "unshare --user";
     }
     ASSERT_EQ(Quadrift("prefs " + Profile() + " set Drone text Acro").code, 0);
@@ -154,7 +159,8 @@ TEST_F(DamagedFiles, AReadOnlyProfileFliesWithItsSettingsAndSaysOnceThatNothingI
     fs::permissions(Prefs(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(profile, fs::perms::owner_read | fs::perms::owner_exec);
     const fs::path telemetry = folder.Path() / "t.csv";
-    const RunResult run = Quadrift("--headless --seconds 0.5 --fps 10 --drone Racing " + Profile() + " --telemetry " + telemetry.string(), as);
+    const RunResult run = Quadrift(
+        "--headless --seconds 0.5 --fps 10 --drone Racing " + Profile() + " --telemetry " + telemetry.string(), as);
     fs::permissions(profile, fs::perms::owner_all);
     EXPECT_EQ(run.code, 0) << run.out;
     EXPECT_EQ(Lines(run.out), 1) << run.out;
@@ -166,7 +172,8 @@ TEST_F(DamagedFiles, AReadOnlyProfileFliesWithItsSettingsAndSaysOnceThatNothingI
     // The settings were read: the stored acro drone flies (its telemetry rows are longer)
     // unless the command line picks another, and with it in memory only.
     fs::permissions(profile, fs::perms::owner_read | fs::perms::owner_exec);
-    const RunResult acro = Quadrift("--headless --seconds 0.5 --fps 10 " + Profile() + " --telemetry " + telemetry.string(), as);
+    const RunResult acro =
+        Quadrift("--headless --seconds 0.5 --fps 10 " + Profile() + " --telemetry " + telemetry.string(), as);
     fs::permissions(profile, fs::perms::owner_all);
     EXPECT_EQ(acro.code, 0) << acro.out;
     std::ifstream rows(telemetry);
@@ -177,7 +184,8 @@ TEST_F(DamagedFiles, AReadOnlyProfileFliesWithItsSettingsAndSaysOnceThatNothingI
 
 TEST_F(DamagedFiles, TheAnalyticsCommandChangesNothingAndACutLineCostsOnlyItself) {
     ASSERT_EQ(Quadrift("--headless --seconds 0.2 " + Profile()).code, 0);
-    std::ofstream(profile / "analytics.jsonl", std::ios::app) << R"({"event":"LocationVisited","params":{"location":"Fi)";
+    std::ofstream(profile / "analytics.jsonl", std::ios::app)
+        << R"({"event":"LocationVisited","params":{"location":"Fi)";
     const std::vector<char> store = Bytes(Prefs());
     const auto written = fs::last_write_time(Prefs());
     std::vector<fs::path> files;
@@ -227,12 +235,18 @@ TEST_F(BrokenContent, EveryLoaderNamesTheFileAndTheFaultInOneLine) {
         {"maps/field.json", "\"radius\": 220", "\"radius\": 1e999", "field.json: not valid JSON: number overflow"},
         {"maps/field.json", "\"radius\": 220", "\"radius\": " + std::string(200, '[') + std::string(200, ']'),
          "field.json: range.radius" + Repeated("[0]", 14) + ": nested deeper than 16 levels"},
-        {"maps/field.json", "\"radius\": 220", "\"radius\": -1e308", "field.json: range.radius: expected a number of sensible size"},
-        {"maps/lakes.json", "\"name\": \"Lakes\"", "\"name\": \"Field\"", "\"Field\" is already the name of the map in"},
-        {"drones/racing_drone.json", "\"kv\": 2400", "\"kv\": 1e999", "racing_drone.json: not valid JSON: number overflow"},
-        {"drones/racing_drone.json", "\"kv\": 2400", "\"kv\": 1e300", "racing_drone.json: motor.kv: expected a number from 0 to"},
-        {"drones/racing_drone.json", "[0.0, 0.03, 0.09]", "[0.0, 1e300, 0.09]", "racing_drone.json: cameras.mount: expected an array"},
-        {"drones/acro_drone.json", "\"mass\"", "\"mass\": 1e999, \"x\"", "acro_drone.json: not valid JSON: number overflow"},
+        {"maps/field.json", "\"radius\": 220", "\"radius\": -1e308",
+         "field.json: range.radius: expected a number of sensible size"},
+        {"maps/lakes.json", "\"name\": \"Lakes\"", "\"name\": \"Field\"",
+         "\"Field\" is already the name of the map in"},
+        {"drones/racing_drone.json", "\"kv\": 2400", "\"kv\": 1e999",
+         "racing_drone.json: not valid JSON: number overflow"},
+        {"drones/racing_drone.json", "\"kv\": 2400", "\"kv\": 1e300",
+         "racing_drone.json: motor.kv: expected a number from 0 to"},
+        {"drones/racing_drone.json", "[0.0, 0.03, 0.09]", "[0.0, 1e300, 0.09]",
+         "racing_drone.json: cameras.mount: expected an array"},
+        {"drones/acro_drone.json", "\"mass\"", "\"mass\": 1e999, \"x\"",
+         "acro_drone.json: not valid JSON: number overflow"},
         {"i18n/en.json", "\"strings\"", "\"x\": 1e999, \"strings\"", "en.json: not valid JSON: number overflow"},
         {"i18n/ru.json", "\"strings\": [", "\"strings\": [[[[[[[[[[]]]]]]]]]], ", "ru.json: strings[0]"},
         {"service.json", "\"appId\"", "\"x\": 1e999, \"appId\"", "service.json: not valid JSON: number overflow"},
@@ -254,10 +268,12 @@ TEST_F(BrokenContent, EveryLoaderNamesTheFileAndTheFaultInOneLine) {
 
 TEST_F(BrokenContent, AMapPastItsBoundsIsRefusedBeforeItCostsTheMachine) {
     // A hundred thousand levels deep: refused at the limit, not after gigabytes.
-    std::ofstream(content / "maps" / "deep.json", std::ios::trunc) << std::string(100000, '[') << std::string(100000, ']');
+    std::ofstream(content / "maps" / "deep.json", std::ios::trunc)
+        << std::string(100000, '[') << std::string(100000, ']');
     RunResult run = Run();
     EXPECT_EQ(run.code, 2) << run.out.substr(0, 300);
-    EXPECT_TRUE(Has(run.out, "deep.json: " + Repeated("[0]", 16) + ": nested deeper than 16 levels")) << run.out.substr(0, 300);
+    EXPECT_TRUE(Has(run.out, "deep.json: " + Repeated("[0]", 16) + ": nested deeper than 16 levels"))
+        << run.out.substr(0, 300);
     EXPECT_EQ(Lines(run.out), 1);
     fs::remove(content / "maps" / "deep.json");
 
@@ -273,8 +289,9 @@ TEST_F(BrokenContent, AMapPastItsBoundsIsRefusedBeforeItCostsTheMachine) {
 
 TEST_F(DamagedFiles, NumbersThatRunNothingAreRefusedInEveryMode) {
     const std::string modes[] = {"--headless", "--screenshot " + (folder.Path() / "s.png").string(), "--bots 1"};
-    const std::string values[] = {"--fps nan", "--fps inf", "--fps -5", "--seconds nan", "--seconds inf", "--seconds -inf",
-                                  "--seconds 1e308", "--seconds 0", "--seconds -2", "--seconds 2e6", "--seconds 1x"};
+    const std::string values[] = {"--fps nan",     "--fps inf",      "--fps -5",        "--seconds nan",
+                                  "--seconds inf", "--seconds -inf", "--seconds 1e308", "--seconds 0",
+                                  "--seconds -2",  "--seconds 2e6",  "--seconds 1x"};
     for (const std::string& mode : modes) {
         for (const std::string& value : values) {
             const RunResult run = Quadrift(mode + " " + value + " " + Profile());

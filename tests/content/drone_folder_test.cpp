@@ -35,7 +35,8 @@ class DroneFolder : public ::testing::Test {
 protected:
     void SetUp() override { fs::copy(fs::path(QD_SOURCE_DIR) / "content", content, fs::copy_options::recursive); }
 
-    void AddDrone(const std::string& from, const std::string& file, const std::vector<std::pair<std::string, std::string>>& edits) {
+    void AddDrone(const std::string& from, const std::string& file,
+                  const std::vector<std::pair<std::string, std::string>>& edits) {
         std::string text = ReadText(content / "drones" / from);
         for (const auto& [a, b] : edits) Replace(text, a, b);
         std::ofstream(content / "drones" / file) << text;
@@ -45,8 +46,9 @@ protected:
         // Arm low, then climb at full throttle with the nose a little down.
         const fs::path script = dir / "climb.csv";
         std::ofstream(script) << "t,pitch,roll,throttle,yaw\n0,0,0,-1,0\n0.5,0.3,0,1,0\n";
-        return Quadrift("--headless --map Field --seconds 3 --content " + content.string() + " --profile " + (dir / "profile").string() +
-                        (drone.empty() ? "" : " --drone " + drone) + " --input " + script.string() + " --telemetry " + telemetry.string());
+        return Quadrift("--headless --map Field --seconds 3 --content " + content.string() + " --profile " +
+                        (dir / "profile").string() + (drone.empty() ? "" : " --drone " + drone) + " --input " +
+                        script.string() + " --telemetry " + telemetry.string());
     }
 
     const qd::testing::TempFolder folder{"quadrift-drone-folder"};
@@ -96,10 +98,18 @@ TEST_F(DroneFolder, ADroneAddedAsAFileAloneTakesOffOnTheModelItNames) {
         bool acroColumns;
     };
     const Case cases[] = {
-        {"acro", "acro_drone.json", "heavy_lifter.json", "Lifter",
-         {{R"("Acro Drone")", R"("Heavy Lifter")"}, {R"("choice": "Acro")", R"("choice": "Lifter")"}, {R"("mass": 0.65)", R"("mass": 1.1)"}},
+        {"acro",
+         "acro_drone.json",
+         "heavy_lifter.json",
+         "Lifter",
+         {{R"("Acro Drone")", R"("Heavy Lifter")"},
+          {R"("choice": "Acro")", R"("choice": "Lifter")"},
+          {R"("mass": 0.65)", R"("mass": 1.1)"}},
          true},
-        {"stable", "racing_drone.json", "trainer.json", "Trainer",
+        {"stable",
+         "racing_drone.json",
+         "trainer.json",
+         "Trainer",
          {{R"("Racing Drone")", R"("Trainer Drone")"}, {R"("choice": "Racing")", R"("choice": "Trainer")"}},
          false},
     };
@@ -126,9 +136,10 @@ TEST_F(DroneFolder, ADroneAddedAsAFileAloneTakesOffOnTheModelItNames) {
 
 TEST_F(DroneFolder, ADroneFileThatClashesOrANameNoFileListsStopsWithOneLine) {
     const std::vector<std::pair<std::string, std::string>> lifter = {{R"("Acro Drone")", R"("Heavy Lifter")"},
-                                                                      {R"("choice": "Acro")", R"("choice": "Lifter")"}};
+                                                                     {R"("choice": "Acro")", R"("choice": "Lifter")"}};
     AddDrone("acro_drone.json", "heavy_lifter.json", lifter);
-    AddDrone("acro_drone.json", "lifter_copy.json", {{R"("Acro Drone")", R"("Lifter Copy")"}, {R"("choice": "Acro")", R"("choice": "Lifter")"}});
+    AddDrone("acro_drone.json", "lifter_copy.json",
+             {{R"("Acro Drone")", R"("Lifter Copy")"}, {R"("choice": "Acro")", R"("choice": "Lifter")"}});
     RunResult run = Fly("Acro", dir / "t.csv");
     EXPECT_EQ(run.code, 2);
     EXPECT_NE(run.out.find("lifter_copy.json: choice: \"Lifter\" is another drone's"), std::string::npos) << run.out;

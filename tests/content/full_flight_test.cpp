@@ -31,7 +31,7 @@ public:
         const Vector3 flat{to.x, 0.0f, to.z};
         const Vector3 heading = drone.GetForward();
         const float headingError = Numeric::DeltaAngle(std::atan2(heading.x, heading.z) * Numeric::Rad2Deg,
-                                                     std::atan2(flat.x, flat.z) * Numeric::Rad2Deg);
+                                                       std::atan2(flat.x, flat.z) * Numeric::Rad2Deg);
         const float yaw = Numeric::Clamp(headingError / 25.0f, -1.0f, 1.0f);
         const Vector3 forwardFlat = Vector3{heading.x, 0.0f, heading.z}.Normalized();
         const float forwardSpeed = Vector3::Dot(velocity, forwardFlat);
@@ -94,23 +94,27 @@ TEST_F(FullFlight, TakeOffHoverFlyTheCourseCrashAndRespawn) {
         const RaceGate* gate = gates.at(static_cast<std::size_t>(course.NextGate()));
         Fly({gate->GetTransform().GetPosition(), 9.0f});
         ASSERT_TRUE(dc().IsEnabled()) << "crashed on the way to gate " << course.NextGate() << " at "
-                                      << drone().GetTransform().GetPosition().x << "," << drone().GetTransform().GetPosition().z;
+                                      << drone().GetTransform().GetPosition().x << ","
+                                      << drone().GetTransform().GetPosition().z;
     }
     EXPECT_EQ(course.LapCount(), 1);
     EXPECT_GT(course.BestLap().value_or(0.0), 5.0);
     EXPECT_NE(courses().RaceTime->GetComponent<Text>()->GetText().find("Best"), std::string::npos);
     // The lap is the profile's best on this course, kept with its ghost for the next start.
-    const RaceCourseLeaderboard stored = RaceCourse::StoredLeaderboard(prefs(), "Field", course.GetGameObject().GetName());
+    const RaceCourseLeaderboard stored =
+        RaceCourse::StoredLeaderboard(prefs(), "Field", course.GetGameObject().GetName());
     ASSERT_EQ(stored.Entries().size(), 1u);
     EXPECT_NEAR(stored.Entries()[0].lapSeconds, *course.BestLap(), 1e-3);
     EXPECT_EQ(stored.Entries()[0].drone, "Racing Drone");
-    const auto ghost = RaceCourseGhost::Parse(prefs().GetString(RaceCourse::GhostKey("Field", course.GetGameObject().GetName())));
+    const auto ghost =
+        RaceCourseGhost::Parse(prefs().GetString(RaceCourse::GhostKey("Field", course.GetGameObject().GetName())));
     ASSERT_TRUE(ghost.has_value());
     EXPECT_EQ(ghost->splits.size(), gates.size());
 
     // Climb high, cut the motors and fall: the ground ends the flight.
     const Vector3 here = drone().GetTransform().GetPosition();
-    for (int i = 0; i < 60 * 30 && drone().GetTransform().GetPosition().y < here.y + 45.0f; ++i) Fly({here + Vector3{0, 60, 0}, 0.0f});
+    for (int i = 0; i < 60 * 30 && drone().GetTransform().GetPosition().y < here.y + 45.0f; ++i)
+        Fly({here + Vector3{0, 60, 0}, 0.0f});
     for (int i = 0; i < 60 * 20 && dc().IsEnabled(); ++i) {
         fingers.Hold(scene(), {0, 0, -1, 0});
         app.RunFrame(kFrame);

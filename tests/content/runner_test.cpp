@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "content/ContentError.h"
 #include "content/runner/InputScript.h"
 #include "content/runner/Telemetry.h"
-#include "content/ContentError.h"
 
 namespace fs = std::filesystem;
 
@@ -27,11 +27,11 @@ using qd::testing::RunResult;
 
 namespace {
 
-
 class Runner : public testing::Test {
 protected:
-    Runner() : dir(fs::temp_directory_path() / ("quadrift-runner-" + std::to_string(::getpid()) + "-" +
-                                                testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    Runner()
+        : dir(fs::temp_directory_path() / ("quadrift-runner-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name())) {
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
@@ -48,9 +48,12 @@ protected:
             std::string field;
             bool quoted = false;
             for (char c : line) {
-                if (c == '"') quoted = !quoted;
-                else if (c == ',' && !quoted) fields.push_back(std::exchange(field, {}));
-                else field += c;
+                if (c == '"')
+                    quoted = !quoted;
+                else if (c == ',' && !quoted)
+                    fields.push_back(std::exchange(field, {}));
+                else
+                    field += c;
             }
             fields.push_back(field);
             rows.push_back(fields);
@@ -66,7 +69,7 @@ protected:
 TEST_F(Runner, AScriptedTakeOffShowsInTheTelemetry) {
     const std::string input = Write("climb.csv", "t,pitch,roll,throttle,yaw\n0.5,0,0,0.6,0\n2.5,0,0,0,0\n");
     const RunResult run = Quadrift("--headless --seconds 4 " + Profile() + " --input " + input + " --telemetry " +
-                             (dir / "t.csv").string());
+                                   (dir / "t.csv").string());
     ASSERT_EQ(run.code, 0) << run.out;
     const auto rows = Csv(dir / "t.csv");
     ASSERT_EQ(rows.size(), 1u + 240u);
@@ -88,7 +91,8 @@ TEST_F(Runner, AScriptedTakeOffShowsInTheTelemetry) {
     // may lag the row by one step.
     auto speed = [&](std::size_t i) {
         const auto& row = rows[i];
-        return 3.6 * std::sqrt(std::pow(std::stod(row[4]), 2) + std::pow(std::stod(row[5]), 2) + std::pow(std::stod(row[6]), 2));
+        return 3.6 * std::sqrt(std::pow(std::stod(row[4]), 2) + std::pow(std::stod(row[5]), 2) +
+                               std::pow(std::stod(row[6]), 2));
     };
     int compared = 0;
     for (std::size_t i = 3; i < rows.size(); ++i) {
@@ -123,9 +127,11 @@ TEST_F(Runner, ScriptedKeysFlyTheDroneInEveryStickLayout) {
     ASSERT_EQ(Quadrift("--headless --seconds 0.1 " + Profile()).code, 0);  // the first run's settings
     for (const Case c : {Case{1, "w", "up"}, Case{2, "up", "w"}, Case{3, "w", "up"}, Case{4, "up", "w"}}) {
         ASSERT_EQ(Quadrift("prefs " + Profile() + " set Control int " + std::to_string(c.mode)).code, 0);
-        const std::string keys = Write("keys.csv", std::string("t,keys\n0.5,") + c.throttle + "\n2.0,\n2.2," + c.pitch + "\n3.2,\n");
+        const std::string keys =
+            Write("keys.csv", std::string("t,keys\n0.5,") + c.throttle + "\n2.0,\n2.2," + c.pitch + "\n3.2,\n");
         const fs::path telemetry = dir / ("keys" + std::to_string(c.mode) + ".csv");
-        const RunResult run = Quadrift("--headless --seconds 3 " + Profile() + " --input " + keys + " --telemetry " + telemetry.string());
+        const RunResult run =
+            Quadrift("--headless --seconds 3 " + Profile() + " --input " + keys + " --telemetry " + telemetry.string());
         ASSERT_EQ(run.code, 0) << run.out;
         const auto rows = Csv(telemetry);
         ASSERT_EQ(rows.size(), 1u + 180u);
@@ -142,7 +148,8 @@ TEST_F(Runner, PrefsCommandsRoundTripAndRefuseBadValues) {
     EXPECT_EQ(Quadrift("prefs " + Profile() + " set SliderMass float 0.75").code, 0);
     EXPECT_EQ(Quadrift("prefs " + Profile() + " set Control int 3").code, 0);
     EXPECT_EQ(Quadrift("prefs " + Profile() + " get SliderMass").out, "0.75\n");
-    EXPECT_EQ(Quadrift("prefs " + Profile() + " list").out, "Control\tint\t3\nPilot\ttext\tAna\nSliderMass\tfloat\t0.75\n");
+    EXPECT_EQ(Quadrift("prefs " + Profile() + " list").out,
+              "Control\tint\t3\nPilot\ttext\tAna\nSliderMass\tfloat\t0.75\n");
     EXPECT_EQ(Quadrift("prefs " + Profile() + " get Missing").code, 1);
     EXPECT_EQ(Quadrift("prefs " + Profile() + " set Control int 3.5").code, 2);
     EXPECT_EQ(Quadrift("prefs " + Profile() + " set Control number 3").code, 2);

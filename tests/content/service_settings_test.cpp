@@ -28,12 +28,14 @@ TEST(ServiceSettings, ABadFileIsNamedWithItsFault) {
         std::string fault;
     };
     const Case cases[] = {
-        {R"({"appId": "a", "region": "eu", "server": "", "port": 1})", "port: unknown key (known here: appId, region, server)"},
+        {R"({"appId": "a", "region": "eu", "server": "", "port": 1})",
+         "port: unknown key (known here: appId, region, server)"},
         {R"({"appId": "a", "region": "eu"})", "server: missing"},
         {R"({"appId": "", "region": "eu", "server": ""})", "appId: expected a text of 1 to 64 bytes"},
         {R"({"appId": "a", "region": "mars", "server": ""})",
          "region: unknown region \"mars\" (the regions are asia, au, cae, eu, in, jp, ru, rue, sa, kr, us, usw)"},
-        {R"({"appId": "a", "region": "eu", "server": "rooms.example.org"})", "server: expected HOST:PORT, not \"rooms.example.org\""},
+        {R"({"appId": "a", "region": "eu", "server": "rooms.example.org"})",
+         "server: expected HOST:PORT, not \"rooms.example.org\""},
         {R"({"appId": "a", "region": "eu", "server": 7770})", "server: expected a text"},
         {R"([1, 2])", "expected an object"},
     };
@@ -53,7 +55,8 @@ TEST(ServiceSettings, ABadFileIsNamedWithItsFault) {
 TEST(ServiceSettings, TheServerAndRegionOptionsAreCheckedAndTheRegionScreenRunsHeadless) {
     const TempFolder dir("quadrift-service-options");
     const std::string profile = " --profile " + (dir.Path() / "profile").string();
-    for (const char* options : {"--server nowhere", "--server host:99999", "--region mars", "--region-stats --map Field"}) {
+    for (const char* options :
+         {"--server nowhere", "--server host:99999", "--region mars", "--region-stats --map Field"}) {
         const RunResult run = Quadrift(std::string("--headless --seconds 1 ") + options + profile);
         EXPECT_EQ(run.code, 2) << options;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << options << ": " << run.out;

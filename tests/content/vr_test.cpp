@@ -63,7 +63,8 @@ TEST_F(VrScene, EachEyeDrawsHalfTheScreenFromTheShownCameraSet) {
     // The eyes sit either side of the lens, the eye spacing apart, looking where it looks.
     const Vector3 middle = (eye(0).GetTransform().GetPosition() + eye(1).GetTransform().GetPosition()) * 0.5f;
     EXPECT_LT(Vector3::Distance(middle, fpv->GetTransform().GetPosition()), 1e-3f);
-    EXPECT_NEAR(Vector3::Distance(eye(0).GetTransform().GetPosition(), eye(1).GetTransform().GetPosition()), 0.064f, 1e-4f);
+    EXPECT_NEAR(Vector3::Distance(eye(0).GetTransform().GetPosition(), eye(1).GetTransform().GetPosition()), 0.064f,
+                1e-4f);
     EXPECT_LT(Quaternion::Angle(eye(1).GetTransform().GetRotation(), fpv->GetTransform().GetRotation()), 0.1f);
 
     // The next camera set, the view from behind, is drawn through the eyes as well.
@@ -71,7 +72,8 @@ TEST_F(VrScene, EachEyeDrawsHalfTheScreenFromTheShownCameraSet) {
     Frames(1);
     EXPECT_NE(rig().Source(), fpv);
     EXPECT_EQ(DrawingCameras(), 2);
-    EXPECT_LT(Vector3::Distance(rig().GetTransform().GetPosition(), rig().Source()->GetTransform().GetPosition()), 1e-3f);
+    EXPECT_LT(Vector3::Distance(rig().GetTransform().GetPosition(), rig().Source()->GetTransform().GetPosition()),
+              1e-3f);
 }
 
 TEST_F(VrScene, TheHeadTurnsWithThePointerAndHoldsWhileAStickIsHeld) {

@@ -25,7 +25,8 @@ public:
 TEST(CoreOnly, AnAppRunsItsPhasesWithoutPhysicsOrWindow) {
     qd::App app;
     Counter* counter = nullptr;
-    app.RegisterScene("tick", [&](qd::Scene& scene) { counter = &scene.CreateObject("ticker").AddComponent<Counter>(); });
+    app.RegisterScene("tick",
+                      [&](qd::Scene& scene) { counter = &scene.CreateObject("ticker").AddComponent<Counter>(); });
     ASSERT_TRUE(app.LoadScene("tick"));
     std::vector<std::string> phases;
     for (qd::FramePhase phase : qd::kFramePhases)
@@ -39,8 +40,8 @@ TEST(CoreOnly, AnAppRunsItsPhasesWithoutPhysicsOrWindow) {
     EXPECT_FALSE(app.GetActiveScene()->HasPhysics());
     ASSERT_EQ(phases.size(), 50u * qd::kFramePhaseCount);
     const std::vector<std::string> first(phases.begin(), phases.begin() + qd::kFramePhaseCount);
-    EXPECT_EQ(first, (std::vector<std::string>{"events", "service dispatch", "starts", "fixed steps", "update", "late update",
-                                                "service send", "audio", "drawing", "finish"}));
+    EXPECT_EQ(first, (std::vector<std::string>{"events", "service dispatch", "starts", "fixed steps", "update",
+                                               "late update", "service send", "audio", "drawing", "finish"}));
 }
 
 TEST(CoreOnly, TheStoreAndTheKeptStateOutliveScenes) {

@@ -76,9 +76,10 @@ protected:
 // right for 0.3 s, let go.
 TEST_F(AcroFlight, HeadlessFlightShowsThrustSharesRatesAndDrags) {
     const fs::path script = dir / "acro.csv";
-    std::ofstream(script) << "t,pitch,roll,throttle,yaw\n0,0,0,-1,0\n0.5,0,0,1,0\n2.0,0,0,0.6,0\n2.5,0,1,0.6,0\n2.8,0,0,0.6,0\n";
-    const RunResult run = Quadrift("--headless --drone Acro --seconds 4.5 " + Profile() + " --input " + script.string() +
-                                   " --telemetry " + (dir / "t.csv").string());
+    std::ofstream(script)
+        << "t,pitch,roll,throttle,yaw\n0,0,0,-1,0\n0.5,0,0,1,0\n2.0,0,0,0.6,0\n2.5,0,1,0.6,0\n2.8,0,0,0.6,0\n";
+    const RunResult run = Quadrift("--headless --drone Acro --seconds 4.5 " + Profile() + " --input " +
+                                   script.string() + " --telemetry " + (dir / "t.csv").string());
     ASSERT_EQ(run.code, 0) << run.out;
     std::string header;
     const std::vector<Row> rows = Read(dir / "t.csv", header);
@@ -119,7 +120,9 @@ TEST_F(AcroFlight, HeadlessFlightShowsThrustSharesRatesAndDrags) {
         fastest = std::max(fastest, r.Speed());
     }
     // It climbed hard, fast enough for the drag to matter, and the drag decayed after the roll.
-    const auto at = [&](double t) { return *std::find_if(rows.begin(), rows.end(), [t](const Row& r) { return r.t >= t; }); };
+    const auto at = [&](double t) {
+        return *std::find_if(rows.begin(), rows.end(), [t](const Row& r) { return r.t >= t; });
+    };
     EXPECT_GT(at(1.0).vy, 10.0);
     EXPECT_GT(fastest, 25.0);
     EXPECT_GT(at(3.0).angularDrag, at(4.0).angularDrag);

@@ -183,8 +183,8 @@ TEST_F(AcroDrone, ThreeSoundsFollowTheSticksAndTheSpin) {
     EXPECT_NEAR(acro().droneSound->pitch, acro().dronePitchAmplifier * sticks + 1.0f, 1e-5f);
     EXPECT_NEAR(acro().droneSound->volume, acro().soundMultiplier * sticks, 1e-5f);
     EXPECT_NEAR(acro().droneAngularSound->volume, acro().angularSoundMultiplier * 1.0f, 1e-5f);
-    EXPECT_NEAR(acro().droneStaticSound->pitch, acro().staticSoundStartPos + acro().angularVelocity * acro().staticSoundMultiplier,
-                1e-5f);
+    EXPECT_NEAR(acro().droneStaticSound->pitch,
+                acro().staticSoundStartPos + acro().angularVelocity * acro().staticSoundMultiplier, 1e-5f);
     EXPECT_GT(acro().angularVelocity, 5.0f);
 }
 
@@ -219,7 +219,8 @@ TEST_F(AcroDrone, MotorsArmOnlyOnceTheThrottleHasBeenRightDown) {
         Hold({1.0f, 0, c.stick, 0}, 30);
         const float z = game().droneCommandInput->GetData().z;
         const float expected = c.throttle >= 0.0f ? c.throttle : (z + 1.0f) * 0.5f;  // -1: half the travel above z
-        EXPECT_NEAR(app.GetVirtualAxes().GetValue(acro().right_analog_y), expected, 1e-4f) << c.mapping << " " << c.stick;
+        EXPECT_NEAR(app.GetVirtualAxes().GetValue(acro().right_analog_y), expected, 1e-4f)
+            << c.mapping << " " << c.stick;
         EXPECT_NEAR(acro().Vertical_IK, expected, 1e-4f);
         EXPECT_NEAR(acro().Vertical_WS, 1.0f, 1e-4f);
         EXPECT_NEAR(acro().Horizontal_AD, 0.0f, 1e-4f);
@@ -345,9 +346,10 @@ TEST(DroneChoice, NamesAndTheStoredChoice) {
         const char* text;
         std::optional<std::string_view> choice;
     };
-    for (const Case& c : {Case{"Racing", DroneChoice::Racing}, Case{"acro", DroneChoice::Acro}, Case{"ACRO", DroneChoice::Acro},
-                          Case{"Acro Drone", DroneChoice::Acro}, Case{"racing drone", DroneChoice::Racing}, Case{"", std::nullopt},
-                          Case{"Acrobat", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"Racing", DroneChoice::Racing}, Case{"acro", DroneChoice::Acro}, Case{"ACRO", DroneChoice::Acro},
+          Case{"Acro Drone", DroneChoice::Acro}, Case{"racing drone", DroneChoice::Racing}, Case{"", std::nullopt},
+          Case{"Acrobat", std::nullopt}}) {
         EXPECT_EQ(DroneChoice::Parse(c.text), c.choice) << c.text;
     }
     auto prefs = Preferences::InMemory();
@@ -374,7 +376,8 @@ TEST(AcroDroneFile, ReadsTheTemplateAndNamesEachFault) {
         std::string from, to, fault;
     };
     const Case cases[] = {
-        {R"("maxThrottleForce": 12.0)", R"("maxThrottleForce": 0)", "thrust.maxThrottleForce: expected a number from 0.01"},
+        {R"("maxThrottleForce": 12.0)", R"("maxThrottleForce": 0)",
+         "thrust.maxThrottleForce: expected a number from 0.01"},
         {R"("maxRollForce": 12.5)", R"("maxRolForce": 12.5)", "rates.maxRolForce: unknown key"},
         {R"("minDrag": 0.05)", R"("minDrag": 5)", "drag.minDrag: expected no more than drag.maxDrag"},
         {R"({ "time": 1, "value": 1, "slope": 1.7 })", R"({ "time": 0, "value": 1, "slope": 1.7 })",

@@ -50,8 +50,8 @@ TEST_F(FlightModel, ThrustLawOfBothThrottleMappingsOnAStillDrone) {
         float stick, thrust;
     };
     const Case cases[] = {
-        {1, 0.0f, W}, {1, 1.0f, T}, {1, -1.0f, 0.0f}, {1, -0.5f, W / 2}, {1, 0.5f, (W + T) / 2},
-        {-1, -1.0f, 0.0f}, {-1, 0.0f, T / 2}, {-1, 1.0f, T},
+        {1, 0.0f, W},           {1, 1.0f, T},      {1, -1.0f, 0.0f},  {1, -0.5f, W / 2},
+        {1, 0.5f, (W + T) / 2}, {-1, -1.0f, 0.0f}, {-1, 0.0f, T / 2}, {-1, 1.0f, T},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(ThrustAt(c.stick, c.mapping), c.thrust, 1e-3f) << "mapping " << c.mapping << " stick " << c.stick;
@@ -146,8 +146,8 @@ TEST_F(FlightModel, LabelsShowHeightAndSpeedOnAlternateQuarterSeconds) {
         float speed;
         const char* label;
     };
-    const Case cases[] = {{0, 2.5f, "9 km/h"}, {0, 10.0f, "36 km/h"}, {0, 0.0f, "0 km/h"},
-                          {1, 10.0f, "22 mph"}, {1, 2.5f, "6 mph"}, {1, 0.0f, "0 mph"}, {-1, 10.0f, "36 km/h"}};
+    const Case cases[] = {{0, 2.5f, "9 km/h"}, {0, 10.0f, "36 km/h"}, {0, 0.0f, "0 km/h"},   {1, 10.0f, "22 mph"},
+                          {1, 2.5f, "6 mph"},  {1, 0.0f, "0 mph"},    {-1, 10.0f, "36 km/h"}};
     for (const Case& c : cases) {
         prefs().SetInt(PrefKeys::ToggleImperialUnits, c.imperial);
         while (static_cast<long long>(app.GetTime().TimeSinceStart() * 4) % 2 != 0) Frames(1);
@@ -171,8 +171,17 @@ TEST_F(FlightModel, UpsideDownAtRestRespawnsAfterTheWatchdog) {
     drone().GetTransform().SetPosition(pad + Vector3{0, 0.08f, 1.5f});
     drone().GetTransform().SetEulerAngles({0, 0, 180});
     game().permissionToFly = false;
-    { auto* hf = scene().Find("Terrain")->GetComponent<HeightfieldCollider>(); printf("pad y %.3f ground %.3f ground under pad %.3f\n", pad.y, hf->SampleHeight(pad.x, pad.z+1.5f), hf->SampleHeight(pad.x, pad.z)); }
-    for (int i = 0; i < 12; ++i) { Seconds(0.1f); auto q = drone().GetTransform().GetPosition(); printf("%.2f %.2f %.2f v=%.2f up=%.2f cnt=%.2f\n", q.x-pad.x, q.y-pad.y, q.z-pad.z, dc().velocity, drone().GetTransform().GetUp().y, dc().UpsideDownCounter()); }
+    {
+        auto* hf = scene().Find("Terrain")->GetComponent<HeightfieldCollider>();
+        printf("pad y %.3f ground %.3f ground under pad %.3f\n", pad.y, hf->SampleHeight(pad.x, pad.z + 1.5f),
+               hf->SampleHeight(pad.x, pad.z));
+    }
+    for (int i = 0; i < 12; ++i) {
+        Seconds(0.1f);
+        auto q = drone().GetTransform().GetPosition();
+        printf("%.2f %.2f %.2f v=%.2f up=%.2f cnt=%.2f\n", q.x - pad.x, q.y - pad.y, q.z - pad.z, dc().velocity,
+               drone().GetTransform().GetUp().y, dc().UpsideDownCounter());
+    }
     EXPECT_GT(Vector3::Distance(drone().GetTransform().GetPosition(), pad), 1.0f);
     Seconds(1.0f);
     EXPECT_LT(Vector3::Distance(drone().GetTransform().GetPosition(), pad), 0.5f);
@@ -190,13 +199,16 @@ TEST_F(FlightModel, ChaseCameraTurnsWithTheHeadingAndScalesWithTheDrone) {
     const float distance = Vector3::Distance(chase.GetTransform().GetPosition(), drone().GetTransform().GetPosition());
     game().SizeMultiplier = 2.0f;
     Frames(1);
-    EXPECT_NEAR(Vector3::Distance(chase.GetTransform().GetPosition(), drone().GetTransform().GetPosition()), 2 * distance, 0.05f);
+    EXPECT_NEAR(Vector3::Distance(chase.GetTransform().GetPosition(), drone().GetTransform().GetPosition()),
+                2 * distance, 0.05f);
     // Behind the drone: the drone looks along +x, the camera sits at smaller x.
     EXPECT_LT(chase.GetTransform().GetPosition().x, drone().GetTransform().GetPosition().x);
 }
 
 TEST_F(FlightModel, GimbalKeepsTheOnBoardViewLevelInStableFlightOnly) {
-    GameObject* fix = drone().GetTransform().Find("FixRotation") ? &drone().GetTransform().Find("FixRotation")->GetGameObject() : nullptr;
+    GameObject* fix = drone().GetTransform().Find("FixRotation")
+                          ? &drone().GetTransform().Find("FixRotation")->GetGameObject()
+                          : nullptr;
     ASSERT_NE(fix, nullptr);
     auto* gimbal = fix->GetComponent<GimbalCamera>();
     drone().GetTransform().SetEulerAngles({20, 45, 10});

@@ -39,7 +39,9 @@ protected:
             app.RunFrame(kFrame);
         }
     }
-    Camera& OnBoard(const char* name) { return *drone().GetTransform().Find("FixRotation")->Find(name)->GetGameObject().GetComponent<Camera>(); }
+    Camera& OnBoard(const char* name) {
+        return *drone().GetTransform().Find("FixRotation")->Find(name)->GetGameObject().GetComponent<Camera>();
+    }
 
     ScriptedFingers fingers;
 };
@@ -55,7 +57,8 @@ TEST_F(Ground, ADroneRespawnedWithTheSticksHeldStaysOnItsPad) {
         const float heading = drone().GetTransform().GetEulerAngles().y;
         Fly(sticks, 3.0f);
         const Vector3 at = drone().GetTransform().GetPosition();
-        EXPECT_LT((Vector3{at.x - spawn.x, 0, at.z - spawn.z}).Magnitude(), 0.02f) << sticks.x << " " << sticks.y << " " << sticks.w;
+        EXPECT_LT((Vector3{at.x - spawn.x, 0, at.z - spawn.z}).Magnitude(), 0.02f)
+            << sticks.x << " " << sticks.y << " " << sticks.w;
         EXPECT_LT(Tilt(), 2.0f) << sticks.x << " " << sticks.y;
         EXPECT_NEAR(Numeric::DeltaAngle(drone().GetTransform().GetEulerAngles().y, heading), 0.0f, 0.5f);
         EXPECT_LT(body().GetVelocity().Magnitude(), 0.05f);
@@ -78,7 +81,8 @@ TEST_F(Ground, ANoseFirstTouchAtLowSpeedLaysTheDroneDownOnTheGround) {
         EXPECT_LT(Tilt(), 8.0f) << speed;
         // Lying on it, not in it: the centre is half the body's height above the ground.
         EXPECT_GT(AboveTerrain(drone().GetTransform().GetPosition()), 0.015f) << speed;
-        EXPECT_GT(AboveTerrain(OnBoard("FPV").GetTransform().GetPosition()), GroundClearance::Needed(OnBoard("FPV")) - 1e-3f);
+        EXPECT_GT(AboveTerrain(OnBoard("FPV").GetTransform().GetPosition()),
+                  GroundClearance::Needed(OnBoard("FPV")) - 1e-3f);
         EXPECT_TRUE(dc().IsEnabled()) << speed;
     }
 }

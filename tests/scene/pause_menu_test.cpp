@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "controls/KeyBindingRows.h"
+#include "controls/OnScreenStick.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "profile/PrefKeys.h"
 #include "scene/PauseMenu.h"
-#include "controls/OnScreenStick.h"
-#include "controls/KeyBindingRows.h"
 #include "support/GameFixture.h"
 
 using namespace qd;

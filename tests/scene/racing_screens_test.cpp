@@ -62,7 +62,8 @@ protected:
         RaceCourseGhost ghost;
         ghost.lapSeconds = lapSeconds;
         for (int i = 1; i <= 8; ++i) ghost.splits.push_back(everySplit * i);
-        ghost.samples = {{0.0, {at, Quaternion::Identity()}}, {lapSeconds, {at + Vector3{0, 0, 10}, Quaternion::Identity()}}};
+        ghost.samples = {{0.0, {at, Quaternion::Identity()}},
+                         {lapSeconds, {at + Vector3{0, 0, 10}, Quaternion::Identity()}}};
         prefs().SetString(RaceCourse::GhostKey("Field", "Meadow Loop"), ghost.Serialize());
     }
     Text& Label(const char* name) { return *scene().Find(name)->GetComponent<Text>(); }
@@ -110,16 +111,17 @@ TEST(NextGateArrowDirection, PointsWhereTheGateLiesOnlyWhenItIsOutOfThePicture) 
         Vector2 direction;
     };
     const Case cases[] = {
-        {{0, 0, 10}, false, {}},           // straight ahead
-        {{5, 2, 10}, false, {}},           // ahead, inside the frame
-        {{40, 0, 10}, true, {1, 0}},       // far to the right
-        {{0, -30, 10}, true, {0, -1}},     // below
-        {{-3, 0, -10}, true, {-1, 0}},     // behind, a little to the left: turn left
-        {{3, 20, -10}, true, {1, 0}},      // behind and high: still a turn, to the right
+        {{0, 0, 10}, false, {}},        // straight ahead
+        {{5, 2, 10}, false, {}},        // ahead, inside the frame
+        {{40, 0, 10}, true, {1, 0}},    // far to the right
+        {{0, -30, 10}, true, {0, -1}},  // below
+        {{-3, 0, -10}, true, {-1, 0}},  // behind, a little to the left: turn left
+        {{3, 20, -10}, true, {1, 0}},   // behind and high: still a turn, to the right
     };
     for (const Case& c : cases) {
         Vector2 d;
-        EXPECT_EQ(NextGateArrow::OffScreenDirection(camera, {1280, 720}, c.target, d), c.off) << c.target.x << " " << c.target.y;
+        EXPECT_EQ(NextGateArrow::OffScreenDirection(camera, {1280, 720}, c.target, d), c.off)
+            << c.target.x << " " << c.target.y;
         if (!c.off) continue;
         EXPECT_NEAR(d.x, c.direction.x, 0.05f) << c.target.x << " " << c.target.y;
         EXPECT_NEAR(d.y, c.direction.y, 0.05f) << c.target.x << " " << c.target.y;
@@ -172,7 +174,8 @@ TEST_F(RacingScreens, TheCourseDialogListsTheTenBestLapsOfEachCourseAndClosesByI
     Start();
     Frames(1);
     RaceCourseLeaderboard laps;
-    for (int i = 0; i < 12; ++i) laps.Add({40.0 + i, "2026-12-" + std::to_string(10 + i), i == 0 ? "Acro Drone" : "Racing Drone"});
+    for (int i = 0; i < 12; ++i)
+        laps.Add({40.0 + i, "2026-12-" + std::to_string(10 + i), i == 0 ? "Acro Drone" : "Racing Drone"});
     prefs().SetString(RaceCourse::LeaderboardKey("Field", "Meadow Loop"), laps.Serialize());
     app.LoadScene("Field");
     Frames(2);

@@ -6,6 +6,8 @@
 #include <map>
 #include <sstream>
 
+#include "controls/OnScreenStick.h"
+#include "i18n/RuntimeStrings.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/HeightfieldCollider.h"
@@ -16,8 +18,6 @@
 #include "profile/PrefKeys.h"
 #include "scene/CrashDetector.h"
 #include "scene/PropellerGuardStrike.h"
-#include "controls/OnScreenStick.h"
-#include "i18n/RuntimeStrings.h"
 #include "support/GameFixture.h"
 
 using namespace qd;
@@ -54,27 +54,49 @@ TEST_F(SceneFlow, FirstRunLeavesTheDocumentedStore) {
     Start();
     Frames(1);
     const std::map<std::string, std::string> expected = {
-        {"SystemStarted", "i2"}, {"LastRateDay", "i15"}, {"Control", "i1"}, {"Camera", "i2"},
-        {"SliderThrottle", "f1.7"}, {"SliderPitch", "f1"}, {"SliderRoll", "f1"}, {"SliderYaw", "f1"},
-        {"SliderCameraTilt", "f10"}, {"SliderCurveKey1", "f-0.03"}, {"SliderCurveKey2", "f1.819535"},
-        {"SliderMaxDroneTilt", "f30"}, {"SliderAngularDragAmount", "f23"}, {"SliderMass", "f0.6"},
-        {"Horizontal_Left_Inverted", "i1"}, {"Horizontal_Right_Inverted", "i1"}, {"Vertical_Left_Inverted", "i1"},
-        {"Vertical_Right_Inverted", "i1"}, {"ToggleThrottleMapping", "i1"}, {"ToggleThrottleTiltStable", "i1"},
-        {"ToggleThrottleReturn", "i1"}, {"Horizontal_Left", "tJoystick 28"}, {"Horizontal_Right", "tJoystick 28"},
-        {"Vertical_Left", "tJoystick 28"}, {"Vertical_Right", "tJoystick 28"},
-        {"Field", "i1"}, {"VisitedLocationsCount", "i1"},
+        {"SystemStarted", "i2"},
+        {"LastRateDay", "i15"},
+        {"Control", "i1"},
+        {"Camera", "i2"},
+        {"SliderThrottle", "f1.7"},
+        {"SliderPitch", "f1"},
+        {"SliderRoll", "f1"},
+        {"SliderYaw", "f1"},
+        {"SliderCameraTilt", "f10"},
+        {"SliderCurveKey1", "f-0.03"},
+        {"SliderCurveKey2", "f1.819535"},
+        {"SliderMaxDroneTilt", "f30"},
+        {"SliderAngularDragAmount", "f23"},
+        {"SliderMass", "f0.6"},
+        {"Horizontal_Left_Inverted", "i1"},
+        {"Horizontal_Right_Inverted", "i1"},
+        {"Vertical_Left_Inverted", "i1"},
+        {"Vertical_Right_Inverted", "i1"},
+        {"ToggleThrottleMapping", "i1"},
+        {"ToggleThrottleTiltStable", "i1"},
+        {"ToggleThrottleReturn", "i1"},
+        {"Horizontal_Left", "tJoystick 28"},
+        {"Horizontal_Right", "tJoystick 28"},
+        {"Vertical_Left", "tJoystick 28"},
+        {"Vertical_Right", "tJoystick 28"},
+        {"Field", "i1"},
+        {"VisitedLocationsCount", "i1"},
     };
     std::map<std::string, std::string> actual;
     for (const auto& e : prefs().Entries()) {
         std::ostringstream v;
         switch (e.kind) {
-            case Preferences::Kind::Int: v << 'i' << e.intValue; break;
+            case Preferences::Kind::Int:
+                v << 'i' << e.intValue;
+                break;
             case Preferences::Kind::Float: {
                 char buffer[32];
                 v << 'f' << std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, e.floatValue).ptr);
                 break;
             }
-            case Preferences::Kind::Text: v << 't' << e.textValue; break;
+            case Preferences::Kind::Text:
+                v << 't' << e.textValue;
+                break;
         }
         actual[e.key] = v.str();
     }
@@ -125,7 +147,8 @@ TEST_F(SceneFlow, CameraAndControlCycling) {
         char label;
     };
     const std::string prefix = controls().runtimeStrings->RequestTranslation(29);
-    for (const Control c : {Control{4, 1, 1, '2'}, Control{3, 1, 4, '1'}, Control{1, 0, 1, '2'}, Control{0, 0, 0, '1'}}) {
+    for (const Control c :
+         {Control{4, 1, 1, '2'}, Control{3, 1, 4, '1'}, Control{1, 0, 1, '2'}, Control{0, 0, 0, '1'}}) {
         prefs().SetInt(K::Control, c.stored);
         controls().ControlVoid(c.index);
         EXPECT_EQ(prefs().GetInt(K::Control), c.mode);
@@ -218,7 +241,11 @@ TEST_F(SceneFlow, ACrashIsOneCountdownOfThreeSecondsHoweverOftenItIsReported) {
     Collider& ground = *scene().FindComponent<HeightfieldCollider>();
     std::vector<PropellerGuardStrike*> guards;
     for (int i = 0; i < 4; ++i)
-        guards.push_back(drone().GetTransform().Find("Guard " + std::to_string(i))->GetGameObject().GetComponent<PropellerGuardStrike>());
+        guards.push_back(drone()
+                             .GetTransform()
+                             .Find("Guard " + std::to_string(i))
+                             ->GetGameObject()
+                             .GetComponent<PropellerGuardStrike>());
     struct Case {
         const char* name;
         // Called on every frame from the first crash until the respawn.
@@ -226,7 +253,8 @@ TEST_F(SceneFlow, ACrashIsOneCountdownOfThreeSecondsHoweverOftenItIsReported) {
     };
     const Case cases[] = {
         {"once", [] {}},
-        {"the body and its four guards, every frame", [&] {
+        {"the body and its four guards, every frame",
+         [&] {
              dc().velocity = 20.0f;
              crash().OnCollisionEnter(Collision{});
              for (PropellerGuardStrike* guard : guards) guard->OnTriggerEnter(ground);
@@ -279,8 +307,9 @@ TEST_F(SceneFlow, ThrottleHoldUnderBothMappings) {
         bool released;
     };
     // Just inside the limits: a knob position in pixels does not land on 0.1 or -0.8 exactly.
-    const Case cases[] = {{1, 0.5f, false}, {1, 0.11f, false}, {1, 0.09f, true}, {1, -1.0f, true},
-                          {-1, -0.5f, false}, {-1, -0.79f, false}, {-1, -0.81f, true}, {-1, -1.0f, true}, {0, 1.0f, true}};
+    const Case cases[] = {{1, 0.5f, false},   {1, 0.11f, false},  {1, 0.09f, true},
+                          {1, -1.0f, true},   {-1, -0.5f, false}, {-1, -0.79f, false},
+                          {-1, -0.81f, true}, {-1, -1.0f, true},  {0, 1.0f, true}};
     Start();
     Frames(1);
     prefs().SetFloat(K::SliderCurveKey1, 1.0f);  // identity curve: sticks read as they are
@@ -358,7 +387,8 @@ TEST_F(SceneFlow, RatePromptAtMostOnceADayAndNeverAfterRating) {
 }
 
 TEST_F(SceneFlow, StoreAddressAndIdentifierAreEscapedIntoTheLink) {
-    EXPECT_EQ(StoreDetailsUrl("https://s.example/", "a b&c=d"), "https://s.example/store/apps/details?id=a%20b%26c%3Dd");
+    EXPECT_EQ(StoreDetailsUrl("https://s.example/", "a b&c=d"),
+              "https://s.example/store/apps/details?id=a%20b%26c%3Dd");
 }
 
 TEST_F(SceneFlow, HoldingBClearsPreferencesOnlyInDeveloperMode) {

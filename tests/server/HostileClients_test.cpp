@@ -138,7 +138,8 @@ TEST_F(HostileClients, RoomsOfNoSizeOrOfAnyNameAreRefused) {
     }
     // A name that could start a line of the log or move a terminal's cursor never gets in.
     const auto rejectedBefore = world.Server().Counters().rejectedMessages;
-    for (const std::string& name : std::vector<std::string>{"two\nlines", "\x1b[2Jwiped", "tab\tbed", std::string("nul\0x", 5)}) {
+    for (const std::string& name :
+         std::vector<std::string>{"two\nlines", "\x1b[2Jwiped", "tab\tbed", std::string("nul\0x", 5)}) {
         std::vector<std::uint8_t> bytes;
         msg::Encode(msg::ClientMessage{msg::CreateRoom{{4, true, true, "x"}, "Field"}}, bytes);
         // The name's length byte and text sit before the scene's.
@@ -329,9 +330,9 @@ TEST(LogText, WhatPeersSendIsEscapedBeforeItIsLogged) {
         std::string in;
         std::string out;
     };
-    for (const Case& c : {Case{"plain Пилот", "plain Пилот"}, Case{"two\nlines", "two\\x0alines"},
-                          Case{"\x1b[2J", "\\x1b[2J"}, Case{"back\\slash", "back\\\\slash"},
-                          Case{"\xC2\x85next", "\\xc2\\x85next"}, Case{"\xFF", "\\xff"}}) {
+    for (const Case& c :
+         {Case{"plain Пилот", "plain Пилот"}, Case{"two\nlines", "two\\x0alines"}, Case{"\x1b[2J", "\\x1b[2J"},
+          Case{"back\\slash", "back\\\\slash"}, Case{"\xC2\x85next", "\\xc2\\x85next"}, Case{"\xFF", "\\xff"}}) {
         EXPECT_EQ(EscapeForLog(c.in), c.out) << c.in;
     }
     EXPECT_TRUE(IsPrintableUtf8("Пилот 7"));

@@ -106,7 +106,8 @@ TEST(HostileNetwork, MessagesLargerThanAnyOfOursAreRefusedBeforeTheyArePutTogeth
     }
     ASSERT_EQ(connected, 16);
     const std::vector<std::uint8_t> huge(8 * 1024 * 1024, 7);
-    for (ENetPeer* p : peers) enet_peer_send(p, 0, enet_packet_create(huge.data(), huge.size(), ENET_PACKET_FLAG_RELIABLE));
+    for (ENetPeer* p : peers)
+        enet_peer_send(p, 0, enet_packet_create(huge.data(), huge.size(), ENET_PACKET_FLAG_RELIABLE));
     const auto sending = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (std::chrono::steady_clock::now() < sending) {
         while (enet_host_service(host, &event, 5) > 0) {
@@ -161,7 +162,8 @@ TEST(HostileNetwork, APeerThatStopsReadingIsDroppedBeforeWhatWaitsForItGrowsLarg
 class HostileDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (access("/usr/bin/redis-server", X_OK) != 0) GTEST_SKIP() << "redis-server is not installed (scripts/setup brings it)";
+        if (access("/usr/bin/redis-server", X_OK) != 0)
+            GTEST_SKIP() << "redis-server is not installed (scripts/setup brings it)";
         ASSERT_TRUE(redis.Start());
         ASSERT_TRUE(server.Start({"--regions", "eu", "--directory", redis.Url()}));
     }
@@ -174,16 +176,20 @@ protected:
         const std::uint32_t id = ann.Instantiate("Racing Drone", {})->id;
         ann.SetStreamObserver(id, [this](StateStream& s, const MessageInfo&) { WriteNumberedState(s, ++written); });
         ASSERT_TRUE(udp.StepUntil([&] { return bo.FindObject(id) != nullptr; }));
-        bo.SetStreamObserver(id, [this](StateStream&, const MessageInfo& info) { lags.push_back(bo.ServiceTime() - info.sentServerTime); });
+        bo.SetStreamObserver(id, [this](StateStream&, const MessageInfo& info) {
+            lags.push_back(bo.ServiceTime() - info.sentServerTime);
+        });
     }
 
     // Asks for a room again and again, as the game's failure screen lets a player, until in one.
     bool JoinOnceItCan(RoomClient& c) {
-        return udp.StepUntil([&] {
-            if (c.IsConnectedAndReady()) c.JoinRandomRoom();
-            udp.Step(0.3);
-            return c.InRoom();
-        }, 15);
+        return udp.StepUntil(
+            [&] {
+                if (c.IsConnectedAndReady()) c.JoinRandomRoom();
+                udp.Step(0.3);
+                return c.InRoom();
+            },
+            15);
     }
 
     double P99(std::vector<double> values) const {
@@ -269,12 +275,14 @@ TEST_F(HostileDirectory, AJunkServiceOnRedisPortIsTakenForAnAbsentDirectory) {
             if (poll(&p, 1, 50) <= 0) continue;
             const int c = accept(listener, nullptr, nullptr);
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            while (!stop && std::chrono::steady_clock::now() < until && send(c, bulk.data(), bulk.size(), MSG_NOSIGNAL) > 0) {}
+            while (!stop && std::chrono::steady_clock::now() < until &&
+                   send(c, bulk.data(), bulk.size(), MSG_NOSIGNAL) > 0) {}
             close(c);
         }
     });
     ServerProcess lost;
-    const std::vector<std::string> args = {"--regions", "eu", "--directory", "redis://127.0.0.1:" + std::to_string(port)};
+    const std::vector<std::string> args = {"--regions", "eu", "--directory",
+                                           "redis://127.0.0.1:" + std::to_string(port)};
     EXPECT_FALSE(lost.Start(args)) << "it says it cannot reach the directory and stops";
     stop = true;
     junk.join();
@@ -303,7 +311,8 @@ TEST_F(HostileDirectory, FourBotsFinishTheirBattlesWhileAnAttackerDoesItsWorst) 
             peer->Service();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        peer->Send(msg::Hello{"quadrift-test", "1", role == "game" ? ServerType::GameServer : ServerType::MasterServer, "eu", ""});
+        peer->Send(msg::Hello{"quadrift-test", "1", role == "game" ? ServerType::GameServer : ServerType::MasterServer,
+                              "eu", ""});
         return peer;
     };
     // Rooms whose names once made keys of each other's; a room of no limit; names the server

@@ -30,9 +30,11 @@ private:
 const GivenOnCommandLine kNothingGiven = [](std::string_view) { return false; };
 
 TEST(ServerConfigFile, TakesEachKeyUnlessTheCommandLineGaveIt) {
-    std::istringstream in("# the room server\nport = 7001\nregions = eu, us  # two\n\nbind = 127.0.0.1\napp-id = quadrift\n");
+    std::istringstream in(
+        "# the room server\nport = 7001\nregions = eu, us  # two\n\nbind = 127.0.0.1\napp-id = quadrift\n");
     ServerOptions options;
-    EXPECT_EQ(ReadServerConfig(in, "s.conf", options, [](std::string_view key) { return key == "bind"; }), std::nullopt);
+    EXPECT_EQ(ReadServerConfig(in, "s.conf", options, [](std::string_view key) { return key == "bind"; }),
+              std::nullopt);
     EXPECT_EQ(options.port, 7001);
     EXPECT_EQ(options.regions, "eu, us");
     EXPECT_EQ(options.bind, "0.0.0.0");
@@ -45,8 +47,9 @@ TEST(ServerConfigFile, AFileWithoutBoundsIsRefusedWithinThem) {
         const char* says;
     };
     // Zeros make one long line; line breaks make many empty ones, up to the file's bound.
-    for (const Case& c : {Case{'\0', "s.conf line 1: longer than 1024 bytes"}, Case{'\n', "s.conf: larger than the 65536 bytes"},
-                          Case{'#', "s.conf line 1: longer than 1024 bytes"}}) {
+    for (const Case& c :
+         {Case{'\0', "s.conf line 1: longer than 1024 bytes"}, Case{'\n', "s.conf: larger than the 65536 bytes"},
+          Case{'#', "s.conf line 1: longer than 1024 bytes"}}) {
         Endless endless(c.fill);
         std::istream in(&endless);
         ServerOptions options;

@@ -5,13 +5,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/EnetClientTransport.h"
 #include "server/EmbeddedServer.h"
 #include "support/LoopbackWorld.h"
 #include "support/Processes.h"
-#include "support/RunQuadrift.h"
 #include "support/RawPeer.h"
+#include "support/RunQuadrift.h"
 #include "support/UdpClients.h"
-#include "platform/net/EnetClientTransport.h"
 
 namespace qd::testing {
 namespace {
@@ -50,7 +50,6 @@ TEST(ServerBinary, AConfigFileWithAnUnknownKeyIsNamed) {
     EXPECT_EQ(run.code, 2);
     EXPECT_NE(run.out.find("line 3: unknown key \"colour\""), std::string::npos) << run.out;
 }
-
 
 TEST(ServerProcess, PlayersMeetInOneRoomOverUdp) {
     ServerProcess server;
@@ -102,7 +101,8 @@ TEST(ServerProcess, PlayersMeetInOneRoomOverUdp) {
     server.Stop();
     const auto lines = server.Lines();
     auto logged = [&](const std::string& words) {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(words) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(words) != std::string::npos; });
     };
     EXPECT_TRUE(logged("connection 1 from 127.0.0.1:"));
     EXPECT_TRUE(logged(" created in eu (3 players)"));
@@ -172,7 +172,8 @@ TEST(ServerProcess, OnSeveralPortsItSpreadsMastersAndRoomsOverThem) {
     ASSERT_TRUE(udp.Create(*players[1], 2));
     ASSERT_TRUE(udp.JoinRandom(*players[2]));
     ASSERT_TRUE(udp.JoinRandom(*players[3]));
-    ASSERT_TRUE(udp.StepUntil([&] { return players[0]->PlayerList().size() == 2 && players[1]->PlayerList().size() == 2; }));
+    ASSERT_TRUE(
+        udp.StepUntil([&] { return players[0]->PlayerList().size() == 2 && players[1]->PlayerList().size() == 2; }));
 }
 
 TEST(EmbeddedServer, RunsInsideTheGamesProcessAndStopsCleanly) {

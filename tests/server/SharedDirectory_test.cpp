@@ -16,7 +16,8 @@ namespace {
 class SharedDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (access("/usr/bin/redis-server", X_OK) != 0) GTEST_SKIP() << "redis-server is not installed (scripts/setup brings it)";
+        if (access("/usr/bin/redis-server", X_OK) != 0)
+            GTEST_SKIP() << "redis-server is not installed (scripts/setup brings it)";
         ASSERT_TRUE(redis.Start()) << "redis-server would not start";
         ASSERT_TRUE(a.Start({"--regions", "eu", "--directory", redis.Url()}));
         ASSERT_TRUE(b.Start({"--regions", "eu", "--directory", redis.Url()}));
@@ -46,11 +47,13 @@ TEST_F(SharedDirectory, AnyProcessFindsTheRoomsOfTheOthers) {
     EXPECT_EQ(creator.PlayerList()[1].userId, joiner.LocalPlayer().userId);
     // Both processes count the region the same, each publishing its part every half second.
     RoomClient& tool = OnMaster(b, "Tool");
-    EXPECT_TRUE(udp.StepUntil([&] {
-        tool.RequestFigures();
-        udp.Step(0.1);
-        return tool.Figures().rooms == 1 && tool.Figures().playersInRooms == 2;
-    }, 5));
+    EXPECT_TRUE(udp.StepUntil(
+        [&] {
+            tool.RequestFigures();
+            udp.Step(0.1);
+            return tool.Figures().rooms == 1 && tool.Figures().playersInRooms == 2;
+        },
+        5));
 }
 
 TEST_F(SharedDirectory, TwoJoinsRacingForTheLastSeatNeverOverfillTheRoom) {
@@ -83,11 +86,13 @@ TEST_F(SharedDirectory, AKilledProcessLeavesTheDirectoryWithItsRoomsWithinThreeS
 
     b.Stop(SIGKILL);
     const auto killed = std::chrono::steady_clock::now();
-    ASSERT_TRUE(udp.StepUntil([&] {
-        watcher.RequestFigures();
-        udp.Step(0.1);
-        return watcher.Figures().rooms == 1;
-    }, 10));
+    ASSERT_TRUE(udp.StepUntil(
+        [&] {
+            watcher.RequestFigures();
+            udp.Step(0.1);
+            return watcher.Figures().rooms == 1;
+        },
+        10));
     const double gone = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
     EXPECT_LE(gone, 3.0);
     // A's room goes on: a newcomer finds it and only it.

@@ -33,7 +33,7 @@ TEST_F(Calibration, TheAxisThatMovedMostSinceCentredIsAssigned) {
     const Case cases[] = {
         {{{3, 0.9f}, {5, -0.4f}}, "Joystick 3"},
         {{{7, -0.6f}, {2, 0.6f}}, "Joystick 2"},  // a tie keeps the lower number
-        {{}, "Joystick 1"},                        // nothing moved
+        {{}, "Joystick 1"},                       // nothing moved
         {{{28, 1.0f}}, "Joystick 28"},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/input/KeyNames.h"
-#include "profile/PrefKeys.h"
-#include "controls/OnScreenStick.h"
 #include "controls/KeyBindings.h"
 #include "controls/KeyboardStick.h"
+#include "controls/OnScreenStick.h"
+#include "platform/input/KeyNames.h"
+#include "profile/PrefKeys.h"
 #include "settings/SettingsController.h"
 #include "support/GameFixture.h"
 
@@ -80,10 +80,22 @@ TEST_F(Keyboard, TheDefaultKeysFlyEveryLayoutThroughTheSticks) {
         float sign;
     };
     const Case cases[] = {
-        {1, "w", "IK", 1}, {1, "a", "RotateLeftRight", -1}, {1, "up", "ForwardBackward", 1}, {1, "right", "TiltLeftRight", 1},
-        {2, "w", "ForwardBackward", 1}, {2, "d", "TiltLeftRight", 1}, {2, "up", "IK", 1}, {2, "left", "RotateLeftRight", -1},
-        {3, "s", "IK", -1}, {3, "d", "TiltLeftRight", 1}, {3, "down", "ForwardBackward", -1}, {3, "right", "RotateLeftRight", 1},
-        {4, "w", "ForwardBackward", 1}, {4, "a", "RotateLeftRight", -1}, {4, "up", "IK", 1}, {4, "left", "TiltLeftRight", -1},
+        {1, "w", "IK", 1},
+        {1, "a", "RotateLeftRight", -1},
+        {1, "up", "ForwardBackward", 1},
+        {1, "right", "TiltLeftRight", 1},
+        {2, "w", "ForwardBackward", 1},
+        {2, "d", "TiltLeftRight", 1},
+        {2, "up", "IK", 1},
+        {2, "left", "RotateLeftRight", -1},
+        {3, "s", "IK", -1},
+        {3, "d", "TiltLeftRight", 1},
+        {3, "down", "ForwardBackward", -1},
+        {3, "right", "RotateLeftRight", 1},
+        {4, "w", "ForwardBackward", 1},
+        {4, "a", "RotateLeftRight", -1},
+        {4, "up", "IK", 1},
+        {4, "left", "TiltLeftRight", -1},
     };
     for (const Case& c : cases) {
         Layout(c.mode, 1);  // every axis springs, the throttle from the centre
@@ -93,10 +105,10 @@ TEST_F(Keyboard, TheDefaultKeysFlyEveryLayoutThroughTheSticks) {
         EXPECT_GT(held * c.sign, 0.35f) << c.mode << " " << c.key;
         // And it is what the flight model is told.
         const Vector4 command = game().droneCommandInput->GetData();
-        const float sent = std::string_view(c.axis) == "IK" ? command.z
+        const float sent = std::string_view(c.axis) == "IK"                ? command.z
                            : std::string_view(c.axis) == "ForwardBackward" ? command.x
-                           : std::string_view(c.axis) == "TiltLeftRight" ? command.y
-                                                                          : command.w;
+                           : std::string_view(c.axis) == "TiltLeftRight"   ? command.y
+                                                                           : command.w;
         EXPECT_FLOAT_EQ(sent, held) << c.mode << " " << c.key;
         input->SetKey(c.key, false);
         Seconds(0.5f);
@@ -115,7 +127,8 @@ TEST_F(Keyboard, AHeldThrottleKeyClimbsAndARestingThrottleStaysUp) {
     EXPECT_FLOAT_EQ(Axis("IK"), throttle);  // let go, it stays
     EXPECT_GT(drone().GetTransform().GetPosition().y, y0 + 1.0f);
     // The knob shows it.
-    EXPECT_NEAR(left().GetTransform().GetPosition().y, left().RestPosition().y + throttle * left().TravelPixels(), 0.01f);
+    EXPECT_NEAR(left().GetTransform().GetPosition().y, left().RestPosition().y + throttle * left().TravelPixels(),
+                0.01f);
 }
 
 TEST_F(Keyboard, TheMouseHoldsOneStickWhileKeysFlyTheOther) {

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "controls/KeyBindingRows.h"
+#include "controls/KeyBindingsText.h"
+#include "controls/OnScreenStick.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "profile/PrefKeys.h"
-#include "controls/OnScreenStick.h"
-#include "controls/KeyBindingRows.h"
-#include "controls/KeyBindingsText.h"
 #include "settings/SettingsController.h"
 #include "support/GameFixture.h"
 

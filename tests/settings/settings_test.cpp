@@ -2,6 +2,10 @@
 
 #include <functional>
 
+#include "controls/OnScreenStick.h"
+#include "controls/StickTouchArea.h"
+#include "i18n/RuntimeStrings.h"
+#include "i18n/Translator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
@@ -9,11 +13,7 @@
 #include "platform/ui/TextPicture.h"
 #include "platform/ui/Toggle.h"
 #include "profile/PrefKeys.h"
-#include "controls/OnScreenStick.h"
-#include "controls/StickTouchArea.h"
 #include "settings/SettingsController.h"
-#include "i18n/Translator.h"
-#include "i18n/RuntimeStrings.h"
 #include "support/GameFixture.h"
 
 using namespace qd;
@@ -34,7 +34,8 @@ protected:
     VirtualAxisRegistry& axes() { return app.GetVirtualAxes(); }
     void Drag(OnScreenStick& stick, float h, float v) {
         PointerEventData e;
-        e.position = {stick.RestPosition().x + h * stick.TravelPixels(), stick.RestPosition().y + v * stick.TravelPixels()};
+        e.position = {stick.RestPosition().x + h * stick.TravelPixels(),
+                      stick.RestPosition().y + v * stick.TravelPixels()};
         stick.OnDrag(e);
     }
     // The scene again on a device in `language`, the sticks in layout 1.
@@ -83,14 +84,16 @@ TEST_F(Settings, PresetColumnsAndWhatTheyLeaveAlone) {
         const char *throttleShown, *rotationShown, *tiltShown;
     };
     // In an order where each column differs from the one before it in what is shown.
-    const Column columns[] = {{"Default", &SettingsController::DefaultValues, 1.7f, 1, 20, 1, 1, -1, "1.7", "1.0", "20"},
-                              {"Pro", &SettingsController::ProValues, 4.8f, 2, 35, -1, -1, -1, "4.8", "2.0", "35"},
-                              {"Beginner", &SettingsController::BeginnerValues, 1.7f, 1, 10, 1, 1, 1, "1.7", "1.0", "10"},
-                              {"Amateur", &SettingsController::AmateurValues, 3, 1.5f, 30, 1, -1, -1, "3.0", "1.5", "30"}};
+    const Column columns[] = {
+        {"Default", &SettingsController::DefaultValues, 1.7f, 1, 20, 1, 1, -1, "1.7", "1.0", "20"},
+        {"Pro", &SettingsController::ProValues, 4.8f, 2, 35, -1, -1, -1, "4.8", "2.0", "35"},
+        {"Beginner", &SettingsController::BeginnerValues, 1.7f, 1, 10, 1, 1, 1, "1.7", "1.0", "10"},
+        {"Amateur", &SettingsController::AmateurValues, 3, 1.5f, 30, 1, -1, -1, "3.0", "1.5", "30"}};
     for (const Column& c : columns) {
         (settings().*c.apply)();
         EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), c.throttle);
-        for (auto key : {K::SliderPitch, K::SliderRoll, K::SliderYaw}) EXPECT_FLOAT_EQ(prefs().GetFloat(key), c.rotation);
+        for (auto key : {K::SliderPitch, K::SliderRoll, K::SliderYaw})
+            EXPECT_FLOAT_EQ(prefs().GetFloat(key), c.rotation);
         EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderCameraTilt), c.tilt);
         EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderCurveKey1), -0.03f);
         EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderCurveKey2), 1.819535f);
@@ -98,7 +101,8 @@ TEST_F(Settings, PresetColumnsAndWhatTheyLeaveAlone) {
         EXPECT_EQ(prefs().GetInt(K::ToggleThrottleMapping), c.mapping);
         EXPECT_EQ(prefs().GetInt(K::ToggleThrottleTiltStable), c.tiltStable);
         EXPECT_EQ(prefs().GetInt(K::ToggleThrottleReturn), c.ret);
-        for (auto key : {K::HorizontalLeftInverted, K::HorizontalRightInverted, K::VerticalLeftInverted, K::VerticalRightInverted})
+        for (auto key :
+             {K::HorizontalLeftInverted, K::HorizontalRightInverted, K::VerticalLeftInverted, K::VerticalRightInverted})
             EXPECT_EQ(prefs().GetInt(key), 1);
         EXPECT_FLOAT_EQ(settings().SliderThrottle->GetValue(), c.throttle) << c.name;
         EXPECT_EQ(TextOf(settings().TextThrottle), c.throttleShown);
@@ -142,9 +146,13 @@ TEST_F(Settings, TheInputCurveShapesEveryStickAndKeepsItsSign) {
     struct Case {
         float k1, k2, raw, shaped;
     };
-    const Case cases[] = {{1, 1, 0.5f, 0.5f}, {1, 1, -0.5f, -0.5f}, {1, 1, 0.0f, 0.0f},
-                          {0.2f, 1.54f, 0.5f, 0.3325f}, {0.2f, 1.54f, 1.0f, 1.0f},
-                          {-0.03f, 1.819535f, 0.02f, 0.0f}, {-0.03f, 1.819535f, -0.5f, -0.2688f}};
+    const Case cases[] = {{1, 1, 0.5f, 0.5f},
+                          {1, 1, -0.5f, -0.5f},
+                          {1, 1, 0.0f, 0.0f},
+                          {0.2f, 1.54f, 0.5f, 0.3325f},
+                          {0.2f, 1.54f, 1.0f, 1.0f},
+                          {-0.03f, 1.819535f, 0.02f, 0.0f},
+                          {-0.03f, 1.819535f, -0.5f, -0.2688f}};
     for (const Case& c : cases) {
         prefs().SetFloat(K::SliderCurveKey1, c.k1);
         prefs().SetFloat(K::SliderCurveKey2, c.k2);
@@ -252,7 +260,8 @@ TEST_F(Settings, TheKnobTravelsInsideItsRingAtEveryScreenSize) {
         app.LoadScene("Field");
         Frames(2);
         for (OnScreenStick* stick : {&left(), &right()}) {
-            const Rect ring = stick->GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
+            const Rect ring =
+                stick->GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
             const float knob = 0.5f * stick->GetGameObject().GetComponent<RectTransform>()->GetSize().x;
             EXPECT_NEAR(stick->TravelPixels() + knob, 0.5f * ring.width, 0.01f) << c.width << "x" << c.height;
             // Dragged far out on a diagonal: full deflection on both axes, the knob at the rim.
@@ -309,15 +318,19 @@ TEST_F(Settings, LanguagesPickTheirTablesAndCaptions) {
         std::string prefix;
     };
     const RuntimeStrings& table = *controls().runtimeStrings;
-    const Case cases[] = {{SystemLanguage::English, 0, table.English[29]}, {SystemLanguage::Russian, 1, table.Russian[29]},
-                          {SystemLanguage::Indonesian, 2, table.Indonesian[29]}, {SystemLanguage::Portuguese, 3, table.Portuguese[29]},
-                          {SystemLanguage::French, 0, table.English[29]}, {SystemLanguage::German, 0, table.English[29]}};
+    const Case cases[] = {
+        {SystemLanguage::English, 0, table.English[29]},       {SystemLanguage::Russian, 1, table.Russian[29]},
+        {SystemLanguage::Indonesian, 2, table.Indonesian[29]}, {SystemLanguage::Portuguese, 3, table.Portuguese[29]},
+        {SystemLanguage::French, 0, table.English[29]},        {SystemLanguage::German, 0, table.English[29]}};
     for (const Case& c : cases) {
         StartInLayoutOne(c.language);
         EXPECT_EQ(TextOf(controls().ControlText), c.prefix + "2");
         EXPECT_EQ(left().LangIndex, c.column);
         ASSERT_TRUE(left().JText && left().JText->sprite);
-        EXPECT_NE(left().JText->sprite->name.find(c.column == 0 ? "_en" : c.column == 1 ? "_ru" : c.column == 2 ? "_id" : "_pt"),
+        EXPECT_NE(left().JText->sprite->name.find(c.column == 0   ? "_en"
+                                                  : c.column == 1 ? "_ru"
+                                                  : c.column == 2 ? "_id"
+                                                                  : "_pt"),
                   std::string::npos);
     }
     // Fixed labels translate themselves once, line breaks included.
@@ -396,8 +409,10 @@ TEST_F(Settings, TheUnitsToggleStoresImperialOrMetricAndEveryInstrumentFollows) 
 }
 
 TEST_F(Settings, SwitchingToTheGamepadFliesWithItAtOnce) {
-    const std::pair<std::string_view, const char*> axes[] = {
-        {K::VerticalLeft, "Joystick 2"}, {K::HorizontalLeft, "Joystick 1"}, {K::VerticalRight, "Joystick 5"}, {K::HorizontalRight, "Joystick 4"}};
+    const std::pair<std::string_view, const char*> axes[] = {{K::VerticalLeft, "Joystick 2"},
+                                                             {K::HorizontalLeft, "Joystick 1"},
+                                                             {K::VerticalRight, "Joystick 5"},
+                                                             {K::HorizontalRight, "Joystick 4"}};
     for (const auto& [key, axis] : axes) prefs().SetString(key, axis);
     input->SetAxis("Joystick 2", 0.0f);  // throttle resting at the centre: hover
     const float y0 = drone().GetTransform().GetPosition().y;
@@ -418,7 +433,8 @@ TEST_F(Settings, TurningTheCentredThrottleOffOnThePadLeavesTheDroneOnIt) {
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"the toggle", [this] {
+        {"the toggle",
+         [this] {
              settings().ToggleThrottleMapping->SetIsOnWithoutNotify(false);
              settings().SetSettingsWindow(18);
          }},
@@ -479,12 +495,15 @@ TEST_F(Settings, TheLayoutButtonOffersTheNextLayoutAndItsTextsFitTheirBoxesInEve
         SystemLanguage language;
         const char* offer;  // the layout button in layout 1
     };
-    const Case cases[] = {{SystemLanguage::English, "Switch to layout 2"}, {SystemLanguage::Russian, "На раскладку 2"},
-                          {SystemLanguage::Indonesian, "Ganti ke tata letak 2"}, {SystemLanguage::Portuguese, "Mudar para o layout 2"}};
+    const Case cases[] = {{SystemLanguage::English, "Switch to layout 2"},
+                          {SystemLanguage::Russian, "На раскладку 2"},
+                          {SystemLanguage::Indonesian, "Ganti ke tata letak 2"},
+                          {SystemLanguage::Portuguese, "Mudar para o layout 2"}};
     // A label fits when its text, drawn in the game's font at its size, is no wider than its rect.
     auto fits = [](const Text& label) {
         const float width = label.GetGameObject().GetComponent<RectTransform>()->GetSize().x;
-        const auto picture = TextPicture::Render(label.GetText(), label.fontSize, {1, 1, 1, 1}, label.fontStyle == FontStyle::Bold);
+        const auto picture =
+            TextPicture::Render(label.GetText(), label.fontSize, {1, 1, 1, 1}, label.fontStyle == FontStyle::Bold);
         return picture && static_cast<float>(picture->Width() - 2 * TextPicture::kPadding) <= width;
     };
     for (const Case& c : cases) {

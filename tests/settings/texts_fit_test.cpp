@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "controls/OnScreenStick.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextPicture.h"
 #include "profile/PrefKeys.h"
-#include "controls/OnScreenStick.h"
 #include "support/GameFixture.h"
 
 using namespace qd;
@@ -26,7 +26,9 @@ struct Screen {
     int width, height;
 };
 
-void PrintTo(const Screen& s, std::ostream* out) { *out << static_cast<int>(s.language) << " " << s.width << "x" << s.height; }
+void PrintTo(const Screen& s, std::ostream* out) {
+    *out << static_cast<int>(s.language) << " " << s.width << "x" << s.height;
+}
 
 // Ink width of one line of `text` as the game's font draws it at `pixels`.
 float InkWidth(const std::string& text, float pixels, bool bold) {
@@ -77,8 +79,8 @@ TEST_P(TextsFit, EveryTextOfEveryScreenFitsItsBox) {
     app.LoadScene("Field");
     Frames(2);
     courses().SelectTrack(0);
-    for (const char* name : {"Settings Window", "Guide 0", "Pause Menu", "ChooseTracks", "RateObject", "SelectMode", "Calibration Page",
-                             "ZeroTheTrottle", "Keyboard Hint", "Setup Wizard", "Keys Waiting"})
+    for (const char* name : {"Settings Window", "Guide 0", "Pause Menu", "ChooseTracks", "RateObject", "SelectMode",
+                             "Calibration Page", "ZeroTheTrottle", "Keyboard Hint", "Setup Wizard", "Keys Waiting"})
         scene().Find(name)->SetActive(true);
     Frames(2);  // the labels translate themselves as they are first shown
     int checked = 0;
@@ -93,10 +95,11 @@ TEST_P(TextsFit, EveryTextOfEveryScreenFitsItsBox) {
         const Rect r = rt->GetScreenRect();
         EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= static_cast<float>(s.width) + 0.5f &&
                     r.y + r.height <= static_cast<float>(s.height) + 0.5f)
-            << label->GetGameObject().GetName() << " runs off the screen: " << r.x << ", " << r.y << " " << r.width << " x " << r.height;
+            << label->GetGameObject().GetName() << " runs off the screen: " << r.x << ", " << r.y << " " << r.width
+            << " x " << r.height;
         EXPECT_TRUE(lines > 0 && static_cast<float>(lines) * pixels <= box.y + 0.5f * pixels)
-            << label->GetGameObject().GetName() << ": \"" << label->GetText() << "\" needs " << lines << " lines of " << pixels
-            << " px in " << box.x << " x " << box.y;
+            << label->GetGameObject().GetName() << ": \"" << label->GetText() << "\" needs " << lines << " lines of "
+            << pixels << " px in " << box.x << " x " << box.y;
     }
     EXPECT_GT(checked, 100);
     // The cards the texts sit on are on the screen too.
@@ -104,13 +107,15 @@ TEST_P(TextsFit, EveryTextOfEveryScreenFitsItsBox) {
         const Rect r = card->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
         EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= static_cast<float>(s.width) + 0.5f &&
                     r.y + r.height <= static_cast<float>(s.height) + 0.5f)
-            << card->GetGameObject().GetName() << " runs off the screen: " << r.x << ", " << r.y << " " << r.width << " x " << r.height;
+            << card->GetGameObject().GetName() << " runs off the screen: " << r.x << ", " << r.y << " " << r.width
+            << " x " << r.height;
     }
 
     // The sticks' captions ("Throttle / Yaw") shrink to their cards; they stay as large as the
     // other captions of the flying screen.
     for (OnScreenStick* stick : {game().LeftScreenJoystick.Get(), game().RightScreenJoystick.Get()}) {
-        for (const OnScreenStick::Captions* mode : {&stick->modeSprite1, &stick->modeSprite2, &stick->modeSprite3, &stick->modeSprite4}) {
+        for (const OnScreenStick::Captions* mode :
+             {&stick->modeSprite1, &stick->modeSprite2, &stick->modeSprite3, &stick->modeSprite4}) {
             const auto& picture = mode->at(static_cast<std::size_t>(stick->LangIndex));
             const Image& image = *stick->JText;
             const Vector2 box = image.GetGameObject().GetComponent<RectTransform>()->GetSize();
@@ -130,9 +135,10 @@ std::string ScreenName(const ::testing::TestParamInfo<Screen>& p) {
     return language + (p.param.width > p.param.height ? "Landscape" : "Portrait");
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, TextsFit,
-                         ::testing::Values(Screen{SystemLanguage::English, 1280, 720}, Screen{SystemLanguage::English, 720, 1280},
-                                           Screen{SystemLanguage::Russian, 1280, 720}, Screen{SystemLanguage::Russian, 720, 1280},
-                                           Screen{SystemLanguage::Indonesian, 1280, 720}, Screen{SystemLanguage::Indonesian, 720, 1280},
-                                           Screen{SystemLanguage::Portuguese, 1280, 720}, Screen{SystemLanguage::Portuguese, 720, 1280}),
-                         ScreenName);
+INSTANTIATE_TEST_SUITE_P(
+    Settings, TextsFit,
+    ::testing::Values(Screen{SystemLanguage::English, 1280, 720}, Screen{SystemLanguage::English, 720, 1280},
+                      Screen{SystemLanguage::Russian, 1280, 720}, Screen{SystemLanguage::Russian, 720, 1280},
+                      Screen{SystemLanguage::Indonesian, 1280, 720}, Screen{SystemLanguage::Indonesian, 720, 1280},
+                      Screen{SystemLanguage::Portuguese, 1280, 720}, Screen{SystemLanguage::Portuguese, 720, 1280}),
+    ScreenName);

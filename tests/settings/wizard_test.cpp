@@ -99,7 +99,9 @@ TEST_F(Wizard, ANewPlayerIsWalkedThroughAfterChoosingTheSticks) {
     scene().Find("SelectMode OK")->GetComponent<Button>()->Press();
     EXPECT_TRUE(wizardObject().IsActiveInHierarchy());
     EXPECT_EQ(ShownPage(), 0);
-    auto next = [&](int page) { wizard().Screens[page]->GetTransform().Find("Next")->GetGameObject().GetComponent<Button>()->Press(); };
+    auto next = [&](int page) {
+        wizard().Screens[page]->GetTransform().Find("Next")->GetGameObject().GetComponent<Button>()->Press();
+    };
     next(0);
     EXPECT_EQ(ShownPage(), 1);
     next(1);

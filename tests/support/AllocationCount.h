@@ -6,4 +6,4 @@ namespace qd {
 // AllocationCount.cpp, replacing the library's for the whole program.
 long AllocationCount();
 
-} // namespace qd
+}  // namespace qd

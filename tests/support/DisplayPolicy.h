@@ -18,8 +18,8 @@ inline bool DisplayRequired() {
 }  // namespace qd::testing
 
 // Ends the test: a failure when a display is required, a skip otherwise.
-#define QD_NO_DISPLAY(why)                                                                   \
-    do {                                                                                     \
+#define QD_NO_DISPLAY(why)                                                                                \
+    do {                                                                                                  \
         if (::qd::testing::DisplayRequired()) GTEST_FAIL() << "no display, and one is required: " << why; \
-        GTEST_SKIP() << "no display: " << why;                                               \
+        GTEST_SKIP() << "no display: " << why;                                                            \
     } while (false)

@@ -33,8 +33,7 @@ class LoopbackWorld {
 public:
     static constexpr const char* kAddress = "loop:server";
 
-    explicit LoopbackWorld(std::uint64_t seed = 7, ServerConfig config = {})
-        : network(clock, seed), directory(clock) {
+    explicit LoopbackWorld(std::uint64_t seed = 7, ServerConfig config = {}) : network(clock, seed), directory(clock) {
         serverLog.AddSink(serverLines);
         config.publicAddress = kAddress;
         AddServer(kAddress, std::move(config));
@@ -163,8 +162,12 @@ public:
     void OnLeftRoom() override { lines.push_back("left"); }
     void OnPlayerEnteredRoom(const Player& p) override { lines.push_back("entered " + std::to_string(p.actorNumber)); }
     void OnPlayerLeftRoom(const Player& p) override { lines.push_back("player left " + std::to_string(p.actorNumber)); }
-    void OnDisconnected(DisconnectCause cause) override { lines.push_back("disconnected " + std::to_string(static_cast<int>(cause))); }
-    void OnObjectCreated(const NetworkedObject& o) override { lines.push_back("created " + std::to_string(o.id) + " " + o.templateName); }
+    void OnDisconnected(DisconnectCause cause) override {
+        lines.push_back("disconnected " + std::to_string(static_cast<int>(cause)));
+    }
+    void OnObjectCreated(const NetworkedObject& o) override {
+        lines.push_back("created " + std::to_string(o.id) + " " + o.templateName);
+    }
     void OnObjectRemoved(const NetworkedObject& o) override { lines.push_back("removed " + std::to_string(o.id)); }
 
     bool Has(const std::string& line) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "battle/BattleFlow.h"
+#include "battle/BattleJoining.h"
 #include "content/GameContent.h"
 #include "platform/core/App.h"
 #include "platform/core/CapturingLogSink.h"
@@ -15,8 +17,6 @@
 #include "platform/net/RoomClient.h"
 #include "platform/net/RoomClients.h"
 #include "platform/services/MemoryAnalytics.h"
-#include "battle/BattleFlow.h"
-#include "battle/BattleJoining.h"
 #include "scene/CourseChoice.h"
 #include "scene/Game.h"
 #include "support/LoopbackWorld.h"
@@ -69,8 +69,9 @@ public:
     explicit LoopbackPlayers(ServerConfig config = {}) : world(7, std::move(config)) {}
 
     PlayerApp& Add(ServiceSettings settings = LoopbackWorld::Settings(), const std::string& scene = "Field") {
-        players.push_back(MakePlayerApp(std::move(settings), std::make_unique<RoomClient>(world.network.MakeClient(), world.clock),
-                                        nullptr, scene));
+        players.push_back(MakePlayerApp(std::move(settings),
+                                        std::make_unique<RoomClient>(world.network.MakeClient(), world.clock), nullptr,
+                                        scene));
         return players.back();
     }
 
@@ -104,7 +105,8 @@ public:
 // Players over real UDP, their frames as long as the real time they take: the way the game runs.
 class UdpPlayers {
 public:
-    PlayerApp& Add(ServiceSettings settings, std::unique_ptr<LocalServer> localServer = nullptr, const std::string& scene = "Field") {
+    PlayerApp& Add(ServiceSettings settings, std::unique_ptr<LocalServer> localServer = nullptr,
+                   const std::string& scene = "Field") {
         players.push_back(MakePlayerApp(std::move(settings), MakeUdpRoomClient(), std::move(localServer), scene));
         return players.back();
     }

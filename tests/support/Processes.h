@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -125,7 +125,8 @@ private:
 class ServerProcess {
 public:
     bool Start(std::vector<std::string> args = {}) {
-        std::vector<std::string> argv = {std::string(QD_BINARY_DIR) + "/quadrift-server", "--port", "0", "--bind", "127.0.0.1"};
+        std::vector<std::string> argv = {std::string(QD_BINARY_DIR) + "/quadrift-server", "--port", "0", "--bind",
+                                         "127.0.0.1"};
         argv.insert(argv.end(), args.begin(), args.end());
         if (!process.Start(argv)) return false;
         std::string line;

@@ -11,10 +11,13 @@ namespace qd::testing {
 
 // A connection that speaks the protocol by hand, to send what the client never would.
 struct RawPeer : ClientTransportHandler {
-    explicit RawPeer(LoopbackWorld& world, const std::string& host = "loopback", const std::string& address = LoopbackWorld::kAddress)
+    explicit RawPeer(LoopbackWorld& world, const std::string& host = "loopback",
+                     const std::string& address = LoopbackWorld::kAddress)
         : RawPeer(world.network.MakeClient(host), address) {}
     // Over any transport: real UDP, say.
-    RawPeer(std::unique_ptr<ClientTransport> t, const std::string& address) : transport(std::move(t)) { transport->Connect(address); }
+    RawPeer(std::unique_ptr<ClientTransport> t, const std::string& address) : transport(std::move(t)) {
+        transport->Connect(address);
+    }
     void OnTransportConnected() override { connected = true; }
     void OnTransportReceived(Channel, std::span<const std::uint8_t> bytes) override {
         msg::Fault fault;

@@ -16,8 +16,10 @@ struct RunResult {
 // Runs one of the project's programs (quadrift, quadrift-server, quadrift-load) as a user
 // would, with these command-line arguments; `environment` goes before it on the command line
 // (as `env -u DISPLAY`, say).
-inline RunResult RunProgram(const std::string& program, const std::string& arguments, const std::string& environment = {}) {
-    const std::string command = environment + " " + std::string(QD_BINARY_DIR) + "/" + program + " " + arguments + " 2>&1";
+inline RunResult RunProgram(const std::string& program, const std::string& arguments,
+                            const std::string& environment = {}) {
+    const std::string command =
+        environment + " " + std::string(QD_BINARY_DIR) + "/" + program + " " + arguments + " 2>&1";
     RunResult run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;

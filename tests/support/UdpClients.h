@@ -49,7 +49,9 @@ public:
         return c.CreateRoom({max, true, true, {}}) && StepUntil([&] { return c.InRoom(); });
     }
 
-    bool JoinRandom(RoomClient& c) { return c.JoinRandomRoom() && StepUntil([&] { return c.InRoom(); }); }
+    bool JoinRandom(RoomClient& c) {
+        return c.JoinRandomRoom() && StepUntil([&] { return c.InRoom(); });
+    }
 
     SteadyClock clock;
     std::vector<std::unique_ptr<RoomClient>> clients;

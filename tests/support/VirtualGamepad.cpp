@@ -49,7 +49,8 @@ void VirtualGamepad::Unplug() {
 void VirtualGamepad::SetAxis(int axis, float value) {
     if (!joystick_) return;
     const float clamped = std::clamp(value, -1.0f, 1.0f);
-    SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), axis, static_cast<Sint16>(std::lround(clamped * 32767.0f)));
+    SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(joystick_), axis,
+                               static_cast<Sint16>(std::lround(clamped * 32767.0f)));
 }
 
 }  // namespace qd

@@ -5,8 +5,8 @@
 
 #include "content/RegionStatsScene.h"
 #include "platform/core/GameObject.h"
-#include "platform/net/RoomService.h"
 #include "platform/net/Regions.h"
+#include "platform/net/RoomService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -21,8 +21,8 @@ namespace {
 const std::string kZeros = "Ping: 0\nRooms: 0\nPlayers: 0\nIn rooms: 0\nOut of rooms: 0";
 
 std::string Total(int players, int rooms, int inRooms, int outOfRooms) {
-    return "(Total) Players: " + std::to_string(players) + ";      Rooms: " + std::to_string(rooms) + ";       In rooms: " +
-           std::to_string(inRooms) + ";       Out of rooms: " + std::to_string(outOfRooms) + ".";
+    return "(Total) Players: " + std::to_string(players) + ";      Rooms: " + std::to_string(rooms) +
+           ";       In rooms: " + std::to_string(inRooms) + ";       Out of rooms: " + std::to_string(outOfRooms) + ".";
 }
 
 int IndexOf(const std::string& region) {
@@ -77,7 +77,8 @@ TEST_F(RegionStats, WithEveryRowOffItShowsZerosConnectsNowhereAndGoesOnOneRegion
     for (int i = 0; i < static_cast<int>(kRegionCodes.size()); ++i) {
         EXPECT_EQ(Token(i), kRegionCodes[static_cast<std::size_t>(i)]);
         EXPECT_EQ(Row(i).regionStatsText->GetText(), kZeros);
-        EXPECT_FALSE(Row(i).regionStatsText->GetGameObject().IsActiveInHierarchy()) << "an inactive row hides its figures";
+        EXPECT_FALSE(Row(i).regionStatsText->GetGameObject().IsActiveInHierarchy())
+            << "an inactive row hides its figures";
     }
     EXPECT_EQ(Totals(), Total(0, 0, 0, 0));
     // The next pass writes the rows again; nothing blinks and nothing connects.
@@ -95,7 +96,8 @@ TEST_F(RegionStats, ARegionsFiguresLeaveOutTheScreensOwnConnection) {
     RoomClient& bo = net.world.AddClient("Bo");
     RoomClient& idle = net.world.AddClient("Idle");
     for (RoomClient* c : {&ann, &bo, &idle}) c->Connect(LoopbackWorld::Settings("eu"));
-    ASSERT_TRUE(net.FramesUntil([&] { return ann.IsConnectedAndReady() && bo.IsConnectedAndReady() && idle.IsConnectedAndReady(); }));
+    ASSERT_TRUE(net.FramesUntil(
+        [&] { return ann.IsConnectedAndReady() && bo.IsConnectedAndReady() && idle.IsConnectedAndReady(); }));
     ann.CreateRoom({4, true, true, {}});
     ASSERT_TRUE(net.FramesUntil([&] { return ann.InRoom(); }));
     bo.JoinRandomRoom();
@@ -173,7 +175,8 @@ TEST_F(RegionStats, ARowSwitchedOffWhileConnectedShowsZerosAndDisconnectsOnItsTu
     EXPECT_NE(Figures("eu"), kZeros);
     const auto connections = net.world.Server().Counters().connections;
     net.Seconds(1);
-    EXPECT_EQ(net.world.Server().Counters().connections, connections) << "the connected region is read without reconnecting";
+    EXPECT_EQ(net.world.Server().Counters().connections, connections)
+        << "the connected region is read without reconnecting";
 
     Row("eu").ActiveSwitch();
     ASSERT_TRUE(net.FramesUntil([&] { return Figures("eu") == kZeros; }, 1));

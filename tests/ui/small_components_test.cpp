@@ -11,12 +11,12 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Image.h"
 #include "profile/PrefKeys.h"
-#include "ui/MapOpener.h"
 #include "ui/IgnoreUiRaycastWhenInactive.h"
-#include "world/MarkerLine.h"
 #include "ui/LoadingCircle.h"
-#include "world/ConstantDrift.h"
+#include "ui/MapOpener.h"
 #include "vr/VRSelectScript.h"
+#include "world/ConstantDrift.h"
+#include "world/MarkerLine.h"
 #include "world/PlaceholderSwap.h"
 
 using namespace qd;
@@ -209,7 +209,8 @@ TEST_F(Components, PlaceholdersAreReplacedByKind) {
             const char* name;
             Vector3 at;
         };
-        for (const Spot spot : {Spot{"Tree1", {1, 0, 0}}, Spot{"Tree12", {2, 0, 0}}, Spot{"Stone3", {3, 0, 0}}, Spot{"Bush", {4, 0, 0}}}) {
+        for (const Spot spot : {Spot{"Tree1", {1, 0, 0}}, Spot{"Tree12", {2, 0, 0}}, Spot{"Stone3", {3, 0, 0}},
+                                Spot{"Bush", {4, 0, 0}}}) {
             GameObject& p = s.CreateObject(spot.name, &placeholders.GetTransform());
             p.GetTransform().SetPosition(spot.at);
             p.GetTransform().SetLocalScale({2, 3, 2});

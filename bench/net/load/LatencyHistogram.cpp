@@ -30,7 +30,8 @@ double LatencyHistogram::PercentileMs(double p) const {
         seen += counts_[i];
         // The bucket's upper edge, so that a percentile never reads lower than what was seen;
         // the last bucket holds everything longer, of which only the longest is known.
-        if (seen > want) return i == kBuckets ? MaxMs() : std::min(static_cast<double>((i + 1) * kBucketNs) / 1e6, MaxMs());
+        if (seen > want)
+            return i == kBuckets ? MaxMs() : std::min(static_cast<double>((i + 1) * kBucketNs) / 1e6, MaxMs());
     }
     return MaxMs();
 }

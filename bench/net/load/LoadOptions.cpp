@@ -96,7 +96,8 @@ const std::vector<Option>& Options() {
          [](const LoadOptions& o) { return o.cores.empty() ? std::string("the last core") : Join(o.cores); },
          [](const std::string& v, LoadOptions& o) -> std::optional<std::string> {
              const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-             if (!WholeList(v, 0, cores - 1, o.cores)) return "\"" + v + "\" is not a list of cores 0-" + std::to_string(cores - 1);
+             if (!WholeList(v, 0, cores - 1, o.cores))
+                 return "\"" + v + "\" is not a list of cores 0-" + std::to_string(cores - 1);
              return std::nullopt;
          }},
         {"--server-args", "\"ARGS\"", "more arguments for every spawned server, split at spaces (\"--ports 2\", say)",
@@ -131,7 +132,9 @@ const std::vector<Option>& Options() {
              return std::nullopt;
          }},
         {"--server-pid", "PID[,...]", "process ids of the --server processes, in the same order",
-         [](const LoadOptions& o) { return o.serverPids.empty() ? std::string("none, and no server CPU") : Join(o.serverPids); },
+         [](const LoadOptions& o) {
+             return o.serverPids.empty() ? std::string("none, and no server CPU") : Join(o.serverPids);
+         },
          [](const std::string& v, LoadOptions& o) -> std::optional<std::string> {
              if (!WholeList(v, 1, 4194304, o.serverPids)) return "\"" + v + "\" is not a list of process ids";
              return std::nullopt;
@@ -147,14 +150,17 @@ const std::vector<Option>& Options() {
         {"--seconds", "S", "length of each measured window", [](const LoadOptions& o) { return Number(o.seconds); },
          [](const std::string& v, LoadOptions& o) -> std::optional<std::string> {
              const auto s = Decimal(v);
-             if (!s || !(*s > 0) || *s > kMaxSeconds) return "\"" + v + "\" is not a number of seconds above 0 and up to 3600";
+             if (!s || !(*s > 0) || *s > kMaxSeconds)
+                 return "\"" + v + "\" is not a number of seconds above 0 and up to 3600";
              o.seconds = *s;
              return std::nullopt;
          }},
-        {"--threads", "N", "threads the clients are spread over", [](const LoadOptions& o) { return std::to_string(o.threads); },
+        {"--threads", "N", "threads the clients are spread over",
+         [](const LoadOptions& o) { return std::to_string(o.threads); },
          [](const std::string& v, LoadOptions& o) -> std::optional<std::string> {
              const auto n = Whole(v);
-             if (!n || *n < 1 || *n > kMaxThreads) return "\"" + v + "\" is not a thread count 1-" + std::to_string(kMaxThreads);
+             if (!n || *n < 1 || *n > kMaxThreads)
+                 return "\"" + v + "\" is not a thread count 1-" + std::to_string(kMaxThreads);
              o.threads = static_cast<int>(*n);
              return std::nullopt;
          }},
@@ -172,7 +178,8 @@ const std::vector<Option>& Options() {
              }
              return std::nullopt;
          }},
-        {"--fps", "N", "frames per second of each client in game mode", [](const LoadOptions& o) { return std::to_string(o.fps); },
+        {"--fps", "N", "frames per second of each client in game mode",
+         [](const LoadOptions& o) { return std::to_string(o.fps); },
          [](const std::string& v, LoadOptions& o) -> std::optional<std::string> {
              const auto n = Whole(v);
              if (!n || *n < 1 || *n > kMaxFps) return "\"" + v + "\" is not a frame rate 1-" + std::to_string(kMaxFps);
@@ -183,7 +190,8 @@ const std::vector<Option>& Options() {
          [](const LoadOptions& o) { return Number(o.frameWorkMs); },
          [](const std::string& v, LoadOptions& o) -> std::optional<std::string> {
              const auto ms = Decimal(v);
-             if (!ms || !(*ms >= 0) || *ms >= 1000) return "\"" + v + "\" is not a number of milliseconds from 0 up to a frame";
+             if (!ms || !(*ms >= 0) || *ms >= 1000)
+                 return "\"" + v + "\" is not a number of milliseconds from 0 up to a frame";
              o.frameWorkMs = *ms;
              return std::nullopt;
          }},
@@ -201,7 +209,8 @@ std::optional<std::string> CheckTogether(const LoadOptions& o) {
                std::to_string(o.servers.size()) + " servers";
     }
     if (o.frameWorkMs >= 1000.0 / o.fps) {
-        return "--frame-work " + std::to_string(o.frameWorkMs) + " ms does not fit in a frame of " + std::to_string(o.fps) + " fps";
+        return "--frame-work " + std::to_string(o.frameWorkMs) + " ms does not fit in a frame of " +
+               std::to_string(o.fps) + " fps";
     }
     return std::nullopt;
 }
@@ -210,7 +219,8 @@ std::optional<std::string> CheckTogether(const LoadOptions& o) {
 
 bool ParseLoadOptions(const std::vector<std::string>& arguments, LoadOptions& options, std::string& fault) {
     // Asked for help, one gets it whatever else the line holds.
-    if (std::any_of(arguments.begin(), arguments.end(), [](const std::string& a) { return a == "--help" || a == "-h"; })) {
+    if (std::any_of(arguments.begin(), arguments.end(),
+                    [](const std::string& a) { return a == "--help" || a == "-h"; })) {
         options = LoadOptions{};
         options.help = true;
         return true;
@@ -251,7 +261,8 @@ std::string LoadHelp() {
         "       quadrift-load --server HOST:PORT[,...] [--server-pid PID[,...]] [options]\n"
         "\n";
     std::size_t width = 0;
-    for (const auto& o : Options()) width = std::max(width, std::string(o.name).size() + 1 + std::string(o.value).size());
+    for (const auto& o : Options())
+        width = std::max(width, std::string(o.name).size() + 1 + std::string(o.value).size());
     // The meanings are wrapped into a column of their own.
     constexpr std::size_t kColumns = 100;
     auto line = [&](const std::string& left, const std::string& right) {
@@ -271,7 +282,8 @@ std::string LoadHelp() {
         }
         text += row + "\n";
     };
-    for (const auto& o : Options()) line(std::string(o.name) + " " + o.value, std::string(o.meaning) + " (default: " + o.show(LoadOptions{}) + ")");
+    for (const auto& o : Options())
+        line(std::string(o.name) + " " + o.value, std::string(o.meaning) + " (default: " + o.show(LoadOptions{}) + ")");
     line("--help", "print this and exit");
     return text;
 }

@@ -25,7 +25,7 @@ struct LoadOptions {
     // Given to every spawned server. Every client of the load comes from one address, which a
     // server would rightly bound as one sender: by default the bounds per address are lifted.
     std::vector<std::string> serverArgs = {"--connections-per-address", "0", "--seats-per-address", "0",
-                                           "--rooms-per-address", "0"};
+                                           "--rooms-per-address",       "0"};
     std::vector<int> rooms = {50, 100, 200, 400};
     double seconds = 10;
     int threads = 4;

@@ -39,7 +39,8 @@ double CpuSecondsOf(pid_t pid) {
 bool ReadLine(int fd, std::string& line, std::chrono::steady_clock::time_point deadline) {
     line.clear();
     while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -67,7 +68,8 @@ bool LoadServers::Spawn(const std::string& path, const std::vector<int>& cores, 
         posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<std::string> args = {"/usr/bin/taskset", "-c", std::to_string(core), path, "--port", "0", "--bind", "127.0.0.1"};
+        std::vector<std::string> args = {"/usr/bin/taskset", "-c",       std::to_string(core), path, "--port", "0",
+                                         "--bind",           "127.0.0.1"};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -96,7 +98,8 @@ bool LoadServers::Spawn(const std::string& path, const std::vector<int>& cores, 
         if (address.empty()) {
             close(fds[0]);
             fault = path + " on core " + std::to_string(core) + " did not say where it listens" +
-                    (last.empty() ? std::string(" within ") + std::to_string(kStartSeconds) + " s" : " (it said: " + last + ")");
+                    (last.empty() ? std::string(" within ") + std::to_string(kStartSeconds) + " s"
+                                  : " (it said: " + last + ")");
             return false;
         }
         addresses_.push_back(address);
@@ -104,8 +107,7 @@ bool LoadServers::Spawn(const std::string& path, const std::vector<int>& cores, 
         // The server logs every connection; keep its pipe from filling.
         drains_.emplace_back([fd = fds[0]] {
             char buffer[4096];
-            while (read(fd, buffer, sizeof buffer) > 0) {
-            }
+            while (read(fd, buffer, sizeof buffer) > 0) {}
             close(fd);
         });
     }

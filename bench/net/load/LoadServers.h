@@ -18,7 +18,8 @@ public:
 
     // Starts `path` once per core, pinned to it with taskset, and reads the address each one
     // logs; false (and the reason in `fault`) when one does not come up.
-    bool Spawn(const std::string& path, const std::vector<int>& cores, const std::vector<std::string>& extra, std::string& fault);
+    bool Spawn(const std::string& path, const std::vector<int>& cores, const std::vector<std::string>& extra,
+               std::string& fault);
     void Adopt(const std::vector<std::string>& addresses, const std::vector<pid_t>& pids);
     // Stops the servers this started.
     void Stop();

@@ -54,12 +54,14 @@ LoadThread::LoadThread(int clients, const Clock& clock, const LoadOptions& optio
     : LoadThread(clock, options, RandomPhases(clients, PeriodNs(options), seed)) {}
 
 LoadThread::LoadThread(const Clock& clock, const LoadOptions& options, const std::vector<std::int64_t>& phases)
-    : pacing_(options.pacing), schedule_(phases, PeriodNs(options), static_cast<std::int64_t>(options.frameWorkMs * 1e6)) {
+    : pacing_(options.pacing),
+      schedule_(phases, PeriodNs(options), static_cast<std::int64_t>(options.frameWorkMs * 1e6)) {
     // Clients of nearby phases share a host, so one pump of it serves several frames at once;
     // rooms are made of clients in order, so their members' phases stay unrelated.
     std::vector<std::size_t> byPhase(phases.size());
     std::iota(byPhase.begin(), byPhase.end(), 0);
-    std::stable_sort(byPhase.begin(), byPhase.end(), [&](std::size_t a, std::size_t b) { return phases[a] < phases[b]; });
+    std::stable_sort(byPhase.begin(), byPhase.end(),
+                     [&](std::size_t a, std::size_t b) { return phases[a] < phases[b]; });
     hostOf_.resize(phases.size());
     for (std::size_t rank = 0; rank < byPhase.size(); ++rank) hostOf_[byPhase[rank]] = rank / kClientsPerHost;
     const std::size_t hosts = (phases.size() + kClientsPerHost - 1) / kClientsPerHost;

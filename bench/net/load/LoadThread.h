@@ -19,10 +19,10 @@ std::int64_t NowNs();
 
 // What one thread's clients saw of the writes made inside the measured window.
 struct Tally {
-    LatencyHistogram latency;        // from a write to a reader's stream observer
-    std::uint64_t writes = 0;        // made inside the window
-    std::uint64_t reads = 0;         // of writes made inside the window
-    std::uint64_t deliveriesDue = 0; // writes × the other members then in the room
+    LatencyHistogram latency;         // from a write to a reader's stream observer
+    std::uint64_t writes = 0;         // made inside the window
+    std::uint64_t reads = 0;          // of writes made inside the window
+    std::uint64_t deliveriesDue = 0;  // writes × the other members then in the room
 };
 
 // A share of the clients, driven by one thread. The clients sit on several ENet hosts: one host

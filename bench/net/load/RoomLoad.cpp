@@ -45,13 +45,20 @@ constexpr int kSettleSeconds = 5;
 
 const char* CauseName(DisconnectCause cause) {
     switch (cause) {
-        case DisconnectCause::None: return "none";
-        case DisconnectCause::ClientRequest: return "left";
-        case DisconnectCause::ServerUnreachable: return "no answer to the connection";
-        case DisconnectCause::Timeout: return "server fell silent";
-        case DisconnectCause::RejectedByServer: return "rejected";
-        case DisconnectCause::ServerClosed: return "closed by the server";
-        case DisconnectCause::RegionNotServed: return "region not served";
+        case DisconnectCause::None:
+            return "none";
+        case DisconnectCause::ClientRequest:
+            return "left";
+        case DisconnectCause::ServerUnreachable:
+            return "no answer to the connection";
+        case DisconnectCause::Timeout:
+            return "server fell silent";
+        case DisconnectCause::RejectedByServer:
+            return "rejected";
+        case DisconnectCause::ServerClosed:
+            return "closed by the server";
+        case DisconnectCause::RegionNotServed:
+            return "region not served";
     }
     return "?";
 }
@@ -59,7 +66,9 @@ const char* CauseName(DisconnectCause cause) {
 double ProcessCpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
@@ -134,29 +143,31 @@ private:
 
     bool Connect() {
         std::vector<int> attempts(all_.size(), 0);
-        DriveWhile([&] {
-            int asked = 0;
-            bool pending = false;
-            for (std::size_t i = 0; i < all_.size(); ++i) {
-                RoomClient& c = *all_[i];
-                if (c.IsConnectedAndReady()) continue;
-                if (c.State() != ClientState::Disconnected) {
-                    pending = true;
-                } else if (attempts[i] < kConnectAttempts && asked < kConnectsPerPass) {
-                    c.Connect({"quadrift-load", "eu", ServerOf(i)});
-                    ++attempts[i];
-                    ++asked;
-                    pending = true;
-                } else if (attempts[i] < kConnectAttempts) {
-                    pending = true;
+        DriveWhile(
+            [&] {
+                int asked = 0;
+                bool pending = false;
+                for (std::size_t i = 0; i < all_.size(); ++i) {
+                    RoomClient& c = *all_[i];
+                    if (c.IsConnectedAndReady()) continue;
+                    if (c.State() != ClientState::Disconnected) {
+                        pending = true;
+                    } else if (attempts[i] < kConnectAttempts && asked < kConnectsPerPass) {
+                        c.Connect({"quadrift-load", "eu", ServerOf(i)});
+                        ++attempts[i];
+                        ++asked;
+                        pending = true;
+                    } else if (attempts[i] < kConnectAttempts) {
+                        pending = true;
+                    }
                 }
-            }
-            return pending;
-        }, kConnectLimit);
+                return pending;
+            },
+            kConnectLimit);
         const int ready = Count([](const RoomClient& c) { return c.IsConnectedAndReady(); });
         if (ready == static_cast<int>(all_.size())) return true;
-        std::printf("R=%d: %d of %zu clients connected, so no room was filled; the other %zu, after %d tries each:", rooms_,
-                    ready, all_.size(), all_.size() - static_cast<std::size_t>(ready), kConnectAttempts);
+        std::printf("R=%d: %d of %zu clients connected, so no room was filled; the other %zu, after %d tries each:",
+                    rooms_, ready, all_.size(), all_.size() - static_cast<std::size_t>(ready), kConnectAttempts);
         Breakdown([](const RoomClient& c) { return c.IsConnectedAndReady(); });
         return false;
     }
@@ -219,13 +230,16 @@ private:
         // Once nobody is still on the way, the members who came first are still to hear of the
         // last: they are given a little longer.
         std::optional<std::chrono::steady_clock::time_point> settled;
-        DriveWhile([&] {
-            if (std::all_of(all_.begin(), all_.end(), [&](const RoomClient* c) { return inFullRoom(*c); })) return false;
-            if (ask(false)) return true;
-            const auto now = std::chrono::steady_clock::now();
-            if (!settled) settled = now + std::chrono::seconds(kSettleSeconds);
-            return now < *settled;
-        }, kJoinLimit);
+        DriveWhile(
+            [&] {
+                if (std::all_of(all_.begin(), all_.end(), [&](const RoomClient* c) { return inFullRoom(*c); }))
+                    return false;
+                if (ask(false)) return true;
+                const auto now = std::chrono::steady_clock::now();
+                if (!settled) settled = now + std::chrono::seconds(kSettleSeconds);
+                return now < *settled;
+            },
+            kJoinLimit);
         const int full = Count(inFullRoom);
         if (full == static_cast<int>(all_.size())) return true;
         std::printf("R=%d: %d of %zu clients are in a full room; the other %zu:", rooms_, full, all_.size(),
@@ -256,13 +270,16 @@ private:
             }
         }
         // Every member learns of every object before any is read.
-        DriveWhile([&] {
-            return !std::all_of(all_.begin(), all_.end(), [](const RoomClient* c) { return c->Objects().size() == kRoomSize; });
-        }, kLearnLimit);
+        DriveWhile(
+            [&] {
+                return !std::all_of(all_.begin(), all_.end(),
+                                    [](const RoomClient* c) { return c->Objects().size() == kRoomSize; });
+            },
+            kLearnLimit);
         const int knowing = Count([](const RoomClient& c) { return c.Objects().size() == kRoomSize; });
         if (knowing != static_cast<int>(all_.size())) {
-            std::printf("R=%d: after %.0f s only %d of %zu clients knew of every drone in their room\n", rooms_, kLearnLimit,
-                        knowing, all_.size());
+            std::printf("R=%d: after %.0f s only %d of %zu clients knew of every drone in their room\n", rooms_,
+                        kLearnLimit, knowing, all_.size());
             return false;
         }
         for (auto& t : threads_) {
@@ -317,12 +334,15 @@ private:
             sum.latency.Merge(t->tally.latency);
         }
         std::vector<double> serverCpu;
-        for (std::size_t i = 0; i < serverAfter.size(); ++i) serverCpu.push_back((serverAfter[i] - serverBefore[i]) / o_.seconds * 100);
-        const double share = sum.deliveriesDue ? static_cast<double>(sum.reads) / static_cast<double>(sum.deliveriesDue) : 0;
+        for (std::size_t i = 0; i < serverAfter.size(); ++i)
+            serverCpu.push_back((serverAfter[i] - serverBefore[i]) / o_.seconds * 100);
+        const double share =
+            sum.deliveriesDue ? static_cast<double>(sum.reads) / static_cast<double>(sum.deliveriesDue) : 0;
         const double up = sum.writes ? static_cast<double>(sent) / static_cast<double>(sum.writes) : 0;
         const double down = sum.reads ? static_cast<double>(received) / static_cast<double>(sum.reads) : 0;
         char server[16] = "-";
-        if (!serverCpu.empty()) std::snprintf(server, sizeof server, "%.1f", *std::max_element(serverCpu.begin(), serverCpu.end()));
+        if (!serverCpu.empty())
+            std::snprintf(server, sizeof server, "%.1f", *std::max_element(serverCpu.begin(), serverCpu.end()));
         char late[16] = "-";
         if (o_.pacing == Pacing::Game) std::snprintf(late, sizeof late, "%.2f", lateness.PercentileMs(0.99));
         const std::string joined = std::to_string(all_.size()) + "/" + std::to_string(all_.size());
@@ -330,10 +350,13 @@ private:
         std::vector<double> joins;
         for (const auto& j : joins_) joins.push_back(std::chrono::duration<double, std::milli>(j.at - j.asked).count());
         std::sort(joins.begin(), joins.end());
-        const auto at = [&](double fraction) { return joins.empty() ? 0.0 : joins[static_cast<std::size_t>(fraction * static_cast<double>(joins.size() - 1))]; };
-        std::printf("%6d %13s %8s %7.2f %7.2f %7.2f %10.3f %7.1f %7.1f %8.1f %8.1f %8s %7.1f %7.1f", rooms_, joined.c_str(), server,
-                    sum.latency.PercentileMs(0.50), sum.latency.PercentileMs(0.99), sum.latency.MaxMs(), share * 100, up, down,
-                    loadCpu * 100, busiest * 100, late, at(0.5), at(0.99));
+        const auto at = [&](double fraction) {
+            return joins.empty() ? 0.0
+                                 : joins[static_cast<std::size_t>(fraction * static_cast<double>(joins.size() - 1))];
+        };
+        std::printf("%6d %13s %8s %7.2f %7.2f %7.2f %10.3f %7.1f %7.1f %8.1f %8.1f %8s %7.1f %7.1f", rooms_,
+                    joined.c_str(), server, sum.latency.PercentileMs(0.50), sum.latency.PercentileMs(0.99),
+                    sum.latency.MaxMs(), share * 100, up, down, loadCpu * 100, busiest * 100, late, at(0.5), at(0.99));
         if (serverCpu.size() > 1) {
             std::printf("   servers");
             for (const double c : serverCpu) std::printf(" %.1f", c);
@@ -365,18 +388,22 @@ void PrintHeader(const LoadOptions& o, const LoadServers& servers, const std::ve
         std::printf("\n");
     }
     if (o.pacing == Pacing::Game) {
-        std::printf("mode game: each client runs %d frames a second at a random phase of its own, takes in at a frame's "
-                    "start and sends %.1f ms later, at its end; %d threads\n", o.fps, o.frameWorkMs, o.threads);
+        std::printf(
+            "mode game: each client runs %d frames a second at a random phase of its own, takes in at a frame's "
+            "start and sends %.1f ms later, at its end; %d threads\n",
+            o.fps, o.frameWorkMs, o.threads);
     } else {
-        std::printf("mode loop: each thread takes in and sends for all its clients every 0.5 ms; %d threads\n", o.threads);
+        std::printf("mode loop: each thread takes in and sends for all its clients every 0.5 ms; %d threads\n",
+                    o.threads);
     }
-    std::printf("# joined: clients in full rooms of all; server%%: CPU of the busiest server, %% of a core; p50, p99, max:\n"
-                "# one-way latency of a write, ms; up B, down B: UDP payload bytes per write sent and per write delivered;\n"
-                "# load%%, thread%%: CPU of this program and of its busiest thread, %% of a core; late: p99 of how late the\n"
-                "# threads took a frame's start or end, ms; join50, join99: from a client's ask for a room to its being in\n"
-                "# one, ms\n");
-    std::printf("%6s %13s %8s %7s %7s %7s %10s %7s %7s %8s %8s %8s %7s %7s\n", "R", "joined", "server%", "p50", "p99", "max",
-                "delivered%", "up B", "down B", "load%", "thread%", "late", "join50", "join99");
+    std::printf(
+        "# joined: clients in full rooms of all; server%%: CPU of the busiest server, %% of a core; p50, p99, max:\n"
+        "# one-way latency of a write, ms; up B, down B: UDP payload bytes per write sent and per write delivered;\n"
+        "# load%%, thread%%: CPU of this program and of its busiest thread, %% of a core; late: p99 of how late the\n"
+        "# threads took a frame's start or end, ms; join50, join99: from a client's ask for a room to its being in\n"
+        "# one, ms\n");
+    std::printf("%6s %13s %8s %7s %7s %7s %10s %7s %7s %8s %8s %8s %7s %7s\n", "R", "joined", "server%", "p50", "p99",
+                "max", "delivered%", "up B", "down B", "load%", "thread%", "late", "join50", "join99");
     std::fflush(stdout);
 }
 

@@ -28,9 +28,12 @@ void BotAnalytics::CustomEvent(std::string_view name, const AnalyticsParameters&
 
 std::string_view BotAnalytics::Text(Outcome outcome) {
     switch (outcome) {
-        case Outcome::Won: return "won";
-        case Outcome::Lost: return "lost";
-        case Outcome::NoWinner: return "no winner";
+        case Outcome::Won:
+            return "won";
+        case Outcome::Lost:
+            return "lost";
+        case Outcome::NoWinner:
+            return "no winner";
     }
     return "";
 }

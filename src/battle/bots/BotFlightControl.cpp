@@ -29,7 +29,8 @@ Vector4 BotFlightControl::Commands(const Drone& drone, const Goal& goal) {
     // Level flight: the tilt is the acceleration wanted, and on top of it what the drag takes.
     const Vector3 v = Horizontal(drone.velocity);
     const float speed = v.Magnitude();
-    Vector3 accel = (Horizontal(goal.velocity) - v) * kVelocityGain + v * (drone.bodyDrag + drone.airDrag * speed / mass);
+    Vector3 accel =
+        (Horizontal(goal.velocity) - v) * kVelocityGain + v * (drone.bodyDrag + drone.airDrag * speed / mass);
     const float maxTiltRad = Numeric::Clamp(drone.maxTilt, 1.0f, 80.0f) * Numeric::Deg2Rad;
     const float maxAccel = kGravity * std::tan(maxTiltRad);
     if (accel.Magnitude() > maxAccel) accel = accel.Normalized() * maxAccel;
@@ -47,8 +48,8 @@ Vector4 BotFlightControl::Commands(const Drone& drone, const Goal& goal) {
     const float rate = std::max(drone.yawRate, 1.0f);
     const float yaw = turn / std::max(rate * kYawLead, 1.0f) + goal.yawRate / rate;
 
-    return {Numeric::Clamp(pitch, -1.0f, 1.0f), Numeric::Clamp(roll, -1.0f, 1.0f), Numeric::Clamp(throttle, -1.0f, 1.0f),
-            Numeric::Clamp(yaw, -1.0f, 1.0f)};
+    return {Numeric::Clamp(pitch, -1.0f, 1.0f), Numeric::Clamp(roll, -1.0f, 1.0f),
+            Numeric::Clamp(throttle, -1.0f, 1.0f), Numeric::Clamp(yaw, -1.0f, 1.0f)};
 }
 
 float BotFlightControl::StickFor(const Curve& curve, float command) {
@@ -71,7 +72,8 @@ float BotFlightControl::StickFor(const Curve& curve, float command) {
 }
 
 Vector4 BotFlightControl::Sticks(const Curve& curve, Vector4 commands) {
-    return {StickFor(curve, commands.x), StickFor(curve, commands.y), StickFor(curve, commands.z), StickFor(curve, commands.w)};
+    return {StickFor(curve, commands.x), StickFor(curve, commands.y), StickFor(curve, commands.z),
+            StickFor(curve, commands.w)};
 }
 
 float BotFlightControl::TopSpeed(const Drone& drone) {

@@ -17,13 +17,13 @@ public:
     // The drone as its pilot knows it.
     struct Drone {
         Vector3 velocity;
-        float yaw = 0.0f;              // degrees, the nose's heading
-        float mass = 0.6f;             // kg
-        float thrustCeiling = 1.7f;    // kg the motors lift at full throttle
-        float maxTilt = 30.0f;         // degrees at full pitch or roll stick
-        float yawRate = 50.0f;         // degrees per second at full yaw stick
-        float airDrag = 0.0f;          // newtons per (m/s)² of forward or sideways speed
-        float bodyDrag = 0.3f;         // the body's linear drag, per second
+        float yaw = 0.0f;            // degrees, the nose's heading
+        float mass = 0.6f;           // kg
+        float thrustCeiling = 1.7f;  // kg the motors lift at full throttle
+        float maxTilt = 30.0f;       // degrees at full pitch or roll stick
+        float yawRate = 50.0f;       // degrees per second at full yaw stick
+        float airDrag = 0.0f;        // newtons per (m/s)² of forward or sideways speed
+        float bodyDrag = 0.3f;       // the body's linear drag, per second
     };
     // What the pilot asks for this frame: a world velocity (y the climb rate) and a heading,
     // with the rate at which that heading moves (degrees per second, to the right), so that the

@@ -3,15 +3,14 @@
 #include <cmath>
 
 #include "battle/bots/BotFlightControl.h"
-#include "platform/core/Scene.h"
 #include "flight/DroneCommandInput.h"
 #include "flight/DroneController.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Numeric.h"
 #include "platform/physics/Rigidbody.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -126,7 +125,8 @@ void BotPilot::Fly(Scene& scene) {
         nextLook_ = now + skill_.reactionTime;
         if (random_.Value() < kCircleTurn) circleSide_ = -circleSide_;
         const BotTargeting::Threat& threat = targeting_.GetThreat();
-        if (threat.present && now >= dodgeAgain_ && random_.Value() < skill_.dodgeChance) Dodge(position, threat.from, now);
+        if (threat.present && now >= dodgeAgain_ && random_.Value() < skill_.dodgeChance)
+            Dodge(position, threat.from, now);
     }
 
     const float floor = surroundings_.FloorBelow(*own, position);
@@ -150,7 +150,8 @@ void BotPilot::Fly(Scene& scene) {
         level = Level(dodgeVelocity_) + level * 0.3f;
         // Down only with height to spare.
         const bool low = floorSeen && position.y - floor < kLowest + 2.0f;
-        climb = Numeric::Clamp(climb + (low ? std::max(dodgeVelocity_.y, 0.0f) : dodgeVelocity_.y), -kSinkRate, kClimbRate);
+        climb =
+            Numeric::Clamp(climb + (low ? std::max(dodgeVelocity_.y, 0.0f) : dodgeVelocity_.y), -kSinkRate, kClimbRate);
     }
 
     level = KeepClearOfDrones(position, KeepInRange(*pilot, position, level));
@@ -174,11 +175,13 @@ void BotPilot::Fly(Scene& scene) {
     Hold(scene, input ? BotFlightControl::Sticks(input->AC, commands) : commands);
 }
 
-Vector3 BotPilot::Steer(const GameObject& own, Vector3 position, Vector3 velocity, Vector3 level, float& climb, double now) {
+Vector3 BotPilot::Steer(const GameObject& own, Vector3 position, Vector3 velocity, Vector3 level, float& climb,
+                        double now) {
     const float speed = level.Magnitude();
     if (speed > 0.3f) {
         const float reach = 3.0f + speed * speed / (2.0f * kBrake) + speed * skill_.reactionTime;
-        const BotSurroundings::Way way = surroundings_.FindWay(own, position, level, reach, avoidSide_, now < avoidUntil_);
+        const BotSurroundings::Way way =
+            surroundings_.FindWay(own, position, level, reach, avoidSide_, now < avoidUntil_);
         if (way.ahead < kTooClose) {
             level = level.Normalized() * -1.5f;
             climb = std::max(climb, 1.5f);
@@ -198,13 +201,14 @@ Vector3 BotPilot::Steer(const GameObject& own, Vector3 position, Vector3 velocit
     if (driftSpeed > 3.0f && Vector3::Angle(drift, level) > 30.0f) {
         const Vector3 along = drift / driftSpeed;
         const float stopping = 2.0f + driftSpeed * driftSpeed / (2.0f * kBrake);
-        if (surroundings_.Room(own, position, along, stopping) < stopping) level -= along * std::max(0.0f, Vector3::Dot(level, along));
+        if (surroundings_.Room(own, position, along, stopping) < stopping)
+            level -= along * std::max(0.0f, Vector3::Dot(level, along));
     }
     return level;
 }
 
-BotPilot::Plan BotPilot::Decide(const PilotLink& pilot, const GameObject& own, Vector3 position, Vector3 velocity, float floor,
-                                double now) {
+BotPilot::Plan BotPilot::Decide(const PilotLink& pilot, const GameObject& own, Vector3 position, Vector3 velocity,
+                                float floor, double now) {
     if (destination_) {
         intent_ = Intent::Travelling;
         const Vector3 to = Level(*destination_ - position);

@@ -33,7 +33,7 @@ class Scene;
 class BotPilot {
 public:
     enum class Intent {
-        Grounded,    // no drone, crashed, or the motors held (throttle wait, countdown)
+        Grounded,  // no drone, crashed, or the motors held (throttle wait, countdown)
         TakingOff,
         Wandering,   // no enemy anywhere
         Travelling,  // to the point it was sent to
@@ -46,7 +46,8 @@ public:
     static constexpr float kLowest = 2.5f;
 
     // `view` must outlive the pilot; null: the battle as the scene shows it (BotBattleView).
-    explicit BotPilot(BotSkill skill = BotSkill::OfLevel(2), std::uint64_t seed = 1, const BotBattleView* view = nullptr);
+    explicit BotPilot(BotSkill skill = BotSkill::OfLevel(2), std::uint64_t seed = 1,
+                      const BotBattleView* view = nullptr);
 
     // One look and one move of the sticks, before the app runs its frame.
     void Fly(Scene& scene);
@@ -73,7 +74,8 @@ private:
     };
 
     void NewScene(Scene& scene);
-    Plan Decide(const PilotLink& pilot, const GameObject& own, Vector3 position, Vector3 velocity, float floor, double now);
+    Plan Decide(const PilotLink& pilot, const GameObject& own, Vector3 position, Vector3 velocity, float floor,
+                double now);
     Plan Engage(const GameObject& own, Vector3 position, Vector3 velocity, float floor, double now);
     Plan WanderPlan(const PilotLink& pilot, Vector3 position, float floor, double now);
     // Round what stands in the way, over the ground rising, back from what is too close.

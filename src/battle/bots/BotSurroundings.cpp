@@ -32,11 +32,13 @@ void BotSurroundings::Refresh(Scene& scene) {
     scene_ = &scene;
     water_.clear();
     for (GameObject* object : scene.FindWithTag("Water")) {
-        if (auto* box = object->GetComponent<BoxCollider>()) water_.push_back({Ref<GameObject>(object), Ref<BoxCollider>(box)});
+        if (auto* box = object->GetComponent<BoxCollider>())
+            water_.push_back({Ref<GameObject>(object), Ref<BoxCollider>(box)});
     }
 }
 
-float BotSurroundings::Room(const GameObject& own, Vector3 from, Vector3 direction, float reach, Vector3* normal) const {
+float BotSurroundings::Room(const GameObject& own, Vector3 from, Vector3 direction, float reach,
+                            Vector3* normal) const {
     PhysicsWorld& physics = own.GetScene().GetPhysics();
     Vector3 origin = from;
     float travelled = 0.0f;
@@ -72,8 +74,8 @@ float BotSurroundings::FloorBelow(const GameObject& own, Vector3 position) const
     return floor;
 }
 
-BotSurroundings::Way BotSurroundings::FindWay(const GameObject& own, Vector3 from, Vector3 wanted, float reach, int side,
-                                              bool keepSide) const {
+BotSurroundings::Way BotSurroundings::FindWay(const GameObject& own, Vector3 from, Vector3 wanted, float reach,
+                                              int side, bool keepSide) const {
     const Vector3 level = Vector3{wanted.x, 0.0f, wanted.z}.Normalized();
     if (level == Vector3::Zero()) return {level, reach, reach, false, false};
     Vector3 normal = Vector3::Up();

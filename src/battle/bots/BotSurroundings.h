@@ -45,7 +45,8 @@ public:
     // right, -1 left) when both are as near; with `keepSide`, anything free on that side before
     // the other, so that a way round is followed to its end. When none is free, the one with the
     // most room.
-    Way FindWay(const GameObject& own, Vector3 from, Vector3 wanted, float reach, int side, bool keepSide = false) const;
+    Way FindWay(const GameObject& own, Vector3 from, Vector3 wanted, float reach, int side,
+                bool keepSide = false) const;
 
 private:
     struct Water {

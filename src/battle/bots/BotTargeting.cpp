@@ -84,6 +84,8 @@ void BotTargeting::Look(Scene& scene, const GameObject& own, const BotBattleView
     if (hit && !threat_.present) threat_ = {true, chosen ? seenAt_ : nearest_};
 }
 
-Vector3 BotTargeting::TargetPosition(double now) const { return seenAt_ + velocity_ * static_cast<float>(now - seenTime_); }
+Vector3 BotTargeting::TargetPosition(double now) const {
+    return seenAt_ + velocity_ * static_cast<float>(now - seenTime_);
+}
 
 }  // namespace qd

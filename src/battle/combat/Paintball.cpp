@@ -39,7 +39,8 @@ void Paintball::ShootTranslating(Vector3 from, Vector3 dir, float speed_, float 
     StartSequence(Translating(GetTransform().InverseTransformDirection(dir)));
 }
 
-void Paintball::ShootRaycasting(Vector3 from, Vector3 to, float speed_, float damage_, GameObject* possibleDestination, float range_) {
+void Paintball::ShootRaycasting(Vector3 from, Vector3 to, float speed_, float damage_, GameObject* possibleDestination,
+                                float range_) {
     CommonSettingValuesForShot(speed_, range_, from, damage_);
     StartSequence(Raycasting(from, to, Ref<GameObject>(possibleDestination)));
 }
@@ -84,7 +85,8 @@ Sequence Paintball::Raycasting(Vector3 from, Vector3 to, Ref<GameObject> possibl
         if (auto* drone = destination->GetComponent<DroneNetwork>(); drone && drone->team != team) {
             drone->health -= damage;
         } else if (destination->GetLayer() == kHitVolumeLayer &&
-                   (destination->GetTransform().GetPosition() - to).SqrMagnitude() < maxSqrDistanceForCollisionDetection) {
+                   (destination->GetTransform().GetPosition() - to).SqrMagnitude() <
+                       maxSqrDistanceForCollisionDetection) {
             if (Transform* parent = destination->GetTransform().GetParent())
                 if (auto* owner = parent->GetGameObject().GetComponent<DroneNetwork>()) owner->health -= damage;
         }
@@ -104,7 +106,8 @@ Sequence Paintball::Raycasting(Vector3 from, Vector3 to, Ref<GameObject> possibl
     RaycastHit hit;
     GameObject* next = nullptr;
     Vector3 end = start + d * kLegRay;
-    if (GetScene().GetPhysics().Raycast(GetTransform().GetPosition(), GetTransform().InverseTransformDirection(d), hit, kLegRay) &&
+    if (GetScene().GetPhysics().Raycast(GetTransform().GetPosition(), GetTransform().InverseTransformDirection(d), hit,
+                                        kLegRay) &&
         hit.collider) {
         next = &hit.collider->GetGameObject();
         end = start + d * (next->GetTransform().GetPosition() - start).Magnitude();

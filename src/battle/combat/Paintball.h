@@ -32,7 +32,8 @@ public:
     void SetTeam(DroneNetwork::Team t, DroneNetwork::Team mainPlayerTeam);
     DroneNetwork::Team GetTeam() const { return team; }
     void ShootTranslating(Vector3 from, Vector3 dir, float speed, float damage, float range);
-    void ShootRaycasting(Vector3 from, Vector3 to, float speed, float damage, GameObject* possibleDestination, float range);
+    void ShootRaycasting(Vector3 from, Vector3 to, float speed, float damage, GameObject* possibleDestination,
+                         float range);
     void CommonSettingValuesForShot(float speed, float range, Vector3 from, float damage);
     void ApplyDamage(DroneNetwork& target);
     void OnTriggerEnter(Collider& other) override;

@@ -8,11 +8,11 @@
 #include "battle/DroneNetwork.h"
 #include "battle/FloatingPlayerUI.h"
 #include "battle/combat/Weapon.h"
+#include "pilot/PilotLink.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/net/RoomService.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "pilot/PilotLink.h"
 
 namespace qd {
 
@@ -99,7 +99,8 @@ FocusedDroneInfo Shooting::FocusedDroneTest() {
     DebugLines& guides = GetApp().GetDebugLines();
     guides.Ray(barrel.origin, barrel.direction, kGuideLength, Color::Red());
     guides.Ray(mount.origin, mount.direction, kGuideLength, kMountGuide);
-    const DroneCounter::Roster& candidates = own->team == DroneNetwork::Team::A ? counter->ActiveTeamB : counter->ActiveTeamA;
+    const DroneCounter::Roster& candidates =
+        own->team == DroneNetwork::Team::A ? counter->ActiveTeamB : counter->ActiveTeamA;
     float bestBarrel = kInfinity;
     float bestMount = kInfinity;
     const float tA = std::tan(gun->accuracy * kDegreesToRadians);
@@ -132,7 +133,8 @@ FocusedDroneInfo Shooting::FocusedDroneTest() {
         // The cheap tests first: the one ray of the walk goes to a candidate that passed them.
         const Vector3 fromMuzzle = p - barrel.origin;
         RaycastHit hit;
-        if (GetScene().GetPhysics().Raycast(GetTransform().GetPosition(), fromMuzzle.Normalized(), hit, gun->range, kGunRayLayers) &&
+        if (GetScene().GetPhysics().Raycast(GetTransform().GetPosition(), fromMuzzle.Normalized(), hit, gun->range,
+                                            kGunRayLayers) &&
             hit.distance / fromMuzzle.Magnitude() <= kClearShare)
             continue;
         best.obj = entry;

@@ -37,7 +37,8 @@ void Weapon::RotateToStartRotation() {
     GameObject* joint = rotationJoint.Get();
     if (!joint) return;
     Transform& t = joint->GetTransform();
-    t.SetLocalRotation(Quaternion::Nlerp(t.GetLocalRotation(), Quaternion::Euler(startLocalRot), Numeric::Clamp01(GetTime().DeltaTime() * 10.0f)));
+    t.SetLocalRotation(Quaternion::Nlerp(t.GetLocalRotation(), Quaternion::Euler(startLocalRot),
+                                         Numeric::Clamp01(GetTime().DeltaTime() * 10.0f)));
 }
 
 void Weapon::Shoot(DroneNetwork::Team team) {
@@ -53,11 +54,14 @@ void Weapon::Shoot(DroneNetwork::Team team) {
     const GameObject* muzzle = emitter.Get();
     if (!muzzle) return;
     RaycastHit hit;
-    if (!GetScene().GetPhysics().Raycast(muzzle->GetTransform().GetPosition(), d, hit, kShotLength, kGunRayLayers) || !hit.collider) return;
+    if (!GetScene().GetPhysics().Raycast(muzzle->GetTransform().GetPosition(), d, hit, kShotLength, kGunRayLayers) ||
+        !hit.collider)
+        return;
     GameObject& struck = hit.collider->GetGameObject();
     DroneNetwork* target = struck.GetComponent<DroneNetwork>();
     if (!target)
-        if (Transform* parent = struck.GetTransform().GetParent()) target = parent->GetGameObject().GetComponent<DroneNetwork>();
+        if (Transform* parent = struck.GetTransform().GetParent())
+            target = parent->GetGameObject().GetComponent<DroneNetwork>();
     if (target) ApplyDamage(*target, team);
 }
 

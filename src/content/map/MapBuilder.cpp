@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "content/map/SceneryTemplates.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Numeric.h"
 #include "platform/math/Quaternion.h"
-#include "content/map/SceneryTemplates.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/HeightfieldCollider.h"
@@ -22,10 +22,10 @@
 #include "platform/render/TerrainMesh.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"
-#include "world/MarkerLine.h"
-#include "world/WrapAroundMover.h"
 #include "world/ConstantDrift.h"
+#include "world/MarkerLine.h"
 #include "world/PlaceholderSwap.h"
+#include "world/WrapAroundMover.h"
 
 namespace qd {
 
@@ -56,10 +56,14 @@ Quaternion PondSquareTurn(int k) { return Quaternion::Euler(0.0f, 22.5f * static
 
 const char* KindName(MapObstacle::Kind kind) {
     switch (kind) {
-        case MapObstacle::Kind::Tree: return "tree";
-        case MapObstacle::Kind::Rock: return "rock";
-        case MapObstacle::Kind::Building: return "building";
-        case MapObstacle::Kind::Pole: return "pole";
+        case MapObstacle::Kind::Tree:
+            return "tree";
+        case MapObstacle::Kind::Rock:
+            return "rock";
+        case MapObstacle::Kind::Building:
+            return "building";
+        case MapObstacle::Kind::Pole:
+            return "pole";
     }
     return "obstacle";
 }
@@ -74,8 +78,9 @@ std::string Capitalised(std::string s) {
 std::shared_ptr<const Mesh> WaterSurface(const MapWater& w) {
     MeshBuilder b;
     const auto square = [&b](float halfX, float halfZ, Quaternion turn) {
-        b.Quad(turn * Vector3{-halfX, 0.0f, -halfZ}, turn * Vector3{halfX, 0.0f, -halfZ}, turn * Vector3{halfX, 0.0f, halfZ},
-               turn * Vector3{-halfX, 0.0f, halfZ}, MeshBuilder::Paint{}, Vector3::Up());
+        b.Quad(turn * Vector3{-halfX, 0.0f, -halfZ}, turn * Vector3{halfX, 0.0f, -halfZ},
+               turn * Vector3{halfX, 0.0f, halfZ}, turn * Vector3{-halfX, 0.0f, halfZ}, MeshBuilder::Paint{},
+               Vector3::Up());
     };
     if (w.shape == MapWater::Shape::Box) {
         square(w.size.x * 0.5f, w.size.y * 0.5f, Quaternion::Identity());
@@ -123,9 +128,7 @@ public:
 private:
     // The ground the physics collides with, so that what stands on it neither floats nor sinks.
     Vector3 Ground(float x, float z) const { return {x, terrain_ ? terrain_->SampleHeight(x, z) : 0.0f, z}; }
-    Vector3 Place(Vector3 p, bool onGround) const {
-        return onGround ? Ground(p.x, p.z) + Vector3{0.0f, p.y, 0.0f} : p;
-    }
+    Vector3 Place(Vector3 p, bool onGround) const { return onGround ? Ground(p.x, p.z) + Vector3{0.0f, p.y, 0.0f} : p; }
 
     Transform& Group(const char* name) { return scene_.CreateObject(name, root_).GetTransform(); }
 
@@ -229,7 +232,8 @@ private:
         for (const MapPlant& p : map_.scenery) {
             // Only the kind's digit in the name: the replacer reads every digit it finds.
             GameObject& placeholder = scene_.CreateObject("Tree" + std::to_string(p.kind), &group);
-            placeholder.GetTransform().SetPositionAndRotation(Place(p.position, p.onGround), Quaternion::Euler(0.0f, p.yaw, 0.0f));
+            placeholder.GetTransform().SetPositionAndRotation(Place(p.position, p.onGround),
+                                                              Quaternion::Euler(0.0f, p.yaw, 0.0f));
             placeholder.GetTransform().SetLocalScale({p.size.x, p.size.y, p.size.x});
         }
         auto& replacer = group.GetGameObject().AddComponent<PlaceholderSwap>();
@@ -245,13 +249,15 @@ private:
         int counts[2] = {0, 0};
         for (const MapMover& m : map_.movers) {
             const bool blimp = m.kind == MapMover::Kind::Blimp;
-            GameObject& mover = scene_.CreateObject(std::string(blimp ? "Blimp " : "Balloon ") +
-                                                        std::to_string(counts[blimp ? 0 : 1]++), &group);
-            mover.GetTransform().SetPositionAndRotation(Place(m.position, m.onGround), Quaternion::Euler(0.0f, m.yaw, 0.0f));
+            GameObject& mover = scene_.CreateObject(
+                std::string(blimp ? "Blimp " : "Balloon ") + std::to_string(counts[blimp ? 0 : 1]++), &group);
+            mover.GetTransform().SetPositionAndRotation(Place(m.position, m.onGround),
+                                                        Quaternion::Euler(0.0f, m.yaw, 0.0f));
             mover.AddComponent<ConstantDrift>().speed = m.speed;
             mover.AddComponent<WrapAroundMover>().length = m.loop;
             const Vector3 s = m.size;
-            const auto part = [&](const char* name, const char* model, Vector3 at, Vector3 scale, Quaternion turn, Color colour) -> GameObject& {
+            const auto part = [&](const char* name, const char* model, Vector3 at, Vector3 scale, Quaternion turn,
+                                  Color colour) -> GameObject& {
                 GameObject& p = scene_.CreateObject(name, &mover.GetTransform());
                 p.GetTransform().SetLocalPosition(at);
                 p.GetTransform().SetLocalRotation(turn);
@@ -267,13 +273,14 @@ private:
                 capsule.SetRadius(0.5f);
                 capsule.SetHeight(2.0f);
                 capsule.SetDirection(1);
-                part("Gondola", "cube", {0.0f, -s.y * 0.55f, 0.0f}, {s.x * 0.25f, s.y * 0.15f, s.z * 0.22f}, Quaternion::Identity(),
-                     Color{0.25f, 0.25f, 0.28f});
+                part("Gondola", "cube", {0.0f, -s.y * 0.55f, 0.0f}, {s.x * 0.25f, s.y * 0.15f, s.z * 0.22f},
+                     Quaternion::Identity(), Color{0.25f, 0.25f, 0.28f});
             } else {
                 GameObject& envelope = part("Envelope", "sphere", {0.0f, s.y * 0.1f, 0.0f}, {s.x, s.y * 0.8f, s.z},
                                             Quaternion::Identity(), m.colour);
                 envelope.AddComponent<SphereCollider>().SetRadius(0.5f);
-                part("Basket", "cube", {0.0f, -s.y * 0.42f, 0.0f}, {s.x * 0.18f, s.y * 0.12f, s.z * 0.18f}, Quaternion::Identity(), kBasket);
+                part("Basket", "cube", {0.0f, -s.y * 0.42f, 0.0f}, {s.x * 0.18f, s.y * 0.12f, s.z * 0.18f},
+                     Quaternion::Identity(), kBasket);
             }
         }
     }
@@ -304,7 +311,8 @@ private:
             GameObject& course = scene_.CreateObject(c.name, &group);
             course.AddComponent<RaceCourse>();
             std::vector<Ref<GameObject>> markers;
-            for (std::size_t i = 0; i < c.gates.size(); ++i) markers.emplace_back(BuildGate(c.gates[i], course.GetTransform(), i));
+            for (std::size_t i = 0; i < c.gates.size(); ++i)
+                markers.emplace_back(BuildGate(c.gates[i], course.GetTransform(), i));
             BuildRacingLine(course.GetTransform().GetChild(0).GetGameObject(), std::move(markers));
             // Closed until the scene controller opens it.
             course.SetActive(false);
@@ -372,8 +380,8 @@ private:
                 piece({r * std::cos(a), r * std::sin(a), 0.0f}, {k, length, k}, angle);
             }
             const float legTop = -(g.radius + k);
-            if (groundBelow + legTop > 0.0f) piece({0.0f, legTop - (groundBelow + legTop) * 0.5f, 0.0f},
-                                                   {k, groundBelow + legTop, k}, 0.0f);
+            if (groundBelow + legTop > 0.0f)
+                piece({0.0f, legTop - (groundBelow + legTop) * 0.5f, 0.0f}, {k, groundBelow + legTop, k}, 0.0f);
         } else {
             const float hw = g.width * 0.5f;
             const float hh = g.height * 0.5f;

@@ -18,12 +18,12 @@ struct MapWater {
     enum class Shape { Box, Cylinder };
     std::string name;
     Shape shape = Shape::Box;
-    Vector2 centre;          // world x, z
-    Vector2 size;            // box: full extent along its own x and z
-    float radius = 0.0f;     // cylinder
-    float yaw = 0.0f;        // degrees, box only
-    float surface = 0.0f;    // world height of the water's surface
-    float depth = 1.0f;      // the volume reaches this far below the surface
+    Vector2 centre;        // world x, z
+    Vector2 size;          // box: full extent along its own x and z
+    float radius = 0.0f;   // cylinder
+    float yaw = 0.0f;      // degrees, box only
+    float surface = 0.0f;  // world height of the water's surface
+    float depth = 1.0f;    // the volume reaches this far below the surface
     Color colour;
 };
 
@@ -32,30 +32,30 @@ struct MapObstacle {
     enum class Shape { Capsule, Sphere, Box };
     Kind kind = Kind::Tree;
     Shape shape = Shape::Capsule;
-    Vector3 position;        // the foot of the obstacle
+    Vector3 position;  // the foot of the obstacle
     bool onGround = true;
-    Vector3 rotation;        // Euler degrees, about the foot
-    float radius = 0.0f;     // capsule, sphere
-    float height = 0.0f;     // capsule, end to end
-    Vector3 size;            // box
+    Vector3 rotation;     // Euler degrees, about the foot
+    float radius = 0.0f;  // capsule, sphere
+    float height = 0.0f;  // capsule, end to end
+    Vector3 size;         // box
     Color colour;
 };
 
 struct MapLaunchPad {
-    Vector3 position;        // the centre of the pad's underside
+    Vector3 position;  // the centre of the pad's underside
     bool onGround = true;
     float yaw = 0.0f;
 };
 
 struct MapGate {
-    Vector3 position;        // centre of the opening
+    Vector3 position;  // centre of the opening
     bool onGround = true;
-    float yaw = 0.0f;        // the direction a racer flies through, degrees
+    float yaw = 0.0f;  // the direction a racer flies through, degrees
     bool round = false;
-    float radius = 0.0f;     // round gates: radius of the opening
-    float width = 0.0f;      // square gates: the opening
+    float radius = 0.0f;  // round gates: radius of the opening
+    float width = 0.0f;   // square gates: the opening
     float height = 0.0f;
-    bool frame = true;       // solid posts and bars around the opening
+    bool frame = true;  // solid posts and bars around the opening
 };
 
 struct MapCourse {
@@ -67,22 +67,22 @@ struct MapCourse {
 // broadleaf tree, 3 a bush.
 struct MapPlant {
     int kind = 1;
-    Vector3 position;        // the foot
+    Vector3 position;  // the foot
     bool onGround = true;
     float yaw = 0.0f;
-    Vector2 size;            // width, height
+    Vector2 size;  // width, height
 };
 
 // Something that crosses the map at a steady speed and comes round again.
 struct MapMover {
     enum class Kind { Blimp, Balloon };
     Kind kind = Kind::Blimp;
-    Vector3 position;        // the centre, where it starts
+    Vector3 position;  // the centre, where it starts
     bool onGround = true;
     float yaw = 0.0f;
-    Vector3 size;            // width, height, length
-    Vector3 speed;           // metres per second along its own axes
-    float loop = 0.0f;       // back to the start after this many metres; 0 never
+    Vector3 size;       // width, height, length
+    Vector3 speed;      // metres per second along its own axes
+    float loop = 0.0f;  // back to the start after this many metres; 0 never
     Color colour;
 };
 
@@ -94,8 +94,8 @@ struct MapCamera {
 };
 
 struct MapData {
-    std::string name;        // the scene's name
-    std::string source;      // the file it came from, for messages
+    std::string name;    // the scene's name
+    std::string source;  // the file it came from, for messages
     MapTerrain terrain;
     Color terrainColour{0.36f, 0.55f, 0.25f};
     std::vector<MapWater> water;
@@ -105,7 +105,7 @@ struct MapData {
     std::vector<MapCamera> cameras;
     std::vector<MapPlant> scenery;
     std::vector<MapMover> movers;
-    Vector2 rangeCentre;     // world x, z
+    Vector2 rangeCentre;  // world x, z
     float rangeRadius = 0.0f;
     bool battles = false;
     int maxPlayers = 0;

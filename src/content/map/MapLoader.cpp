@@ -12,10 +12,10 @@
 #include <initializer_list>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <sstream>
 #include <system_error>
 #include <tuple>
+#include <unordered_map>
 
 #include "content/ContentError.h"
 #include "content/ContentJson.h"
@@ -49,9 +49,9 @@ constexpr std::size_t kMostTerrainShapes = 1000;
 
 // Names the flying scene gives its own objects; a course or camera of the same name would hide
 // them from lookups by name.
-constexpr std::string_view kReservedNames[] = {"Canvas", "Ghost drones", "Racing Drone", "Map",
-                                               "Terrain", "Range Centre", "Water", "Obstacles",
-                                               "Launch Pads", "Courses", "Cameras"};
+constexpr std::string_view kReservedNames[] = {"Canvas",      "Ghost drones", "Racing Drone", "Map",
+                                               "Terrain",     "Range Centre", "Water",        "Obstacles",
+                                               "Launch Pads", "Courses",      "Cameras"};
 
 std::string Join(const std::string& where, std::string_view key) {
     return where.empty() ? std::string(key) : where + "." + std::string(key);
@@ -206,7 +206,8 @@ public:
 
 private:
     static std::pair<long long, long long> Cell(Vector2 at) {
-        return {static_cast<long long>(std::floor(at.x / kPadSpacing)), static_cast<long long>(std::floor(at.y / kPadSpacing))};
+        return {static_cast<long long>(std::floor(at.x / kPadSpacing)),
+                static_cast<long long>(std::floor(at.y / kPadSpacing))};
     }
     static std::uint64_t Key(long long x, long long z) {
         return (static_cast<std::uint64_t>(x) << 32) ^ (static_cast<std::uint64_t>(z) & 0xffffffffull);
@@ -253,8 +254,8 @@ public:
         const int pads = static_cast<int>(map_.launchPads.size());
         map_.maxPlayers = r_.Integer(root_["maxPlayers"], "maxPlayers", 1, 64);
         if (map_.maxPlayers > pads)
-            r_.Fail("maxPlayers", std::to_string(map_.maxPlayers) + " is more than the " + std::to_string(pads) +
-                                      " launch pads");
+            r_.Fail("maxPlayers",
+                    std::to_string(map_.maxPlayers) + " is more than the " + std::to_string(pads) + " launch pads");
         ParseBattleKind();
         return std::move(map_);
     }
@@ -263,14 +264,17 @@ private:
     void ParseBattleKind() {
         if (auto it = root_.find("battleType"); it != root_.end()) {
             static constexpr std::string_view kTypes[] = {"teamOnTeam", "pointDefence", "risk", "arena"};
-            const auto known = std::find(std::begin(kTypes), std::end(kTypes), it->is_string() ? it->get<std::string>() : "");
-            if (known == std::end(kTypes)) r_.Fail("battleType", "expected \"teamOnTeam\", \"pointDefence\", \"risk\" or \"arena\"");
+            const auto known =
+                std::find(std::begin(kTypes), std::end(kTypes), it->is_string() ? it->get<std::string>() : "");
+            if (known == std::end(kTypes))
+                r_.Fail("battleType", "expected \"teamOnTeam\", \"pointDefence\", \"risk\" or \"arena\"");
             map_.battleType = static_cast<int>(known - std::begin(kTypes));
         }
         if (auto it = root_.find("battleTimer"); it != root_.end()) {
             map_.battleTimer = r_.Positive(*it, "battleTimer");
             if (map_.battleTimer > kLongestBattle)
-                r_.Fail("battleTimer", "expected at most " + Show(kLongestBattle) + " seconds, found " + Show(map_.battleTimer));
+                r_.Fail("battleTimer",
+                        "expected at most " + Show(kLongestBattle) + " seconds, found " + Show(map_.battleTimer));
         }
     }
 
@@ -319,7 +323,8 @@ private:
             for (std::size_t col = 0; col < countX; ++col)
                 heights.push_back(r_.NumberAt(j[row][col], [&] { return Index(rowWhere, col); }));
         }
-        map_.terrain = MapTerrain(static_cast<int>(countX), static_cast<int>(j.size()), size.x, size.y, std::move(heights));
+        map_.terrain =
+            MapTerrain(static_cast<int>(countX), static_cast<int>(j.size()), size.x, size.y, std::move(heights));
     }
 
     ProceduralTerrain ParseProcedural(const Json& j, const std::string& where) {
@@ -327,9 +332,8 @@ private:
         ProceduralTerrain p;
         const auto number = [&](const Json& v, const std::string& w) { return r_.Number(v, w); };
         p.base = r_.Optional(j, "base", where, 0.0f, number);
-        p.seed = static_cast<std::uint32_t>(r_.Optional(j, "seed", where, 0, [&](const Json& v, const std::string& w) {
-            return r_.Integer(v, w, 0, 1 << 30);
-        }));
+        p.seed = static_cast<std::uint32_t>(r_.Optional(
+            j, "seed", where, 0, [&](const Json& v, const std::string& w) { return r_.Integer(v, w, 0, 1 << 30); }));
         p.roughness = r_.Optional(j, "roughness", where, 0.0f,
                                   [&](const Json& v, const std::string& w) { return r_.NonNegative(v, w); });
         p.roughnessScale = r_.Optional(j, "roughnessScale", where, 50.0f,
@@ -394,12 +398,12 @@ private:
     // With `onGround`, a point below the ground is a slip of the pen.
     std::pair<Vector3, bool> Position(const Json& j, const std::string& where, float lowestOffset) const {
         const Vector3 p = r_.Vec3(j["position"], Join(where, "position"));
-        const bool onGround = r_.Optional(j, "onGround", where, true,
-                                          [&](const Json& v, const std::string& w) { return r_.Bool(v, w); });
+        const bool onGround =
+            r_.Optional(j, "onGround", where, true, [&](const Json& v, const std::string& w) { return r_.Bool(v, w); });
         InsideTerrain({p.x, p.z}, Join(where, "position"));
         if (onGround && p.y - lowestOffset < -0.5f)
-            r_.Fail(Join(where, "position"), "reaches " + Show(lowestOffset - p.y) +
-                                                 " m below the ground (y is the height above the ground)");
+            r_.Fail(Join(where, "position"),
+                    "reaches " + Show(lowestOffset - p.y) + " m below the ground (y is the height above the ground)");
         return {p, onGround};
     }
 
@@ -419,7 +423,8 @@ private:
             r_.Keys(j, where, {"shape", "centre", "size", "surface", "depth"}, {"name", "yaw", "colour"});
             w.size = r_.Vec2(j["size"], Join(where, "size"));
             if (!(w.size.x > 0.0f && w.size.y > 0.0f)) r_.Fail(Join(where, "size"), "expected sizes above 0");
-            w.yaw = r_.Optional(j, "yaw", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
+            w.yaw = r_.Optional(j, "yaw", where, 0.0f,
+                                [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
         } else if (shape == "cylinder") {
             w.shape = MapWater::Shape::Cylinder;
             r_.Keys(j, where, {"shape", "centre", "radius", "surface", "depth"}, {"name", "colour"});
@@ -472,14 +477,16 @@ private:
             o.size = r_.Vec3(size, sizeWhere);
             colour = {0.6f, 0.2f, 0.15f};
         } else {
-            r_.Fail(Join(where, "kind"), "expected \"tree\", \"rock\", \"building\" or \"pole\", found \"" + kind + "\"");
+            r_.Fail(Join(where, "kind"),
+                    "expected \"tree\", \"rock\", \"building\" or \"pole\", found \"" + kind + "\"");
         }
         if (o.shape == MapObstacle::Shape::Box && !(o.size.x > 0.0f && o.size.y > 0.0f && o.size.z > 0.0f))
             r_.Fail(sizeWhere, "expected sizes above 0");
         std::tie(o.position, o.onGround) = Position(j, where, lowest);
         o.rotation = r_.Optional(j, "rotation", where, Vector3{},
                                  [&](const Json& v, const std::string& s) { return r_.Vec3(v, s); });
-        o.colour = r_.Optional(j, "colour", where, colour, [&](const Json& v, const std::string& s) { return r_.Colour(v, s); });
+        o.colour = r_.Optional(j, "colour", where, colour,
+                               [&](const Json& v, const std::string& s) { return r_.Colour(v, s); });
         map_.obstacles.push_back(o);
     }
 
@@ -490,10 +497,12 @@ private:
             r_.Keys(j[i], w, {"position"}, {"onGround", "yaw"});
             MapLaunchPad pad;
             std::tie(pad.position, pad.onGround) = Position(j[i], w, 0.0f);
-            pad.yaw = r_.Optional(j[i], "yaw", w, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
+            pad.yaw =
+                r_.Optional(j[i], "yaw", w, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
             const Vector2 at{pad.position.x, pad.position.z};
             InsideRange(at, Join(w, "position"));
-            if (const MapWater* water = WaterAt(at)) r_.Fail(Join(w, "position"), "stands in the water \"" + water->name + "\"");
+            if (const MapWater* water = WaterAt(at))
+                r_.Fail(Join(w, "position"), "stands in the water \"" + water->name + "\"");
             if (const auto other = padGrid_.Near(at, map_.launchPads))
                 r_.Fail(Join(w, "position"), "overlaps launch pad " + std::to_string(*other));
             padGrid_.Add(at, map_.launchPads.size());
@@ -518,9 +527,9 @@ private:
         CheckName(course.name, Join(where, "name"));
         const std::string gatesWhere = Join(where, "gates");
         const Json& gates = r_.Array(j["gates"], gatesWhere, kMostGates);
-        if (gates.size() < 2)
-            r_.Fail(gatesWhere, "expected at least 2 gates, found " + std::to_string(gates.size()));
-        for (std::size_t i = 0; i < gates.size(); ++i) course.gates.push_back(ParseGate(gates[i], Index(gatesWhere, i)));
+        if (gates.size() < 2) r_.Fail(gatesWhere, "expected at least 2 gates, found " + std::to_string(gates.size()));
+        for (std::size_t i = 0; i < gates.size(); ++i)
+            course.gates.push_back(ParseGate(gates[i], Index(gatesWhere, i)));
         map_.courses.push_back(std::move(course));
     }
 
@@ -541,8 +550,10 @@ private:
         const float halfHeight = g.round ? g.radius : g.height * 0.5f;
         std::tie(g.position, g.onGround) = Position(j, where, halfHeight);
         InsideRange({g.position.x, g.position.z}, Join(where, "position"));
-        g.yaw = r_.Optional(j, "yaw", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
-        g.frame = r_.Optional(j, "frame", where, true, [&](const Json& v, const std::string& s) { return r_.Bool(v, s); });
+        g.yaw =
+            r_.Optional(j, "yaw", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
+        g.frame =
+            r_.Optional(j, "frame", where, true, [&](const Json& v, const std::string& s) { return r_.Bool(v, s); });
         return g;
     }
 
@@ -553,7 +564,8 @@ private:
         p.size = r_.Vec2(j["size"], Join(where, "size"));
         if (!(p.size.x > 0.0f && p.size.y > 0.0f)) r_.Fail(Join(where, "size"), "expected [width, height] above 0");
         std::tie(p.position, p.onGround) = Position(j, where, 0.0f);
-        p.yaw = r_.Optional(j, "yaw", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
+        p.yaw =
+            r_.Optional(j, "yaw", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
         map_.scenery.push_back(p);
     }
 
@@ -561,15 +573,21 @@ private:
         r_.Keys(j, where, {"kind", "position", "size", "speed"}, {"onGround", "yaw", "loop", "colour"});
         MapMover m;
         const std::string kind = r_.Name(j["kind"], Join(where, "kind"));
-        if (kind == "blimp") m.kind = MapMover::Kind::Blimp;
-        else if (kind == "balloon") m.kind = MapMover::Kind::Balloon;
-        else r_.Fail(Join(where, "kind"), "expected \"blimp\" or \"balloon\", found \"" + kind + "\"");
+        if (kind == "blimp")
+            m.kind = MapMover::Kind::Blimp;
+        else if (kind == "balloon")
+            m.kind = MapMover::Kind::Balloon;
+        else
+            r_.Fail(Join(where, "kind"), "expected \"blimp\" or \"balloon\", found \"" + kind + "\"");
         m.size = r_.Vec3(j["size"], Join(where, "size"));
-        if (!(m.size.x > 0.0f && m.size.y > 0.0f && m.size.z > 0.0f)) r_.Fail(Join(where, "size"), "expected sizes above 0");
+        if (!(m.size.x > 0.0f && m.size.y > 0.0f && m.size.z > 0.0f))
+            r_.Fail(Join(where, "size"), "expected sizes above 0");
         std::tie(m.position, m.onGround) = Position(j, where, m.size.y * 0.5f);
         m.speed = r_.Vec3(j["speed"], Join(where, "speed"));
-        m.yaw = r_.Optional(j, "yaw", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
-        m.loop = r_.Optional(j, "loop", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.NonNegative(v, s); });
+        m.yaw =
+            r_.Optional(j, "yaw", where, 0.0f, [&](const Json& v, const std::string& s) { return r_.Number(v, s); });
+        m.loop = r_.Optional(j, "loop", where, 0.0f,
+                             [&](const Json& v, const std::string& s) { return r_.NonNegative(v, s); });
         m.colour = r_.Optional(j, "colour", where, Color{0.85f, 0.85f, 0.82f},
                                [&](const Json& v, const std::string& s) { return r_.Colour(v, s); });
         map_.movers.push_back(m);
@@ -624,7 +642,8 @@ std::vector<std::string> ListMaps(const std::filesystem::path& folder) {
     if (ec) throw MapError(folder.string() + ": cannot list the map folder (" + ec.message() + ")");
     std::vector<std::string> names;
     for (const auto& entry : it)
-        if (entry.is_regular_file() && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }

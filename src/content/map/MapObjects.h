@@ -9,9 +9,9 @@ class Transform;
 
 // What the flying scene needs to know of a built map.
 struct MapObjects {
-    GameObject* root = nullptr;            // "Map"
-    std::vector<Transform*> launchPads;    // in the file's order; pad 0 is the single-player pad
-    std::vector<GameObject*> courses;      // each carries a RaceCourse; built closed (inactive)
+    GameObject* root = nullptr;          // "Map"
+    std::vector<Transform*> launchPads;  // in the file's order; pad 0 is the single-player pad
+    std::vector<GameObject*> courses;    // each carries a RaceCourse; built closed (inactive)
     std::vector<Transform*> cameraPlacements;
     Transform* rangeCentre = nullptr;
     float rangeRadius = 0.0f;

@@ -63,7 +63,8 @@ float ProceduralTerrain::RawHeight(float x, float z) const {
 MapTerrain ProceduralTerrain::Generate(int countX, int countZ, float sizeX, float sizeZ) const {
     std::vector<float> targets;
     targets.reserve(flats.size());
-    for (const Flat& flat : flats) targets.push_back(flat.height ? *flat.height : RawHeight(flat.centre.x, flat.centre.y));
+    for (const Flat& flat : flats)
+        targets.push_back(flat.height ? *flat.height : RawHeight(flat.centre.x, flat.centre.y));
 
     std::vector<float> heights(static_cast<std::size_t>(countX) * static_cast<std::size_t>(countZ));
     for (int iz = 0; iz < countZ; ++iz) {
@@ -75,7 +76,8 @@ MapTerrain ProceduralTerrain::Generate(int countX, int countZ, float sizeX, floa
                 const Flat& flat = flats[f];
                 const float d = Vector2{x - flat.centre.x, z - flat.centre.y}.Magnitude();
                 const float blend = flat.radius * 0.5f;
-                const float w = d <= flat.radius ? 1.0f : 1.0f - Numeric::SmoothStep(0.0f, 1.0f, (d - flat.radius) / blend);
+                const float w =
+                    d <= flat.radius ? 1.0f : 1.0f - Numeric::SmoothStep(0.0f, 1.0f, (d - flat.radius) / blend);
                 h = Numeric::LerpUnclamped(h, targets[f], w);
             }
             heights[static_cast<std::size_t>(iz) * static_cast<std::size_t>(countX) + static_cast<std::size_t>(ix)] = h;

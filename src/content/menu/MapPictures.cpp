@@ -57,7 +57,8 @@ void MapPictures::Add(std::shared_ptr<const MapData> map, std::uint64_t fingerpr
 std::filesystem::path MapPictures::FileOf(const std::string& name) const {
     const auto it = maps_.find(name);
     char hex[20];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(it == maps_.end() ? 0 : it->second.fingerprint));
+    std::snprintf(hex, sizeof hex, "%016llx",
+                  static_cast<unsigned long long>(it == maps_.end() ? 0 : it->second.fingerprint));
     return folder_ / (FileStem(name) + "-" + hex + ".png");
 }
 
@@ -75,7 +76,8 @@ std::shared_ptr<const Sprite> MapPictures::Find(const std::string& name) {
     // pixels' bytes.
     const Texture::PngLimits limits{kWidth, kHeight, std::size_t{4} * kWidth * kHeight + 4096};
     std::shared_ptr<Texture> picture = Texture::LoadPng(file, limits);
-    if (picture && picture->Width() == kWidth && picture->Height() == kHeight) e.sprite = WholePicture("map picture", picture);
+    if (picture && picture->Width() == kWidth && picture->Height() == kHeight)
+        e.sprite = WholePicture("map picture", picture);
     return e.sprite;
 }
 
@@ -116,13 +118,16 @@ void MapPictures::Keep(const std::string& name, const Texture& picture) const {
     std::vector<std::filesystem::path> stale;
     for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& other = it->path();
-        if (other != file && other.filename().string().rfind(prefix, 0) == 0 && other.extension() == ".png") stale.push_back(other);
+        if (other != file && other.filename().string().rfind(prefix, 0) == 0 && other.extension() == ".png")
+            stale.push_back(other);
     }
     for (const std::filesystem::path& old : stale) std::filesystem::remove(old, ec);
     // Written aside and moved into place, so that a run stopped halfway leaves no half picture.
     const std::filesystem::path part = file.string() + ".part";
-    if (picture.SavePng(part)) std::filesystem::rename(part, file, ec);
-    else std::filesystem::remove(part, ec);
+    if (picture.SavePng(part))
+        std::filesystem::rename(part, file, ec);
+    else
+        std::filesystem::remove(part, ec);
 }
 
 std::uint64_t FileFingerprint(const std::filesystem::path& file) {
@@ -161,7 +166,8 @@ std::shared_ptr<Texture> MapThumbnail(const Texture& shot) {
                     sum = Color{sum.r + c.r, sum.g + c.g, sum.b + c.b, sum.a + c.a};
                 }
             const float n = static_cast<float>((sy1 - sy0) * (sx1 - sx0));
-            pixels[static_cast<std::size_t>(j) * W + static_cast<std::size_t>(i)] = Color{sum.r / n, sum.g / n, sum.b / n, 1.0f};
+            pixels[static_cast<std::size_t>(j) * W + static_cast<std::size_t>(i)] =
+                Color{sum.r / n, sum.g / n, sum.b / n, 1.0f};
         }
     }
     auto picture = std::make_shared<Texture>(W, H);

@@ -19,9 +19,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
-#include "ui/MapOpener.h"
 #include "ui/IgnoreUiRaycastWhenInactive.h"
 #include "ui/LoadingCircle.h"
+#include "ui/MapOpener.h"
 #include "vr/PointerGaze.h"
 #include "vr/VRSelectScript.h"
 
@@ -83,21 +83,23 @@ void BuildHeadset(Scene& scene, GameObject& gaze, UiBuilder& ui, GameObject& can
         const float x = (side == 0 ? -0.5f : 0.5f) * kLensSpacing;
         GameObject& lens = scene.CreateObject(side == 0 ? "Lens Left" : "Lens Right", &headset.GetTransform());
         lens.GetTransform().SetPosition({x, kHeadset.y, front});
-        lens.GetTransform().SetLocalScale(Vector3::Scale({kLensSize, kLensSize, 0.1f}, {1.0f / kHeadsetSize.x, 1.0f / kHeadsetSize.y,
-                                                                                        1.0f / kHeadsetSize.z}));
+        lens.GetTransform().SetLocalScale(Vector3::Scale(
+            {kLensSize, kLensSize, 0.1f}, {1.0f / kHeadsetSize.x, 1.0f / kHeadsetSize.y, 1.0f / kHeadsetSize.z}));
         auto& glass = lens.AddComponent<MeshRenderer>();
         glass.mesh = "sphere";
         glass.materials = {Material{{0.05f, 0.07f, 0.1f}, "lens"}};
         // Each eye's ring over its lens, as a viewer shows one ring to each eye.
-        Image& ring = Ring(ui, canvas, side == 0 ? "circleLoad_left" : "circleLoad_right", OnCanvas({x, kHeadset.y, front}),
-                           CanvasSize(kLensSize, front) * 1.3f, pictures);
+        Image& ring = Ring(ui, canvas, side == 0 ? "circleLoad_left" : "circleLoad_right",
+                           OnCanvas({x, kHeadset.y, front}), CanvasSize(kLensSize, front) * 1.3f, pictures);
         (side == 0 ? select.circleLoad_left : select.circleLoad_right) = ring;
     }
     const Vector2 below = OnCanvas({0.0f, kHeadset.y - kHeadsetSize.y * 0.5f, front});
-    ui.Translated(ui.Element("VR Caption", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, below.y - 26}, {700, 36}), Str::VrGaze, 20);
+    ui.Translated(ui.Element("VR Caption", canvas, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, below.y - 26}, {700, 36}),
+                  Str::VrGaze, 20);
 }
 
-void BuildCards(UiBuilder& ui, GameObject& canvas, const std::vector<std::string>& maps, MapOpener& loader, const MenuPictures& pictures) {
+void BuildCards(UiBuilder& ui, GameObject& canvas, const std::vector<std::string>& maps, MapOpener& loader,
+                const MenuPictures& pictures) {
     const int count = static_cast<int>(maps.size());
     const int perRow = std::max(3, (count + 1) / 2);
     const float width = std::min(kCardWidth, 1200.0f / static_cast<float>(perRow) - kCardGap);
@@ -115,7 +117,8 @@ void BuildCards(UiBuilder& ui, GameObject& canvas, const std::vector<std::string
             if (open) open->OpenLocation(name);
         });
         card.AddComponent<IgnoreUiRaycastWhenInactive>();
-        GameObject& face = ui.Element(name + " Picture", card, {0.5f, 1}, {0.5f, 1}, {0, -6}, {width - 12.0f, pictureHeight}, {0.5f, 1});
+        GameObject& face = ui.Element(name + " Picture", card, {0.5f, 1}, {0.5f, 1}, {0, -6},
+                                      {width - 12.0f, pictureHeight}, {0.5f, 1});
         Image& picture = ui.Panel(face, kNoPicture);
         picture.raycastTarget = false;
         ui.Label(ui.Element(name + " Name", card, {0, 0}, {1, 0}, {0, 4}, {0, 30}, {0.5f, 0}), name, 22);
@@ -162,9 +165,11 @@ void BuildMenuScene(Scene& scene, const std::vector<std::string>& maps, const St
     auto& canvas = canvasObject.AddComponent<Canvas>();
     canvas.matchWidthOrHeight = 1.0f;
     canvasObject.AddComponent<RectTransform>().SetLayout({0, 0}, {1, 1}, {0, 0}, {0, 0});
-    auto& title = ui.Label(ui.Element("Title", canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -24}, {800, 64}, {0.5f, 1}), "Quadrift", 56);
+    auto& title = ui.Label(ui.Element("Title", canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -24}, {800, 64}, {0.5f, 1}),
+                           "Quadrift", 56);
     title.fontStyle = FontStyle::Bold;
-    ui.Translated(ui.Element("Choose", canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -90}, {800, 36}, {0.5f, 1}), Str::ChooseMap, 26);
+    ui.Translated(ui.Element("Choose", canvasObject, {0.5f, 1}, {0.5f, 1}, {0, -90}, {800, 36}, {0.5f, 1}),
+                  Str::ChooseMap, 26);
     auto& loader = canvasObject.AddComponent<MapOpener>();
     BuildCards(ui, canvasObject, maps, loader, pictures);
     BuildHeadset(scene, gaze, ui, canvasObject, pictures);

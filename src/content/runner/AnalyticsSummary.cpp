@@ -25,9 +25,12 @@ constexpr std::string_view kTotalSuffix = "_totalTime";
 // "45 s", "2 min 05 s", "1 h 20 min".
 std::string Duration(int seconds) {
     char text[48];
-    if (seconds < 60) std::snprintf(text, sizeof text, "%d s", seconds);
-    else if (seconds < 3600) std::snprintf(text, sizeof text, "%d min %02d s", seconds / 60, seconds % 60);
-    else std::snprintf(text, sizeof text, "%d h %02d min", seconds / 3600, seconds / 60 % 60);
+    if (seconds < 60)
+        std::snprintf(text, sizeof text, "%d s", seconds);
+    else if (seconds < 3600)
+        std::snprintf(text, sizeof text, "%d min %02d s", seconds / 60, seconds % 60);
+    else
+        std::snprintf(text, sizeof text, "%d h %02d min", seconds / 3600, seconds / 60 % 60);
     return text;
 }
 
@@ -108,7 +111,8 @@ void AnalyticsSummary::ReadLog(std::FILE* log) {
 void AnalyticsSummary::ReadStore(const Preferences& prefs) {
     for (const Preferences::Entry& e : prefs.Entries()) {
         const std::string_view key = e.key;
-        if (e.kind != Preferences::Kind::Int || key.size() <= kTotalSuffix.size() || !key.ends_with(kTotalSuffix)) continue;
+        if (e.kind != Preferences::Kind::Int || key.size() <= kTotalSuffix.size() || !key.ends_with(kTotalSuffix))
+            continue;
         const std::string name(key.substr(0, key.size() - kTotalSuffix.size()));
         Location& l = locations_[name];
         l.name = name;
@@ -121,7 +125,8 @@ void AnalyticsSummary::ReadStore(const Preferences& prefs) {
 std::vector<AnalyticsSummary::Location> AnalyticsSummary::Locations() const {
     std::vector<Location> out;
     for (const auto& [name, l] : locations_) out.push_back(l);
-    std::stable_sort(out.begin(), out.end(), [](const Location& a, const Location& b) { return a.seconds > b.seconds; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Location& a, const Location& b) { return a.seconds > b.seconds; });
     return out;
 }
 
@@ -129,10 +134,11 @@ void AnalyticsSummary::Print(std::FILE* out) const {
     if (total_ == 0) {
         std::fprintf(out, "No events recorded.\n");
     } else {
-        std::fprintf(out, "%d event%s from %s to %s UTC\n\n", total_, total_ == 1 ? "" : "s", ReadableTime(firstTime_).c_str(),
-                     ReadableTime(lastTime_).c_str());
+        std::fprintf(out, "%d event%s from %s to %s UTC\n\n", total_, total_ == 1 ? "" : "s",
+                     ReadableTime(firstTime_).c_str(), ReadableTime(lastTime_).c_str());
         std::vector<std::pair<std::string, int>> byCount(events_.begin(), events_.end());
-        std::stable_sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        std::stable_sort(byCount.begin(), byCount.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
         std::fprintf(out, "%-34s %6s\n", "Event", "count");
         for (const auto& [name, count] : byCount) {
             std::fprintf(out, "  %-32s %6d\n", name.c_str(), count);
@@ -171,7 +177,8 @@ int RunAnalyticsCommand(const std::filesystem::path& profile, std::FILE* out, st
         if (log) {
             summary.ReadLog(log.get());
         } else {
-            std::fprintf(err, "quadrift analytics: %s: cannot be read (%s)\n", logFile.string().c_str(), std::strerror(errno));
+            std::fprintf(err, "quadrift analytics: %s: cannot be read (%s)\n", logFile.string().c_str(),
+                         std::strerror(errno));
             code = 1;
         }
     }

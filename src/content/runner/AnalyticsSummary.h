@@ -16,9 +16,9 @@ class AnalyticsSummary {
 public:
     struct Location {
         std::string name;
-        int seconds = 0;     // stored total, in steps of ten
+        int seconds = 0;       // stored total, in steps of ten
         bool fromLog = false;  // no stored total: the largest the log reported
-        int visits = 0;      // "LocationVisited" events in the log
+        int visits = 0;        // "LocationVisited" events in the log
     };
 
     // Lines that are not one JSON object with a text "event" are counted and left out.

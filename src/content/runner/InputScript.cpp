@@ -115,8 +115,8 @@ InputScript InputScript::Parse(std::string_view text, std::string_view sourceNam
                 if (values[i] < -1.0 || values[i] > 1.0) fail("stick deflections run from -1 to 1");
             }
             row.t = values[0];
-            row.sticks = Vector4(static_cast<float>(values[1]), static_cast<float>(values[2]), static_cast<float>(values[3]),
-                                 static_cast<float>(values[4]));
+            row.sticks = Vector4(static_cast<float>(values[1]), static_cast<float>(values[2]),
+                                 static_cast<float>(values[3]), static_cast<float>(values[4]));
         }
         if (row.t < 0.0) fail("t must not be negative");
         if (!script.rows_.empty() && row.t <= script.rows_.back().t) fail("t must be greater than on the row before");

@@ -18,18 +18,24 @@ std::string FloatText(float value) {
 
 const char* KindName(Preferences::Kind kind) {
     switch (kind) {
-        case Preferences::Kind::Int: return "int";
-        case Preferences::Kind::Float: return "float";
-        case Preferences::Kind::Text: return "text";
+        case Preferences::Kind::Int:
+            return "int";
+        case Preferences::Kind::Float:
+            return "float";
+        case Preferences::Kind::Text:
+            return "text";
     }
     return "?";
 }
 
 std::string ValueText(const Preferences::Entry& e) {
     switch (e.kind) {
-        case Preferences::Kind::Int: return std::to_string(e.intValue);
-        case Preferences::Kind::Float: return FloatText(e.floatValue);
-        case Preferences::Kind::Text: return e.textValue;
+        case Preferences::Kind::Int:
+            return std::to_string(e.intValue);
+        case Preferences::Kind::Float:
+            return FloatText(e.floatValue);
+        case Preferences::Kind::Text:
+            return e.textValue;
     }
     return {};
 }

@@ -13,11 +13,14 @@
 
 namespace qd {
 
-Telemetry::Telemetry(const std::filesystem::path& file, bool acroColumns) : path_(file.string()), acroColumns_(acroColumns) {
+Telemetry::Telemetry(const std::filesystem::path& file, bool acroColumns)
+    : path_(file.string()), acroColumns_(acroColumns) {
     file_ = std::fopen(path_.c_str(), "w");
     if (!file_) throw ContentError(path_ + ": cannot be written");
-    if (acroColumns_) std::fprintf(file_, "%s,%s\n", kHeader, kAcroColumns);
-    else std::fprintf(file_, "%s\n", kHeader);
+    if (acroColumns_)
+        std::fprintf(file_, "%s,%s\n", kHeader, kAcroColumns);
+    else
+        std::fprintf(file_, "%s\n", kHeader);
 }
 
 Telemetry::~Telemetry() {
@@ -80,7 +83,8 @@ void Telemetry::AppendRow(Scene& scene, std::string& row, bool acroColumns) {
     }
     if (acroColumns) {
         // The spin in the drone's own axes, as its gyro would log it.
-        const Vector3 w = body ? drone->GetTransform().InverseTransformDirection(body->GetAngularVelocity()) : Vector3{};
+        const Vector3 w =
+            body ? drone->GetTransform().InverseTransformDirection(body->GetAngularVelocity()) : Vector3{};
         for (float f : {w.x, w.y, w.z, body ? body->GetAngularDrag() : 0.0f, body ? body->GetDrag() : 0.0f,
                         acro ? acro->currentThrottle : 0.0f, acro ? acro->PropellerThrust(0) : 0.0f,
                         acro ? acro->PropellerThrust(1) : 0.0f, acro ? acro->PropellerThrust(2) : 0.0f,

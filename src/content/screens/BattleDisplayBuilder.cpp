@@ -25,7 +25,8 @@ struct IconPicture {
     std::shared_ptr<const Sprite> disc = WholePicture("team icon", MakeDiscPicture(64));
 };
 
-TeamCountUI& Row(UiBuilder& ui, GameObject& card, const std::string& name, Str caption, Color colour, bool mine, int icons) {
+TeamCountUI& Row(UiBuilder& ui, GameObject& card, const std::string& name, Str caption, Color colour, bool mine,
+                 int icons) {
     // The player's row on the left of the middle, the other team's on the right, each reading
     // outwards from the middle.
     const float side = mine ? -1.0f : 1.0f;
@@ -37,7 +38,8 @@ TeamCountUI& Row(UiBuilder& ui, GameObject& card, const std::string& name, Str c
     const auto& disc = row.GetScene().GetApp().Keep<IconPicture>("team icon picture").disc;
     for (int i = 0; i < icons; ++i) {
         const float x = side * (-110.0f + static_cast<float>(i) * 44.0f);
-        GameObject& icon = ui.Element(name + " Icon " + std::to_string(i), row, {0.5f, 0.3f}, {0.5f, 0.3f}, {x, 0}, {34, 34});
+        GameObject& icon =
+            ui.Element(name + " Icon " + std::to_string(i), row, {0.5f, 0.3f}, {0.5f, 0.3f}, {x, 0}, {34, 34});
         Image& image = ui.Panel(icon, colour);
         image.sprite = disc;
         image.raycastTarget = false;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "analytics/SearchTeamsTime.h"
+#include "battle/BattleJoining.h"
 #include "content/DiscPicture.h"
 #include "content/screens/GameAction.h"
-#include "battle/BattleJoining.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
@@ -37,8 +37,9 @@ struct RingPicture {
 // A screen of the panel: a title across its top.
 GameObject& PanelScreen(UiBuilder& ui, GameObject& panel, const char* name, Str title, Color colour = Color::White()) {
     GameObject& screen = ui.Screen(name, panel, false);
-    ui.Translated(ui.Element(std::string(name) + " Title", screen, {0, 1}, {1, 1}, {0, -24}, {-80, 44}, {0.5f, 1}), title, 30).color =
-        colour;
+    ui.Translated(ui.Element(std::string(name) + " Title", screen, {0, 1}, {1, 1}, {0, -24}, {-80, 44}, {0.5f, 1}),
+                  title, 30)
+        .color = colour;
     return screen;
 }
 
@@ -55,7 +56,8 @@ GameObject& WideButton(UiBuilder& ui, GameObject& screen, const char* name, Str 
 
 // The panel's ways out: leave the room when in one, and hide what the player closed.
 std::function<void()> LeaveAndHide(const Ref<GameObject>& canvas, std::vector<Ref<GameObject>> screens) {
-    return [leave = OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.CloseJoinTheBattleButton(); }), screens = std::move(screens)] {
+    return [leave = OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.CloseJoinTheBattleButton(); }),
+            screens = std::move(screens)] {
         leave();
         for (const auto& s : screens)
             if (s) s->SetActive(false);
@@ -86,7 +88,8 @@ BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& canvasObject) {
 
     GameObject& failed = PanelScreen(ui, panel, "FailedToConnect", Str::ConnectionFailed, kWarning);
     Help(ui, failed, "FailedToConnect Help", Str::ConnectionFailedHelp, 10);
-    WideButton(ui, failed, "TryAgain Button", Str::TryAgain, OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.TryToConnectAgain(); }));
+    WideButton(ui, failed, "TryAgain Button", Str::TryAgain,
+               OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.TryToConnectAgain(); }));
     out.failed = &failed;
 
     GameObject& nick = PanelScreen(ui, panel, "NickNameScreen", Str::NicknameTitle);
@@ -96,7 +99,8 @@ BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& canvasObject) {
     field.characterLimit = static_cast<int>(kMaxNicknameCodePoints);
     field.SetTextWithoutNotify(kFirstNickname);
     Help(ui, nick, "NickNameScreen Help", Str::NicknameHelp, -30);
-    WideButton(ui, nick, "Connect Button", Str::FindBattle, OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.Connect(); }));
+    WideButton(ui, nick, "Connect Button", Str::FindBattle,
+               OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.Connect(); }));
     out.nickNameScreen = &nick;
     out.nickName = &field;
 

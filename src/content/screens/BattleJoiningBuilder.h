@@ -11,13 +11,13 @@ class UiBuilder;
 // with its four screens (connecting, failed to connect, nickname, waiting for players). Their
 // buttons act on the scene controller.
 struct BattleJoiningRefs {
-    GameObject* panel = nullptr;        // CreatingATeam
-    GameObject* loading = nullptr;      // LoadingConnectionScreen
-    GameObject* failed = nullptr;       // FailedToConnect
+    GameObject* panel = nullptr;    // CreatingATeam
+    GameObject* loading = nullptr;  // LoadingConnectionScreen
+    GameObject* failed = nullptr;   // FailedToConnect
     GameObject* nickNameScreen = nullptr;
     InputField* nickName = nullptr;
-    GameObject* found = nullptr;        // FoundScreen
-    Image* playersCount = nullptr;      // CirclePlayersCount
+    GameObject* found = nullptr;    // FoundScreen
+    Image* playersCount = nullptr;  // CirclePlayersCount
 };
 
 BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& canvas);

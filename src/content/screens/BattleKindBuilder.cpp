@@ -30,7 +30,8 @@ std::vector<GameObject*> BuildBattleKinds(UiBuilder& ui, GameObject& parent) {
         // Above the countdown's band, where the eye already is.
         GameObject& card = ui.Element(name + " Card", screen, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {820, 120});
         ui.Panel(card, kPanel).raycastTarget = false;
-        Text& title = ui.Translated(ui.Element(name + " Title", card, {0, 0.5f}, {1, 1}, {0, 0}, {-40, 0}), k.title, 44);
+        Text& title =
+            ui.Translated(ui.Element(name + " Title", card, {0, 0.5f}, {1, 1}, {0, 0}, {-40, 0}), k.title, 44);
         title.fontStyle = FontStyle::Bold;
         title.color = kKindTitle;
         ui.Translated(ui.Element(name + " Rule", card, {0, 0}, {1, 0.5f}, {0, 4}, {-40, 0}), k.rule, 24);

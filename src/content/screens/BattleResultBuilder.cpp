@@ -21,13 +21,16 @@ struct Pictures {
     std::shared_ptr<const Sprite> noWinner = WholePicture("no winner", MakeResultPicture(ResultPicture::NoWinner, 256));
 };
 
-GameObject& Result(UiBuilder& ui, GameObject& panel, const char* name, std::shared_ptr<const Sprite> picture, Str word, Color colour) {
+GameObject& Result(UiBuilder& ui, GameObject& panel, const char* name, std::shared_ptr<const Sprite> picture, Str word,
+                   Color colour) {
     GameObject& screen = ui.Screen(name, panel, false);
-    GameObject& image = ui.Element(std::string(name) + " Picture", screen, {0.5f, 1}, {0.5f, 1}, {0, -24}, {190, 190}, {0.5f, 1});
+    GameObject& image =
+        ui.Element(std::string(name) + " Picture", screen, {0.5f, 1}, {0.5f, 1}, {0, -24}, {190, 190}, {0.5f, 1});
     Image& shown = ui.Panel(image, Color::White());
     shown.sprite = std::move(picture);
     shown.raycastTarget = false;
-    Text& text = ui.Translated(ui.Element(std::string(name) + " Word", screen, {0, 1}, {1, 1}, {0, -226}, {-30, 64}, {0.5f, 1}), word, 54);
+    Text& text = ui.Translated(
+        ui.Element(std::string(name) + " Word", screen, {0, 1}, {1, 1}, {0, -226}, {-30, 64}, {0.5f, 1}), word, 54);
     text.fontStyle = FontStyle::Bold;
     text.color = colour;
     return screen;

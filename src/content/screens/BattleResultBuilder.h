@@ -13,7 +13,7 @@ struct BattleResultRefs {
     GameObject* won = nullptr;
     GameObject* lost = nullptr;
     GameObject* noWinner = nullptr;
-    Text* closing = nullptr;      // WaitForBattle
+    Text* closing = nullptr;  // WaitForBattle
 };
 
 BattleResultRefs BuildBattleResult(UiBuilder& ui, GameObject& canvas);

@@ -3,13 +3,13 @@
 #include <functional>
 #include <utility>
 
-#include "content/screens/GameAction.h"
-#include "scene/CameraChoice.h"
-#include "scene/ControlMode.h"
 #include "battle/BattleJoining.h"
-#include "scene/CourseChoice.h"
+#include "content/screens/GameAction.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/ui/Image.h"
+#include "scene/CameraChoice.h"
+#include "scene/ControlMode.h"
+#include "scene/CourseChoice.h"
 #include "ui/MapOpener.h"
 
 namespace qd {
@@ -42,7 +42,8 @@ ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject
     out.tracks->SetActive(false);
     // Joining a battle and cancelling a race share a slot: the game shows the one or the other.
     const float shared = y;
-    out.cancelRace = &button("CancelRace", Str::CancelRace, OnCanvas<CourseChoice>(canvas, [](CourseChoice& c) { c.StopRace(); }));
+    out.cancelRace =
+        &button("CancelRace", Str::CancelRace, OnCanvas<CourseChoice>(canvas, [](CourseChoice& c) { c.StopRace(); }));
     out.cancelRace->SetActive(false);
     GameObject& join = ui.Anchored("JoinTheBattle", screen, {1, 1}, {-20, shared}, {220, 42});
     ui.ButtonWith(join, OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.JoinTheBattleButton(); }));

@@ -16,9 +16,9 @@ struct ButtonColumnRefs {
     GameObject* cancelRace = nullptr;  // hidden until a course is open
     GameObject* joinBattle = nullptr;  // in the same slot; shown only on maps that offer battles
     GameObject* help = nullptr;
-    GameObject* calibrate = nullptr;   // hidden until a gamepad is chosen
-    GameObject* regions = nullptr;     // the region statistics screen
-    GameObject* menu = nullptr;        // back to the map menu
+    GameObject* calibrate = nullptr;  // hidden until a gamepad is chosen
+    GameObject* regions = nullptr;    // the region statistics screen
+    GameObject* menu = nullptr;       // back to the map menu
 };
 
 ButtonColumnRefs BuildButtonColumn(UiBuilder& ui, GameObject& screen, GameObject& canvas);

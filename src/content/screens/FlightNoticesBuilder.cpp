@@ -10,7 +10,8 @@ FlightNoticesRefs BuildFlightNotices(UiBuilder& ui, GameObject& canvas) {
     FlightNoticesRefs out;
     GameObject& zero = ui.Anchored("ZeroTheTrottle", canvas, {0.5f, 0.5f}, {0, 120}, {620, 110});
     ui.Panel(zero, kPanel).raycastTarget = false;
-    ui.Translated(ui.Element("ZeroTheTrottle Text", zero, {0, 0}, {1, 1}, {0, 0}, {0, 0}), Str::ZeroThrottle, 30).color = kWarning;
+    ui.Translated(ui.Element("ZeroTheTrottle Text", zero, {0, 0}, {1, 1}, {0, 0}, {0, 0}), Str::ZeroThrottle, 30)
+        .color = kWarning;
     zero.SetActive(false);
     out.zeroThrottle = &zero;
 

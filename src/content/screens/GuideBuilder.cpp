@@ -14,11 +14,13 @@ GuideRefs BuildGuide(UiBuilder& ui, GameObject& canvas) {
     GameObject& guide = ui.Anchored("Guide 0", canvas, {0.5f, 0.5f}, {0, 0}, {680, 470});
     ui.Panel(guide, kPanel);
     ui.Translated(ui.Element("Guide Text", guide, {0, 1}, {1, 1}, {0, -16}, {-40, 110}, {0.5f, 1}), Str::HowToFly, 20);
-    ui.Translated(ui.Element("Keys Title", guide, {0, 1}, {1, 1}, {0, -140}, {-40, 36}, {0.5f, 1}), Str::KeysGuideTitle, 24)
+    ui.Translated(ui.Element("Keys Title", guide, {0, 1}, {1, 1}, {0, -140}, {-40, 36}, {0.5f, 1}), Str::KeysGuideTitle,
+                  24)
         .fontStyle = FontStyle::Bold;
     GameObject& keys = ui.Element("Guide Keys", guide, {0, 1}, {1, 1}, {0, -180}, {-40, 120}, {0.5f, 1});
     BuildKeyList(ui, keys, canvas, {0, 0}, {1, 1}, 22);
-    ui.Translated(ui.Element("Escape Help", guide, {0, 1}, {1, 1}, {0, -310}, {-40, 34}, {0.5f, 1}), Str::EscapeForMenu, 20);
+    ui.Translated(ui.Element("Escape Help", guide, {0, 1}, {1, 1}, {0, -310}, {-40, 34}, {0.5f, 1}), Str::EscapeForMenu,
+                  20);
     const Ref<GameObject> guideRef(guide);
     GuideRefs out;
     out.close = [guideRef] {

@@ -42,31 +42,36 @@ void BuildAttitude(UiBuilder& ui, GameObject& screen, const HudPictures& picture
     speedometer.description = "total and vertical speed, in the units the player chose";
     CaptionLabel(ui, ui.Element("Speed Caption", attitude, {0, 0.82f}, {0.4f, 1}, {12, 0}, {-12, 0}), Str::Speed, 15,
                  TextAnchor::MiddleLeft);
-    speedometer.unitCaption =
-        ui.Label(ui.Element("Speed Unit", attitude, {0.4f, 0.82f}, {0.6f, 1}, {0, 0}, {0, 0}), "km/h", 15, TextAnchor::MiddleCenter);
+    speedometer.unitCaption = ui.Label(ui.Element("Speed Unit", attitude, {0.4f, 0.82f}, {0.6f, 1}, {0, 0}, {0, 0}),
+                                       "km/h", 15, TextAnchor::MiddleCenter);
     speedometer.unitCaption->color = kCaption;
     CaptionLabel(ui, ui.Element("Climb Caption", attitude, {0.6f, 0.82f}, {1, 1}, {0, 0}, {-12, 0}), Str::Climb, 15,
                  TextAnchor::MiddleRight);
     speedometer.droneVelocity =
-        ui.Label(ui.Element("Speed kmh", attitude, {0, 0.62f}, {0.5f, 0.82f}, {12, 0}, {-12, 0}), "0.00", 22, TextAnchor::MiddleLeft);
+        ui.Label(ui.Element("Speed kmh", attitude, {0, 0.62f}, {0.5f, 0.82f}, {12, 0}, {-12, 0}), "0.00", 22,
+                 TextAnchor::MiddleLeft);
     speedometer.droneYVelocity =
-        ui.Label(ui.Element("Climb kmh", attitude, {0.5f, 0.62f}, {1, 0.82f}, {0, 0}, {-12, 0}), "0.00", 22, TextAnchor::MiddleRight);
+        ui.Label(ui.Element("Climb kmh", attitude, {0.5f, 0.62f}, {1, 0.82f}, {0, 0}, {-12, 0}), "0.00", 22,
+                 TextAnchor::MiddleRight);
     auto& tilt = attitude.AddComponent<TiltManager>();
     for (int i = 0; i < 2; ++i) {
         const bool pitch = i == 0;
         const float from = pitch ? 0.0f : 0.5f;
-        GameObject& picture = ui.Element(pitch ? "Pitch Picture" : "Roll Picture", attitude, {from, 0.24f}, {from + 0.5f, 0.6f},
-                                         {0, 0}, {-30, -4});
+        GameObject& picture = ui.Element(pitch ? "Pitch Picture" : "Roll Picture", attitude, {from, 0.24f},
+                                         {from + 0.5f, 0.6f}, {0, 0}, {-30, -4});
         auto& image = picture.AddComponent<Image>();
         image.sprite = pictures.level;
         image.preserveAspect = true;
         image.raycastTarget = false;
-        CaptionLabel(ui, ui.Element(pitch ? "Pitch Caption" : "Roll Caption", attitude, {from, 0}, {from + 0.27f, 0.24f}, {6, 0}, {-6, 0}),
+        CaptionLabel(ui,
+                     ui.Element(pitch ? "Pitch Caption" : "Roll Caption", attitude, {from, 0}, {from + 0.27f, 0.24f},
+                                {6, 0}, {-6, 0}),
                      pitch ? Str::Pitch : Str::Roll, 15, TextAnchor::MiddleLeft);
-        Text& number = ui.Label(ui.Element(pitch ? "Pitch Number" : "Roll Number", attitude, {from + 0.27f, 0}, {from + 0.43f, 0.24f},
-                                           {0, 0}, {0, 0}),
+        Text& number = ui.Label(ui.Element(pitch ? "Pitch Number" : "Roll Number", attitude, {from + 0.27f, 0},
+                                           {from + 0.43f, 0.24f}, {0, 0}, {0, 0}),
                                 "0", 18, TextAnchor::MiddleRight);
-        ui.Label(ui.Element(pitch ? "Pitch Unit" : "Roll Unit", attitude, {from + 0.43f, 0}, {from + 0.5f, 0.24f}, {0, 0}, {0, 0}),
+        ui.Label(ui.Element(pitch ? "Pitch Unit" : "Roll Unit", attitude, {from + 0.43f, 0}, {from + 0.5f, 0.24f},
+                            {0, 0}, {0, 0}),
                  "\u00b0", 18, TextAnchor::MiddleLeft)
             .color = kCaption;
         (pitch ? tilt.frontTilt_visual : tilt.sideTilt_visual) = image;
@@ -83,11 +88,13 @@ void BuildRace(UiBuilder& ui, GameObject& screen, OrientationLayout& layouts, Hu
     layouts.Add(*raceTime.GetComponent<RectTransform>(), {{0.5f, 1}, {0.5f, 1}, {0, -20}, {540, 60}, {0.5f, 1}},
                 {{0.5f, 1}, {0.5f, 1}, {0, -400}, {540, 60}, {0.5f, 1}});
     GameObject& details = ui.Element("Race Details", raceTime, {0, 0}, {1, 0}, {0, -4}, {0, 40}, {0.5f, 1});
-    out.gateCounter = &ui.Label(ui.Element("Gate Counter", details, {0, 0}, {0.5f, 1}, {14, 0}, {-14, 0}), "", 24, TextAnchor::MiddleLeft);
-    out.split = &ui.Label(ui.Element("Split", details, {0.5f, 0}, {1, 1}, {-14, 0}, {-14, 0}), "", 26, TextAnchor::MiddleRight);
+    out.gateCounter = &ui.Label(ui.Element("Gate Counter", details, {0, 0}, {0.5f, 1}, {14, 0}, {-14, 0}), "", 24,
+                                TextAnchor::MiddleLeft);
+    out.split =
+        &ui.Label(ui.Element("Split", details, {0.5f, 0}, {1, 1}, {-14, 0}, {-14, 0}), "", 26, TextAnchor::MiddleRight);
     out.split->fontStyle = FontStyle::Bold;
-    out.lapList = &ui.Label(ui.Element("Lap List", raceTime, {0.25f, 0}, {0.75f, 0}, {0, -50}, {0, 110}, {0.5f, 1}), "", 18,
-                            TextAnchor::UpperCenter);
+    out.lapList = &ui.Label(ui.Element("Lap List", raceTime, {0.25f, 0}, {0.75f, 0}, {0, -50}, {0, 110}, {0.5f, 1}), "",
+                            18, TextAnchor::UpperCenter);
     raceTime.SetActive(false);
     out.raceTime = &raceTime;
 }
@@ -101,12 +108,14 @@ HudRefs BuildHud(UiBuilder& ui, GameObject& screen, GameObject& canvas) {
     // Instruments top left, readable over sky and grass alike.
     GameObject& instruments = ui.Anchored("Instruments", screen, {0, 1}, {20, -20}, {kInstrumentsWidth, 110});
     ui.Panel(instruments, kPanel).raycastTarget = false;
-    CaptionLabel(ui, ui.Element("Height Caption", instruments, {0, 0.5f}, {0.36f, 1}, {10, 0}, {-10, 0}), Str::Height, 15,
-                 TextAnchor::MiddleLeft);
+    CaptionLabel(ui, ui.Element("Height Caption", instruments, {0, 0.5f}, {0.36f, 1}, {10, 0}, {-10, 0}), Str::Height,
+                 15, TextAnchor::MiddleLeft);
     CaptionLabel(ui, ui.Element("Speed Caption", instruments, {0, 0}, {0.36f, 0.5f}, {10, 0}, {-10, 0}), Str::Speed, 15,
                  TextAnchor::MiddleLeft);
-    out.height = &ui.Label(ui.Element("HeightText", instruments, {0.36f, 0.5f}, {1, 1}, {0, 0}, {-10, 0}), "-", 30, TextAnchor::MiddleRight);
-    out.speed = &ui.Label(ui.Element("SpeedText", instruments, {0.36f, 0}, {1, 0.5f}, {0, 0}, {-10, 0}), "0 km/h", 30, TextAnchor::MiddleRight);
+    out.height = &ui.Label(ui.Element("HeightText", instruments, {0.36f, 0.5f}, {1, 1}, {0, 0}, {-10, 0}), "-", 30,
+                           TextAnchor::MiddleRight);
+    out.speed = &ui.Label(ui.Element("SpeedText", instruments, {0.36f, 0}, {1, 0.5f}, {0, 0}, {-10, 0}), "0 km/h", 30,
+                          TextAnchor::MiddleRight);
     BuildAttitude(ui, screen, pictures);
     out.ping = &ui.Label(ui.Anchored("Ping", screen, {0, 1}, {20, -300}, {200, 30}), "", 18, TextAnchor::MiddleLeft);
 

@@ -10,7 +10,7 @@ class UiBuilder;
 
 // The keys of the current stick layout in `parent`, between the anchors: the keys right-aligned
 // in the left part, what they fly beside them, one command a line, in the canvas's language.
-KeyBindingsText& BuildKeyList(UiBuilder& ui, GameObject& parent, GameObject& canvas, Vector2 anchorMin, Vector2 anchorMax,
-                              int fontSize);
+KeyBindingsText& BuildKeyList(UiBuilder& ui, GameObject& parent, GameObject& canvas, Vector2 anchorMin,
+                              Vector2 anchorMax, int fontSize);
 
 }  // namespace qd

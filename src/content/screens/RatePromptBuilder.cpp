@@ -1,9 +1,9 @@
 #include "content/screens/RatePromptBuilder.h"
 
 #include "content/screens/GameAction.h"
-#include "scene/RatePrompt.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/ui/Image.h"
+#include "scene/RatePrompt.h"
 
 namespace qd {
 
@@ -13,10 +13,11 @@ GameObject& BuildRatePrompt(UiBuilder& ui, GameObject& canvas) {
     ui.Translated(ui.Element("Rate Question", rate, {0, 0.4f}, {1, 1}, {0, 0}, {-40, 0}), Str::RateQuestion, 28);
     Ref<GameObject> rateRef(rate);
     GameObject& rateButton = ui.Element("Rate Button", rate, {0.25f, 0}, {0.25f, 0}, {0, 24}, {240, 60}, {0.5f, 0});
-    ui.ButtonWith(rateButton, [rateNow = OnCanvas<RatePrompt>(Ref<GameObject>(canvas), [](RatePrompt& r) { r.Rate(); }), rateRef] {
-        rateNow();
-        if (rateRef) rateRef->SetActive(false);
-    });
+    ui.ButtonWith(rateButton,
+                  [rateNow = OnCanvas<RatePrompt>(Ref<GameObject>(canvas), [](RatePrompt& r) { r.Rate(); }), rateRef] {
+                      rateNow();
+                      if (rateRef) rateRef->SetActive(false);
+                  });
     ui.Caption(rateButton, Str::Rate, 26);
     GameObject& later = ui.Element("Later Button", rate, {0.75f, 0}, {0.75f, 0}, {0, 24}, {240, 60}, {0.5f, 0});
     ui.ButtonWith(later, [rateRef] {

@@ -1,11 +1,11 @@
 #include "content/screens/SelectModeBuilder.h"
 
 #include "content/screens/GameAction.h"
-#include "scene/ControlMode.h"
 #include "content/screens/OrientationLayout.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "scene/ControlMode.h"
 
 namespace qd {
 
@@ -14,10 +14,13 @@ GameObject& BuildSelectMode(UiBuilder& ui, GameObject& canvas) {
     GameObject& selectMode = ui.Anchored("SelectMode", canvas, {0.5f, 0.5f}, {0, 40}, {760, 300});
     ui.Panel(selectMode, kPanel);
     // A portrait screen is narrower than the card, and the keys' hint sits just under it there.
-    OrientationLayout::Of(canvas).Add(*selectMode.GetComponent<RectTransform>(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {760, 300}},
+    OrientationLayout::Of(canvas).Add(*selectMode.GetComponent<RectTransform>(),
+                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {760, 300}},
                                       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {700, 300}});
-    ui.Translated(ui.Element("SelectMode Title", selectMode, {0, 1}, {1, 1}, {0, -16}, {-40, 50}, {0.5f, 1}), Str::SelectModeTitle, 32);
-    ui.Translated(ui.Element("SelectMode Body", selectMode, {0, 0.35f}, {1, 0.8f}, {0, 0}, {-40, 0}), Str::SelectModeBody, 22);
+    ui.Translated(ui.Element("SelectMode Title", selectMode, {0, 1}, {1, 1}, {0, -16}, {-40, 50}, {0.5f, 1}),
+                  Str::SelectModeTitle, 32);
+    ui.Translated(ui.Element("SelectMode Body", selectMode, {0, 0.35f}, {1, 0.8f}, {0, 0}, {-40, 0}),
+                  Str::SelectModeBody, 22);
     GameObject& next = ui.Element("Next Layout", selectMode, {0.3f, 0}, {0.3f, 0}, {0, 24}, {300, 60}, {0.5f, 0});
     ui.ButtonWith(next, OnCanvas<ControlMode>(canvasRef, [](ControlMode& m) { m.ControlVoid(1); }));
     ui.Caption(next, Str::NextLayout, 24);

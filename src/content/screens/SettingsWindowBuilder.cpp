@@ -7,6 +7,7 @@
 #include "content/CurveBackground.h"
 #include "content/screens/OrientationLayout.h"
 #include "content/screens/UiBuilder.h"
+#include "controls/KeyBindingRows.h"
 #include "flight/AcroDroneToggle.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
@@ -16,7 +17,6 @@
 #include "profile/PrefKeys.h"
 #include "profile/SettingRanges.h"
 #include "settings/CurveVisualizer.h"
-#include "controls/KeyBindingRows.h"
 #include "settings/SettingsController.h"
 
 namespace qd {
@@ -88,13 +88,15 @@ constexpr InversionRow kInversions[] = {
 Refs::Choice BuildDroneChoice(UiBuilder& ui, GameObject& side, float y) {
     Refs::Choice out;
     GameObject& r = ui.Element("Drone", side, {0, 1}, {1, 1}, {0, y}, {0, 28}, {0.5f, 1});
-    ui.Translated(ui.Element("Drone Caption", r, {0, 0}, {0.26f, 1}, {0, 0}, {0, 0}), Str::Drone, 18, TextAnchor::MiddleLeft);
+    ui.Translated(ui.Element("Drone Caption", r, {0, 0}, {0.26f, 1}, {0, 0}, {0, 0}), Str::Drone, 18,
+                  TextAnchor::MiddleLeft);
     out.offCaption = &ui.Translated(ui.Element("Drone Off", r, {0.26f, 0}, {0.56f, 1}, {0, 0}, {0, 0}), Str::Racing, 18,
                                     TextAnchor::MiddleRight);
     GameObject& toggleObject = ui.Element("Drone Toggle", r, {0.59f, 0}, {0.7f, 1}, {0, 0}, {0, 0});
     ui.Panel(toggleObject, {0.3f, 0.3f, 0.3f, 1});
     out.toggle = &toggleObject.AddComponent<Toggle>();
-    out.onCaption = &ui.Translated(ui.Element("Drone On", r, {0.73f, 0}, {1, 1}, {0, 0}, {0, 0}), Str::Acro, 18, TextAnchor::MiddleLeft);
+    out.onCaption = &ui.Translated(ui.Element("Drone On", r, {0.73f, 0}, {1, 1}, {0, 0}, {0, 0}), Str::Acro, 18,
+                                   TextAnchor::MiddleLeft);
     auto& choice = toggleObject.AddComponent<AcroDroneToggle>();
     choice.toggle = *out.toggle;
     choice.racingCaption = *out.offCaption;
@@ -106,8 +108,9 @@ Refs::Choice BuildDroneChoice(UiBuilder& ui, GameObject& side, float y) {
 }
 
 // The bindings' rows, in the order of KeyBindings::All.
-constexpr Str kBindingCaptions[] = {Str::KeyLeftStickUp,  Str::KeyLeftStickDown,  Str::KeyLeftStickLeft,  Str::KeyLeftStickRight,
-                                    Str::KeyRightStickUp, Str::KeyRightStickDown, Str::KeyRightStickLeft, Str::KeyRightStickRight};
+constexpr Str kBindingCaptions[] = {Str::KeyLeftStickUp,    Str::KeyLeftStickDown,  Str::KeyLeftStickLeft,
+                                    Str::KeyLeftStickRight, Str::KeyRightStickUp,   Str::KeyRightStickDown,
+                                    Str::KeyRightStickLeft, Str::KeyRightStickRight};
 
 constexpr float kRowPitch = 28.0f;
 constexpr float kRowHeight = 26.0f;
@@ -132,7 +135,8 @@ void BuildSide(UiBuilder& ui, GameObject& side, Refs& out) {
     out.keys = &keys;
     const Ref<KeyBindingRows> keysRef(keys);
     GameObject& title = ui.Element("Keys Title", keysObject, {0, 1}, {1, 1}, {0, 0}, {0, kRowHeight}, {0.5f, 1});
-    ui.Translated(ui.Element("Keys Title Caption", title, {0, 0}, {0.62f, 1}, {0, 0}, {0, 0}), Str::Keys, 18, TextAnchor::MiddleRight)
+    ui.Translated(ui.Element("Keys Title Caption", title, {0, 0}, {0.62f, 1}, {0, 0}, {0, 0}), Str::Keys, 18,
+                  TextAnchor::MiddleRight)
         .fontStyle = FontStyle::Bold;
     GameObject& waiting = ui.Element("Keys Waiting", title, {0.65f, 0}, {1, 1}, {0, 0}, {0, 0});
     ui.Translated(waiting, Str::PressAKey, 17, TextAnchor::MiddleLeft).color = kWarning;
@@ -170,15 +174,16 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
     // Rows on the left, the curve and the keys beside them; a portrait screen has the width for
     // one column only, and shows the side under the rows.
     GameObject& rows = ui.Element("Settings Rows", window, {0, 1}, {0.62f, 1}, {0, -40}, {-20, 0}, {0.5f, 1});
-    GameObject& side = ui.Element("Settings Side", window, {0.63f, 1}, {0.98f, 1}, {0, -60}, {0, kSideHeight}, {0.5f, 1});
+    GameObject& side =
+        ui.Element("Settings Side", window, {0.63f, 1}, {0.98f, 1}, {0, -60}, {0, kSideHeight}, {0.5f, 1});
     BuildSide(ui, side, out);
 
     float y = 0.0f;
     auto row = [&](const char* name, Str caption) -> GameObject& {
         GameObject& r = ui.Element(name, rows, {0, 1}, {1, 1}, {0, y}, {0, kRowHeight}, {0.5f, 1});
         y -= kRowPitch;
-        ui.Translated(ui.Element(std::string(name) + " Caption", r, {0, 0}, {kCaptionEnd, 1}, {0, 0}, {0, 0}), caption, 18,
-                      TextAnchor::MiddleRight);
+        ui.Translated(ui.Element(std::string(name) + " Caption", r, {0, 0}, {kCaptionEnd, 1}, {0, 0}, {0, 0}), caption,
+                      18, TextAnchor::MiddleRight);
         return r;
     };
     auto control = [&](GameObject& r, const char* name, const char* part, Vector2 from, Vector2 to) -> GameObject& {
@@ -187,7 +192,8 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
         return o;
     };
     // Every control stores itself through its slot when the player changes it.
-    auto toggleIn = [&](GameObject& r, const char* name, int slot, Vector2 from = {0.38f, 0}, Vector2 to = {0.46f, 1}) -> Toggle* {
+    auto toggleIn = [&](GameObject& r, const char* name, int slot, Vector2 from = {0.38f, 0},
+                        Vector2 to = {0.46f, 1}) -> Toggle* {
         auto& toggle = control(r, name, "Toggle", from, to).AddComponent<Toggle>();
         toggle.onValueChanged = [controller, slot](bool) {
             if (controller) controller->SetSettingsWindow(slot);
@@ -217,7 +223,8 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
         Refs::Range& range = out.*(line.row);
         range.slider = &slider;
         if (line.showsValue) {
-            GameObject& value = ui.Element(std::string(line.name) + " Value", r, {0.79f, 0}, {0.91f, 1}, {0, 0}, {0, 0});
+            GameObject& value =
+                ui.Element(std::string(line.name) + " Value", r, {0.79f, 0}, {0.91f, 1}, {0, 0}, {0, 0});
             range.value = &ui.Label(value, "", 18, TextAnchor::MiddleRight);
         }
         if (*line.unit) {
@@ -225,7 +232,8 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
             ui.Label(unit, line.unit, 17, TextAnchor::MiddleLeft).color = {0.75f, 0.78f, 0.82f, 1};
         }
     }
-    for (const InversionRow& line : kInversions) out.*(line.toggle) = toggleIn(row(line.name, line.caption), line.name, line.slot);
+    for (const InversionRow& line : kInversions)
+        out.*(line.toggle) = toggleIn(row(line.name, line.caption), line.name, line.slot);
 
     const float rowsHeight = -y;
     AddLayout(layouts, rows, {{0, 1}, {0.62f, 1}, {0, -40}, {-20, rowsHeight}, {0.5f, 1}},
@@ -246,7 +254,8 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
     float x = 0.0f;
     float portraitX = 0.0f;
     for (const PresetButton& p : presets) {
-        const std::string name = p.caption == Str::Pro ? "Preset Pro" : "Preset " + std::to_string(static_cast<int>(p.caption));
+        const std::string name =
+            p.caption == Str::Pro ? "Preset Pro" : "Preset " + std::to_string(static_cast<int>(p.caption));
         GameObject& b = ui.Element(name, window, {x + 0.01f, 0}, {x + 0.19f, 0}, {0, 20}, {0, 40}, {0.5f, 0});
         ui.ButtonWith(b, [controller, apply = p.apply] {
             if (controller) ((*controller).*apply)();
@@ -267,7 +276,8 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
         openWizard();
     });
     ui.Caption(reopen, Str::SetupWizard, 18);
-    AddLayout(layouts, reopen, {{0.81f, 0}, {0.99f, 0}, {0, 20}, {0, 40}, {0.5f, 0}}, {{0.3f, 0}, {0.7f, 0}, {0, 72}, {0, 40}, {0.5f, 0}});
+    AddLayout(layouts, reopen, {{0.81f, 0}, {0.99f, 0}, {0, 20}, {0, 40}, {0.5f, 0}},
+              {{0.3f, 0}, {0.7f, 0}, {0, 72}, {0, 40}, {0.5f, 0}});
     window.SetActive(false);
     out.window = &window;
     out.open = [windowRef] {

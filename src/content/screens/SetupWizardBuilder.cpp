@@ -36,18 +36,22 @@ SetupWizardRefs BuildSetupWizard(UiBuilder& ui, GameObject& canvas) {
         });
         ui.Caption(b, Str::Next, 24);
     };
-    auto pair = [&](GameObject& p, Str offText, Str onText, Ref<Text>& offLabel, Ref<Text>& onLabel, void (StartSetup::*handler)()) -> Toggle& {
-        offLabel = ui.Translated(ui.Element("Off", p, {0.1f, 0.3f}, {0.42f, 0.5f}, {0, 0}, {0, 0}), offText, 24, TextAnchor::MiddleRight);
+    auto pair = [&](GameObject& p, Str offText, Str onText, Ref<Text>& offLabel, Ref<Text>& onLabel,
+                    void (StartSetup::*handler)()) -> Toggle& {
+        offLabel = ui.Translated(ui.Element("Off", p, {0.1f, 0.3f}, {0.42f, 0.5f}, {0, 0}, {0, 0}), offText, 24,
+                                 TextAnchor::MiddleRight);
         GameObject& t = ui.Element("Toggle", p, {0.45f, 0.3f}, {0.55f, 0.5f}, {0, 0}, {0, 0});
         ui.Panel(t, {0.3f, 0.3f, 0.3f, 1});
-        onLabel = ui.Translated(ui.Element("On", p, {0.58f, 0.3f}, {0.9f, 0.5f}, {0, 0}, {0, 0}), onText, 24, TextAnchor::MiddleLeft);
+        onLabel = ui.Translated(ui.Element("On", p, {0.58f, 0.3f}, {0.9f, 0.5f}, {0, 0}, {0, 0}), onText, 24,
+                                TextAnchor::MiddleLeft);
         auto& toggle = t.AddComponent<Toggle>();
         toggle.onValueChanged = [setupRef, handler](bool) {
             if (setupRef) ((*setupRef).*handler)();
         };
         return toggle;
     };
-    auto slider = [&](GameObject& p, float low, float high, Ref<Text>& value, void (StartSetup::*handler)()) -> Slider& {
+    auto slider = [&](GameObject& p, float low, float high, Ref<Text>& value,
+                      void (StartSetup::*handler)()) -> Slider& {
         GameObject& o = ui.Element("Slider", p, {0.1f, 0.33f}, {0.75f, 0.45f}, {0, 0}, {0, 0});
         ui.Panel(o, {0.3f, 0.3f, 0.3f, 1});
         auto& answer = o.AddComponent<Slider>();
@@ -60,10 +64,12 @@ SetupWizardRefs BuildSetupWizard(UiBuilder& ui, GameObject& canvas) {
         return answer;
     };
     GameObject& mode = page(0, Str::FlightMode, Str::FlightModeHelp);
-    setup.ToggleStableAcro = pair(mode, Str::Stable, Str::Acro, setup.TextStableAcro_off, setup.TextStableAcro_on, &StartSetup::StableAcro);
+    setup.ToggleStableAcro =
+        pair(mode, Str::Stable, Str::Acro, setup.TextStableAcro_off, setup.TextStableAcro_on, &StartSetup::StableAcro);
     nextButton(mode, 1);
     GameObject& height = page(1, Str::HoldHeight, Str::HoldHeightHelp);
-    setup.ToggleKeepHeight = pair(height, Str::Off, Str::On, setup.TextKeepHeight_off, setup.TextKeepHeight_on, &StartSetup::KeepHeight);
+    setup.ToggleKeepHeight =
+        pair(height, Str::Off, Str::On, setup.TextKeepHeight_off, setup.TextKeepHeight_on, &StartSetup::KeepHeight);
     nextButton(height, 2);
     GameObject& thrust = page(2, Str::Thrust, Str::ThrustHelp);
     setup.SliderThrust = slider(thrust, 0.5f, 6.0f, setup.TextThrustValue, &StartSetup::SetThrust);

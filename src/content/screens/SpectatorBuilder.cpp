@@ -18,7 +18,8 @@ SpectatorRefs BuildSpectator(UiBuilder& ui, GameObject& canvas) {
 
     GameObject& card = ui.Anchored("FollowScreen Card", screen, {0.5f, 1}, {0, -170}, {640, 120});
     ui.Panel(card, kPanel).raycastTarget = false;
-    Text& title = ui.Translated(ui.Element("FollowScreen Title", card, {0, 0.62f}, {1, 1}, {0, -4}, {-30, 0}), Str::ShotDown, 36);
+    Text& title =
+        ui.Translated(ui.Element("FollowScreen Title", card, {0, 0.62f}, {1, 1}, {0, -4}, {-30, 0}), Str::ShotDown, 36);
     title.fontStyle = FontStyle::Bold;
     title.color = kWarning;
     ui.Translated(ui.Element("FollowScreen Help", card, {0, 0.33f}, {1, 0.62f}, {0, 0}, {-30, 0}), Str::Watching, 20);

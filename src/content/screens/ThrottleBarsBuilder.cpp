@@ -28,13 +28,15 @@ GameObject& BuildThrottleBars(UiBuilder& ui, GameObject& screen) {
     manager.maxHeight = kBarHeight;
     auto bar = [&](const char* name, float x, Color colour, Str caption) -> Image& {
         // An empty track shows where full is; the bar grows up from its foot.
-        GameObject& track = ui.Anchored(std::string(name) + " Track", card, {0.5f, 0}, {x, 36}, {kBarWidth, kBarHeight});
+        GameObject& track =
+            ui.Anchored(std::string(name) + " Track", card, {0.5f, 0}, {x, 36}, {kBarWidth, kBarHeight});
         ui.Panel(track, kTrack).raycastTarget = false;
         GameObject& fill = ui.Element(name, card, {0.5f, 0}, {0.5f, 0}, {x, 36}, {kBarWidth, 0}, {0.5f, 0});
         Image& image = ui.Panel(fill, colour);
         image.raycastTarget = false;
-        ui.Translated(ui.Element(std::string(name) + " Caption", card, {0.5f, 0}, {0.5f, 0}, {x, 8}, {70, 26}, {0.5f, 0}),
-                      caption, 16);
+        ui.Translated(
+            ui.Element(std::string(name) + " Caption", card, {0.5f, 0}, {0.5f, 0}, {x, 8}, {70, 26}, {0.5f, 0}),
+            caption, 16);
         return image;
     };
     manager.joystickYAxis = bar("Stick Bar", -34.0f, kStickColour, Str::Stick);

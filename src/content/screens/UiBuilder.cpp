@@ -2,24 +2,25 @@
 
 #include <utility>
 
+#include "i18n/Translator.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Texture.h"
-#include "i18n/Translator.h"
 
 namespace qd {
 
-GameObject& UiBuilder::Element(const std::string& name, GameObject& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
-                               Vector2 size, Vector2 pivot) {
+GameObject& UiBuilder::Element(const std::string& name, GameObject& parent, Vector2 anchorMin, Vector2 anchorMax,
+                               Vector2 position, Vector2 size, Vector2 pivot) {
     GameObject& o = scene_.CreateObject(name, &parent.GetTransform());
     o.AddComponent<RectTransform>().SetLayout(anchorMin, anchorMax, position, size, pivot);
     return o;
 }
 
-GameObject& UiBuilder::Anchored(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size) {
+GameObject& UiBuilder::Anchored(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 position,
+                                Vector2 size) {
     return Element(name, parent, anchor, anchor, position, size, anchor);
 }
 

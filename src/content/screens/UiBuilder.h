@@ -29,8 +29,8 @@ public:
 
     const StringTables& Strings() const { return strings_; }
 
-    GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
-                        Vector2 size, Vector2 pivot = {0.5f, 0.5f});
+    GameObject& Element(const std::string& name, GameObject& parent, Vector2 anchorMin, Vector2 anchorMax,
+                        Vector2 position, Vector2 size, Vector2 pivot = {0.5f, 0.5f});
     GameObject& Anchored(const std::string& name, GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size);
     // Fills its parent; `shown` says whether it starts active.
     GameObject& Screen(const std::string& name, GameObject& parent, bool shown);

@@ -27,7 +27,8 @@ bool HasSoundOutput() {
         runtime = "/run/user/" + std::to_string(::getuid());
     }
     std::error_code ignored;
-    if (std::filesystem::exists(runtime / "pulse" / "native", ignored) || std::filesystem::exists(runtime / "pipewire-0", ignored))
+    if (std::filesystem::exists(runtime / "pulse" / "native", ignored) ||
+        std::filesystem::exists(runtime / "pipewire-0", ignored))
         return true;
     // The kernel's list reads " 0 [PCH ]: ..." per card, or "--- no soundcards ---".
     std::ifstream cards("/proc/asound/cards");

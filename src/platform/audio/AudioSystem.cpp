@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/ClipSynthesis.h"
+#include "platform/audio/NullAudioBackend.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -41,9 +41,8 @@ void AudioSystem::SetMasterVolume(float volume) {
 }
 
 std::size_t AudioSystem::VoicedSourceCount() const {
-    return static_cast<std::size_t>(std::count_if(tracks_.begin(), tracks_.end(), [](const auto& entry) {
-        return entry.second.flat != 0;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(tracks_.begin(), tracks_.end(), [](const auto& entry) { return entry.second.flat != 0; }));
 }
 
 void AudioSystem::Update(Scene& scene) {

@@ -206,7 +206,8 @@ AudioClip SynthesiseSplashClip(int sampleRate) {
         lowPass.SetLowPass(3500.0 * std::pow(0.1, t / kSeconds), 0.9, sampleRate);
         const double attack = std::min(1.0, t / 0.008);
         double envelope = attack * std::exp(-t / 0.14);
-        if (t > 0.22) envelope += 0.3 * std::sin(std::min(1.0, (t - 0.22) / 0.06) * kTwoPi / 4.0) * std::exp(-(t - 0.22) / 0.1);
+        if (t > 0.22)
+            envelope += 0.3 * std::sin(std::min(1.0, (t - 0.22) / 0.06) * kTwoPi / 4.0) * std::exp(-(t - 0.22) / 0.1);
         signal[i] = envelope * lowPass.Process(noise.Signed());
     }
     FadeEnds(signal, sampleRate, 0.0, 0.03);

@@ -19,16 +19,26 @@ namespace qd {
 
 std::string_view FramePhaseName(FramePhase phase) {
     switch (phase) {
-        case FramePhase::Events: return "events";
-        case FramePhase::ServiceDispatch: return "service dispatch";
-        case FramePhase::Starts: return "starts";
-        case FramePhase::FixedSteps: return "fixed steps";
-        case FramePhase::Update: return "update";
-        case FramePhase::LateUpdate: return "late update";
-        case FramePhase::ServiceSend: return "service send";
-        case FramePhase::Audio: return "audio";
-        case FramePhase::Drawing: return "drawing";
-        case FramePhase::Finish: return "finish";
+        case FramePhase::Events:
+            return "events";
+        case FramePhase::ServiceDispatch:
+            return "service dispatch";
+        case FramePhase::Starts:
+            return "starts";
+        case FramePhase::FixedSteps:
+            return "fixed steps";
+        case FramePhase::Update:
+            return "update";
+        case FramePhase::LateUpdate:
+            return "late update";
+        case FramePhase::ServiceSend:
+            return "service send";
+        case FramePhase::Audio:
+            return "audio";
+        case FramePhase::Drawing:
+            return "drawing";
+        case FramePhase::Finish:
+            return "finish";
     }
     return "?";
 }
@@ -46,8 +56,8 @@ App::App(AppConfig config, AppServices services)
       input_(services.input ? std::move(services.input) : std::make_unique<HeadlessInput>()),
       analytics_(services.analytics ? std::move(services.analytics) : std::make_unique<MemoryAnalytics>()),
       adverts_(services.adverts ? std::move(services.adverts) : std::make_unique<StandInAdvertService>(*log_)),
-      audio_(std::make_unique<AudioSystem>(*log_, services.audio ? std::move(services.audio)
-                                                                  : std::make_unique<NullAudioBackend>())),
+      audio_(std::make_unique<AudioSystem>(
+          *log_, services.audio ? std::move(services.audio) : std::make_unique<NullAudioBackend>())),
       serviceSettings_(config_.serviceSettings),
       localServer_(std::move(services.localServer)),
       rooms_(services.rooms ? std::move(services.rooms) : MakeUnconnectedRoomClient()) {

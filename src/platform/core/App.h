@@ -151,7 +151,8 @@ public:
     template <class T>
     T& Keep(std::string_view name) {
         auto it = kept_.find(name);
-        if (it == kept_.end()) it = kept_.emplace(std::string(name), Kept{std::type_index(typeid(T)), std::make_shared<T>()}).first;
+        if (it == kept_.end())
+            it = kept_.emplace(std::string(name), Kept{std::type_index(typeid(T)), std::make_shared<T>()}).first;
         if (it->second.type != std::type_index(typeid(T))) KeptTypeMismatch(name);
         return *static_cast<T*>(it->second.value.get());
     }

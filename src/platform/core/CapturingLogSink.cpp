@@ -26,4 +26,4 @@ void CapturingLogSink::Clear() {
     levels.clear();
 }
 
-} // namespace qd
+}  // namespace qd

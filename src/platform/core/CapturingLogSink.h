@@ -27,4 +27,4 @@ private:
     std::vector<LogLevel> levels;
 };
 
-} // namespace qd
+}  // namespace qd

@@ -78,8 +78,7 @@ bool StartBrowser(std::string_view url) {
     try {
         std::thread([pid] {
             int status = 0;
-            while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
-            }
+            while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {}
         }).detach();
     } catch (const std::exception&) {
         // Without a thread the child is reaped only if it has already finished; it was started,
@@ -90,7 +89,7 @@ bool StartBrowser(std::string_view url) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 Device::Device() {
     language = LanguageFromLocale(LocaleFromEnvironment([](const char* name) { return std::getenv(name); }));
@@ -188,8 +187,7 @@ void Device::SetApplicationId(std::string id) { applicationId = std::move(id); }
 bool Device::IsOpenableUrl(std::string_view url) {
     std::size_t schemeLength = 0;
     for (std::string_view scheme : {"http://", "https://"}) {
-        if (url.size() >= scheme.size() &&
-            std::ranges::equal(url.substr(0, scheme.size()), scheme, [](char a, char b) {
+        if (url.size() >= scheme.size() && std::ranges::equal(url.substr(0, scheme.size()), scheme, [](char a, char b) {
                 return std::tolower(static_cast<unsigned char>(a)) == b;
             })) {
             schemeLength = scheme.size();
@@ -222,4 +220,4 @@ bool Device::OpenUrl(std::string_view url) {
 
 void Device::SetUrlOpener(std::function<bool(std::string_view)> opener) { urlOpener = std::move(opener); }
 
-} // namespace qd
+}  // namespace qd

@@ -67,4 +67,4 @@ private:
     std::function<bool(std::string_view)> urlOpener;
 };
 
-} // namespace qd
+}  // namespace qd

@@ -30,9 +30,9 @@ enum class FramePhase : std::uint8_t {
 inline constexpr std::size_t kFramePhaseCount = static_cast<std::size_t>(FramePhase::Finish) + 1;
 
 inline constexpr std::array<FramePhase, kFramePhaseCount> kFramePhases{
-    FramePhase::Events,     FramePhase::ServiceDispatch, FramePhase::Starts, FramePhase::FixedSteps,
-    FramePhase::Update,     FramePhase::LateUpdate,      FramePhase::ServiceSend, FramePhase::Audio,
-    FramePhase::Drawing,    FramePhase::Finish};
+    FramePhase::Events,  FramePhase::ServiceDispatch, FramePhase::Starts,      FramePhase::FixedSteps,
+    FramePhase::Update,  FramePhase::LateUpdate,      FramePhase::ServiceSend, FramePhase::Audio,
+    FramePhase::Drawing, FramePhase::Finish};
 
 std::string_view FramePhaseName(FramePhase phase);
 

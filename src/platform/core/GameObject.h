@@ -96,7 +96,8 @@ public:
             std::vector<std::pair<Component*, void*>> cast;
             for (const auto& c : components_) {
                 if (c->IsDestroyed()) continue;
-                if (auto* t = dynamic_cast<T*>(c.get())) cast.emplace_back(c.get(), const_cast<std::remove_cv_t<T>*>(t));
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    cast.emplace_back(c.get(), const_cast<std::remove_cv_t<T>*>(t));
             }
             list = &foundAll_.emplace_back(type, std::move(cast)).second;
         }
@@ -143,7 +144,8 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (T* t : GetComponents<T>()) out.push_back(t);
-        for (Transform* child : transform_.Children()) child->GetGameObject().CollectInChildren<T>(out, includeInactive);
+        for (Transform* child : transform_.Children())
+            child->GetGameObject().CollectInChildren<T>(out, includeInactive);
     }
 
     void Attach(std::unique_ptr<Component> component);

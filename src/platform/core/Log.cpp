@@ -36,4 +36,4 @@ void Log::Write(LogLevel level, std::string_view line) {
     }
 }
 
-} // namespace qd
+}  // namespace qd

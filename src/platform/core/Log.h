@@ -38,4 +38,4 @@ private:
     std::atomic<bool> anySinks{false};
 };
 
-} // namespace qd
+}  // namespace qd

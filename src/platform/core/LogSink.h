@@ -13,4 +13,4 @@ public:
     virtual void Write(LogLevel level, std::string_view line) = 0;
 };
 
-} // namespace qd
+}  // namespace qd

@@ -41,4 +41,4 @@ int Random::Range(int min, int maxExclusive) {
     return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(draw % span));
 }
 
-} // namespace qd
+}  // namespace qd

@@ -23,4 +23,4 @@ private:
     std::mt19937_64 engine;
 };
 
-} // namespace qd
+}  // namespace qd

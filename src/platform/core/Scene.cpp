@@ -6,8 +6,7 @@
 
 namespace qd {
 
-Scene::Scene(App& app, std::string name)
-    : app_(app), name_(std::move(name)), sequences_(app.GetTime()) {}
+Scene::Scene(App& app, std::string name) : app_(app), name_(std::move(name)), sequences_(app.GetTime()) {}
 
 Scene::~Scene() {
     tearingDown_ = true;

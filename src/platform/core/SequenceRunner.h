@@ -41,7 +41,7 @@ private:
         const Component* owner = nullptr;
         std::string name;
         Sequence::Handle coroutine;
-        double resumeAt = 0.0;     // for a wait in seconds, in game time
+        double resumeAt = 0.0;       // for a wait in seconds, in game time
         std::uint64_t waitedAt = 0;  // frame or physics-step number when the wait began
         bool stopped = false;
         bool running = false;  // inside a step right now

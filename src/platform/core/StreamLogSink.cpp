@@ -9,22 +9,25 @@ namespace {
 
 const char* LevelTag(LogLevel level) {
     switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "log";
 }
 
-} // namespace
+}  // namespace
 
 StreamLogSink::StreamLogSink(std::FILE* stream_) : stream(stream_) {}
 
 StreamLogSink::StreamLogSink(const std::filesystem::path& file) : ownsStream(true) {
     stream = std::fopen(file.c_str(), "a");
     if (stream == nullptr) {
-        std::fprintf(stderr, "log: cannot open %s for appending (%s); log lines are dropped\n",
-                     file.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "log: cannot open %s for appending (%s); log lines are dropped\n", file.c_str(),
+                     std::strerror(errno));
     }
 }
 
@@ -47,4 +50,4 @@ void StreamLogSink::Write(LogLevel level, std::string_view line) {
     std::fflush(stream);
 }
 
-} // namespace qd
+}  // namespace qd

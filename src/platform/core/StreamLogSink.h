@@ -27,4 +27,4 @@ private:
     bool ownsStream = false;
 };
 
-} // namespace qd
+}  // namespace qd

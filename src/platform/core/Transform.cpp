@@ -27,7 +27,8 @@ void Transform::UpdateWorld() const {
         parent_->UpdateWorld();
         worldRotation_ = (parent_->worldRotation_ * localRotation_).Normalized();
         worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
-        worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
+        worldPosition_ =
+            parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
     } else {
         worldRotation_ = localRotation_;
         worldScale_ = localScale_;
@@ -100,9 +101,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return SafeDivide(Quaternion::Inverse(GetRotation()) * (world - GetPosition()), GetLossyScale());
 }
 
-Vector3 Transform::InverseTransformDirection(Vector3 world) const {
-    return Quaternion::Inverse(GetRotation()) * world;
-}
+Vector3 Transform::InverseTransformDirection(Vector3 world) const { return Quaternion::Inverse(GetRotation()) * world; }
 
 void Transform::Translate(Vector3 delta, bool inOwnAxes) {
     SetPosition(GetPosition() + (inOwnAxes ? TransformDirection(delta) : delta));

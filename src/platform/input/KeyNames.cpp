@@ -7,10 +7,28 @@ namespace qd {
 namespace {
 
 constexpr std::string_view kNamed[] = {
-    "up", "down", "left", "right", "space", "return", "tab", "backspace", "escape", "delete", "insert", "home", "end",
-    "page up", "page down", "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt",
-    "keypad +", "keypad -", "keypad *", "keypad /", "keypad enter", "keypad .", ",", ".", "/", ";", "'", "[", "]",
-    "-", "=", "`", "\\", "f10", "f11", "f12", "caps lock", "menu", "keypad =",
+    "up",          "down",
+    "left",        "right",
+    "space",       "return",
+    "tab",         "backspace",
+    "escape",      "delete",
+    "insert",      "home",
+    "end",         "page up",
+    "page down",   "left shift",
+    "right shift", "left ctrl",
+    "right ctrl",  "left alt",
+    "right alt",   "keypad +",
+    "keypad -",    "keypad *",
+    "keypad /",    "keypad enter",
+    "keypad .",    ",",
+    ".",           "/",
+    ";",           "'",
+    "[",           "]",
+    "-",           "=",
+    "`",           "\\",
+    "f10",         "f11",
+    "f12",         "caps lock",
+    "menu",        "keypad =",
 };
 
 bool IsSingleLetterOrDigit(std::string_view name) {
@@ -23,7 +41,8 @@ bool IsSingleLetterOrDigit(std::string_view name) {
 bool IsNumbered(std::string_view name) {
     if (name.size() == 2 && name[0] == 'f') return name[1] >= '1' && name[1] <= '9';
     constexpr std::string_view keypad = "keypad ";
-    return name.size() == keypad.size() + 1 && name.substr(0, keypad.size()) == keypad && name.back() >= '0' && name.back() <= '9';
+    return name.size() == keypad.size() + 1 && name.substr(0, keypad.size()) == keypad && name.back() >= '0' &&
+           name.back() <= '9';
 }
 
 }  // namespace

@@ -130,8 +130,8 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
 Quaternion Quaternion::Nlerp(const Quaternion& a, const Quaternion& b, float t) {
     t = Numeric::Clamp01(t);
     const float sign = Dot(a, b) < 0.0f ? -1.0f : 1.0f;
-    const Quaternion q{a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t,
-                       a.z + (sign * b.z - a.z) * t, a.w + (sign * b.w - a.w) * t};
+    const Quaternion q{a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t, a.z + (sign * b.z - a.z) * t,
+                       a.w + (sign * b.w - a.w) * t};
     return q.Normalized();
 }
 

@@ -6,7 +6,11 @@
 namespace qd {
 
 TerrainGrid::TerrainGrid(int countX, int countZ, float sizeX, float sizeZ, std::vector<float> heights)
-    : countX_(std::max(countX, 0)), countZ_(std::max(countZ, 0)), sizeX_(sizeX), sizeZ_(sizeZ), heights_(std::move(heights)) {
+    : countX_(std::max(countX, 0)),
+      countZ_(std::max(countZ, 0)),
+      sizeX_(sizeX),
+      sizeZ_(sizeZ),
+      heights_(std::move(heights)) {
     heights_.resize(static_cast<std::size_t>(countX_) * static_cast<std::size_t>(countZ_), 0.0f);
     if (HasCells()) {
         cellX_ = sizeX_ / static_cast<float>(countX_ - 1);
@@ -29,9 +33,11 @@ TerrainGrid::Surface TerrainGrid::SurfaceAtGrid(float gridX, float gridZ) const 
     const float v = gridZ - static_cast<float>(j);
     const float h00 = Sample(i, j), h10 = Sample(i + 1, j), h01 = Sample(i, j + 1), h11 = Sample(i + 1, j + 1);
     if (u + v <= 1.0f) {
-        return {h00 + u * (h10 - h00) + v * (h01 - h00), {-cellZ_ * (h10 - h00), cellX_ * cellZ_, -cellX_ * (h01 - h00)}};
+        return {h00 + u * (h10 - h00) + v * (h01 - h00),
+                {-cellZ_ * (h10 - h00), cellX_ * cellZ_, -cellX_ * (h01 - h00)}};
     }
-    return {h11 + (1.0f - u) * (h01 - h11) + (1.0f - v) * (h10 - h11), {-cellZ_ * (h11 - h01), cellX_ * cellZ_, -cellX_ * (h11 - h10)}};
+    return {h11 + (1.0f - u) * (h01 - h11) + (1.0f - v) * (h10 - h11),
+            {-cellZ_ * (h11 - h01), cellX_ * cellZ_, -cellX_ * (h11 - h10)}};
 }
 
 }  // namespace qd

@@ -32,7 +32,9 @@ public:
     float CellX() const { return cellX_; }
     float CellZ() const { return cellZ_; }
     const std::vector<float>& Heights() const { return heights_; }
-    float Sample(int x, int z) const { return heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(countX_) + static_cast<std::size_t>(x)]; }
+    float Sample(int x, int z) const {
+        return heights_[static_cast<std::size_t>(z) * static_cast<std::size_t>(countX_) + static_cast<std::size_t>(x)];
+    }
     // At least 2 × 2 samples: one cell or more.
     bool HasCells() const { return countX_ >= 2 && countZ_ >= 2; }
 

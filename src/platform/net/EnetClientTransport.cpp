@@ -80,10 +80,12 @@ void EnetClientHost::Pump() {
                 if (transport) {
                     event.peer->data = nullptr;
                     // ENet reports a lost or refused peer with data 0; a peer that said goodbye with 1.
-                    transport->Deliver(EnetClientTransport::Kind::Disconnected, Channel::Operations, {}, event.data == 0);
+                    transport->Deliver(EnetClientTransport::Kind::Disconnected, Channel::Operations, {},
+                                       event.data == 0);
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -96,7 +98,8 @@ void EnetClientHost::Flush() {
 // goodbye, while the next one (master to game server, say) is already being made.
 EnetClientTransport::EnetClientTransport() : host_(std::make_shared<EnetClientHost>(4)), ownsHost_(true) {}
 
-EnetClientTransport::EnetClientTransport(const std::string& from) : host_(std::make_shared<EnetClientHost>(4, from)), ownsHost_(true) {}
+EnetClientTransport::EnetClientTransport(const std::string& from)
+    : host_(std::make_shared<EnetClientHost>(4, from)), ownsHost_(true) {}
 
 EnetClientTransport::EnetClientTransport(std::shared_ptr<EnetClientHost> shared)
     : host_(std::move(shared)), ownsHost_(false) {}
@@ -175,7 +178,9 @@ void EnetClientTransport::Service(ClientTransportHandler& handler) {
                 connected_ = true;
                 handler.OnTransportConnected();
                 break;
-            case Kind::Received: handler.OnTransportReceived(e.channel, e.bytes); break;
+            case Kind::Received:
+                handler.OnTransportReceived(e.channel, e.bytes);
+                break;
             case Kind::Disconnected:
                 peer_ = nullptr;
                 connected_ = false;

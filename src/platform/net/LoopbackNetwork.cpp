@@ -60,7 +60,9 @@ public:
                     connected_ = true;
                     handler.OnTransportConnected();
                     break;
-                case LoopbackNetwork::Kind::Data: handler.OnTransportReceived(e.channel, e.bytes); break;
+                case LoopbackNetwork::Kind::Data:
+                    handler.OnTransportReceived(e.channel, e.bytes);
+                    break;
                 case LoopbackNetwork::Kind::Disconnect:
                 case LoopbackNetwork::Kind::Unreachable:
                     network_.links_.erase(link_);
@@ -68,7 +70,8 @@ public:
                     connected_ = false;
                     handler.OnTransportDisconnected(e.kind == LoopbackNetwork::Kind::Unreachable);
                     break;
-                default: break;
+                default:
+                    break;
             }
         }
     }
@@ -119,7 +122,8 @@ void LoopbackNetwork::Vanish(ClientTransport& client) {
 }
 
 double LoopbackNetwork::Delay() {
-    const double spread = conditions_.jitter > 0 ? std::uniform_real_distribution<double>(-1, 1)(random_) * conditions_.jitter : 0;
+    const double spread =
+        conditions_.jitter > 0 ? std::uniform_real_distribution<double>(-1, 1)(random_) * conditions_.jitter : 0;
     return std::max(0.0, conditions_.delay + spread);
 }
 
@@ -230,13 +234,16 @@ void LoopbackNetwork::Deliver(Packet& p) {
                 // The client hears back one more delay later.
                 Send(p.link, false, Kind::Connected, Channel::Operations, {});
                 break;
-            case Kind::Data: events.OnPeerReceived(link.peer, p.channel, p.bytes); break;
+            case Kind::Data:
+                events.OnPeerReceived(link.peer, p.channel, p.bytes);
+                break;
             case Kind::Disconnect:
                 link.serverOpen = false;
                 link.server->peers_.erase(link.peer);
                 events.OnPeerDisconnected(link.peer, false);
                 break;
-            default: break;
+            default:
+                break;
         }
         if (!link.clientOpen && !link.serverOpen) links_.erase(it);
         return;

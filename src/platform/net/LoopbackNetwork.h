@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/net/Clock.h"
 #include "platform/net/ClientTransport.h"
+#include "platform/net/Clock.h"
 #include "platform/net/LinkConditions.h"
 #include "platform/net/ServerTransport.h"
 
@@ -25,7 +25,7 @@ class LoopbackNetwork {
 public:
     struct Counters {
         std::uint64_t sent = 0;
-        std::uint64_t lost = 0;        // unreliable packets dropped, reliable sends repeated
+        std::uint64_t lost = 0;  // unreliable packets dropped, reliable sends repeated
         std::uint64_t duplicated = 0;
         std::uint64_t outOfOrder = 0;  // sequenced packets dropped for arriving late
     };
@@ -55,8 +55,8 @@ private:
         ServerSide* server = nullptr;
         std::string host;
         PeerId peer = 0;
-        bool clientOpen = true;   // the client still takes deliveries
-        bool serverOpen = true;   // the server still takes deliveries
+        bool clientOpen = true;  // the client still takes deliveries
+        bool serverOpen = true;  // the server still takes deliveries
         double reliableDue[2] = {0, 0};
         std::uint32_t sentSeq[2][kChannelCount] = {};
         std::uint32_t deliveredSeq[2][kChannelCount] = {};

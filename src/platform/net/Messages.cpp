@@ -47,11 +47,15 @@ public:
     void Finite(float v) { w_.F32(v); }
     void Finite(double v) { w_.F64(v); }
     template <typename E>
-    void Enum(E v) { w_.U8(static_cast<std::uint8_t>(v)); }
+    void Enum(E v) {
+        w_.U8(static_cast<std::uint8_t>(v));
+    }
     void Text(const std::string& s, const TextRule&) { w_.String8(s); }
     void Token(const SeatToken& t) { w_.Bytes(t.bytes); }
     template <typename T>
-    void Count(const std::vector<T>& entries, const ListRule&) { w_.VarU32(static_cast<std::uint32_t>(entries.size())); }
+    void Count(const std::vector<T>& entries, const ListRule&) {
+        w_.VarU32(static_cast<std::uint32_t>(entries.size()));
+    }
     // What we send is ours: its ranges are kept where it is made.
     void Require(bool) {}
 
@@ -80,7 +84,9 @@ public:
         Require(std::isfinite(v));
     }
     template <typename E>
-    void Enum(E& v) { v = static_cast<E>(r_.U8()); }
+    void Enum(E& v) {
+        v = static_cast<E>(r_.U8());
+    }
     void Text(std::string& s, const TextRule& rule) {
         const std::string_view view = r_.String8();
         if (!r_.Ok()) return;
@@ -173,7 +179,7 @@ void Serialize(S& s, Field<S, ListedObject>& o) {
 
 // Messages without fields.
 template <typename S, typename T>
-    requires std::is_empty_v<T>
+requires std::is_empty_v<T>
 void Serialize(S&, T&) {}
 
 template <typename S>
@@ -407,15 +413,24 @@ std::optional<Variant> DecodeVariant(std::span<const std::uint8_t> bytes, Fault&
 
 const char* FaultName(Fault fault) {
     switch (fault) {
-        case Fault::None: return "none";
-        case Fault::Truncated: return "truncated";
-        case Fault::Oversized: return "oversized";
-        case Fault::UnknownType: return "unknown type";
-        case Fault::WrongVersion: return "wrong version";
-        case Fault::BadText: return "bad text";
-        case Fault::BadCount: return "bad count";
-        case Fault::BadValue: return "bad value";
-        case Fault::TrailingBytes: return "trailing bytes";
+        case Fault::None:
+            return "none";
+        case Fault::Truncated:
+            return "truncated";
+        case Fault::Oversized:
+            return "oversized";
+        case Fault::UnknownType:
+            return "unknown type";
+        case Fault::WrongVersion:
+            return "wrong version";
+        case Fault::BadText:
+            return "bad text";
+        case Fault::BadCount:
+            return "bad count";
+        case Fault::BadValue:
+            return "bad value";
+        case Fault::TrailingBytes:
+            return "trailing bytes";
     }
     return "unknown";
 }

@@ -67,9 +67,9 @@ enum class Code : std::int16_t {
     RegionNotServed = 13,
     BadNickname = 14,
     TimedOut = 15,
-    NameTaken = 16,       // a room of that name exists
-    BadRoomOptions = 17,  // a size or a name the server does not make rooms of
-    TooManyRequests = 18, // a request is under way, or the sender holds all the places it may
+    NameTaken = 16,        // a room of that name exists
+    BadRoomOptions = 17,   // a size or a name the server does not make rooms of
+    TooManyRequests = 18,  // a request is under way, or the sender holds all the places it may
 };
 
 struct Hello {
@@ -263,9 +263,9 @@ struct Goodbye {
 // RoomClient for a server's), which does not compile until the handler is there.
 using ClientMessage = std::variant<Hello, GetRegions, SetNickname, JoinRandom, CreateRoom, EnterRoom, LeaveRoom,
                                    SetRoomFlags, CreateObject, DestroyObject, GetRegionStats, Ping>;
-using ServerMessage = std::variant<Welcome, RegionList, JoinGame, OperationFailed, Joined, PlayerEntered, PlayerLeft,
-                                   PlayerChanged, RoomChanged, ObjectCreated, ObjectRemoved, Left, RegionStats, Pong,
-                                   Goodbye>;
+using ServerMessage =
+    std::variant<Welcome, RegionList, JoinGame, OperationFailed, Joined, PlayerEntered, PlayerLeft, PlayerChanged,
+                 RoomChanged, ObjectCreated, ObjectRemoved, Left, RegionStats, Pong, Goodbye>;
 
 // Why a decoder turned bytes away.
 enum class Fault {
@@ -274,9 +274,9 @@ enum class Fault {
     Oversized,
     UnknownType,
     WrongVersion,
-    BadText,    // not UTF-8, or too long for its field
-    BadCount,   // a list count the bytes cannot hold
-    BadValue,   // a value outside its range (a boolean of 7, a NaN position...)
+    BadText,   // not UTF-8, or too long for its field
+    BadCount,  // a list count the bytes cannot hold
+    BadValue,  // a value outside its range (a boolean of 7, a NaN position...)
     TrailingBytes,
 };
 const char* FaultName(Fault fault);
@@ -299,7 +299,8 @@ struct NotAMessage {};
 template <typename Set, typename Variant>
 struct HandlesEach;
 template <typename Set, typename... Messages>
-struct HandlesEach<Set, std::variant<Messages...>> : std::bool_constant<(std::is_invocable_v<Set&, Messages&> && ...)> {};
+struct HandlesEach<Set, std::variant<Messages...>> : std::bool_constant<(std::is_invocable_v<Set&, Messages&> && ...)> {
+};
 }  // namespace detail
 
 // Whether the handlers take every message of the variant, each by its own type: a handler that

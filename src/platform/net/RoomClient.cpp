@@ -18,10 +18,14 @@ constexpr double kPingInterval = 1.0;
 
 DisconnectCause CauseOf(std::int16_t code) {
     switch (static_cast<msg::Code>(code)) {
-        case msg::Code::ServerShutdown: return DisconnectCause::ServerClosed;
-        case msg::Code::TimedOut: return DisconnectCause::Timeout;
-        case msg::Code::RegionNotServed: return DisconnectCause::RegionNotServed;
-        default: return DisconnectCause::RejectedByServer;
+        case msg::Code::ServerShutdown:
+            return DisconnectCause::ServerClosed;
+        case msg::Code::TimedOut:
+            return DisconnectCause::Timeout;
+        case msg::Code::RegionNotServed:
+            return DisconnectCause::RegionNotServed;
+        default:
+            return DisconnectCause::RejectedByServer;
     }
 }
 
@@ -123,7 +127,9 @@ void RoomClient::OnTransportDisconnected(bool timedOut) {
     linkUp_ = false;
     DisconnectCause cause = goodbyeCause_;
     if (cause == DisconnectCause::None) {
-        cause = !wasUp ? DisconnectCause::ServerUnreachable : timedOut ? DisconnectCause::Timeout : DisconnectCause::ServerClosed;
+        cause = !wasUp     ? DisconnectCause::ServerUnreachable
+                : timedOut ? DisconnectCause::Timeout
+                           : DisconnectCause::ServerClosed;
     }
     Lose(cause);
 }
@@ -217,9 +223,7 @@ void RoomClient::OnTransportReceived(Channel channel, std::span<const std::uint8
 
 void RoomClient::Handle(msg::ServerMessage& message) {
     msg::Dispatch(
-        message,
-        [&](msg::Welcome& m) { OnWelcome(m); },
-        [&](msg::RegionList& m) { OnRegionList(m); },
+        message, [&](msg::Welcome& m) { OnWelcome(m); }, [&](msg::RegionList& m) { OnRegionList(m); },
         [&](msg::JoinGame& m) {
             if (state_ != ClientState::Joining) return;
             pendingRoom_ = m.room;
@@ -227,8 +231,7 @@ void RoomClient::Handle(msg::ServerMessage& message) {
             state_ = ClientState::ConnectingToGameServer;
             Hop(m.address, ServerType::GameServer);
         },
-        [&](msg::OperationFailed& m) { OnFailed(m); },
-        [&](msg::Joined& m) { OnJoined(m); },
+        [&](msg::OperationFailed& m) { OnFailed(m); }, [&](msg::Joined& m) { OnJoined(m); },
         [&](msg::PlayerEntered& m) {
             if (!InRoom()) return;
             Player p{static_cast<int>(m.player.actor), m.player.userId, m.player.nickname, false};
@@ -343,7 +346,8 @@ void RoomClient::OnFailed(const msg::OperationFailed& m) {
             state_ = ClientState::ConnectingToMasterServer;
             Hop(masterAddress_, ServerType::MasterServer);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -358,7 +362,8 @@ void RoomClient::OnJoined(msg::Joined& m) {
         const bool me = p.actor == m.actor;
         players_.push_back({static_cast<int>(p.actor), p.userId, me ? local_.nickname : p.nickname, me});
     }
-    std::stable_sort(players_.begin(), players_.end(), [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+    std::stable_sort(players_.begin(), players_.end(),
+                     [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
     // An actor listed twice is one member: counted twice, it would take two places of the
     // room, and its leaving would clear only one.
     players_.erase(std::unique(players_.begin(), players_.end(),
@@ -503,7 +508,8 @@ bool RoomClient::SetNickname(const std::string& nickname) {
 }
 
 const Player* RoomClient::FindPlayer(int actorNumber) const {
-    const auto it = std::find_if(players_.begin(), players_.end(), [&](const Player& p) { return p.actorNumber == actorNumber; });
+    const auto it =
+        std::find_if(players_.begin(), players_.end(), [&](const Player& p) { return p.actorNumber == actorNumber; });
     return it == players_.end() ? nullptr : &*it;
 }
 
@@ -591,8 +597,9 @@ void RoomClient::WriteStreams(double serviceTime) {
             observer(stream, info);
             if (!InRoom()) return;
             if (values_.empty() || values_.size() > kMaxStreamRecordBytes) continue;
-            if (!batch_.empty() && (batch_.size() + msg::MaxRecordBytes(values_.size()) > kMaxStreamBatchBytes ||
-                                    msg::StreamBatchCount(batch_, msg::kStreamWritesHeader) == msg::kMaxRecordsPerBatch)) {
+            if (!batch_.empty() &&
+                (batch_.size() + msg::MaxRecordBytes(values_.size()) > kMaxStreamBatchBytes ||
+                 msg::StreamBatchCount(batch_, msg::kStreamWritesHeader) == msg::kMaxRecordsPerBatch)) {
                 transport_->Send(Channel::Streams, batch_);
                 batch_.clear();
             }

@@ -24,12 +24,12 @@ enum class ClientState {
 
 enum class DisconnectCause {
     None,
-    ClientRequest,       // Disconnect() was called
-    ServerUnreachable,   // the connection could not be made in time
-    Timeout,             // the server fell silent
-    RejectedByServer,    // wrong version, bad application id, too many bad messages...
-    ServerClosed,        // the server went away cleanly
-    RegionNotServed,     // the name server lists no such region
+    ClientRequest,      // Disconnect() was called
+    ServerUnreachable,  // the connection could not be made in time
+    Timeout,            // the server fell silent
+    RejectedByServer,   // wrong version, bad application id, too many bad messages...
+    ServerClosed,       // the server went away cleanly
+    RegionNotServed,    // the name server lists no such region
 };
 
 struct Pose {
@@ -50,7 +50,7 @@ struct RoomOptions {
     std::uint8_t maxPlayers = 0;  // 0: no limit of our own
     bool isVisible = true;
     bool isOpen = true;
-    std::string name;             // empty: the service chooses one
+    std::string name;  // empty: the service chooses one
     bool operator==(const RoomOptions&) const = default;
 };
 
@@ -65,9 +65,9 @@ struct RoomInfo {
 // How busy a region is, as its master server reports it.
 struct RegionFigures {
     std::int32_t rooms = 0;
-    std::int32_t players = 0;           // connected to the region, in rooms or not
+    std::int32_t players = 0;  // connected to the region, in rooms or not
     std::int32_t playersInRooms = 0;
-    std::int32_t playersOnMaster = 0;   // on the master server and in no room
+    std::int32_t playersOnMaster = 0;  // on the master server and in no room
     bool operator==(const RegionFigures&) const = default;
 };
 
@@ -75,7 +75,7 @@ struct RegionFigures {
 struct NetworkedObject {
     std::uint32_t id = 0;  // unique in the room
     std::string templateName;
-    Pose pose;             // where it was created
+    Pose pose;  // where it was created
     int ownerActor = 0;
     bool isMine = false;
 };

@@ -24,15 +24,23 @@ public:
     bool IsReading() const { return out_ == nullptr; }
     bool Ok() const { return out_ || reader_.Ok(); }
 
-    void WriteInt32(std::int32_t v) { if (out_) Writer().I32(v); }
-    void WriteBool(bool v) { if (out_) Writer().Bool(v); }
-    void WriteFloat(float v) { if (out_) Writer().F32(v); }
+    void WriteInt32(std::int32_t v) {
+        if (out_) Writer().I32(v);
+    }
+    void WriteBool(bool v) {
+        if (out_) Writer().Bool(v);
+    }
+    void WriteFloat(float v) {
+        if (out_) Writer().F32(v);
+    }
     void WriteFloat3(float x, float y, float z) {
         WriteFloat(x);
         WriteFloat(y);
         WriteFloat(z);
     }
-    void WriteBytes(std::span<const std::uint8_t> bytes) { if (out_) Writer().Bytes(bytes); }
+    void WriteBytes(std::span<const std::uint8_t> bytes) {
+        if (out_) Writer().Bytes(bytes);
+    }
 
     std::int32_t ReadInt32() { return reader_.I32(); }
     bool ReadBool() { return reader_.U8() != 0; }

@@ -136,7 +136,8 @@ bool ReadBatch(std::span<const std::uint8_t> bytes, Type type, std::vector<Strea
 }
 
 bool ReadStreamWrites(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {
-    return ReadBatch(bytes, Type::StreamWrites, out, fault, [](ByteReader&) {}, [](ByteReader& r) { return r.U32(); });
+    return ReadBatch(
+        bytes, Type::StreamWrites, out, fault, [](ByteReader&) {}, [](ByteReader& r) { return r.U32(); });
 }
 
 bool ReadStreamRelay(std::span<const std::uint8_t> bytes, std::vector<StreamRecord>& out, Fault& fault) {

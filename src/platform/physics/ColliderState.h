@@ -36,7 +36,7 @@ struct ColliderState {
     BuiltShape built;
     Vector3 builtScale;
     bool shapeDirty = true;
-    bool pending = false;  // waits in the world's list of colliders to place
+    bool pending = false;                                // waits in the world's list of colliders to place
     std::unique_ptr<btCollisionObject> collisionObject;  // Mode::Own only
     // Pose of the shape in the body object's frame (attached colliders).
     btTransform local = btTransform::getIdentity();

@@ -78,7 +78,8 @@ void ContactTracker::Collect(btDispatcher& dispatcher, std::vector<Note>& out) {
             if (nearest.a->body) note.bodyObjectA = nearest.a->body->gameObject;
             if (nearest.b->body) note.bodyObjectB = nearest.b->body->gameObject;
             note.point = FromBullet(nearest.point);
-            note.normalOnA = FromBullet(nearest.normalOnA.length2() > 0 ? nearest.normalOnA.normalized() : nearest.normalOnA);
+            note.normalOnA =
+                FromBullet(nearest.normalOnA.length2() > 0 ? nearest.normalOnA.normalized() : nearest.normalOnA);
             note.relativeVelocity = FromBullet(now.approach);
             out.push_back(std::move(note));
         }

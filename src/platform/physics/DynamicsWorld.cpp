@@ -26,8 +26,9 @@ public:
         }
         moving_.clear();
         for (int i = 0; i < bodies_.size(); ++i) moving_.push_back(bodies_[i]);
-        std::sort(moving_.begin(), moving_.end(),
-                  [](const btCollisionObject* a, const btCollisionObject* b) { return a->getWorldArrayIndex() < b->getWorldArrayIndex(); });
+        std::sort(moving_.begin(), moving_.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
         int index = 0;
         for (btCollisionObject* object : moving_) {
             if (!object->isStaticOrKinematicObject()) object->setIslandTag(index++);
@@ -63,7 +64,8 @@ private:
     // own needs to number.
     bool OnlyBodiesMove(const btCollisionWorld& world) const {
         int moving = 0;
-        for (int i = 0; i < world.getNumCollisionObjects(); ++i) moving += world.getCollisionObjectArray()[i]->isStaticOrKinematicObject() ? 0 : 1;
+        for (int i = 0; i < world.getNumCollisionObjects(); ++i)
+            moving += world.getCollisionObjectArray()[i]->isStaticOrKinematicObject() ? 0 : 1;
         int bodies = 0;
         for (int i = 0; i < bodies_.size(); ++i) bodies += bodies_[i]->isStaticOrKinematicObject() ? 0 : 1;
         return moving == bodies;
@@ -134,8 +136,9 @@ public:
         // is unreliable against terrain triangles.
         btVector3 normal = m_convexFromWorld + motion * result.m_hitFraction - result.m_hitPointLocal;
         if (!normalInWorldSpace || normal.length2() < btScalar(1e-8)) {
-            normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                        : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+            normal = normalInWorldSpace
+                         ? result.m_hitNormalLocal
+                         : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         }
         if (normal.length2() > 0) normal.normalize();
         // Sliding along a surface or leaving it is the discrete contacts' business.
@@ -175,7 +178,8 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     // out and put back), so the bodies list is complete.
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING) body->saveKinematicState(timeStep);
+        if (body->isKinematicObject() && body->getActivationState() != ISLAND_SLEEPING)
+            body->saveKinematicState(timeStep);
     }
 }
 
@@ -185,8 +189,8 @@ void DynamicsWorld::Sweep(btRigidBody& body, const btTransform& start) {
     SweepCallback callback(body, from, to, *getPairCache(), getDispatchInfo().m_allowedCcdPenetration);
     const btSphereShape sphere(body.getCcdSweptSphereRadius());
     // No allowed penetration: the sphere stops where it touches, not where its centre would.
-    convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from), btTransform(btQuaternion::getIdentity(), to),
-                    callback, 0);
+    convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
+                    btTransform(btQuaternion::getIdentity(), to), callback, 0);
     if (!callback.hasHit() || callback.m_closestHitFraction >= 1) return;
     // Only the travel of the centre is cut short. The turn is kept whole: a body that struck
     // with one edge must still swing its other edge down onto the surface, or it would hang

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/physics/Collider.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/Collider.h"
 
 namespace qd {
 

@@ -47,7 +47,8 @@ btScalar NearestRayCallback::addSingleResult(btCollisionWorld::LocalRayResult& r
     m_closestHitFraction = result.m_hitFraction;
     m_collisionObject = object;
     hit_ = collider;
-    normal_ = normalInWorldSpace ? result.m_hitNormalLocal : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    normal_ =
+        normalInWorldSpace ? result.m_hitNormalLocal : object->getWorldTransform().getBasis() * result.m_hitNormalLocal;
     if (normal_.length2() > 0) normal_.normalize();
     return m_closestHitFraction;
 }

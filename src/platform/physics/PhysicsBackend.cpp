@@ -11,12 +11,12 @@
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/NearestRayCallback.h"
 #include "platform/physics/PhysicsBackendDetail.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/DynamicsWorld.h"
 
 namespace qd {
 
@@ -58,7 +58,8 @@ PhysicsBackend::~PhysicsBackend() {
         if (e.collider->transform->GetWatch() == &staticWatch_) e.collider->transform->SetWatch(nullptr);
     }
     for (auto& c : colliders_) {
-        if (c->collisionObject && c->collisionObject->getBroadphaseHandle()) world_->removeCollisionObject(c->collisionObject.get());
+        if (c->collisionObject && c->collisionObject->getBroadphaseHandle())
+            world_->removeCollisionObject(c->collisionObject.get());
         c->component->state_ = nullptr;
     }
     for (auto& b : bodies_) {
@@ -202,7 +203,8 @@ void PhysicsBackend::Teleport(BodyState& b) {
     body.updateInertiaTensor();
     // The body's box is renewed by the step itself; only the trigger objects riding on it are not.
     for (ColliderState* c : b.colliders) {
-        if (c->mode == ColliderState::Mode::Own && c->collisionObject) c->collisionObject->setWorldTransform(objectPose * c->local);
+        if (c->mode == ColliderState::Mode::Own && c->collisionObject)
+            c->collisionObject->setWorldTransform(objectPose * c->local);
     }
     b.riderBoxesStale = true;
     b.poseVersion = CleanVersion(b.gameObject->GetTransform());
@@ -246,7 +248,8 @@ void PhysicsBackend::CheckAttached(BodyState& b, ColliderState& c) {
 }
 
 void PhysicsBackend::MoveStatic(ColliderState& c) {
-    if ((Attachable(*c.component) && RegisteredBodyAbove(*c.gameObject)) || !SameScale(c.transform->GetLossyScale(), c.builtScale)) {
+    if ((Attachable(*c.component) && RegisteredBodyAbove(*c.gameObject)) ||
+        !SameScale(c.transform->GetLossyScale(), c.builtScale)) {
         MarkPending(c);
         return;
     }
@@ -261,7 +264,8 @@ void PhysicsBackend::CheckLayer(ColliderState& c) {
     const int layer = c.gameObject->GetLayer();
     if (layer == c.tag.layer) return;
     c.tag.layer = layer;
-    if (c.collisionObject && c.collisionObject->getBroadphaseHandle()) world_->refreshBroadphaseProxy(c.collisionObject.get());
+    if (c.collisionObject && c.collisionObject->getBroadphaseHandle())
+        world_->refreshBroadphaseProxy(c.collisionObject.get());
 }
 
 void PhysicsBackend::SyncPoses() {
@@ -340,7 +344,8 @@ void PhysicsBackend::RefreshFilters() {
     for (auto& b : bodies_) {
         if (b->inWorld) world_->refreshBroadphaseProxy(b->body.get());
         for (ColliderState* c : b->colliders) {
-            if (c->collisionObject && c->collisionObject->getBroadphaseHandle()) world_->refreshBroadphaseProxy(c->collisionObject.get());
+            if (c->collisionObject && c->collisionObject->getBroadphaseHandle())
+                world_->refreshBroadphaseProxy(c->collisionObject.get());
         }
     }
 }
@@ -368,7 +373,8 @@ void PhysicsBackend::WritePose(BodyState& b) {
     t.SetPositionAndRotation(FromBullet(objectPose.getOrigin()), FromBullet(objectPose.getRotation()));
     b.poseVersion = CleanVersion(t);
     for (ColliderState* c : b.colliders) {
-        if (c->mode == ColliderState::Mode::Own && c->collisionObject) c->collisionObject->setWorldTransform(objectPose * c->local);
+        if (c->mode == ColliderState::Mode::Own && c->collisionObject)
+            c->collisionObject->setWorldTransform(objectPose * c->local);
         c->poseVersion = SettledVersion(*c->transform, t);
     }
     // Renewed before the next step, once, even when code also moves the body in between.
@@ -410,8 +416,9 @@ void PhysicsBackend::Step(float dt) {
         btRigidBody& body = *b.body;
         // Faster than 100 km/s is no motion a scene can mean.
         constexpr btScalar kAbsurdSpeed2 = 1e10f;
-        if (!Finite(body.getWorldTransform().getOrigin()) || !Finite(body.getLinearVelocity()) || !Finite(body.getAngularVelocity()) ||
-            body.getLinearVelocity().length2() > kAbsurdSpeed2 || body.getAngularVelocity().length2() > kAbsurdSpeed2) {
+        if (!Finite(body.getWorldTransform().getOrigin()) || !Finite(body.getLinearVelocity()) ||
+            !Finite(body.getAngularVelocity()) || body.getLinearVelocity().length2() > kAbsurdSpeed2 ||
+            body.getAngularVelocity().length2() > kAbsurdSpeed2) {
             // A body that blew up (a near-zero mass under large forces, say) is put back where it
             // was, at rest, instead of spreading not-a-number through the scene.
             body.setWorldTransform(b.poseBefore);
@@ -438,7 +445,8 @@ void PhysicsBackend::Dispatch() {
         // An earlier handler may have switched off or destroyed either side.
         if (!Live(a) || !Live(b)) continue;
         auto deliver = [&](Collider& self, GameObject* bodyObject, Collider& other, Vector3 normal, Vector3 relative) {
-            GameObject* recipients[2] = {&self.GetGameObject(), bodyObject != &self.GetGameObject() ? bodyObject : nullptr};
+            GameObject* recipients[2] = {&self.GetGameObject(),
+                                         bodyObject != &self.GetGameObject() ? bodyObject : nullptr};
             for (GameObject* recipient : recipients) {
                 if (!recipient) continue;
                 // Handlers may add components: index, and read the list afresh every time.

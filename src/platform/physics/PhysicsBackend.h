@@ -93,8 +93,8 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
 
-    std::vector<std::unique_ptr<BodyState>> bodies_;          // registration order
-    std::vector<std::unique_ptr<ColliderState>> colliders_;   // registration order
+    std::vector<std::unique_ptr<BodyState>> bodies_;         // registration order
+    std::vector<std::unique_ptr<ColliderState>> colliders_;  // registration order
     // The statics, flat: the per-step check for code moves and layer changes then reads each
     // object's transform and layer straight from here, all loads independent of each other.
     struct StaticEntry {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsBackend.h"
 #include "platform/physics/PhysicsBackendDetail.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/physics/DynamicsWorld.h"
 
 namespace qd {
 
@@ -28,9 +28,11 @@ void PhysicsBackend::Detach(ColliderState& c) {
         structureDirty_ = true;
     }
     if (c.mode == ColliderState::Mode::Own) {
-        if (c.collisionObject && c.collisionObject->getBroadphaseHandle()) world_->removeCollisionObject(c.collisionObject.get());
+        if (c.collisionObject && c.collisionObject->getBroadphaseHandle())
+            world_->removeCollisionObject(c.collisionObject.get());
         if (!c.body) {
-            statics_.erase(std::remove_if(statics_.begin(), statics_.end(), [&](const StaticEntry& e) { return e.collider == &c; }),
+            statics_.erase(std::remove_if(statics_.begin(), statics_.end(),
+                                          [&](const StaticEntry& e) { return e.collider == &c; }),
                            statics_.end());
             staticIndexStale_ = true;
             Unwatch(c);
@@ -122,7 +124,8 @@ void PhysicsBackend::RebuildBody(BodyState& b) {
     b.inWorld = false;
 
     // Registration order, whatever order the colliders happened to attach in.
-    std::sort(b.colliders.begin(), b.colliders.end(), [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; });
+    std::sort(b.colliders.begin(), b.colliders.end(),
+              [](const ColliderState* x, const ColliderState* y) { return x->id < y->id; });
     const btTransform objectPose = WorldPose(b.gameObject->GetTransform());
     const btTransform toObject = objectPose.inverse();
     auto compound = std::make_unique<btCompoundShape>(true, int(b.colliders.size()));
@@ -144,7 +147,8 @@ void PhysicsBackend::RebuildBody(BodyState& b) {
         // Mass shares by volume, summing to one: the inertia comes out per kilogram.
         std::vector<btScalar> shares(b.solids.size());
         for (std::size_t i = 0; i < shares.size(); ++i) {
-            shares[i] = totalVolume > 0 ? b.solids[i]->built.volume / totalVolume : btScalar(1) / btScalar(shares.size());
+            shares[i] =
+                totalVolume > 0 ? b.solids[i]->built.volume / totalVolume : btScalar(1) / btScalar(shares.size());
         }
         compound->calculatePrincipalAxisTransform(shares.data(), principal, inertia);
     }

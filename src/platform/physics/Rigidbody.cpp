@@ -74,10 +74,18 @@ void Rigidbody::SetIsKinematic(bool kinematic) {
 
 void Rigidbody::AddLinear(Vector3 amount, ForceMode mode) {
     switch (mode) {
-    case ForceMode::Force: force_ += amount; break;
-    case ForceMode::Acceleration: force_ += amount * mass_; break;
-    case ForceMode::Impulse: impulse_ += amount; break;
-    case ForceMode::VelocityChange: impulse_ += amount * mass_; break;
+        case ForceMode::Force:
+            force_ += amount;
+            break;
+        case ForceMode::Acceleration:
+            force_ += amount * mass_;
+            break;
+        case ForceMode::Impulse:
+            impulse_ += amount;
+            break;
+        case ForceMode::VelocityChange:
+            impulse_ += amount * mass_;
+            break;
     }
 }
 

@@ -26,7 +26,8 @@ float Component(Vector3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y
 
 void BuildBox(const BoxCollider& box, Vector3 scale, BuiltShape& out) {
     const Vector3 half = Vector3::Scale(Abs(box.GetSize()), scale) * 0.5f;
-    out.halfExtents = btVector3(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent));
+    out.halfExtents =
+        btVector3(std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent));
     auto shape = std::make_unique<btBoxShape>(out.halfExtents);
     const float thinnest = out.halfExtents[out.halfExtents.minAxis()];
     shape->setMargin(std::min(kBoxMargin, 0.25f * thinnest));
@@ -68,8 +69,8 @@ void BuildHeightfield(const HeightfieldCollider& field, BuiltShape& out) {
     const float maxHeight = std::max(*high, minHeight + 1e-3f);
     // Without flipped edges, diamond or zigzag subdivision Bullet splits every cell from
     // (x + 1, z) to (x, z + 1), as the grid does.
-    auto shape = std::make_unique<btHeightfieldTerrainShape>(grid.CountX(), grid.CountZ(), grid.Heights().data(), minHeight,
-                                                             maxHeight, 1, false);
+    auto shape = std::make_unique<btHeightfieldTerrainShape>(grid.CountX(), grid.CountZ(), grid.Heights().data(),
+                                                             minHeight, maxHeight, 1, false);
     out.inverseCellX = 1.0f / grid.CellX();
     out.inverseCellZ = 1.0f / grid.CellZ();
     out.heightOrigin = 0.5f * (minHeight + maxHeight);
@@ -89,12 +90,14 @@ void BuildMesh(const MeshCollider& meshCollider, Vector3 lossyScale, BuiltShape&
         out.vertices.insert(out.vertices.end(), {scaled.x, scaled.y, scaled.z});
     }
     for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size()) continue;
+        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() || indices[i + 2] >= vertices.size())
+            continue;
         out.indices.insert(out.indices.end(), {int(indices[i]), int(indices[i + 1]), int(indices[i + 2])});
     }
     if (out.indices.empty()) return;
-    out.mesh = std::make_unique<btTriangleIndexVertexArray>(int(out.indices.size() / 3), out.indices.data(), int(3 * sizeof(int)),
-                                                            int(vertices.size()), out.vertices.data(), int(3 * sizeof(btScalar)));
+    out.mesh = std::make_unique<btTriangleIndexVertexArray>(int(out.indices.size() / 3), out.indices.data(),
+                                                            int(3 * sizeof(int)), int(vertices.size()),
+                                                            out.vertices.data(), int(3 * sizeof(btScalar)));
     out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true, true);
 }
 
@@ -102,18 +105,19 @@ void BuildMesh(const MeshCollider& meshCollider, Vector3 lossyScale, BuiltShape&
 
 bool BuiltShape::Contains(const btVector3& p) const {
     switch (kind) {
-    case ColliderShape::Box:
-        return std::fabs(p.x()) <= halfExtents.x() && std::fabs(p.y()) <= halfExtents.y() && std::fabs(p.z()) <= halfExtents.z();
-    case ColliderShape::Sphere:
-        return p.length2() <= radius * radius;
-    case ColliderShape::Capsule: {
-        btVector3 q = p;
-        q[axis] -= std::clamp(p[axis], -halfSegment, halfSegment);
-        return q.length2() <= radius * radius;
-    }
-    case ColliderShape::Heightfield:
-    case ColliderShape::Mesh:
-        return false;
+        case ColliderShape::Box:
+            return std::fabs(p.x()) <= halfExtents.x() && std::fabs(p.y()) <= halfExtents.y() &&
+                   std::fabs(p.z()) <= halfExtents.z();
+        case ColliderShape::Sphere:
+            return p.length2() <= radius * radius;
+        case ColliderShape::Capsule: {
+            btVector3 q = p;
+            q[axis] -= std::clamp(p[axis], -halfSegment, halfSegment);
+            return q.length2() <= radius * radius;
+        }
+        case ColliderShape::Heightfield:
+        case ColliderShape::Mesh:
+            return false;
     }
     return false;
 }
@@ -136,21 +140,21 @@ BuiltShape BuildShape(const Collider& collider, Vector3 lossyScale) {
     const Vector3 scale = Abs(lossyScale);
     out.offset.setOrigin(ToBullet(Vector3::Scale(collider.GetCenter(), lossyScale)));
     switch (out.kind) {
-    case ColliderShape::Box:
-        BuildBox(static_cast<const BoxCollider&>(collider), scale, out);
-        break;
-    case ColliderShape::Sphere:
-        BuildSphere(static_cast<const SphereCollider&>(collider), scale, out);
-        break;
-    case ColliderShape::Capsule:
-        BuildCapsule(static_cast<const CapsuleCollider&>(collider), scale, out);
-        break;
-    case ColliderShape::Heightfield:
-        BuildHeightfield(static_cast<const HeightfieldCollider&>(collider), out);
-        break;
-    case ColliderShape::Mesh:
-        BuildMesh(static_cast<const MeshCollider&>(collider), lossyScale, out);
-        break;
+        case ColliderShape::Box:
+            BuildBox(static_cast<const BoxCollider&>(collider), scale, out);
+            break;
+        case ColliderShape::Sphere:
+            BuildSphere(static_cast<const SphereCollider&>(collider), scale, out);
+            break;
+        case ColliderShape::Capsule:
+            BuildCapsule(static_cast<const CapsuleCollider&>(collider), scale, out);
+            break;
+        case ColliderShape::Heightfield:
+            BuildHeightfield(static_cast<const HeightfieldCollider&>(collider), out);
+            break;
+        case ColliderShape::Mesh:
+            BuildMesh(static_cast<const MeshCollider&>(collider), lossyScale, out);
+            break;
     }
     return out;
 }

@@ -18,8 +18,8 @@ Vector3 FaceNormal(Vector3 a, Vector3 b, Vector3 c) { return Vector3::Cross(b - 
 
 void MeshBuilder::Emit(Vector3 p, Vector3 n, const Paint& paint) {
     data_.indices.push_back(static_cast<std::uint32_t>(data_.vertices.size()));
-    data_.vertices.push_back({p.x, p.y, p.z, n.x, n.y, n.z, paint.colour.r, paint.colour.g, paint.colour.b,
-                              paint.material, n.x, n.y, n.z});
+    data_.vertices.push_back(
+        {p.x, p.y, p.z, n.x, n.y, n.z, paint.colour.r, paint.colour.g, paint.colour.b, paint.material, n.x, n.y, n.z});
 }
 
 void MeshBuilder::Triangle(Vector3 a, Vector3 b, Vector3 c, const Paint& paint, Vector3 outward) {
@@ -92,8 +92,10 @@ void MeshBuilder::Cone(const Frame& f, float r0, float r1, float y0, float y1, i
             }
         } else {
             const Vector3 out = sideNormal((d0 + d1) * 0.5f);
-            if (r1 > 0.0f) Quad(b0, b1, t1, t0, paint, out);
-            else Triangle(b0, b1, t0, paint, out);
+            if (r1 > 0.0f)
+                Quad(b0, b1, t1, t0, paint, out);
+            else
+                Triangle(b0, b1, t0, paint, out);
         }
         if (capBottom && r0 > 0.0f) Triangle(f.Point({0, y0, 0}), b0, b1, paint, f.Direction(Vector3::Down()));
         if (capTop && r1 > 0.0f) Triangle(f.Point({0, y1, 0}), t0, t1, paint, f.Direction(Vector3::Up()));

@@ -51,21 +51,26 @@ Mesh TerrainMesh::Build(int countX, int countZ, float sizeX, float sizeZ, const 
     const auto [lowIt, highIt] = std::minmax_element(heights.begin(), heights.end());
     const float low = *lowIt, span = std::max(*highIt - *lowIt, 0.5f);
 
-    mesh.vertices.reserve(static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz) + 14u * static_cast<std::size_t>(nx + nz));
+    mesh.vertices.reserve(static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz) +
+                          14u * static_cast<std::size_t>(nx + nz));
     for (int z = 0; z < nz; ++z) {
         for (int x = 0; x < nx; ++x) {
             const float y = h(x, z);
-            const Vector3 n = Vector3{(h(x - 1, z) - h(x + 1, z)) / (2.0f * dx), 1.0f, (h(x, z - 1) - h(x, z + 1)) / (2.0f * dz)}.Normalized();
+            const Vector3 n =
+                Vector3{(h(x - 1, z) - h(x + 1, z)) / (2.0f * dx), 1.0f, (h(x, z - 1) - h(x, z + 1)) / (2.0f * dz)}
+                    .Normalized();
             // Grass that dries out up the hills, turns to earth on steep sides and varies in
             // patches, as a multiplier of the map's grass colour.
             const float slope = 1.0f - n.y;
             const float high = (y - low) / span;
-            Vector3 c = Vector3::One() * (0.78f + 0.22f * Patches<7>(x, z) + 0.12f * Patches<2>(x + 500, z) + 0.08f * Hash(x, z));
-            const float dry = std::clamp(0.6f * high + SmoothStep(0.55f, 0.85f, Patches<11>(x + 1000, z + 1000)) * 0.5f, 0.0f, 1.0f);
+            Vector3 c = Vector3::One() *
+                        (0.78f + 0.22f * Patches<7>(x, z) + 0.12f * Patches<2>(x + 500, z) + 0.08f * Hash(x, z));
+            const float dry =
+                std::clamp(0.6f * high + SmoothStep(0.55f, 0.85f, Patches<11>(x + 1000, z + 1000)) * 0.5f, 0.0f, 1.0f);
             c = Mix(c, Vector3::Scale(c, {1.18f, 1.08f, 0.7f}), dry);
             c = Mix(c, {0.95f, 0.8f, 0.62f}, SmoothStep(0.04f, 0.3f, slope));
-            mesh.vertices.push_back({static_cast<float>(x) * dx, y, static_cast<float>(z) * dz, n.x, n.y, n.z, c.x, c.y, c.z,
-                                     0.0f, n.x, n.y, n.z});
+            mesh.vertices.push_back({static_cast<float>(x) * dx, y, static_cast<float>(z) * dz, n.x, n.y, n.z, c.x, c.y,
+                                     c.z, 0.0f, n.x, n.y, n.z});
         }
     }
     const auto index = [&](int x, int z) { return static_cast<std::uint32_t>(z * nx + x); };
@@ -116,13 +121,15 @@ Mesh TerrainMesh::Build(int countX, int countZ, float sizeX, float sizeZ, const 
         const MeshVertex& edge = mesh.vertices[index(x, z)];
         const float shade = 0.86f + 0.2f * Patches<6>(x, z);
         for (const float t : kRings)
-            mesh.vertices.push_back({edge.px + ox * t, edge.py, edge.pz + oz * t, 0, 1, 0, shade, shade, shade, 0.0f, 0, 1, 0});
+            mesh.vertices.push_back(
+                {edge.px + ox * t, edge.py, edge.pz + oz * t, 0, 1, 0, shade, shade, shade, 0.0f, 0, 1, 0});
     }
     const std::uint32_t count = static_cast<std::uint32_t>(rim.size());
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t a = base + kRingCount * i, b = base + kRingCount * ((i + 1) % count);
         for (std::uint32_t k = 0; k + 1 < kRingCount; ++k)
-            mesh.indices.insert(mesh.indices.end(), {a + k, b + k, a + k + 1, b + k, b + k + 1, a + k + 1});  // facing up
+            mesh.indices.insert(mesh.indices.end(),
+                                {a + k, b + k, a + k + 1, b + k, b + k + 1, a + k + 1});  // facing up
     }
     apron.indexCount = static_cast<std::uint32_t>(mesh.indices.size()) - apron.firstIndex;
     apron.centre = {sizeX * 0.5f, low, sizeZ * 0.5f};

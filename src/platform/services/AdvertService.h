@@ -14,4 +14,4 @@ public:
     virtual void ShowInterstitial() = 0;
 };
 
-} // namespace qd
+}  // namespace qd

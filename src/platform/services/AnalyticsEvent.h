@@ -18,4 +18,4 @@ struct AnalyticsEvent {
     AnalyticsParameters parameters;
 };
 
-} // namespace qd
+}  // namespace qd

@@ -14,4 +14,4 @@ public:
     virtual void CustomEvent(std::string_view name, const AnalyticsParameters& parameters = {}) = 0;
 };
 
-} // namespace qd
+}  // namespace qd

@@ -27,7 +27,7 @@ std::string UtcTimestamp() {
     return text;
 }
 
-} // namespace
+}  // namespace
 
 JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, Failure failure) : path(std::move(file)) {
     // A fresh profile folder may not exist yet; if it cannot be made, fopen says why below.
@@ -42,8 +42,8 @@ JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, Failure failu
         std::fseek(stream, 0, SEEK_END);
     }
     if (stream == nullptr && failure == Failure::Reported) {
-        std::fprintf(stderr, "analytics: cannot open %s for appending (%s); events are dropped\n",
-                     path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "analytics: cannot open %s for appending (%s); events are dropped\n", path.c_str(),
+                     std::strerror(errno));
     }
 }
 
@@ -78,4 +78,4 @@ void JsonLinesAnalytics::CustomEvent(std::string_view name, const AnalyticsParam
     std::fflush(stream);
 }
 
-} // namespace qd
+}  // namespace qd

@@ -32,4 +32,4 @@ private:
     bool startLine = false;
 };
 
-} // namespace qd
+}  // namespace qd

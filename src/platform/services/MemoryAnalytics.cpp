@@ -17,4 +17,4 @@ int MemoryAnalytics::Count(std::string_view name) const {
 
 void MemoryAnalytics::Clear() { events.clear(); }
 
-} // namespace qd
+}  // namespace qd

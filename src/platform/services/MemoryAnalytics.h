@@ -21,4 +21,4 @@ private:
     std::vector<AnalyticsEvent> events;
 };
 
-} // namespace qd
+}  // namespace qd

@@ -10,4 +10,4 @@ public:
     void CustomEvent(std::string_view, const AnalyticsParameters& = {}) override {}
 };
 
-} // namespace qd
+}  // namespace qd

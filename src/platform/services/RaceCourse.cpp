@@ -47,7 +47,8 @@ std::string RaceCourse::GhostKey(std::string_view scene, std::string_view course
     return "RaceGhost/" + std::string(scene) + "/" + std::string(course);
 }
 
-RaceCourseLeaderboard RaceCourse::StoredLeaderboard(const Preferences& prefs, std::string_view scene, std::string_view course) {
+RaceCourseLeaderboard RaceCourse::StoredLeaderboard(const Preferences& prefs, std::string_view scene,
+                                                    std::string_view course) {
     return RaceCourseLeaderboard::Parse(prefs.GetString(LeaderboardKey(scene, course)));
 }
 
@@ -69,7 +70,8 @@ void RaceCourse::LoadRecords() {
     ghost_ = RaceCourseGhost::Parse(ghostText);
     if (!ghost_) {
         // Kept as it is until a best lap replaces it.
-        GetApp().GetLog().Warning(course + ": the stored best lap's ghost could not be read; the next best lap replaces it");
+        GetApp().GetLog().Warning(course +
+                                  ": the stored best lap's ghost could not be read; the next best lap replaces it");
     } else if (!bestLap_ || ghost_->lapSeconds < *bestLap_) {
         bestLap_ = ghost_->lapSeconds;
     }
@@ -205,7 +207,9 @@ void RaceCourse::ShowLapList() {
 
 void RaceCourse::ShowGateCounter() {
     if (Text* label = gateCounter.Get()) {
-        label->SetText(GateCount() > 0 ? gateWord + " " + std::to_string(nextGate_ + 1) + "/" + std::to_string(GateCount()) : std::string());
+        label->SetText(GateCount() > 0
+                           ? gateWord + " " + std::to_string(nextGate_ + 1) + "/" + std::to_string(GateCount())
+                           : std::string());
     }
 }
 

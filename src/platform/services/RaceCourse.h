@@ -91,7 +91,8 @@ public:
 
     // The leaderboard and the ghost of a course as stored, whether or not it is open: a course
     // is named by its scene and its object.
-    static RaceCourseLeaderboard StoredLeaderboard(const Preferences& prefs, std::string_view scene, std::string_view course);
+    static RaceCourseLeaderboard StoredLeaderboard(const Preferences& prefs, std::string_view scene,
+                                                   std::string_view course);
     static std::string LeaderboardKey(std::string_view scene, std::string_view course);
     static std::string GhostKey(std::string_view scene, std::string_view course);
 

@@ -19,7 +19,8 @@ class Numbers {
 public:
     explicit Numbers(std::string_view text) : text_(text) {}
     bool Next(double& out) {
-        while (!text_.empty() && (text_.front() == ' ' || text_.front() == '\n' || text_.front() == '\r')) text_.remove_prefix(1);
+        while (!text_.empty() && (text_.front() == ' ' || text_.front() == '\n' || text_.front() == '\r'))
+            text_.remove_prefix(1);
         if (text_.empty()) return false;
         const auto [end, error] = std::from_chars(text_.data(), text_.data() + text_.size(), out);
         if (error != std::errc() || !std::isfinite(out)) return false;
@@ -33,7 +34,8 @@ public:
         return true;
     }
     bool AtEnd() {
-        while (!text_.empty() && (text_.front() == ' ' || text_.front() == '\n' || text_.front() == '\r')) text_.remove_prefix(1);
+        while (!text_.empty() && (text_.front() == ' ' || text_.front() == '\n' || text_.front() == '\r'))
+            text_.remove_prefix(1);
         return text_.empty();
     }
 
@@ -46,12 +48,14 @@ private:
 RaceCourseGhost::Pose RaceCourseGhost::At(double t) const {
     if (t <= samples.front().t) return samples.front().pose;
     if (t >= samples.back().t) return samples.back().pose;
-    const auto after = std::upper_bound(samples.begin(), samples.end(), t, [](double at, const Sample& s) { return at < s.t; });
+    const auto after =
+        std::upper_bound(samples.begin(), samples.end(), t, [](double at, const Sample& s) { return at < s.t; });
     const Sample& b = *after;
     const Sample& a = *(after - 1);
     const double span = b.t - a.t;
     const float f = span > 0.0 ? static_cast<float>((t - a.t) / span) : 0.0f;
-    return {a.pose.position + (b.pose.position - a.pose.position) * f, Quaternion::Slerp(a.pose.rotation, b.pose.rotation, f)};
+    return {a.pose.position + (b.pose.position - a.pose.position) * f,
+            Quaternion::Slerp(a.pose.rotation, b.pose.rotation, f)};
 }
 
 std::string RaceCourseGhost::Serialize() const {
@@ -67,8 +71,8 @@ std::string RaceCourseGhost::Serialize() const {
     text.reserve(text.size() + samples.size() * 64);
     for (const Sample& s : samples) {
         const Pose& p = s.pose;
-        std::snprintf(buffer, sizeof buffer, "%.3f %.3f %.3f %.3f %.4f %.4f %.4f %.4f\n", s.t, p.position.x, p.position.y,
-                      p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w);
+        std::snprintf(buffer, sizeof buffer, "%.3f %.3f %.3f %.3f %.4f %.4f %.4f %.4f\n", s.t, p.position.x,
+                      p.position.y, p.position.z, p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w);
         text += buffer;
     }
     return text;
@@ -81,7 +85,8 @@ std::optional<RaceCourseGhost> RaceCourseGhost::Parse(std::string_view text) {
     std::size_t splitCount = 0;
     std::size_t sampleCount = 0;
     if (!numbers.Next(ghost.lapSeconds) || ghost.lapSeconds <= 0.0) return std::nullopt;
-    if (!numbers.Count(kMostSplits, splitCount) || !numbers.Count(kMostSamples, sampleCount) || sampleCount == 0) return std::nullopt;
+    if (!numbers.Count(kMostSplits, splitCount) || !numbers.Count(kMostSamples, sampleCount) || sampleCount == 0)
+        return std::nullopt;
     ghost.splits.resize(splitCount);
     for (double& split : ghost.splits)
         if (!numbers.Next(split)) return std::nullopt;
@@ -95,7 +100,8 @@ std::optional<RaceCourseGhost> RaceCourseGhost::Parse(std::string_view text) {
         last = v[0];
         s.t = v[0];
         s.pose.position = {static_cast<float>(v[1]), static_cast<float>(v[2]), static_cast<float>(v[3])};
-        const Quaternion q{static_cast<float>(v[4]), static_cast<float>(v[5]), static_cast<float>(v[6]), static_cast<float>(v[7])};
+        const Quaternion q{static_cast<float>(v[4]), static_cast<float>(v[5]), static_cast<float>(v[6]),
+                           static_cast<float>(v[7])};
         if (Quaternion::Dot(q, q) < 0.5f) return std::nullopt;
         s.pose.rotation = q.Normalized();
     }

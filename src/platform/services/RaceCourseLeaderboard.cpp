@@ -43,7 +43,8 @@ std::string RaceCourseLeaderboard::Serialize() const {
         // Room for the longest a double runs to in fixed notation: a lap read back from a
         // damaged store may be any finite length, and a cut number would read back as another.
         char seconds[400];
-        const auto written = std::to_chars(seconds, seconds + sizeof seconds, e.lapSeconds, std::chars_format::fixed, 3);
+        const auto written =
+            std::to_chars(seconds, seconds + sizeof seconds, e.lapSeconds, std::chars_format::fixed, 3);
         text.append(seconds, written.ptr);
         text += '\t' + e.date + '\t' + e.drone + '\n';
     }

@@ -30,4 +30,4 @@ bool StandInAdvertService::Initialized() const { return initialized; }
 
 const std::string& StandInAdvertService::AdvertId() const { return advertId; }
 
-} // namespace qd
+}  // namespace qd

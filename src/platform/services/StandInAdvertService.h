@@ -34,4 +34,4 @@ private:
     int shownCount = 0;
 };
 
-} // namespace qd
+}  // namespace qd

@@ -58,7 +58,8 @@ bool CatchesPointers(const GameObject& o, Vector2 p) {
     if (!rt || !rt->GetScreenRect().Contains(p)) return false;
     for (const auto& c : o.Components()) {
         if (c->IsDestroyed() || !c->IsEnabled()) continue;
-        if (const auto* filter = dynamic_cast<const IRaycastFilter*>(c.get()); filter && !filter->IsRaycastLocationValid(p))
+        if (const auto* filter = dynamic_cast<const IRaycastFilter*>(c.get());
+            filter && !filter->IsRaycastLocationValid(p))
             return false;
     }
     return true;
@@ -84,7 +85,8 @@ void CollectCanvases(const GameObject& o, std::vector<Canvas*>& out) {
 std::vector<Canvas*> EventSystem::CanvasesInDrawOrder() const {
     std::vector<Canvas*> out;
     for (const GameObject* root : GetScene().Roots()) CollectCanvases(*root, out);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 

@@ -10,9 +10,9 @@ class GameObject;
 // it (to pass an adjusted position on, say) without affecting later events.
 struct PointerEventData {
     int pointerId = 0;
-    Vector2 position;       // screen pixels, now
-    Vector2 pressPosition;  // where this pointer went down
-    Vector2 delta;          // since this pointer's previous event
+    Vector2 position;                    // screen pixels, now
+    Vector2 pressPosition;               // where this pointer went down
+    Vector2 delta;                       // since this pointer's previous event
     GameObject* pointerPress = nullptr;  // the object that took the press
     GameObject* pointerDrag = nullptr;   // the object that gets this pointer's drags
 };

@@ -35,7 +35,8 @@ std::optional<Font> LoadFont(const std::filesystem::path& file) {
     font.bytes.resize(static_cast<std::size_t>(size));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(font.bytes.data()), size)) return std::nullopt;
-    if (font.bytes.empty() || !stbtt_InitFont(&font.info, font.bytes.data(), stbtt_GetFontOffsetForIndex(font.bytes.data(), 0)))
+    if (font.bytes.empty() ||
+        !stbtt_InitFont(&font.info, font.bytes.data(), stbtt_GetFontOffsetForIndex(font.bytes.data(), 0)))
         return std::nullopt;
     return font;
 }
@@ -132,7 +133,8 @@ Layout Lay(const stbtt_fontinfo& info, const std::string& text, int pixelHeight)
         l.widest = std::max(l.widest, l.widths.back());
     }
     l.width = static_cast<int>(std::ceil(l.widest)) + 2 * kPadding;
-    l.height = static_cast<int>(std::ceil(l.lineAdvance * static_cast<float>(l.lines.size() - 1))) + pixelHeight + 2 * kPadding;
+    l.height = static_cast<int>(std::ceil(l.lineAdvance * static_cast<float>(l.lines.size() - 1))) + pixelHeight +
+               2 * kPadding;
     return l;
 }
 
@@ -144,7 +146,8 @@ void Rasterise(const stbtt_fontinfo& info, const Layout& layout, Color color, Te
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     std::vector<unsigned char> glyphPixels;
     for (std::size_t l = 0; l < layout.lines.size(); ++l) {
-        const float baseline = static_cast<float>(kPadding) + layout.lineAdvance * static_cast<float>(l) + scale * static_cast<float>(layout.ascent);
+        const float baseline = static_cast<float>(kPadding) + layout.lineAdvance * static_cast<float>(l) +
+                               scale * static_cast<float>(layout.ascent);
         float x = static_cast<float>(kPadding) + (layout.widest - layout.widths[l]) * 0.5f;
         int previous = 0;
         for (int codepoint : layout.lines[l]) {
@@ -166,9 +169,11 @@ void Rasterise(const stbtt_fontinfo& info, const Layout& layout, Color color, Te
                     for (int gx = 0; gx < gw; ++gx) {
                         const int px = static_cast<int>(originX) + x0 + gx;
                         if (px < 0 || px >= width) continue;
-                        std::uint8_t& dst = coverage[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)];
+                        std::uint8_t& dst = coverage[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) +
+                                                     static_cast<std::size_t>(px)];
                         // Overlapping neighbours (kerned pairs) must not darken where they meet.
-                        dst = std::max(dst, glyphPixels[static_cast<std::size_t>(gy) * static_cast<std::size_t>(gw) + static_cast<std::size_t>(gx)]);
+                        dst = std::max(dst, glyphPixels[static_cast<std::size_t>(gy) * static_cast<std::size_t>(gw) +
+                                                        static_cast<std::size_t>(gx)]);
                     }
                 }
             }

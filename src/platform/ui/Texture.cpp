@@ -6,8 +6,8 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -62,9 +62,12 @@ bool RowsFitTheHeader(const unsigned char* bytes, std::size_t size, const Textur
         at += std::size_t{length} + 12;
     }
     if (width > std::uint64_t(limits.maxWidth) || height > std::uint64_t(limits.maxHeight)) return false;
-    if (!header || packed.empty() || packed.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+    if (!header || packed.empty() || packed.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
     // Each row starts with its filter byte; an interlaced picture is seven smaller ones.
-    auto rows = [&](std::uint64_t w, std::uint64_t h) { return w == 0 || h == 0 ? 0 : h * (1 + (w * bitsPerPixel + 7) / 8); };
+    auto rows = [&](std::uint64_t w, std::uint64_t h) {
+        return w == 0 || h == 0 ? 0 : h * (1 + (w * bitsPerPixel + 7) / 8);
+    };
     std::uint64_t expected = 0;
     if (!interlaced) {
         expected = rows(width, height);
@@ -72,8 +75,12 @@ bool RowsFitTheHeader(const unsigned char* bytes, std::size_t size, const Textur
         static constexpr int kStart[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
         static constexpr int kStep[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
         for (int pass = 0; pass < 7; ++pass) {
-            const auto w = width > std::uint64_t(kStart[pass][0]) ? (width - kStart[pass][0] + kStep[pass][0] - 1) / kStep[pass][0] : 0;
-            const auto h = height > std::uint64_t(kStart[pass][1]) ? (height - kStart[pass][1] + kStep[pass][1] - 1) / kStep[pass][1] : 0;
+            const auto w = width > std::uint64_t(kStart[pass][0])
+                               ? (width - kStart[pass][0] + kStep[pass][0] - 1) / kStep[pass][0]
+                               : 0;
+            const auto h = height > std::uint64_t(kStart[pass][1])
+                               ? (height - kStart[pass][1] + kStep[pass][1] - 1) / kStep[pass][1]
+                               : 0;
             expected += rows(w, h);
         }
     }
@@ -81,8 +88,10 @@ bool RowsFitTheHeader(const unsigned char* bytes, std::size_t size, const Textur
     // One byte more than needed: a stream that fills it is longer than the picture.
     std::vector<char> unpacked(static_cast<std::size_t>(expected) + 1);
     const int room = static_cast<int>(unpacked.size());
-    const int got = headerless ? stbi_zlib_decode_noheader_buffer(unpacked.data(), room, packed.data(), static_cast<int>(packed.size()))
-                               : stbi_zlib_decode_buffer(unpacked.data(), room, packed.data(), static_cast<int>(packed.size()));
+    const int got =
+        headerless
+            ? stbi_zlib_decode_noheader_buffer(unpacked.data(), room, packed.data(), static_cast<int>(packed.size()))
+            : stbi_zlib_decode_buffer(unpacked.data(), room, packed.data(), static_cast<int>(packed.size()));
     return got >= 0 && static_cast<std::uint64_t>(got) <= expected;
 }
 
@@ -131,7 +140,8 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std
     return LoadPng(file, PngLimits{}, error);
 }
 
-std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, const PngLimits& limits, std::string* error) {
+std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, const PngLimits& limits,
+                                          std::string* error) {
     const std::string name = file.string();
     auto fail = [&](const std::string& why) -> std::shared_ptr<Texture> {
         if (error) *error = name + ": " + why;
@@ -147,7 +157,8 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, con
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
     if (std::ferror(in.get())) return fail("cannot read");
-    if (bytes.size() > limits.maxFileBytes) return fail("larger than " + std::to_string(limits.maxFileBytes) + " bytes");
+    if (bytes.size() > limits.maxFileBytes)
+        return fail("larger than " + std::to_string(limits.maxFileBytes) + " bytes");
     return DecodePng(bytes.data(), bytes.size(), limits, name, error);
 }
 
@@ -163,8 +174,9 @@ std::shared_ptr<Texture> Texture::DecodePng(const unsigned char* bytes, std::siz
     if (!stbi_info_from_memory(bytes, length, &w, &h, &channels))
         return fail(stbi_failure_reason() ? stbi_failure_reason() : "not a PNG picture");
     if (w < 1 || h < 1 || w > limits.maxWidth || h > limits.maxHeight)
-        return fail(std::to_string(w) + "x" + std::to_string(h) + " is larger than the " + std::to_string(limits.maxWidth) + "x" +
-                    std::to_string(limits.maxHeight) + " a picture here may have");
+        return fail(std::to_string(w) + "x" + std::to_string(h) + " is larger than the " +
+                    std::to_string(limits.maxWidth) + "x" + std::to_string(limits.maxHeight) +
+                    " a picture here may have");
     if (!RowsFitTheHeader(bytes, size, limits)) return fail("damaged: its rows do not match its size");
     stbi_uc* data = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4);
     if (!data) return fail(stbi_failure_reason() ? stbi_failure_reason() : "cannot be decoded");
@@ -189,7 +201,8 @@ bool Texture::SavePng(const std::filesystem::path& file, std::string* error) con
     Paint();
     std::vector<std::uint8_t> bytes(pixels_.size() * 4);
     for (int row = 0; row < height_; ++row) {
-        std::uint8_t* dst = bytes.data() + static_cast<std::size_t>(height_ - 1 - row) * static_cast<std::size_t>(width_) * 4;
+        std::uint8_t* dst =
+            bytes.data() + static_cast<std::size_t>(height_ - 1 - row) * static_cast<std::size_t>(width_) * 4;
         for (int x = 0; x < width_; ++x, dst += 4) {
             const Color c = GetPixel(x, row);
             dst[0] = ToByte(c.r);

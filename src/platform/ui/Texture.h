@@ -55,7 +55,8 @@ public:
     };
     // Null on failure, with the reason in `error` when given.
     static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file, std::string* error = nullptr);
-    static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file, const PngLimits& limits, std::string* error = nullptr);
+    static std::shared_ptr<Texture> LoadPng(const std::filesystem::path& file, const PngLimits& limits,
+                                            std::string* error = nullptr);
     // The same for a file's bytes already read; `name` stands for the file in the reason.
     static std::shared_ptr<Texture> DecodePng(const unsigned char* bytes, std::size_t size, const PngLimits& limits,
                                               const std::string& name, std::string* error = nullptr);

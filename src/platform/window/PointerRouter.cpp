@@ -60,7 +60,8 @@ void PointerRouter::HandleEvent(const SDL_Event& event, Scene* scene) {
             break;
         case SDL_FINGERDOWN: {
             // Finger positions are fractions of the window.
-            const Vector2 p = ToScreen(event.tfinger.x * static_cast<float>(windowWidth_), event.tfinger.y * static_cast<float>(windowHeight_));
+            const Vector2 p = ToScreen(event.tfinger.x * static_cast<float>(windowWidth_),
+                                       event.tfinger.y * static_cast<float>(windowHeight_));
             const int pointer = FingerPointer(event.tfinger.fingerId);
             fingers_[event.tfinger.fingerId] = {pointer, p};
             Down(scene, pointer, p);
@@ -69,7 +70,8 @@ void PointerRouter::HandleEvent(const SDL_Event& event, Scene* scene) {
         case SDL_FINGERMOTION: {
             auto it = fingers_.find(event.tfinger.fingerId);
             if (it == fingers_.end()) break;
-            it->second.position = ToScreen(event.tfinger.x * static_cast<float>(windowWidth_), event.tfinger.y * static_cast<float>(windowHeight_));
+            it->second.position = ToScreen(event.tfinger.x * static_cast<float>(windowWidth_),
+                                           event.tfinger.y * static_cast<float>(windowHeight_));
             Move(scene, it->second.pointer, it->second.position);
             break;
         }
@@ -79,7 +81,8 @@ void PointerRouter::HandleEvent(const SDL_Event& event, Scene* scene) {
             const Finger finger = it->second;
             fingers_.erase(it);
             Up(scene, finger.pointer,
-               ToScreen(event.tfinger.x * static_cast<float>(windowWidth_), event.tfinger.y * static_cast<float>(windowHeight_)));
+               ToScreen(event.tfinger.x * static_cast<float>(windowWidth_),
+                        event.tfinger.y * static_cast<float>(windowHeight_)));
             break;
         }
         case SDL_WINDOWEVENT:

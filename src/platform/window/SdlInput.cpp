@@ -15,7 +15,8 @@ constexpr std::string_view kAxisPrefix = "Joystick ";
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
@@ -168,8 +169,10 @@ void SdlInput::HandleEvent(const SDL_Event& event) {
             if (SDL_Window* window = SDL_GetWindowFromID(event.motion.windowID)) SDL_GetWindowSize(window, &w, &h);
             if (w <= 0 || h <= 0) break;
             // Window units from the top left to -1..1 from the middle, y up.
-            pointerX_ = std::clamp(2.0f * (static_cast<float>(event.motion.x) + 0.5f) / static_cast<float>(w) - 1.0f, -1.0f, 1.0f);
-            pointerY_ = std::clamp(1.0f - 2.0f * (static_cast<float>(event.motion.y) + 0.5f) / static_cast<float>(h), -1.0f, 1.0f);
+            pointerX_ = std::clamp(2.0f * (static_cast<float>(event.motion.x) + 0.5f) / static_cast<float>(w) - 1.0f,
+                                   -1.0f, 1.0f);
+            pointerY_ = std::clamp(1.0f - 2.0f * (static_cast<float>(event.motion.y) + 0.5f) / static_cast<float>(h),
+                                   -1.0f, 1.0f);
             break;
         }
         case SDL_WINDOWEVENT:

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/core/App.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Color.h"
 #include "platform/render/gl/GlRenderer.h"
-#include "platform/core/GameObject.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Texture.h"
 #include "platform/window/LaunchClock.h"
@@ -43,7 +43,8 @@ std::shared_ptr<Texture> ReadFramebuffer(int width, int height) {
     if (bytes.size() < pixels.size() * 4) return nullptr;
     for (int row = 0; row < height; ++row) {
         // Read rows run from the top, a picture's from the bottom.
-        const std::uint8_t* from = bytes.data() + static_cast<std::size_t>(height - 1 - row) * static_cast<std::size_t>(width) * 4;
+        const std::uint8_t* from =
+            bytes.data() + static_cast<std::size_t>(height - 1 - row) * static_cast<std::size_t>(width) * 4;
         Color* to = pixels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; ++x, from += 4) {
             // The window's alpha means nothing: the picture is opaque.
@@ -58,7 +59,8 @@ std::shared_ptr<Texture> ReadFramebuffer(int width, int height) {
 
 }  // namespace
 
-WindowRunner::WindowRunner(App& app, Window& window) : app_(app), window_(window), renderer_(std::make_unique<GlRenderer>()) {
+WindowRunner::WindowRunner(App& app, Window& window)
+    : app_(app), window_(window), renderer_(std::make_unique<GlRenderer>()) {
     auto input = std::make_unique<SdlInput>();
     input_ = input.get();
     app_.SetInput(std::move(input));
@@ -129,7 +131,8 @@ void WindowRunner::PumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
-                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    event.window.event == SDL_WINDOWEVENT_RESIZED ||
                     event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
                     ScreenChanged();
                 break;
@@ -190,7 +193,8 @@ void WindowRunner::Run(double gameSeconds) {
     while (gameSeconds <= 0.0 || app_.GetTime().TimeSinceStart() < gameSeconds) {
         if (!Step(seconds)) break;
         const auto now = Clock::now();
-        seconds = std::clamp(static_cast<float>(std::chrono::duration<double>(now - previous).count()), 0.0f, kLongestFrame);
+        seconds =
+            std::clamp(static_cast<float>(std::chrono::duration<double>(now - previous).count()), 0.0f, kLongestFrame);
         previous = now;
     }
 }
@@ -220,7 +224,8 @@ void WindowRunner::Draw(Scene* scene) {
         startup_ = LaunchClock::SecondsSinceLaunch();
         if (app_.GetLog().HasSinks()) {
             char line[96];
-            std::snprintf(line, sizeof line, "start-up: %.0f ms from launch to the first frame on screen", startup_ * 1000.0);
+            std::snprintf(line, sizeof line, "start-up: %.0f ms from launch to the first frame on screen",
+                          startup_ * 1000.0);
             app_.GetLog().Debug(line);
         }
     }
@@ -243,8 +248,9 @@ void WindowRunner::NoteFrameTimes() {
     if (now - loggedSince_ < kLogEvery) return;
     const double n = loggedFrames_;
     char line[160];
-    std::snprintf(line, sizeof line, "frames: %d in %.1f s, mean %.2f ms (game %.2f, drawing %.2f), slowest %.2f ms", loggedFrames_,
-                  now - loggedSince_, loggedTotal_ / n, loggedGame_ / n, loggedDrawing_ / n, loggedWorst_);
+    std::snprintf(line, sizeof line, "frames: %d in %.1f s, mean %.2f ms (game %.2f, drawing %.2f), slowest %.2f ms",
+                  loggedFrames_, now - loggedSince_, loggedTotal_ / n, loggedGame_ / n, loggedDrawing_ / n,
+                  loggedWorst_);
     app_.GetLog().Debug(line);
     loggedFrames_ = 0;
     loggedGame_ = loggedDrawing_ = loggedTotal_ = loggedWorst_ = 0.0;

@@ -168,7 +168,9 @@ TEST_F(Combat, AHitTakesHealthOnlyOffTheOwnDroneOfTheOtherTeam) {
         w.Shoot(Network(shooter).team);
         EXPECT_EQ(Shots(w), 1) << c.what;
         EXPECT_FLOAT_EQ(own().health, c.health) << c.what;
-        if (!c.atOwn) { EXPECT_FLOAT_EQ(Network(copy).health, 100.0f) << c.what; }
+        if (!c.atOwn) {
+            EXPECT_FLOAT_EQ(Network(copy).health, 100.0f) << c.what;
+        }
         scene().Destroy(copy);
         if (child) scene().Destroy(*child);
         Frames(1);
@@ -178,7 +180,8 @@ TEST_F(Combat, AHitTakesHealthOnlyOffTheOwnDroneOfTheOtherTeam) {
 // A copy whose owner streams that it fires replays it at the local player's drone.
 TEST_F(Combat, ACopyFiringByItsStreamAimsAtTheOwnDroneAtItsCadence) {
     GameObject& copy = Copy(Muzzle() + Vector3{3.0f, 0.0f, 8.0f}, Team::B);
-    copy.GetTransform().SetRotation(Quaternion::LookRotation(drone().GetTransform().GetPosition() - copy.GetTransform().GetPosition()));
+    copy.GetTransform().SetRotation(
+        Quaternion::LookRotation(drone().GetTransform().GetPosition() - copy.GetTransform().GetPosition()));
     Network(copy).TurnOnTheWeapon();
     gun(copy).accuracy = 0.0f;
     copy.GetComponent<Shooting>()->isShooting = true;
@@ -187,11 +190,13 @@ TEST_F(Combat, ACopyFiringByItsStreamAimsAtTheOwnDroneAtItsCadence) {
     EXPECT_EQ(Shots(gun(copy)), static_cast<int>(1.0f / gun(copy).firePeriod));
     EXPECT_FLOAT_EQ(own().health, 100.0f - 15.0f * static_cast<float>(Shots(gun(copy))));
     const Vector3 aim = gun(copy).rotationJoint->GetTransform().GetForward();
-    const Vector3 towards = (drone().GetTransform().GetPosition() - gun(copy).emitter->GetTransform().GetPosition()).Normalized();
+    const Vector3 towards =
+        (drone().GetTransform().GetPosition() - gun(copy).emitter->GetTransform().GetPosition()).Normalized();
     EXPECT_GT(Vector3::Dot(aim, towards), 0.999f);
     copy.GetComponent<Shooting>()->isShooting = false;
     Seconds(1.0f);
-    EXPECT_LT(Vector3::Angle(gun(copy).rotationJoint->GetTransform().GetForward(), copy.GetTransform().GetForward()), 1.0f)
+    EXPECT_LT(Vector3::Angle(gun(copy).rotationJoint->GetTransform().GetForward(), copy.GetTransform().GetForward()),
+              1.0f)
         << "not firing, the gun eases back to rest";
 }
 

@@ -40,7 +40,8 @@ float GateWidth(const MapGate& g) { return g.round ? 2.0f * g.radius : g.width; 
 // A box's own axes turned by its yaw, clockwise seen from above.
 Vector2 ToWorld(const MapWater& w, Vector2 local) {
     const float a = w.yaw * Numeric::Deg2Rad;
-    return w.centre + Vector2{local.x * std::cos(a) + local.y * std::sin(a), -local.x * std::sin(a) + local.y * std::cos(a)};
+    return w.centre +
+           Vector2{local.x * std::cos(a) + local.y * std::sin(a), -local.x * std::sin(a) + local.y * std::cos(a)};
 }
 
 bool Over(const MapWater& w, Vector2 at) {
@@ -153,7 +154,8 @@ TEST_P(EveryMap, PadsStandTogetherOnLevelGroundFacingTheFirstGate) {
                 << "pad " << i << ", obstacle " << k;
     }
     const Vector2 toGate = Flat(map.courses[0].gates.at(0).position) - first;
-    EXPECT_GT(Vector2::Dot(Heading(map.launchPads[0].yaw), toGate / toGate.Magnitude()), std::cos(60.0f * Numeric::Deg2Rad));
+    EXPECT_GT(Vector2::Dot(Heading(map.launchPads[0].yaw), toGate / toGate.Magnitude()),
+              std::cos(60.0f * Numeric::Deg2Rad));
 }
 
 TEST_P(EveryMap, CoursesSuitABeginner) {
@@ -165,7 +167,8 @@ TEST_P(EveryMap, CoursesSuitABeginner) {
         EXPECT_LE(gates.size(), 12u) << course.name;
         // The first gate is flown from the pads: it must not stand edge-on to them.
         const Vector2 fromPads = Flat(gates.at(0).position) - Flat(map.launchPads.at(0).position);
-        EXPECT_GT(Vector2::Dot(Heading(gates[0].yaw), fromPads / fromPads.Magnitude()), std::cos(70.0f * Numeric::Deg2Rad))
+        EXPECT_GT(Vector2::Dot(Heading(gates[0].yaw), fromPads / fromPads.Magnitude()),
+                  std::cos(70.0f * Numeric::Deg2Rad))
             << course.name << ", gate 0 seen from pad 0";
         for (std::size_t i = 0; i < gates.size(); ++i) {
             const MapGate& g = gates[i];
@@ -185,10 +188,12 @@ TEST_P(EveryMap, CoursesSuitABeginner) {
             const Vector2 facing = Heading(g.yaw);
             const float limit = std::cos(60.0f * Numeric::Deg2Rad);
             EXPECT_GT(Vector2::Dot(facing, (next - at) / gap), limit) << where << ", the way out";
-            EXPECT_GT(Vector2::Dot(facing, (at - previous) / (at - previous).Magnitude()), limit) << where << ", the way in";
+            EXPECT_GT(Vector2::Dot(facing, (at - previous) / (at - previous).Magnitude()), limit)
+                << where << ", the way in";
             EXPECT_EQ(OpenWaterAt(map, at), nullptr) << where << " stands in water";
             for (std::size_t k = 0; k < map.obstacles.size(); ++k)
-                EXPECT_GT((Flat(map.obstacles[k].position) - at).Magnitude(), Reach(map.obstacles[k]) + GateWidth(g) * 0.5f)
+                EXPECT_GT((Flat(map.obstacles[k].position) - at).Magnitude(),
+                          Reach(map.obstacles[k]) + GateWidth(g) * 0.5f)
                     << where << " stands in obstacle " << k;
         }
     }
@@ -213,12 +218,14 @@ std::ostream& operator<<(std::ostream& out, const Worst& w) { return out << "at 
 
 TEST_P(EveryMap, WaterLiesInItsBed) {
     const MapTerrain& t = map.terrain;
-    const float cell = std::max(t.SizeX() / static_cast<float>(t.CountX() - 1), t.SizeZ() / static_cast<float>(t.CountZ() - 1));
+    const float cell =
+        std::max(t.SizeX() / static_cast<float>(t.CountX() - 1), t.SizeZ() / static_cast<float>(t.CountZ() - 1));
     const auto nearEdge = [&](Vector2 p) {
         return std::abs(p.x) > t.SizeX() * 0.5f - cell || std::abs(p.y) > t.SizeZ() * 0.5f - cell;
     };
     const auto inOther = [&](const MapWater& self, Vector2 p) {
-        return std::any_of(map.water.begin(), map.water.end(), [&](const MapWater& w) { return &w != &self && Over(w, p); });
+        return std::any_of(map.water.begin(), map.water.end(),
+                           [&](const MapWater& w) { return &w != &self && Over(w, p); });
     };
     for (const MapWater& w : map.water) {
         const float extent = w.shape == MapWater::Shape::Cylinder ? w.radius : 0.5f * std::max(w.size.x, w.size.y);
@@ -247,7 +254,8 @@ TEST_P(EveryMap, WaterLiesInItsBed) {
             if (nearEdge(r.at) || inOther(w, r.at + r.outwards * 0.5f)) continue;
             bank.Take(t.HeightAt(r.at.x, r.at.y) - w.surface, r.at);
             const Vector2 beyond = r.at + r.outwards * 3.0f;
-            if (t.Contains(beyond.x, beyond.y) && !inOther(w, beyond)) beside.Take(t.HeightAt(beyond.x, beyond.y) - w.surface, beyond);
+            if (t.Contains(beyond.x, beyond.y) && !inOther(w, beyond))
+                beside.Take(t.HeightAt(beyond.x, beyond.y) - w.surface, beyond);
         }
         // The bank meets the surface, with no wall of water standing at the edge and no dry
         // ground lower than the water just beside it.

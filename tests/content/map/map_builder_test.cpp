@@ -37,7 +37,9 @@ protected:
         ASSERT_NE(scene, nullptr);
     }
 
-    bool RayDown(Vector3 from, RaycastHit& hit) { return scene->GetPhysics().Raycast(from, Vector3::Down(), hit, 200.0f); }
+    bool RayDown(Vector3 from, RaycastHit& hit) {
+        return scene->GetPhysics().Raycast(from, Vector3::Down(), hit, 200.0f);
+    }
 
     App app;
     MapData map;
@@ -237,7 +239,8 @@ TEST(MapBuilder, RoundGatesAreRingedAndBoxWaterIsOneTrigger) {
       "cameras": [{"name": "A", "position": [0, 3, -45]}, {"name": "B", "position": [10, 3, -45], "lookAt": [0, 3, 0]}],
       "range": {"centre": [0, 0], "radius": 60},
       "battles": false, "maxPlayers": 1
-    })", "ring.json");
+    })",
+                                 "ring.json");
     App app;
     MapObjects objects;
     app.RegisterScene("Ring", [&](Scene& s) { objects = BuildMap(s, map); });
@@ -305,7 +308,8 @@ protected:
           "cameras": [{"name": "A", "position": [0, 3, -45]}, {"name": "B", "position": [10, 3, -45]}],
           "range": {"centre": [0, 0], "radius": 90},
           "battles": false, "maxPlayers": 1
-        })", "garden.json");
+        })",
+                       "garden.json");
         RegisterSceneryTemplates(app);
         app.RegisterScene("Garden", [this](Scene& s) { objects = BuildMap(s, map); });
         ASSERT_TRUE(app.LoadScene("Garden"));

@@ -34,8 +34,10 @@ constexpr std::string_view kTiny = R"({
 std::string Edited(std::string_view find, std::string_view replace) {
     std::string text(kTiny);
     const auto at = text.find(find);
-    if (at == std::string::npos) ADD_FAILURE() << "the base map has no " << find;
-    else text.replace(at, find.size(), replace);
+    if (at == std::string::npos)
+        ADD_FAILURE() << "the base map has no " << find;
+    else
+        text.replace(at, find.size(), replace);
     return text;
 }
 
@@ -122,9 +124,11 @@ TEST(MapLoader, BadFilesGiveOneLineNamingTheFileAndTheFault) {
         {R"("battles": false)", R"("batles": false)",
          "maps/tiny.json: batles: unknown key (known here: name, terrain, launchPads, cameras, range, battles, "
          "maxPlayers, water, obstacles, courses, scenery, movers, battleType, battleTimer)"},
-        {R"("battles": false)", R"("scenery": [{"kind": 4, "position": [10, 0, 10], "size": [2, 5]}], "battles": false)",
+        {R"("battles": false)",
+         R"("scenery": [{"kind": 4, "position": [10, 0, 10], "size": [2, 5]}], "battles": false)",
          "maps/tiny.json: scenery[0].kind: expected a whole number from 1 to 3, found 4"},
-        {R"("battles": false)", R"("scenery": [{"kind": 1, "position": [10, 0, 10], "size": [0, 5]}], "battles": false)",
+        {R"("battles": false)",
+         R"("scenery": [{"kind": 1, "position": [10, 0, 10], "size": [0, 5]}], "battles": false)",
          "maps/tiny.json: scenery[0].size: expected [width, height] above 0"},
         {R"("battles": false)",
          R"("movers": [{"kind": "kite", "position": [0, 20, 0], "size": [1, 1, 1], "speed": [0, 0, 1]}], "battles": false)",
@@ -139,8 +143,7 @@ TEST(MapLoader, BadFilesGiveOneLineNamingTheFileAndTheFault) {
          "maps/tiny.json: terrain.sise: unknown key (known here: size, resolution, heights, procedural, colour)"},
         {R"({"position": [4, 0, -40]},
                  {"position": [6, 0, -40], "yaw": 10})",
-         R"({"position": [4, 0, -40]})",
-         "maps/tiny.json: launchPads: expected at least 4 launch pads, found 3"},
+         R"({"position": [4, 0, -40]})", "maps/tiny.json: launchPads: expected at least 4 launch pads, found 3"},
         {R"(,
                                          {"position": [20, 2, 0], "radius": 1.5})",
          "", "maps/tiny.json: courses[0].gates: expected at least 2 gates, found 1"},
@@ -182,12 +185,15 @@ TEST(MapLoader, BadFilesGiveOneLineNamingTheFileAndTheFault) {
         {R"("battles": false)", R"("battles": 0)", "maps/tiny.json: battles: expected true or false"},
         {R"("battles": false)", R"("battles": false, "battleType": "duel")",
          "maps/tiny.json: battleType: expected \"teamOnTeam\", \"pointDefence\", \"risk\" or \"arena\""},
-        {R"("battles": false)", R"("battles": false, "battleTimer": 0)", "maps/tiny.json: battleTimer: expected a number above 0, found 0"},
+        {R"("battles": false)", R"("battles": false, "battleTimer": 0)",
+         "maps/tiny.json: battleTimer: expected a number above 0, found 0"},
         {R"("battles": false)", R"("battles": false, "battleTimer": 7200)",
          "maps/tiny.json: battleTimer: expected at most 3600 seconds, found 7200"},
         {R"("maxPlayers": 2
-})", R"("maxPlayers": 2)", "maps/tiny.json: not valid JSON: parse error at line 13, column 18: syntax error while "
-                              "parsing object - unexpected end of input; expected '}'"},
+})",
+         R"("maxPlayers": 2)",
+         "maps/tiny.json: not valid JSON: parse error at line 13, column 18: syntax error while "
+         "parsing object - unexpected end of input; expected '}'"},
     };
     for (const Case& c : cases) {
         const std::string message = ErrorOf(Edited(c.find, c.replace));
@@ -218,7 +224,8 @@ TEST(MapLoader, ListsTheMapFilesOfAFolderSorted) {
         ListMaps(folder.Path() / "missing");
         FAIL() << "a missing folder was listed";
     } catch (const MapError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind((folder.Path() / "missing").string() + ": cannot list the map folder", 0), 0u)
+        EXPECT_EQ(std::string(e.what()).rfind((folder.Path() / "missing").string() + ": cannot list the map folder", 0),
+                  0u)
             << e.what();
     }
 }

@@ -50,7 +50,8 @@ TEST(MapTerrain, HeightsAreRowsAlongXFromTheSouthWestCorner) {
       "cameras": [{"name": "A", "position": [0, 2, 0]}, {"name": "B", "position": [1, 2, 0]}],
       "range": {"centre": [0, 0], "radius": 20},
       "battles": false, "maxPlayers": 1
-    })", "slope.json");
+    })",
+                                 "slope.json");
     const MapTerrain& t = map.terrain;
     EXPECT_EQ(t.CountX(), 3);
     EXPECT_EQ(t.CountZ(), 2);
@@ -59,7 +60,7 @@ TEST(MapTerrain, HeightsAreRowsAlongXFromTheSouthWestCorner) {
     EXPECT_FLOAT_EQ(t.HeightAt(10.0f, -5.0f), 2.0f);
     EXPECT_FLOAT_EQ(t.HeightAt(-10.0f, 5.0f), 10.0f);
     EXPECT_FLOAT_EQ(t.HeightAt(0.0f, 5.0f), 11.0f);
-    EXPECT_FLOAT_EQ(t.HeightAt(-5.0f, 0.0f), 5.5f);  // a plane: both triangles agree
+    EXPECT_FLOAT_EQ(t.HeightAt(-5.0f, 0.0f), 5.5f);     // a plane: both triangles agree
     EXPECT_FLOAT_EQ(t.HeightAt(-50.0f, 50.0f), 10.0f);  // outside: the nearest edge
     EXPECT_EQ(map.Resolve({-5.0f, 2.0f, 0.0f}, true), (Vector3{-5.0f, 7.5f, 0.0f}));
     EXPECT_EQ(map.Resolve({-5.0f, 2.0f, 0.0f}, false), (Vector3{-5.0f, 2.0f, 0.0f}));
@@ -83,5 +84,6 @@ TEST(MapTerrain, CellsAreSplitAsTheTerrainColliderSplitsThem) {
     const auto* field = app.GetActiveScene()->Find("Terrain")->GetComponent<HeightfieldCollider>();
     ASSERT_NE(field, nullptr);
     for (float x : {-9.0f, -6.5f, -2.5f, 0.5f, 3.0f, 7.5f})
-        for (float z : {-4.5f, -1.0f, 0.0f, 2.0f, 4.5f}) EXPECT_FLOAT_EQ(map.terrain.HeightAt(x, z), field->SampleHeight(x, z)) << x << ", " << z;
+        for (float z : {-4.5f, -1.0f, 0.0f, 2.0f, 4.5f})
+            EXPECT_FLOAT_EQ(map.terrain.HeightAt(x, z), field->SampleHeight(x, z)) << x << ", " << z;
 }

@@ -30,7 +30,9 @@ namespace {
 const std::filesystem::path kContent = std::filesystem::path(QD_SOURCE_DIR) / "content";
 const std::vector<std::string> kMaps = {"Canyon", "Field", "Forest", "Hills", "Lakes"};
 
-bool Near(Color a, Color b) { return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f; }
+bool Near(Color a, Color b) {
+    return std::abs(a.r - b.r) < 0.01f && std::abs(a.g - b.g) < 0.01f && std::abs(a.b - b.b) < 0.01f;
+}
 
 // The real game's menu in an in-memory profile, its pictures drawn by a stand-in renderer that
 // paints what it was given: sky above ground, and a count of the scenes it drew.
@@ -50,7 +52,8 @@ protected:
             EXPECT_NE(scene.FindComponent<Camera>(), nullptr);
             auto shot = std::make_shared<Texture>(800, 450);
             for (int y = 0; y < 450; ++y)
-                for (int x = 0; x < 800; ++x) shot->SetPixel(x, y, y > 225 ? Color{0.5f, 0.7f, 0.95f} : Color{0.3f, 0.55f, 0.2f});
+                for (int x = 0; x < 800; ++x)
+                    shot->SetPixel(x, y, y > 225 ? Color{0.5f, 0.7f, 0.95f} : Color{0.3f, 0.55f, 0.2f});
             return shot;
         });
     }
@@ -66,7 +69,9 @@ protected:
         scene().FindComponent<EventSystem>()->Click({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
     }
     const std::string& SceneName() { return scene().GetName(); }
-    bool Settled(const std::string& map) { return scene().Find(map + " Card")->GetComponent<MapPictureCard>()->Settled(); }
+    bool Settled(const std::string& map) {
+        return scene().Find(map + " Card")->GetComponent<MapPictureCard>()->Settled();
+    }
     bool HasPicture(const std::string& map) {
         return scene().Find(map + " Picture")->GetComponent<Image>()->sprite != nullptr;
     }
@@ -215,9 +220,10 @@ TEST_F(Menu, AChangedMapOrADamagedPictureIsDrawnAgain) {
     again.Add(std::make_shared<const MapData>(LoadMap(kContent / "maps" / "field.json")), 12345);
     std::ofstream(again.FileOf("Lakes"), std::ios::trunc) << "not a picture";
     // Forest's is a small file whose header says 8000x8000: measured, never decoded.
-    const unsigned char huge[] = {137, 80, 78, 71, 13, 10, 26, 10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x1f, 0x40,
-                                  0,   0,  0x1f, 0x40, 8, 6, 0, 0, 0, 0, 0, 0, 0};
-    std::ofstream(again.FileOf("Forest"), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(huge), sizeof huge);
+    const unsigned char huge[] = {137, 80,   78,   71, 13, 10,   26,   10, 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                  0,   0x1f, 0x40, 0,  0,  0x1f, 0x40, 8,  6, 0, 0, 0,  0,   0,   0,   0};
+    std::ofstream(again.FileOf("Forest"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(huge), sizeof huge);
     EXPECT_EQ(again.Find("Field"), nullptr);
     EXPECT_EQ(again.Find("Lakes"), nullptr);
     EXPECT_EQ(again.Find("Forest"), nullptr);

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/audio/ClipSynthesis.h"
 #include "SignalMeasure.h"
+#include "platform/audio/ClipSynthesis.h"
 
 using namespace qd;
 using qd::testing::PowerAt;
@@ -84,8 +84,8 @@ TEST(MotorClip, LoopsWithoutASeam) {
         const int predicted = 2 * motor.samples.back() - motor.samples[motor.samples.size() - 2];
         int worstPrediction = 0;
         for (std::size_t i = 2; i < motor.samples.size(); ++i)
-            worstPrediction = std::max(worstPrediction,
-                                       std::abs(2 * motor.samples[i - 1] - motor.samples[i - 2] - motor.samples[i]));
+            worstPrediction =
+                std::max(worstPrediction, std::abs(2 * motor.samples[i - 1] - motor.samples[i - 2] - motor.samples[i]));
         EXPECT_LE(std::abs(predicted - motor.samples.front()), worstPrediction) << rate << " Hz";
     }
 }

@@ -23,12 +23,33 @@ std::string Printf(double value, int decimals) {
 
 // Labels and telemetry files were written with printf; they must read exactly as before.
 TEST(DecimalText, WritesWhatPrintfWrites) {
-    const double awkward[] = {0.0,     -0.0,     0.5,       1.5,       2.5,       -2.5,     0.125,    0.375,
-                              1.005,   2.675,    -0.00001,  -0.00004,  0.00005,   0.99995,  9.99995,  359.9995,
-                              1e-300,  123456.0, 1e15,      -1e21,     1.7976931348623157e308,
-                              std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                              std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
-                              static_cast<double>(0.1f), static_cast<double>(-45.1099f)};
+    const double awkward[] = {0.0,
+                              -0.0,
+                              0.5,
+                              1.5,
+                              2.5,
+                              -2.5,
+                              0.125,
+                              0.375,
+                              1.005,
+                              2.675,
+                              -0.00001,
+                              -0.00004,
+                              0.00005,
+                              0.99995,
+                              9.99995,
+                              359.9995,
+                              1e-300,
+                              123456.0,
+                              1e15,
+                              -1e21,
+                              1.7976931348623157e308,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              -std::numeric_limits<double>::quiet_NaN(),
+                              static_cast<double>(0.1f),
+                              static_cast<double>(-45.1099f)};
     for (double v : awkward) {
         for (int decimals = 0; decimals <= 6; ++decimals) {
             EXPECT_EQ(DecimalText::Format(v, decimals), Printf(v, decimals)) << v << " with " << decimals;

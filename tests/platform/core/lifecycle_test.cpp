@@ -20,7 +20,8 @@ using Journal = std::vector<std::string>;
 // Writes every engine call it receives into a shared journal.
 class Probe : public Component {
 public:
-    Probe(std::shared_ptr<Journal> journal, std::string label) : journal_(std::move(journal)), label_(std::move(label)) {}
+    Probe(std::shared_ptr<Journal> journal, std::string label)
+        : journal_(std::move(journal)), label_(std::move(label)) {}
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -219,7 +220,8 @@ TEST_F(SceneTest, DestroyingComponentsInAnyOrderLeavesTheOthersRunningInCreation
             objects.clear();
             for (int i = 0; i < 12; ++i) {
                 // Every third one carries the next two as children, whose components come later.
-                Transform* parent = i % 3 == 0 ? nullptr : &objects[static_cast<std::size_t>(i - i % 3)]->GetTransform();
+                Transform* parent =
+                    i % 3 == 0 ? nullptr : &objects[static_cast<std::size_t>(i - i % 3)]->GetTransform();
                 GameObject& o = s.CreateObject("o" + std::to_string(i), parent);
                 o.AddComponent<Probe>(journal, std::to_string(i));
                 objects.push_back(&o);
@@ -235,7 +237,8 @@ TEST_F(SceneTest, DestroyingComponentsInAnyOrderLeavesTheOthersRunningInCreation
             if (line.size() > 7 && line.compare(line.size() - 7, 7, ".Update") == 0) updates.push_back(line);
         Journal expected;
         for (int i = 0; i < 12; ++i)
-            if (std::find(c.destroyed.begin(), c.destroyed.end(), i) == c.destroyed.end()) expected.push_back(std::to_string(i) + ".Update");
+            if (std::find(c.destroyed.begin(), c.destroyed.end(), i) == c.destroyed.end())
+                expected.push_back(std::to_string(i) + ".Update");
         // Both frames, the one that takes them away at its end and the one after it.
         Journal twice = expected;
         twice.insert(twice.end(), expected.begin(), expected.end());
@@ -381,8 +384,8 @@ TEST_F(SceneTest, AStartThatEnablesOrCreatesOthersStartsThemAsThePassOverTheScen
         before = &s.CreateObject("before").AddComponent<Starter>(journal, "before");
         before->SetEnabled(false);
         s.CreateObject("trigger").AddComponent<Starter>(journal, "trigger", [&] {
-            before->SetEnabled(true);  // already passed: next frame
-            after->SetEnabled(true);   // still ahead: this frame
+            before->SetEnabled(true);                                             // already passed: next frame
+            after->SetEnabled(true);                                              // still ahead: this frame
             scene().CreateObject("made").AddComponent<Starter>(journal, "made");  // next frame
         });
         after = &s.CreateObject("after").AddComponent<Starter>(journal, "after");

@@ -14,7 +14,8 @@ namespace qd::msg {
 namespace {
 
 const Pose kPose{1.5f, -2.0f, 300.25f, 0.0f, 0.7071068f, 0.0f, 0.7071068f};
-const SeatToken kToken{{0x00, 0x01, 0x02, 0x7F, 0x80, 0xFE, 0xFF, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0xA5, 0x5A}};
+const SeatToken kToken{
+    {0x00, 0x01, 0x02, 0x7F, 0x80, 0xFE, 0xFF, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0xA5, 0x5A}};
 constexpr std::uint32_t kLargestId = std::numeric_limits<std::uint32_t>::max();
 
 // Every message of the protocol with the bytes it is sent as: what protocol version 2 has sent
@@ -35,40 +36,26 @@ const std::vector<Sample<ClientMessage>>& ClientSamples() {
          "01020361707001310202757304752d3432"},
         {"hello to the name server", Hello{"quadrift", "1", ServerType::NameServer, "", ""},
          "01020871756164726966740131000000"},
-        {"regions", GetRegions{},
-         "0202"},
-        {"nickname", SetNickname{"Анна"},
-         "030208d090d0bdd0bdd0b0"},
-        {"no nickname", SetNickname{""},
-         "030200"},
-        {"join a random room of a scene", JoinRandom{"Field", 4},
-         "0402054669656c6404"},
-        {"join any random room", JoinRandom{},
-         "04020000"},
+        {"regions", GetRegions{}, "0202"},
+        {"nickname", SetNickname{"Анна"}, "030208d090d0bdd0bdd0b0"},
+        {"no nickname", SetNickname{""}, "030200"},
+        {"join a random room of a scene", JoinRandom{"Field", 4}, "0402054669656c6404"},
+        {"join any random room", JoinRandom{}, "04020000"},
         {"create a named room", CreateRoom{{8, false, true, "Friday laps"}, "Canyon"},
          "05020800010b467269646179206c6170730643616e796f6e"},
-        {"create a room the server names", CreateRoom{{3, true, false, {}}, ""},
-         "05020301000000"},
-        {"enter a room", EnterRoom{"eu-1", kToken, "Bo"},
-         "06020465752d310001027f80feff10203040506070a55a02426f"},
-        {"leave", LeaveRoom{},
-         "0702"},
-        {"room flags", SetRoomFlags{false, true},
-         "08020001"},
+        {"create a room the server names", CreateRoom{{3, true, false, {}}, ""}, "05020301000000"},
+        {"enter a room", EnterRoom{"eu-1", kToken, "Bo"}, "06020465752d310001027f80feff10203040506070a55a02426f"},
+        {"leave", LeaveRoom{}, "0702"},
+        {"room flags", SetRoomFlags{false, true}, "08020001"},
         {"create an object", CreateObject{257, "Racing Drone", kPose},
          "090281020c526163696e672044726f6e650000c03f000000c00020964300000000f404353f00000000f404353f"},
         {"create an object of the largest id", CreateObject{kLargestId, "x", {}},
          "0902ffffffff0f01780000000000000000000000000000000000000000000000000000803f"},
-        {"destroy an object", DestroyObject{257},
-         "0a028102"},
-        {"destroy an object of a two-byte id", DestroyObject{300},
-         "0a02ac02"},
-        {"region figures", GetRegionStats{},
-         "0b02"},
-        {"ping", Ping{12.5},
-         "0c020000000000002940"},
-        {"ping at a large time", Ping{1e300},
-         "0c029c7500883ce4377e"},
+        {"destroy an object", DestroyObject{257}, "0a028102"},
+        {"destroy an object of a two-byte id", DestroyObject{300}, "0a02ac02"},
+        {"region figures", GetRegionStats{}, "0b02"},
+        {"ping", Ping{12.5}, "0c020000000000002940"},
+        {"ping at a large time", Ping{1e300}, "0c029c7500883ce4377e"},
     };
     return samples;
 }
@@ -81,8 +68,7 @@ const std::vector<Sample<ServerMessage>>& ServerSamples() {
          "2002010434663261000000000218f54005000000280000001e0000000a000000"},
         {"regions", RegionList{{{"eu", "127.0.0.1:7770"}, {"us", "10.0.0.2:7770"}}},
          "2102020265750e3132372e302e302e313a373737300275730d31302e302e302e323a37373730"},
-        {"no regions", RegionList{},
-         "210200"},
+        {"no regions", RegionList{}, "210200"},
         {"join a created room", JoinGame{"127.0.0.1:7770", "eu-1", kToken, true},
          "22020e3132372e302e302e313a373737300465752d310001027f80feff10203040506070a55a01"},
         {"join a found room", JoinGame{"[::1]:7771", "eu-2", {}, false},
@@ -91,42 +77,42 @@ const std::vector<Sample<ServerMessage>>& ServerSamples() {
          "23020401001e6e6f206f70656e20726f6f6d20776974682061206672656520706c616365"},
         {"failure with a negative code", OperationFailed{Type::EnterRoom, -3, "two\nlines"},
          "230206fdff0974776f0a6c696e6573"},
-        {"joined a room", Joined{7, "eu-1", 8, false, true, 200, {{1, "u1", "Анна"}, {7, "u7", "Bob"}}, {{263, 1, "Racing Drone", kPose}}},
-         "2402070465752d31080001c8020102753108d090d0bdd0bdd0b00702753703426f62018702010c526163696e672044726f6e650000c03f000000c00020964300000000f404353f00000000f404353f"},
+        {"joined a room",
+         Joined{
+             7, "eu-1", 8, false, true, 200, {{1, "u1", "Анна"}, {7, "u7", "Bob"}}, {{263, 1, "Racing Drone", kPose}}},
+         "2402070465752d31080001c8020102753108d090d0bdd0bdd0b00702753703426f62018702010c526163696e672044726f6e650000c03"
+         "f000000c00020964300000000f404353f00000000f404353f"},
         {"joined an empty room", Joined{1, "r", 0, true, false, 0, {{1, "u1", ""}}, {}},
          "24020101720001000001010275310000"},
-        {"joined with a large actor", Joined{kLargestId, "eu-9", 2, true, true, 255, {{kLargestId, "u", "Z"}}, {{kLargestId, kLargestId, "Acro Drone", {}}}},
-         "2402ffffffff0f0465752d39020101ff01ffffffff0f0175015a01ffffffff0fffffffff0f0a4163726f2044726f6e650000000000000000000000000000000000000000000000000000803f"},
-        {"player entered", PlayerEntered{{3, "u3", "Cy"}},
-         "250203027533024379"},
-        {"player left", PlayerLeft{1},
-         "260201"},
-        {"player left of a large actor", PlayerLeft{kLargestId},
-         "2602ffffffff0f"},
-        {"player changed", PlayerChanged{2, "Bob"},
-         "27020203426f62"},
-        {"room changed", RoomChanged{false, true},
-         "28020001"},
-        {"room changed back", RoomChanged{true, false},
-         "28020100"},
+        {"joined with a large actor",
+         Joined{kLargestId,
+                "eu-9",
+                2,
+                true,
+                true,
+                255,
+                {{kLargestId, "u", "Z"}},
+                {{kLargestId, kLargestId, "Acro Drone", {}}}},
+         "2402ffffffff0f0465752d39020101ff01ffffffff0f0175015a01ffffffff0fffffffff0f0a4163726f2044726f6e650000000000000"
+         "000000000000000000000000000000000000000803f"},
+        {"player entered", PlayerEntered{{3, "u3", "Cy"}}, "250203027533024379"},
+        {"player left", PlayerLeft{1}, "260201"},
+        {"player left of a large actor", PlayerLeft{kLargestId}, "2602ffffffff0f"},
+        {"player changed", PlayerChanged{2, "Bob"}, "27020203426f62"},
+        {"room changed", RoomChanged{false, true}, "28020001"},
+        {"room changed back", RoomChanged{true, false}, "28020100"},
         {"object created", ObjectCreated{{513, 2, "Racing Drone", kPose}},
          "29028104020c526163696e672044726f6e650000c03f000000c00020964300000000f404353f00000000f404353f"},
-        {"object removed", ObjectRemoved{513},
-         "2a028104"},
-        {"left", Left{},
-         "2b02"},
-        {"region figures", RegionStats{{5, 40, 30, 10}},
-         "2c0205000000280000001e0000000a000000"},
+        {"object removed", ObjectRemoved{513}, "2a028104"},
+        {"left", Left{}, "2b02"},
+        {"region figures", RegionStats{{5, 40, 30, 10}}, "2c0205000000280000001e0000000a000000"},
         {"region figures past a byte", RegionStats{{70000, std::numeric_limits<std::int32_t>::max(), 256, 0}},
          "2c0270110100ffffff7f0001000000000000"},
-        {"pong", Pong{1.0, 2.0},
-         "2d02000000000000f03f0000000000000040"},
-        {"pong at the clock's start", Pong{-0.0, 0.0},
-         "2d0200000000000000800000000000000000"},
+        {"pong", Pong{1.0, 2.0}, "2d02000000000000f03f0000000000000040"},
+        {"pong at the clock's start", Pong{-0.0, 0.0}, "2d0200000000000000800000000000000000"},
         {"goodbye", Goodbye{9, "too many messages that could not be read"},
          "2e02090028746f6f206d616e79206d65737361676573207468617420636f756c64206e6f742062652072656164"},
-        {"goodbye without words", Goodbye{-1, ""},
-         "2e02ffff00"},
+        {"goodbye without words", Goodbye{-1, ""}, "2e02ffff00"},
     };
     return samples;
 }
@@ -143,7 +129,8 @@ std::string Hex(const std::vector<std::uint8_t>& bytes) {
 
 std::vector<std::uint8_t> FromHex(const std::string& hex) {
     std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
 }
 
@@ -159,7 +146,8 @@ template <typename Message>
 void ExpectEveryTypeSampled(const std::vector<Sample<Message>>& samples) {
     std::set<std::size_t> seen;
     for (const auto& s : samples) seen.insert(s.message.index());
-    for (std::size_t i = 0; i < std::variant_size_v<Message>; ++i) EXPECT_TRUE(seen.count(i)) << "no sample of alternative " << i;
+    for (std::size_t i = 0; i < std::variant_size_v<Message>; ++i)
+        EXPECT_TRUE(seen.count(i)) << "no sample of alternative " << i;
 }
 
 TEST(MessageTable, EveryTypeIsSampled) {
@@ -203,8 +191,10 @@ void ExpectEveryMessageReadsBackEqual(const std::vector<Sample<Message>>& sample
 }
 
 TEST(MessageTable, EveryMessageReadsBackEqual) {
-    ExpectEveryMessageReadsBackEqual(ClientSamples(), [](const auto& bytes, Fault& f) { return DecodeClientMessage(bytes, f); });
-    ExpectEveryMessageReadsBackEqual(ServerSamples(), [](const auto& bytes, Fault& f) { return DecodeServerMessage(bytes, f); });
+    ExpectEveryMessageReadsBackEqual(ClientSamples(),
+                                     [](const auto& bytes, Fault& f) { return DecodeClientMessage(bytes, f); });
+    ExpectEveryMessageReadsBackEqual(ServerSamples(),
+                                     [](const auto& bytes, Fault& f) { return DecodeServerMessage(bytes, f); });
 }
 
 // Handlers that take one message type each, and what no message is.
@@ -222,7 +212,8 @@ struct TakesAnything {
 // Handlers for every alternative of the variant but the one at Skip.
 template <typename Variant, std::size_t Skip, std::size_t... I>
 constexpr bool HandledWithout(std::index_sequence<I...>) {
-    return kHandlesEvery<Variant, Takes<std::conditional_t<I == Skip, Nothing, std::variant_alternative_t<I, Variant>>>...>;
+    return kHandlesEvery<Variant,
+                         Takes<std::conditional_t<I == Skip, Nothing, std::variant_alternative_t<I, Variant>>>...>;
 }
 
 template <typename Variant, std::size_t... Skip>

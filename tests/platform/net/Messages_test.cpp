@@ -23,7 +23,14 @@ std::vector<std::uint8_t> Bytes(const ServerMessage& m) {
 }
 
 TEST(Messages, EveryFieldSurvivesTheRoundTrip) {
-    Joined joined{7, "eu-1", 8, false, true, 200, {{1, "u1", "Анна"}, {7, "u7", "Bob"}}, {{263, 1, "Racing Drone", {1, 2, 3, 0, 0, 0, 1}}}};
+    Joined joined{7,
+                  "eu-1",
+                  8,
+                  false,
+                  true,
+                  200,
+                  {{1, "u1", "Анна"}, {7, "u7", "Bob"}},
+                  {{263, 1, "Racing Drone", {1, 2, 3, 0, 0, 0, 1}}}};
     Fault fault;
     const auto decoded = DecodeServerMessage(Bytes(ServerMessage{joined}), fault);
     ASSERT_TRUE(decoded) << FaultName(fault);
@@ -40,7 +47,8 @@ TEST(Messages, EveryFieldSurvivesTheRoundTrip) {
     EXPECT_EQ(j.objects[0].templateName, "Racing Drone");
     EXPECT_EQ(j.objects[0].pose.py, 2.0f);
 
-    const auto hello = DecodeClientMessage(Bytes(ClientMessage{Hello{"app", "1", ServerType::MasterServer, "eu", ""}}), fault);
+    const auto hello =
+        DecodeClientMessage(Bytes(ClientMessage{Hello{"app", "1", ServerType::MasterServer, "eu", ""}}), fault);
     ASSERT_TRUE(hello);
     EXPECT_EQ(std::get<Hello>(*hello).role, ServerType::MasterServer);
 }
@@ -59,7 +67,8 @@ std::vector<BadInput> BadClientInputs() {
     cases.push_back({"empty", {}, Fault::Truncated});
     cases.push_back({"type only", {1}, Fault::Truncated});
     cases.push_back({"unknown type", {200, kProtocolVersion}, Fault::UnknownType});
-    cases.push_back({"a server's message", {static_cast<std::uint8_t>(Type::Welcome), kProtocolVersion}, Fault::UnknownType});
+    cases.push_back(
+        {"a server's message", {static_cast<std::uint8_t>(Type::Welcome), kProtocolVersion}, Fault::UnknownType});
     auto wrongVersion = hello;
     wrongVersion[1] = kProtocolVersion + 1;
     cases.push_back({"wrong version", wrongVersion, Fault::WrongVersion});
@@ -80,8 +89,10 @@ std::vector<BadInput> BadClientInputs() {
     std::vector<std::uint8_t> longNick = {static_cast<std::uint8_t>(Type::SetNickname), kProtocolVersion, 25};
     longNick.insert(longNick.end(), 25, 'a');
     cases.push_back({"nickname of 25 characters", longNick, Fault::BadText});
-    cases.push_back({"bool of 2", {static_cast<std::uint8_t>(Type::SetRoomFlags), kProtocolVersion, 2, 1}, Fault::BadValue});
-    std::vector<std::uint8_t> nan = {static_cast<std::uint8_t>(Type::Ping), kProtocolVersion, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F};
+    cases.push_back(
+        {"bool of 2", {static_cast<std::uint8_t>(Type::SetRoomFlags), kProtocolVersion, 2, 1}, Fault::BadValue});
+    std::vector<std::uint8_t> nan = {
+        static_cast<std::uint8_t>(Type::Ping), kProtocolVersion, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F};
     cases.push_back({"NaN time", nan, Fault::BadValue});
     return cases;
 }

@@ -13,7 +13,6 @@
 namespace qd::testing {
 namespace {
 
-
 struct Reader {
     const RoomService* self = nullptr;  // when given, the lag of every read is kept
     std::vector<std::int32_t> values;
@@ -154,7 +153,8 @@ TEST_F(RoomServiceTest, JoinRandomFailsWithACodeWhenNoRoomIsOpen) {
     c.AddListener(&log);
     ASSERT_TRUE(c.JoinRandomRoom());
     world.Step(0.5);
-    EXPECT_EQ(log.lines, std::vector<std::string>{"join random failed " + std::to_string(static_cast<int>(msg::Code::NoRoomFound))});
+    EXPECT_EQ(log.lines, std::vector<std::string>{"join random failed " +
+                                                  std::to_string(static_cast<int>(msg::Code::NoRoomFound))});
     EXPECT_TRUE(c.IsConnectedAndReady());
 }
 

@@ -31,12 +31,14 @@ protected:
         o.GetTransform().SetPosition(position);
         return o;
     }
-    BoxCollider& Box(const std::string& name, Vector3 position, Vector3 size = Vector3::One(), Transform* parent = nullptr) {
+    BoxCollider& Box(const std::string& name, Vector3 position, Vector3 size = Vector3::One(),
+                     Transform* parent = nullptr) {
         BoxCollider& box = Object(name, position, parent).AddComponent<BoxCollider>();
         box.SetSize(size);
         return box;
     }
-    SphereCollider& Sphere(const std::string& name, Vector3 position, float radius = 0.5f, Transform* parent = nullptr) {
+    SphereCollider& Sphere(const std::string& name, Vector3 position, float radius = 0.5f,
+                           Transform* parent = nullptr) {
         SphereCollider& sphere = Object(name, position, parent).AddComponent<SphereCollider>();
         sphere.SetRadius(radius);
         return sphere;

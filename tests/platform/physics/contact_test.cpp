@@ -56,11 +56,13 @@ TEST_F(ContactTest, ChildTriggerOfABodyReportsToItsOwnObjectAndTheBodyObjectButN
     ContactRecorder& droneHeard = drone.AddComponent<ContactRecorder>();
     ContactRecorder* guardHeard[2] = {};
     for (int i = 0; i < 2; ++i) {
-        SphereCollider& guard = Sphere("Guard" + std::to_string(i), {0.0f, 0.0f, i == 0 ? 0.6f : -0.6f}, 0.15f, &drone.GetTransform());
+        SphereCollider& guard =
+            Sphere("Guard" + std::to_string(i), {0.0f, 0.0f, i == 0 ? 0.6f : -0.6f}, 0.15f, &drone.GetTransform());
         guard.SetIsTrigger(true);
         guardHeard[i] = &guard.GetGameObject().AddComponent<ContactRecorder>();
     }
-    ContactRecorder& postHeard = Box("Post", {2.0f, 0.0f, 0.6f}, {0.2f, 3.0f, 0.2f}).GetGameObject().AddComponent<ContactRecorder>();
+    ContactRecorder& postHeard =
+        Box("Post", {2.0f, 0.0f, 0.6f}, {0.2f, 3.0f, 0.2f}).GetGameObject().AddComponent<ContactRecorder>();
     // Trigger meets trigger: the other guard flies through a ring.
     BoxCollider& ring = Box("Ring", {1.0f, 0.0f, -0.6f}, {0.2f, 0.5f, 0.5f});
     ring.SetIsTrigger(true);

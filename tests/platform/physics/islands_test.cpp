@@ -2,8 +2,8 @@
 // the same stamps on every object, through adds, removals and bodies turning kinematic.
 #include <gtest/gtest.h>
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <memory>
 #include <new>
@@ -29,9 +29,13 @@ public:
     void addCollisionObject(btCollisionObject* object, int group, int mask) override {
         btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
     }
-    void removeCollisionObject(btCollisionObject* object) override { btDiscreteDynamicsWorld::removeCollisionObject(object); }
+    void removeCollisionObject(btCollisionObject* object) override {
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
     void addRigidBody(btRigidBody* body) override { btDiscreteDynamicsWorld::addRigidBody(body); }
-    void addRigidBody(btRigidBody* body, int group, int mask) override { btDiscreteDynamicsWorld::addRigidBody(body, group, mask); }
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+    }
     void removeRigidBody(btRigidBody* body) override { btDiscreteDynamicsWorld::removeRigidBody(body); }
     // NOLINTEND(bugprone-parent-virtual-call)
 };
@@ -101,7 +105,8 @@ TEST(IslandsTest, TheWorldsWalkLeavesEveryObjectAsBulletsOwnWalkWould) {
     };
     // Statics in a row, triggers riding along, and bodies of which some touch each other.
     both([&](auto& r) {
-        for (int i = 0; i < 30; ++i) r.Static(box, btVector3(2.0f * float(i), 0.0f, 0.0f), btCollisionObject::CF_STATIC_OBJECT);
+        for (int i = 0; i < 30; ++i)
+            r.Static(box, btVector3(2.0f * float(i), 0.0f, 0.0f), btCollisionObject::CF_STATIC_OBJECT);
         for (int i = 0; i < 3; ++i)
             r.Static(ball, btVector3(2.0f * float(i), 1.0f, 0.0f),
                      btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
@@ -118,24 +123,24 @@ TEST(IslandsTest, TheWorldsWalkLeavesEveryObjectAsBulletsOwnWalkWould) {
                 }
             }
             switch (round) {
-            case 3:  // a body leaves, which reorders the world
-                r.world.removeRigidBody(btRigidBody::upcast(r.objects[33].get()));
-                break;
-            case 5:  // a static comes
-                r.Static(box, btVector3(3.0f, 1.0f, 0.0f), btCollisionObject::CF_STATIC_OBJECT);
-                break;
-            case 6:  // another goes
-                r.world.removeCollisionObject(r.objects[4].get());
-                break;
-            case 7:  // a body in the world turns kinematic, and back later
-                r.objects[35]->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
-                break;
-            case 9:
-                r.objects[35]->setCollisionFlags(0);
-                r.world.addRigidBody(btRigidBody::upcast(r.objects[33].get()));
-                break;
-            default:
-                break;
+                case 3:  // a body leaves, which reorders the world
+                    r.world.removeRigidBody(btRigidBody::upcast(r.objects[33].get()));
+                    break;
+                case 5:  // a static comes
+                    r.Static(box, btVector3(3.0f, 1.0f, 0.0f), btCollisionObject::CF_STATIC_OBJECT);
+                    break;
+                case 6:  // another goes
+                    r.world.removeCollisionObject(r.objects[4].get());
+                    break;
+                case 7:  // a body in the world turns kinematic, and back later
+                    r.objects[35]->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+                    break;
+                case 9:
+                    r.objects[35]->setCollisionFlags(0);
+                    r.world.addRigidBody(btRigidBody::upcast(r.objects[33].get()));
+                    break;
+                default:
+                    break;
             }
             r.Walk();
         });

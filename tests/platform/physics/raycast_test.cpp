@@ -48,13 +48,13 @@ TEST_P(RayMaskTest, LayerMaskDecidesWhichCollidersCount) {
     EXPECT_EQ(HitName({}, Vector3::Right(), PhysicsWorld::kInfinity, GetParam().mask), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Masks, RayMaskTest,
-    testing::Values(MaskCase{"DefaultLeavesOutLayer2", PhysicsWorld::kDefaultRaycastLayers, "GunProof"},
-                    MaskCase{"Minus2049LeavesOutLayer11", -2049, "IgnoreRaycast"},
-                    MaskCase{"BothLeftOut", -2049 & PhysicsWorld::kDefaultRaycastLayers, "Plain"},
-                    MaskCase{"OnlyLayer11", 1 << 11, "GunProof"}, MaskCase{"Nothing", 0, ""}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Masks, RayMaskTest,
+                         testing::Values(MaskCase{"DefaultLeavesOutLayer2", PhysicsWorld::kDefaultRaycastLayers,
+                                                  "GunProof"},
+                                         MaskCase{"Minus2049LeavesOutLayer11", -2049, "IgnoreRaycast"},
+                                         MaskCase{"BothLeftOut", -2049 & PhysicsWorld::kDefaultRaycastLayers, "Plain"},
+                                         MaskCase{"OnlyLayer11", 1 << 11, "GunProof"}, MaskCase{"Nothing", 0, ""}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(RaycastTest, MaskFollowsALayerChangedAtRunTime) {
     GameObject& wall = Box("Wall", {5.0f, 0.0f, 0.0f}).GetGameObject();
@@ -159,7 +159,8 @@ TEST_F(RaycastTest, SampledHeightsFollowTheTerrainWhenItOrItsParentMoves) {
 TEST_F(RaycastTest, MeshColliderIsHitOnItsTriangles) {
     MeshCollider& ramp = Object("Ramp", {0.0f, 1.0f, 0.0f}).AddComponent<MeshCollider>();
     // One quad in the object's frame, rising from y = 0 at z = 0 to y = 2 at z = 4.
-    ramp.SetMesh({{-2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {-2.0f, 2.0f, 4.0f}, {2.0f, 2.0f, 4.0f}}, {0, 2, 1, 1, 2, 3});
+    ramp.SetMesh({{-2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {-2.0f, 2.0f, 4.0f}, {2.0f, 2.0f, 4.0f}},
+                 {0, 2, 1, 1, 2, 3});
     RaycastHit hit;
     ASSERT_TRUE(Physics().Raycast({0.5f, 10.0f, 2.0f}, Vector3::Down(), hit));
     EXPECT_NEAR(hit.distance, 10.0f - 2.0f, 1e-3f);

@@ -34,7 +34,8 @@ TEST_P(DragLawTest, OneStepScalesVelocitiesByTheDragFactor) {
 
 INSTANTIATE_TEST_SUITE_P(Figures, DragLawTest,
                          testing::Values(DragCase{"NoDrag", 0.0f, 0.0f, 10.0f, 5.0f},
-                                         DragCase{"Drone", 0.3f, 20.0f, 10.0f * (1.0f - 0.3f * 0.02f), 5.0f * (1.0f - 0.4f)},
+                                         DragCase{"Drone", 0.3f, 20.0f, 10.0f * (1.0f - 0.3f * 0.02f),
+                                                  5.0f * (1.0f - 0.4f)},
                                          DragCase{"Water", 10.0f, 2.0f, 10.0f * (1.0f - 0.2f), 5.0f * (1.0f - 0.04f)},
                                          DragCase{"StopsDead", 60.0f, 60.0f, 0.0f, 0.0f},
                                          DragCase{"NeverReverses", 500.0f, 500.0f, 0.0f, 0.0f}),
@@ -172,7 +173,8 @@ TEST_F(RigidbodyTest, SettingTheRotationFromCodeKeepsTheVelocities) {
     EXPECT_NEAR(body.GetPosition().x, 3.0f * 0.02f, 1e-4f);
     EXPECT_NEAR(body.GetPosition().y, 10.0f, 1e-4f);
     // One step of spin on top of the pose code set.
-    const Quaternion expected = Quaternion::AngleAxis(0.5f * 0.02f * 57.29578f, Vector3::Up()) * Quaternion::Euler(30.0f, 0.0f, 0.0f);
+    const Quaternion expected =
+        Quaternion::AngleAxis(0.5f * 0.02f * 57.29578f, Vector3::Up()) * Quaternion::Euler(30.0f, 0.0f, 0.0f);
     EXPECT_LT(Quaternion::Angle(body.GetRotation(), expected), 0.01f);
 }
 

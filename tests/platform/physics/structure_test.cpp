@@ -25,7 +25,9 @@ TEST_F(StructureTest, BodyRemovedAtRunTimeLeavesItsCollidersAsStaticOnesThatFoll
     ASSERT_TRUE(Physics().Raycast({-5.0f, restingAt.y, 0.0f}, Vector3::Right(), hit));
     EXPECT_EQ(hit.collider, &hull);
     EXPECT_EQ(hit.rigidbody, nullptr);
-    EXPECT_EQ(Physics().Raycast({0.0f, restingAt.y + 0.75f, -5.0f}, Vector3::Forward(), hit) ? hit.collider->GetGameObject().GetName() : "",
+    EXPECT_EQ(Physics().Raycast({0.0f, restingAt.y + 0.75f, -5.0f}, Vector3::Forward(), hit)
+                  ? hit.collider->GetGameObject().GetName()
+                  : "",
               "Lid");
 
     // Moved by code, both shapes go along (without a step in between).
@@ -118,7 +120,8 @@ TEST_F(StructureTest, ColliderAddedUnderARunningBodyJoinsIt) {
     drone.AddComponent<BoxCollider>();
     body.SetVelocity({1.0f, 0.0f, 0.0f});
     Frames(10);
-    SphereCollider& bumper = Sphere("Bumper", drone.GetTransform().GetPosition() + Vector3{2.0f, 0.0f, 0.0f}, 0.5f, &drone.GetTransform());
+    SphereCollider& bumper =
+        Sphere("Bumper", drone.GetTransform().GetPosition() + Vector3{2.0f, 0.0f, 0.0f}, 0.5f, &drone.GetTransform());
     EXPECT_EQ(bumper.GetAttachedRigidbody(), &body);
     Frames(10);
     EXPECT_NEAR(bumper.GetTransform().GetPosition().x, body.GetPosition().x + 2.0f, 1e-4f);

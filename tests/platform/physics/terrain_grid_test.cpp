@@ -58,17 +58,16 @@ TEST_P(TerrainGridCellTest, OneCellIsSplitFromItsSecondCornerToItsThird) {
     ExpectRayOnGrid(Field({}, 0.0f, grid), 4.0f * c.u, 2.0f * c.v);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, TerrainGridCellTest,
-    testing::Values(
-        // The triangle away from (x, z) takes the raised corner's height by the far corner.
-        CellCase{"RaisedSecondCornerFarSide", 0, 1, 0, 0, 0.75f, 0.5f, 0.5f},
-        CellCase{"RaisedSecondCornerNearSide", 0, 1, 0, 0, 0.5f, 0.25f, 0.5f},
-        CellCase{"RaisedFirstCornerNearSide", 1, 0, 0, 0, 0.25f, 0.25f, 0.5f},
-        CellCase{"RaisedFirstCornerFarSide", 1, 0, 0, 0, 0.75f, 0.5f, 0.0f},
-        CellCase{"RaisedLastCornerFarSide", 0, 0, 0, 1, 0.75f, 0.75f, 0.5f},
-        CellCase{"RaisedLastCornerNearSide", 0, 0, 0, 1, 0.4f, 0.3f, 0.0f}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cells, TerrainGridCellTest,
+                         testing::Values(
+                             // The triangle away from (x, z) takes the raised corner's height by the far corner.
+                             CellCase{"RaisedSecondCornerFarSide", 0, 1, 0, 0, 0.75f, 0.5f, 0.5f},
+                             CellCase{"RaisedSecondCornerNearSide", 0, 1, 0, 0, 0.5f, 0.25f, 0.5f},
+                             CellCase{"RaisedFirstCornerNearSide", 1, 0, 0, 0, 0.25f, 0.25f, 0.5f},
+                             CellCase{"RaisedFirstCornerFarSide", 1, 0, 0, 0, 0.75f, 0.5f, 0.0f},
+                             CellCase{"RaisedLastCornerFarSide", 0, 0, 0, 1, 0.75f, 0.75f, 0.5f},
+                             CellCase{"RaisedLastCornerNearSide", 0, 0, 0, 1, 0.4f, 0.3f, 0.0f}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 struct PlacementCase {
     const char* name;
@@ -84,8 +83,11 @@ TEST_P(TerrainGridFieldTest, RaysDownInsideEveryCellLandOnTheSampledTriangle) {
     // 6 × 5 samples of uneven ground with steep, irregular cells of 5 × 3 m.
     std::vector<float> heights(6 * 5);
     for (int z = 0; z < 5; ++z)
-        for (int x = 0; x < 6; ++x) heights[std::size_t(z) * 6 + std::size_t(x)] = 3.0f * std::sin(1.7f * float(x) + 0.9f * float(z * z)) + 0.4f * float(x);
-    const HeightfieldCollider& field = Field(GetParam().corner, GetParam().yaw, TerrainGrid(6, 5, 25.0f, 12.0f, heights));
+        for (int x = 0; x < 6; ++x)
+            heights[std::size_t(z) * 6 + std::size_t(x)] =
+                3.0f * std::sin(1.7f * float(x) + 0.9f * float(z * z)) + 0.4f * float(x);
+    const HeightfieldCollider& field =
+        Field(GetParam().corner, GetParam().yaw, TerrainGrid(6, 5, 25.0f, 12.0f, heights));
     // Both triangles of each cell, and points close to the diagonal on either side.
     const float inCell[][2] = {{0.2f, 0.3f}, {0.7f, 0.6f}, {0.45f, 0.5f}, {0.55f, 0.5f}, {0.9f, 0.05f}, {0.05f, 0.85f}};
     for (int j = 0; j < 4; ++j)

@@ -15,7 +15,8 @@ protected:
         for (int j = 0; j < 64; ++j) {
             for (int i = 0; i < 64; ++i) {
                 const float x = 200.0f * float(i) / 63.0f, z = 200.0f * float(j) / 63.0f;
-                heights[std::size_t(j) * 64 + std::size_t(i)] = 0.8f * std::sin(0.11f * x) * std::cos(0.07f * z) + 0.02f * x;
+                heights[std::size_t(j) * 64 + std::size_t(i)] =
+                    0.8f * std::sin(0.11f * x) * std::cos(0.07f * z) + 0.02f * x;
             }
         }
         GameObject& terrain = Object("Terrain", {-100.0f, 0.0f, -100.0f});
@@ -43,16 +44,22 @@ TEST_P(TerrainDropTest, DroppedBodiesComeToRestOnTheGroundNeverBelowIt) {
         GameObject& o = Object("Body" + std::to_string(k), {});
         float lowest = 0.0f;
         switch (k % 3) {
-        case 0: o.AddComponent<BoxCollider>().SetSize({0.3f, 0.05f + 0.05f * float(k % 2), 0.3f}); lowest = 0.05f; break;
-        case 1: o.AddComponent<SphereCollider>().SetRadius(0.1f); lowest = 0.1f; break;
-        case 2: {
-            auto& capsule = o.AddComponent<CapsuleCollider>();
-            capsule.SetRadius(0.05f);
-            capsule.SetHeight(0.4f);
-            capsule.SetDirection(k % 2 ? 0 : 2);
-            lowest = 0.05f;
-            break;
-        }
+            case 0:
+                o.AddComponent<BoxCollider>().SetSize({0.3f, 0.05f + 0.05f * float(k % 2), 0.3f});
+                lowest = 0.05f;
+                break;
+            case 1:
+                o.AddComponent<SphereCollider>().SetRadius(0.1f);
+                lowest = 0.1f;
+                break;
+            case 2: {
+                auto& capsule = o.AddComponent<CapsuleCollider>();
+                capsule.SetRadius(0.05f);
+                capsule.SetHeight(0.4f);
+                capsule.SetDirection(k % 2 ? 0 : 2);
+                lowest = 0.05f;
+                break;
+            }
         }
         o.GetTransform().SetPositionAndRotation({x, field->SampleHeight(x, z) + lowest + GetParam().height, z},
                                                 Quaternion::Euler(7.0f * float(k), 11.0f * float(k), 3.0f * float(k)));
@@ -70,8 +77,8 @@ TEST_P(TerrainDropTest, DroppedBodiesComeToRestOnTheGroundNeverBelowIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, TerrainDropTest,
-                         testing::Values(DropCase{"Settled", 0.01f}, DropCase{"Hop", 0.2f}, DropCase{"ThreeMetres", 3.0f},
-                                         DropCase{"TwentyMetres", 20.0f}),
+                         testing::Values(DropCase{"Settled", 0.01f}, DropCase{"Hop", 0.2f},
+                                         DropCase{"ThreeMetres", 3.0f}, DropCase{"TwentyMetres", 20.0f}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TerrainTest, DroneDivingIntoAHillsideAtRacingSpeedStopsOnItAndHearsTheHit) {

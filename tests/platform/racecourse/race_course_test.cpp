@@ -272,8 +272,9 @@ TEST_F(RaceScene, EveryLapGoesOnTheProfilesLeaderboardAndTheBestBecomesTheGhost)
 
     // The next start of the game finds them in the profile.
     const Preferences& prefs = app.GetPreferences();
-    EXPECT_NE(prefs.GetString(RaceCourse::LeaderboardKey("course", "Meadow Loop")).find("3.000\t2031-04-05\tRacing Drone"),
-              std::string::npos);
+    EXPECT_NE(
+        prefs.GetString(RaceCourse::LeaderboardKey("course", "Meadow Loop")).find("3.000\t2031-04-05\tRacing Drone"),
+        std::string::npos);
     EXPECT_EQ(RaceCourse::StoredLeaderboard(prefs, "course", "Meadow Loop").Entries().size(), 2u);
     gates.clear();
     ASSERT_TRUE(app.LoadScene("course"));
@@ -319,7 +320,8 @@ TEST_F(RaceScene, EachGateIsTimedAgainstTheBestLapAndTheGhostFliesItAgain) {
 
 TEST(RaceCourseLeaderboard, KeepsTheTenFastestInOrderAndReadsWhatIsReadable) {
     RaceCourseLeaderboard board;
-    for (int i = 0; i < 12; ++i) board.Add({20.0 - i, "2031-01-0" + std::to_string(i % 9 + 1), "Drone " + std::to_string(i)});
+    for (int i = 0; i < 12; ++i)
+        board.Add({20.0 - i, "2031-01-0" + std::to_string(i % 9 + 1), "Drone " + std::to_string(i)});
     ASSERT_EQ(board.Entries().size(), 10u);
     EXPECT_DOUBLE_EQ(board.Entries().front().lapSeconds, 9.0);
     EXPECT_DOUBLE_EQ(board.Entries().back().lapSeconds, 18.0);
@@ -334,7 +336,8 @@ TEST(RaceCourseLeaderboard, KeepsTheTenFastestInOrderAndReadsWhatIsReadable) {
     EXPECT_EQ(read.Entries()[1].drone, "Drone 11");
     // Damage costs only the damaged lines.
     std::size_t skipped = 0;
-    const RaceCourseLeaderboard partly = RaceCourseLeaderboard::Parse("12.5\t2031-01-01\tA\nnot a lap\n-3\tx\ty\n11.0\t2031-01-02\tB\n", &skipped);
+    const RaceCourseLeaderboard partly =
+        RaceCourseLeaderboard::Parse("12.5\t2031-01-01\tA\nnot a lap\n-3\tx\ty\n11.0\t2031-01-02\tB\n", &skipped);
     EXPECT_EQ(skipped, 2u);
     ASSERT_EQ(partly.Entries().size(), 2u);
     EXPECT_EQ(partly.Entries()[0].drone, "B");
@@ -344,7 +347,8 @@ TEST(RaceCourseGhost, ReplaysThePoseBetweenSamplesAndRefusesDamagedText) {
     RaceCourseGhost ghost;
     ghost.lapSeconds = 2.0;
     ghost.splits = {0.8, 2.0};
-    ghost.samples = {{0.0, {{0, 0, 0}, Quaternion::Identity()}}, {1.0, {{10, 2, 0}, Quaternion::Euler(0, 90, 0)}},
+    ghost.samples = {{0.0, {{0, 0, 0}, Quaternion::Identity()}},
+                     {1.0, {{10, 2, 0}, Quaternion::Euler(0, 90, 0)}},
                      {2.0, {{20, 2, 0}, Quaternion::Euler(0, 90, 0)}}};
     const RaceCourseGhost::Pose half = ghost.At(0.5);
     EXPECT_NEAR(half.position.x, 5.0f, 1e-5f);
@@ -359,8 +363,9 @@ TEST(RaceCourseGhost, ReplaysThePoseBetweenSamplesAndRefusesDamagedText) {
     EXPECT_EQ(read->splits.size(), 2u);
     ASSERT_EQ(read->samples.size(), 3u);
     EXPECT_NEAR(read->At(1.5).position.x, 15.0f, 1e-3f);
-    for (const std::string& damaged : {text.substr(0, text.size() - 10), std::string("ghost 1 2 1 99999999\n1\n"), std::string("gh"),
-                                       text + "1 2 3\n", std::string("ghost 1 2 0 1\n\n0 0 0 0 0 0 0 0\n")}) {
+    for (const std::string& damaged :
+         {text.substr(0, text.size() - 10), std::string("ghost 1 2 1 99999999\n1\n"), std::string("gh"),
+          text + "1 2 3\n", std::string("ghost 1 2 0 1\n\n0 0 0 0 0 0 0 0\n")}) {
         EXPECT_FALSE(RaceCourseGhost::Parse(damaged).has_value()) << damaged;
     }
 }
@@ -375,7 +380,8 @@ TEST_F(RaceScene, AStoredGhostThatCannotBeReadIsKeptUntilABetterLapReplacesIt) {
     ASSERT_TRUE(app.LoadScene("course"));
     Fly(1);
     EXPECT_EQ(course->BestGhost(), nullptr);
-    EXPECT_TRUE(sink->Contains("Meadow Loop: the stored best lap's ghost could not be read; the next best lap replaces it"));
+    EXPECT_TRUE(
+        sink->Contains("Meadow Loop: the stored best lap's ghost could not be read; the next best lap replaces it"));
     EXPECT_EQ(prefs.GetString(key), "ghost 1 damaged");
     FlyUntilGate(1);
     FlyTheRow();

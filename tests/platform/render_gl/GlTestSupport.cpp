@@ -4,9 +4,9 @@
 
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Texture.h"
 #include "support/DisplayPolicy.h"
 #include "support/OffscreenGlContext.h"
-#include "platform/ui/Texture.h"
 
 namespace qd::testing {
 

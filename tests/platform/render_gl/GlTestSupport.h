@@ -32,7 +32,8 @@ struct Picture {
         int r, g, b;
     };
     Pixel At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u;
+        const std::size_t i =
+            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4u;
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }
     // Share of the pixels in [x0, x1) × [y0, y1) for which `test` holds.

@@ -39,8 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
     Render, HiddenCamera,
     ::testing::Values(Hidden{"Inactive", [](GameObject& c, GameObject&) { c.SetActive(false); }},
                       Hidden{"ParentInactive", [](GameObject&, GameObject& p) { p.SetActive(false); }},
-                      Hidden{"Disabled", [](GameObject& c, GameObject&) { c.GetComponent<Camera>()->SetEnabled(false); }},
-                      Hidden{"EmptyRect", [](GameObject& c, GameObject&) { c.GetComponent<Camera>()->rect = {0.2f, 0.2f, 0, 0}; }}),
+                      Hidden{"Disabled",
+                             [](GameObject& c, GameObject&) { c.GetComponent<Camera>()->SetEnabled(false); }},
+                      Hidden{"EmptyRect",
+                             [](GameObject& c, GameObject&) {
+                                 c.GetComponent<Camera>()->rect = {0.2f, 0.2f, 0, 0};
+                             }}),
     [](const ::testing::TestParamInfo<Hidden>& c) { return std::string(c.param.name); });
 
 // Two cameras far apart, each with a box of its own ahead, side by side on the screen.

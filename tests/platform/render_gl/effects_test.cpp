@@ -53,7 +53,8 @@ TEST_P(Outlines, RingTheObjectInTheirColour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, Outlines,
-                         ::testing::Values(OutlineCase{"None", false, true, false}, OutlineCase{"OnTheObject", true, true, false},
+                         ::testing::Values(OutlineCase{"None", false, true, false},
+                                           OutlineCase{"OnTheObject", true, true, false},
                                            OutlineCase{"OnAParent", true, true, true},
                                            OutlineCase{"Disabled", true, false, false}),
                          [](const ::testing::TestParamInfo<OutlineCase>& c) { return std::string(c.param.name); });
@@ -110,11 +111,13 @@ TEST_P(Particles, FlyWhilePlayingAndFadeOnceTheSystemIsGone) {
     EXPECT_EQ(Draw(320, 240).Count(c.looksLike), 0) << c.effect << " outlives its system";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Render, Particles,
-    ::testing::Values(EffectCase{"sparks", [](Picture::Pixel p) { return p.r > 150 && p.r > p.g + 40 && p.g > p.b + 20; }},
-                      EffectCase{"splash", IsSplash}),
-    [](const ::testing::TestParamInfo<EffectCase>& c) { return std::string(c.param.effect); });
+INSTANTIATE_TEST_SUITE_P(Render, Particles,
+                         ::testing::Values(EffectCase{"sparks",
+                                                      [](Picture::Pixel p) {
+                                                          return p.r > 150 && p.r > p.g + 40 && p.g > p.b + 20;
+                                                      }},
+                                           EffectCase{"splash", IsSplash}),
+                         [](const ::testing::TestParamInfo<EffectCase>& c) { return std::string(c.param.effect); });
 
 TEST_F(Effects, AStoppedSystemEmitsNoMore) {
     Build([](Scene& s) { EffectScene(s, "splash"); });

@@ -44,15 +44,16 @@ constexpr float kDrone = 0.12272f;
 
 INSTANTIATE_TEST_SUITE_P(
     Render, Models,
-    ::testing::Values(Model{"cube", {1, 1, 1}, {1.5f, 1.2f, -2.5f}, 0.0f}, Model{"sphere", {1, 1, 1}, {1.5f, 1.2f, -2.5f}, 0.0f},
-                      Model{"cylinder", {1, 1, 1}, {2, 1.5f, -3.5f}, 0.0f}, Model{"capsule", {1, 1, 1}, {2, 1.5f, -3.5f}, 0.0f},
-                      Model{"plane", {0.2f, 1, 0.2f}, {0, 2.5f, -2.5f}, 0.0f}, Model{"quad", {1, 1, 1}, {0, 0, -2}, 0.0f},
-                      Model{"tree", {2.8f, 9, 2.8f}, {6, 5, -12}, 4.5f}, Model{"rock", {2, 2, 2}, {2, 2, -4}, 1.0f},
-                      Model{"building", {12, 7, 18}, {18, 10, -24}, 3.5f}, Model{"pole", {0.4f, 6, 0.4f}, {1, 3, -3.5f}, 3.0f},
-                      Model{"pad", {1, 1, 1}, {1, 1.2f, -1.5f}, -0.1f}, Model{"gate", {3, 2, 1}, {1, 1, -4}, 0.0f},
-                      Model{"gate_round", {2.4f, 2.4f, 1}, {1, 1, -4}, 0.0f},
-                      Model{"drone_frame", {kDrone, kDrone, kDrone}, {0.2f, 0.2f, -0.3f}, 0.0f},
-                      Model{"propeller", {kDrone, kDrone, kDrone}, {0.04f, 0.1f, -0.1f}, 0.0f}),
+    ::testing::Values(
+        Model{"cube", {1, 1, 1}, {1.5f, 1.2f, -2.5f}, 0.0f}, Model{"sphere", {1, 1, 1}, {1.5f, 1.2f, -2.5f}, 0.0f},
+        Model{"cylinder", {1, 1, 1}, {2, 1.5f, -3.5f}, 0.0f}, Model{"capsule", {1, 1, 1}, {2, 1.5f, -3.5f}, 0.0f},
+        Model{"plane", {0.2f, 1, 0.2f}, {0, 2.5f, -2.5f}, 0.0f}, Model{"quad", {1, 1, 1}, {0, 0, -2}, 0.0f},
+        Model{"tree", {2.8f, 9, 2.8f}, {6, 5, -12}, 4.5f}, Model{"rock", {2, 2, 2}, {2, 2, -4}, 1.0f},
+        Model{"building", {12, 7, 18}, {18, 10, -24}, 3.5f}, Model{"pole", {0.4f, 6, 0.4f}, {1, 3, -3.5f}, 3.0f},
+        Model{"pad", {1, 1, 1}, {1, 1.2f, -1.5f}, -0.1f}, Model{"gate", {3, 2, 1}, {1, 1, -4}, 0.0f},
+        Model{"gate_round", {2.4f, 2.4f, 1}, {1, 1, -4}, 0.0f},
+        Model{"drone_frame", {kDrone, kDrone, kDrone}, {0.2f, 0.2f, -0.3f}, 0.0f},
+        Model{"propeller", {kDrone, kDrone, kDrone}, {0.04f, 0.1f, -0.1f}, 0.0f}),
     [](const ::testing::TestParamInfo<Model>& c) { return std::string(c.param.mesh); });
 
 class ModelNames : public qd::testing::RenderTest {};
@@ -76,9 +77,14 @@ TEST_F(ModelNames, MapModelsStandInALine) {
         grass.materials = {Material{{0.36f, 0.55f, 0.25f}, "grass"}};
         // The sizes and colours the map gives them; the gate is lit.
         const Vector3 sizes[] = {{2.8f, 8, 2.8f}, {3, 3, 3}, {5, 5, 6}, {0.4f, 8, 0.4f}, {3, 2, 1}};
-        const Color colours[] = {{0.2f, 0.42f, 0.16f}, {0.55f, 0.5f, 0.45f}, {0.62f, 0.18f, 0.13f}, {0.5f, 0.5f, 0.48f}, {1.0f, 0.55f, 0.05f}};
+        const Color colours[] = {{0.2f, 0.42f, 0.16f},
+                                 {0.55f, 0.5f, 0.45f},
+                                 {0.62f, 0.18f, 0.13f},
+                                 {0.5f, 0.5f, 0.48f},
+                                 {1.0f, 0.55f, 0.05f}};
         for (int i = 0; i < 5; ++i) {
-            GameObject& o = Box(s, {-12.0f + 6.0f * static_cast<float>(i), i == 4 ? 2.5f : 0.0f, 12}, colours[i], 1, kinds[i]);
+            GameObject& o =
+                Box(s, {-12.0f + 6.0f * static_cast<float>(i), i == 4 ? 2.5f : 0.0f, 12}, colours[i], 1, kinds[i]);
             o.GetTransform().SetLocalScale(sizes[i]);
         }
         CameraAt(s, {0, 3, -4}, Quaternion::Euler(6, 0, 0)).GetComponent<Camera>()->fieldOfView = 65;

@@ -105,37 +105,39 @@ TEST_P(Changes, KeepTheOrderTheRenderersWereSwitchedOnIn) {
     EXPECT_EQ(Shown<MeshRenderer>(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    RenderList, Changes,
-    ::testing::Values(Step{"Nothing", [](Scene&, GameObject&) {}, {"A", "B", "C"}},
-                      Step{"Disabled", [](Scene&, GameObject& b) { b.GetComponent<MeshRenderer>()->SetEnabled(false); },
-                           {"A", "C"}},
-                      Step{"SwitchedOffAndOn",
-                           [](Scene&, GameObject& b) {
-                               b.SetActive(false);
-                               b.SetActive(true);
-                           },
-                           {"A", "C", "B"}},
-                      Step{"MovedUnderAnInactiveParent",
-                           [](Scene& s, GameObject& b) {
-                               GameObject& shelf = s.CreateObject("Shelf");
-                               shelf.SetActive(false);
-                               b.GetTransform().SetParent(&shelf.GetTransform());
-                           },
-                           {"A", "C"}},
-                      Step{"ObjectDestroyed",
-                           [](Scene& s, GameObject& b) {
-                               s.Destroy(b);
-                               s.FinishFrame();
-                           },
-                           {"A", "C"}},
-                      Step{"ComponentDestroyed",
-                           [](Scene& s, GameObject& b) {
-                               s.Destroy(*b.GetComponent<MeshRenderer>());
-                               s.FinishFrame();
-                           },
-                           {"A", "C"}}),
-    [](const ::testing::TestParamInfo<Step>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(RenderList, Changes,
+                         ::testing::Values(Step{"Nothing", [](Scene&, GameObject&) {}, {"A", "B", "C"}},
+                                           Step{"Disabled",
+                                                [](Scene&, GameObject& b) {
+                                                    b.GetComponent<MeshRenderer>()->SetEnabled(false);
+                                                },
+                                                {"A", "C"}},
+                                           Step{"SwitchedOffAndOn",
+                                                [](Scene&, GameObject& b) {
+                                                    b.SetActive(false);
+                                                    b.SetActive(true);
+                                                },
+                                                {"A", "C", "B"}},
+                                           Step{"MovedUnderAnInactiveParent",
+                                                [](Scene& s, GameObject& b) {
+                                                    GameObject& shelf = s.CreateObject("Shelf");
+                                                    shelf.SetActive(false);
+                                                    b.GetTransform().SetParent(&shelf.GetTransform());
+                                                },
+                                                {"A", "C"}},
+                                           Step{"ObjectDestroyed",
+                                                [](Scene& s, GameObject& b) {
+                                                    s.Destroy(b);
+                                                    s.FinishFrame();
+                                                },
+                                                {"A", "C"}},
+                                           Step{"ComponentDestroyed",
+                                                [](Scene& s, GameObject& b) {
+                                                    s.Destroy(*b.GetComponent<MeshRenderer>());
+                                                    s.FinishFrame();
+                                                },
+                                                {"A", "C"}}),
+                         [](const ::testing::TestParamInfo<Step>& c) { return std::string(c.param.name); });
 
 TEST_F(RenderListTest, WhatIsBuiltTogetherJoinsWhenItWakesUp) {
     {

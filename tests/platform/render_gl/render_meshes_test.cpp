@@ -83,13 +83,15 @@ TEST_P(MapMeshes, TheWaterDrawnIsTheTopOfItsVolumes) {
         ASSERT_TRUE(look->renderMesh) << water->GetName();
         EXPECT_EQ(look->materials.front().shading, Material::Shading::Water);
         std::vector<Vector3> drawn;
-        for (const MeshVertex& v : look->renderMesh->vertices) drawn.push_back(water->GetTransform().TransformPoint({v.px, v.py, v.pz}));
+        for (const MeshVertex& v : look->renderMesh->vertices)
+            drawn.push_back(water->GetTransform().TransformPoint({v.px, v.py, v.pz}));
         std::vector<Vector3> tops;
         for (const BoxCollider* box : water->GetComponentsInChildren<BoxCollider>()) {
             const Vector3 h = box->GetSize() * 0.5f;
             for (const float sx : {-1.0f, 1.0f})
                 for (const float sz : {-1.0f, 1.0f})
-                    tops.push_back(box->GetTransform().TransformPoint(box->GetCenter() + Vector3{sx * h.x, h.y, sz * h.z}));
+                    tops.push_back(
+                        box->GetTransform().TransformPoint(box->GetCenter() + Vector3{sx * h.x, h.y, sz * h.z}));
         }
         ASSERT_FALSE(tops.empty()) << water->GetName();
         const auto among = [](Vector3 p, const std::vector<Vector3>& points) {
@@ -97,7 +99,8 @@ TEST_P(MapMeshes, TheWaterDrawnIsTheTopOfItsVolumes) {
                 if ((p - q).Magnitude() < 1e-3f) return true;
             return false;
         };
-        for (const Vector3 p : tops) EXPECT_TRUE(among(p, drawn)) << water->GetName() << ": a corner of its volume is not drawn";
+        for (const Vector3 p : tops)
+            EXPECT_TRUE(among(p, drawn)) << water->GetName() << ": a corner of its volume is not drawn";
         for (const Vector3 p : drawn) EXPECT_TRUE(among(p, tops)) << water->GetName() << ": drawn beyond its volume";
     }
 }
@@ -122,8 +125,9 @@ TEST_P(TerrainMeshes, GridsThatHoldNoCellAreEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, TerrainMeshes,
-                         ::testing::Values(BadGrid{"OneColumn", 1, 4, 4}, BadGrid{"OneRow", 4, 1, 4}, BadGrid{"Nothing", 0, 0, 0},
-                                           BadGrid{"TooFewHeights", 3, 3, 8}, BadGrid{"TooManyHeights", 3, 3, 10}),
+                         ::testing::Values(BadGrid{"OneColumn", 1, 4, 4}, BadGrid{"OneRow", 4, 1, 4},
+                                           BadGrid{"Nothing", 0, 0, 0}, BadGrid{"TooFewHeights", 3, 3, 8},
+                                           BadGrid{"TooManyHeights", 3, 3, 10}),
                          [](const ::testing::TestParamInfo<BadGrid>& c) { return std::string(c.param.name); });
 
 constexpr int kCount = 17;
@@ -170,8 +174,10 @@ TEST_F(RenderMeshes, ANewMeshShowsAtOnce) {
         look->renderMesh.reset();
         look->renderMesh = Ground(ridged);
         const int rows = RowsOfGround(Draw());
-        if (ridged) EXPECT_GT(rows, flat + 10);
-        else EXPECT_EQ(rows, flat);
+        if (ridged)
+            EXPECT_GT(rows, flat + 10);
+        else
+            EXPECT_EQ(rows, flat);
     }
 }
 

@@ -56,9 +56,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Destruction waits for the end of the frame; what is on its way out is drawn no more.
         Hiding{"ObjectDestroyed", [](Scene& s, GameObject& b, GameObject&, GameObject&) { s.Destroy(b); }, nullptr},
         Hiding{"ParentDestroyed", [](Scene& s, GameObject&, GameObject& p, GameObject&) { s.Destroy(p); }, nullptr},
-        Hiding{"RendererDestroyed", [](Scene& s, GameObject& b, GameObject&, GameObject&) { s.Destroy(Look(b)); }, nullptr},
+        Hiding{"RendererDestroyed", [](Scene& s, GameObject& b, GameObject&, GameObject&) { s.Destroy(Look(b)); },
+               nullptr},
         Hiding{"CameraDestroyed",
-               [](Scene& s, GameObject&, GameObject&, GameObject& c) { s.Destroy(*c.GetComponent<Camera>()); }, nullptr}),
+               [](Scene& s, GameObject&, GameObject&, GameObject& c) { s.Destroy(*c.GetComponent<Camera>()); },
+               nullptr}),
     [](const ::testing::TestParamInfo<Hiding>& c) { return std::string(c.param.name); });
 
 class NearestOutline : public qd::testing::RenderTest {};

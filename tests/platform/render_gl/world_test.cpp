@@ -32,7 +32,8 @@ GameObject& Ground(Scene& s, float ridge, Vector3 corner = {}) {
         for (int x = 0; x < kCount; ++x) heights[z * kCount + x] = ridge;
     auto& renderer = ground.AddComponent<MeshRenderer>();
     renderer.mesh = "terrain";
-    renderer.renderMesh = std::make_shared<const Mesh>(TerrainMesh::Build(kCount, kCount, kSize, kSize, heights, corner));
+    renderer.renderMesh =
+        std::make_shared<const Mesh>(TerrainMesh::Build(kCount, kCount, kSize, kSize, heights, corner));
     renderer.materials = {Material{{0.36f, 0.55f, 0.25f}, "grass"}};
     return ground;
 }
@@ -164,7 +165,8 @@ TEST_F(World, WhatIsBehindTheCameraCostsNoTriangles) {
         return [behind](Scene& s) {
             CameraAt(s, {0, 0, 0});
             Box(s, {0, 0, 5}, {0.9f, 0.1f, 0.1f}, 1.0f, "tree");
-            for (int i = 0; i < behind; ++i) Box(s, {float(i % 10) - 5, 0, -5.0f - float(i / 10)}, {0.5f, 0.5f, 0.5f}, 1.0f, "tree");
+            for (int i = 0; i < behind; ++i)
+                Box(s, {float(i % 10) - 5, 0, -5.0f - float(i / 10)}, {0.5f, 0.5f, 0.5f}, 1.0f, "tree");
         };
     };
     Build(scene(0));

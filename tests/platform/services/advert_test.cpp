@@ -65,5 +65,5 @@ TEST(StandInAdvertServiceWithoutSinksTest, WorksWithASilentLog) {
     EXPECT_EQ(adverts.ShownCount(), 1);
 }
 
-} // namespace
-} // namespace qd
+}  // namespace
+}  // namespace qd

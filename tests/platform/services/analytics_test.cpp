@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace qd {
@@ -18,9 +18,9 @@ namespace {
 class JsonLinesAnalyticsTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("quadrift-analytics-" + std::to_string(::getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder =
+            std::filesystem::temp_directory_path() / ("quadrift-analytics-" + std::to_string(::getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -29,7 +29,7 @@ protected:
         std::vector<nlohmann::ordered_json> lines;
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) {
-            lines.push_back(nlohmann::ordered_json::parse(line)); // throws, failing the test, if not JSON
+            lines.push_back(nlohmann::ordered_json::parse(line));  // throws, failing the test, if not JSON
         }
         return lines;
     }
@@ -43,8 +43,10 @@ TEST_F(JsonLinesAnalyticsTest, WritesOneObjectPerEventWithParametersInOrderAndKi
     {
         JsonLinesAnalytics analytics(file);
         analytics.CustomEvent("maps_found");
-        analytics.CustomEvent("FinishedBattle", {{"times", std::int64_t{3}}, {"map", std::string("Forest")},
-                                                 {"code", std::string("3")}, {"alpha", std::int64_t{-7}}});
+        analytics.CustomEvent("FinishedBattle", {{"times", std::int64_t{3}},
+                                                 {"map", std::string("Forest")},
+                                                 {"code", std::string("3")},
+                                                 {"alpha", std::int64_t{-7}}});
     }
     const auto lines = ReadLines(file);
     ASSERT_EQ(lines.size(), 2u);
@@ -157,5 +159,5 @@ TEST_F(NullAnalyticsTest, TakesEventsAndDoesNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
-} // namespace
-} // namespace qd
+}  // namespace
+}  // namespace qd

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <sstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace qd {
@@ -107,9 +107,9 @@ TEST(DeviceTest, OpenUrlRefusesAnythingButPlainWebAddresses) {
         return true;
     });
 
-    for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "http://a b", "-x", "http://x\n",
-                            "", "http://", "https:///path", "ftp://example.org", "http:example.org",
-                            "http://x\t", "https://example.org/\x7f", "https://exa\xc2\xa0mple.org"}) {
+    for (const char* url : {"javascript:alert(1)", "file:///etc/passwd", "http://a b", "-x", "http://x\n", "",
+                            "http://", "https:///path", "ftp://example.org", "http:example.org", "http://x\t",
+                            "https://example.org/\x7f", "https://exa\xc2\xa0mple.org"}) {
         EXPECT_FALSE(device.OpenUrl(url)) << url;
     }
     EXPECT_TRUE(opened.empty());
@@ -178,10 +178,10 @@ TEST_F(BrowserLaunchTest, PassesTheAddressAsOneArgumentWithoutAShell) {
 }
 
 TEST_F(BrowserLaunchTest, ReportsFailureWhenNoOpenerCanBeStarted) {
-    ::setenv("PATH", folder.c_str(), 1); // an empty folder: no xdg-open anywhere
+    ::setenv("PATH", folder.c_str(), 1);  // an empty folder: no xdg-open anywhere
     Device device;
     EXPECT_FALSE(device.OpenUrl("https://example.org"));
 }
 
-} // namespace
-} // namespace qd
+}  // namespace
+}  // namespace qd

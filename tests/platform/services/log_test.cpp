@@ -1,15 +1,15 @@
-#include "platform/core/CapturingLogSink.h"
 #include "platform/core/Log.h"
+#include "platform/core/CapturingLogSink.h"
 #include "platform/core/StreamLogSink.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace qd {
 namespace {
@@ -86,12 +86,9 @@ TEST(CapturingLogSinkTest, ContainsMatchesWholeLinesAndPrefixesOnlyWhenAsked) {
 }
 
 TEST(StreamLogSinkTest, AppendsTaggedLinesToAFile) {
-    const auto file = std::filesystem::temp_directory_path() /
-                      ("quadrift-log-" + std::to_string(::getpid()) + ".txt");
+    const auto file = std::filesystem::temp_directory_path() / ("quadrift-log-" + std::to_string(::getpid()) + ".txt");
     std::filesystem::remove(file);
-    {
-        std::ofstream(file) << "earlier run\n";
-    }
+    { std::ofstream(file) << "earlier run\n"; }
     {
         Log log;
         log.AddSink(std::make_shared<StreamLogSink>(file));
@@ -107,8 +104,8 @@ TEST(StreamLogSinkTest, AppendsTaggedLinesToAFile) {
 }
 
 TEST(StreamLogSinkTest, UnopenableFileDropsLinesQuietlyAfterOneReport) {
-    const auto notADirectory = std::filesystem::temp_directory_path() /
-                               ("quadrift-log-file-" + std::to_string(::getpid()));
+    const auto notADirectory =
+        std::filesystem::temp_directory_path() / ("quadrift-log-file-" + std::to_string(::getpid()));
     std::ofstream(notADirectory) << "x";
     testing::internal::CaptureStderr();
     {
@@ -122,5 +119,5 @@ TEST(StreamLogSinkTest, UnopenableFileDropsLinesQuietlyAfterOneReport) {
     std::filesystem::remove(notADirectory);
 }
 
-} // namespace
-} // namespace qd
+}  // namespace
+}  // namespace qd

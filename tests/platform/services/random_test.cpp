@@ -109,5 +109,5 @@ TEST(RandomTest, IntRangeSpanningAllIntsStaysInside) {
     }
 }
 
-} // namespace
-} // namespace qd
+}  // namespace
+}  // namespace qd

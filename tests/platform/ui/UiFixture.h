@@ -37,9 +37,11 @@ public:
 
 private:
     void Note(const char* what, PointerEventData& d) {
-        journal_->push_back(GetGameObject().GetName() + "." + what + "(" + std::to_string(static_cast<int>(d.position.x)) +
-                            "," + std::to_string(static_cast<int>(d.position.y)) + ")");
-        if (followPointer && std::string(what) == "drag") GetTransform().SetPosition({d.position.x, d.position.y, 0.0f});
+        journal_->push_back(GetGameObject().GetName() + "." + what + "(" +
+                            std::to_string(static_cast<int>(d.position.x)) + "," +
+                            std::to_string(static_cast<int>(d.position.y)) + ")");
+        if (followPointer && std::string(what) == "drag")
+            GetTransform().SetPosition({d.position.x, d.position.y, 0.0f});
     }
     std::shared_ptr<Journal> journal_;
 };
@@ -61,8 +63,8 @@ protected:
     void Frame() { app.RunFrame(1.0f / 60.0f); }
     Journal Take() { return std::exchange(*journal, {}); }
 
-    GameObject& Element(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
-                        Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+    GameObject& Element(const std::string& name, GameObject* parent, Vector2 anchorMin, Vector2 anchorMax,
+                        Vector2 position, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
         GameObject& o = scene().CreateObject(name, &(parent ? *parent : *canvasObject).GetTransform());
         o.AddComponent<RectTransform>().SetLayout(anchorMin, anchorMax, position, size, pivot);
         return o;

@@ -137,9 +137,9 @@ TEST_F(ControlsTest, InputFieldTypingNotifiesAndEndEditReportsTheText) {
     eventSystem->Click({150, 120});
     EXPECT_TRUE(field.IsFocused());
     field.PlayerType("ab");
-    field.PlayerType("cdé");   // only two fit
-    field.PlayerType("\bé");   // delete one, type one: the limit counts characters
-    field.PlayerType("zz");    // full: nothing changes
+    field.PlayerType("cdé");  // only two fit
+    field.PlayerType("\bé");  // delete one, type one: the limit counts characters
+    field.PlayerType("zz");   // full: nothing changes
     field.PlayerType("\b\b");
     field.PlayerEndEdit();
     EXPECT_FALSE(field.IsFocused());

@@ -28,8 +28,8 @@ TEST_F(UiTest, PressDragAndReleaseGoToTheHandlerAboveTheHitElement) {
     eventSystem->PointerMove(0, {160, 150});
     eventSystem->PointerMove(0, {170, 160});
     eventSystem->PointerUp(0, {170, 160});
-    EXPECT_THAT(Take(), ElementsAre("Panel.down(150,140)", "Panel.drag(160,150)", "Panel.drag(170,160)", "Panel.up(170,160)",
-                                    "Panel.click(170,160)"));
+    EXPECT_THAT(Take(), ElementsAre("Panel.down(150,140)", "Panel.drag(160,150)", "Panel.drag(170,160)",
+                                    "Panel.up(170,160)", "Panel.click(170,160)"));
 
     // Outside every element nothing hears a thing.
     eventSystem->Click({900, 600});
@@ -58,7 +58,7 @@ TEST_F(UiTest, EventDataCarriesPressPositionDeltaAndTargets) {
 
 TEST_F(UiTest, TopMostElementWins) {
     GameObject& back = Box("Back", {0, 0}, {400, 400});
-    GameObject& front = Box("Front", {100, 100}, {100, 100});  // later sibling: drawn over Back
+    GameObject& front = Box("Front", {100, 100}, {100, 100});   // later sibling: drawn over Back
     GameObject& inner = Box("Inner", {0, 0}, {50, 50}, &back);  // child: drawn over its parent
     for (GameObject* o : {&back, &front, &inner}) Probe(*o);
 
@@ -140,9 +140,10 @@ TEST_F(UiTest, TwoPointersOnTwoSticksEachGetTheirOwnDragStream) {
     eventSystem->PointerMove(2, {970, 130});  // already released: nothing
     eventSystem->PointerUp(1, {130, 80});
 
-    EXPECT_THAT(Take(), ElementsAre("Left.down(100,100)", "Right.down(900,100)", "Right.drag(950,120)", "Left.drag(120,90)",
-                                    "Left.drag(1000,90)", "Right.up(960,130)", "Right.click(960,130)", "Left.drag(130,80)",
-                                    "Left.up(130,80)", "Left.click(130,80)"));
+    EXPECT_THAT(Take(),
+                ElementsAre("Left.down(100,100)", "Right.down(900,100)", "Right.drag(950,120)", "Left.drag(120,90)",
+                            "Left.drag(1000,90)", "Right.up(960,130)", "Right.click(960,130)", "Left.drag(130,80)",
+                            "Left.up(130,80)", "Left.click(130,80)"));
 }
 
 TEST_F(UiTest, ReleaseElsewhereGoesToThePressedElementWithoutAClick) {
@@ -168,8 +169,8 @@ TEST_F(UiTest, MovingTheKnobDuringADragKeepsTheReceiver) {
     eventSystem->PointerMove(0, {400, 200});  // over Other, and the knob jumps there too
     eventSystem->PointerMove(0, {700, 500});  // the knob has left its old place entirely
     eventSystem->PointerUp(0, {700, 500});
-    EXPECT_THAT(Take(), ElementsAre("Knob.down(125,125)", "Knob.drag(400,200)", "Knob.drag(700,500)", "Knob.up(700,500)",
-                                    "Knob.click(700,500)"));
+    EXPECT_THAT(Take(), ElementsAre("Knob.down(125,125)", "Knob.drag(400,200)", "Knob.drag(700,500)",
+                                    "Knob.up(700,500)", "Knob.click(700,500)"));
     EXPECT_EQ(knob.GetTransform().GetPosition(), Vector3(700, 500, 0));
 }
 

@@ -100,8 +100,8 @@ TEST(TextureTest, APaintedPictureIsMadeOnFirstUseAndReadsAsIfMadeAtOnce) {
 class PngTest : public testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("qd-texture-" + std::to_string(::getpid()) + "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = std::filesystem::temp_directory_path() / ("qd-texture-" + std::to_string(::getpid()) + "-" +
+                                                        testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -140,7 +140,8 @@ TEST_F(PngTest, UnreadableFileGivesNullAndAReason) {
 }
 
 // A PNG made by hand: the signature, a header of any size and the given compressed rows.
-std::vector<unsigned char> HandMadePng(std::uint32_t width, std::uint32_t height, const std::vector<unsigned char>& rows) {
+std::vector<unsigned char> HandMadePng(std::uint32_t width, std::uint32_t height,
+                                       const std::vector<unsigned char>& rows) {
     std::vector<unsigned char> png = {137, 80, 78, 71, 13, 10, 26, 10};
     auto chunk = [&](const char* type, const std::vector<unsigned char>& data) {
         const auto n = static_cast<std::uint32_t>(data.size());
@@ -161,8 +162,13 @@ std::vector<unsigned char> HandMadePng(std::uint32_t width, std::uint32_t height
 
 // Rows as one stored (uncompressed) deflate block inside a zlib stream.
 std::vector<unsigned char> Stored(std::size_t bytes) {
-    std::vector<unsigned char> z = {0x78, 0x01, 0x01, static_cast<unsigned char>(bytes), static_cast<unsigned char>(bytes >> 8),
-                                    static_cast<unsigned char>(~bytes), static_cast<unsigned char>(~bytes >> 8)};
+    std::vector<unsigned char> z = {0x78,
+                                    0x01,
+                                    0x01,
+                                    static_cast<unsigned char>(bytes),
+                                    static_cast<unsigned char>(bytes >> 8),
+                                    static_cast<unsigned char>(~bytes),
+                                    static_cast<unsigned char>(~bytes >> 8)};
     z.insert(z.end(), bytes, 0);
     z.insert(z.end(), 4, 0);
     return z;

@@ -13,9 +13,9 @@
 #include "platform/ui/Rect.h"
 #include "platform/ui/Texture.h"
 #include "platform/window/InputInjector.h"
-#include "support/VirtualDisplay.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowRunner.h"
+#include "support/VirtualDisplay.h"
 
 namespace qd::testing_window {
 

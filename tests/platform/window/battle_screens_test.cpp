@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WindowFixture.h"
+#include "battle/BattleJoining.h"
 #include "content/GameContent.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RectTransform.h"
-#include "battle/BattleJoining.h"
 #include "profile/PrefKeys.h"
 #include "scene/Game.h"
 #include "support/LoopbackWorld.h"
@@ -149,7 +149,8 @@ TEST_F(BattleScreens, TheRegionScreenShowsTwelveCardsAndTheTotals) {
         const float top = 720.0f - 96.0f - static_cast<float>(i / 6) * 264.0f;
         const Rect card{x + 8, top - 244, 180, 236};
         EXPECT_GT(Share(*shot, card, [](Color c) { return Luma(c) > 0.9f; }), 0.7f) << "card " << i;
-        EXPECT_GT(Share(*shot, card, [](Color c) { return Luma(c) < 0.3f; }), 0.03f) << "card " << i << " carries figures";
+        EXPECT_GT(Share(*shot, card, [](Color c) { return Luma(c) < 0.3f; }), 0.03f)
+            << "card " << i << " carries figures";
     }
     // The totals line below them, light on the dark ground.
     EXPECT_GT(Share(*shot, {240, 20, 800, 60}, Light), 0.03f);

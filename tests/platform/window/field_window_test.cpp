@@ -5,13 +5,13 @@
 
 #include "WindowFixture.h"
 #include "content/GameContent.h"
+#include "controls/OnScreenStick.h"
 #include "flight/DroneCommandInput.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "scene/Game.h"
-#include "controls/OnScreenStick.h"
 
 using namespace qd;
 using namespace qd::testing_window;
@@ -122,7 +122,8 @@ TEST_P(FieldLayout, SticksSitInTheLowerCornersAndTravelInsideTheirRings) {
     ASSERT_EQ(app->GetDevice().ScreenHeight(), h);
     for (OnScreenStick* stick : {&left(), &right()}) {
         // The knob travels until it touches its ring from inside.
-        const Rect ring = stick->GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
+        const Rect ring =
+            stick->GetTransform().GetParent()->GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
         const float knob = 0.5f * stick->GetGameObject().GetComponent<RectTransform>()->GetSize().x;
         EXPECT_NEAR(stick->TravelPixels() + knob, 0.5f * ring.width, 0.01f);
         const Vector2 rest = Flat(stick->RestPosition());

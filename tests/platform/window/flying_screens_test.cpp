@@ -47,7 +47,8 @@ protected:
     }
     std::shared_ptr<Texture> Shot(const std::string& name) {
         auto shot = Capture();
-        if (const char* dir = std::getenv("QUADRIFT_SHOTS_DIR"); dir && shot) shot->SavePng(std::string(dir) + "/" + name + ".png");
+        if (const char* dir = std::getenv("QUADRIFT_SHOTS_DIR"); dir && shot)
+            shot->SavePng(std::string(dir) + "/" + name + ".png");
         return shot;
     }
     Scene& scene() { return *app->GetActiveScene(); }
@@ -159,7 +160,8 @@ TEST_F(FlyingScreens, EscapeDimsTheStillFlightUnderThePauseMenu) {
     EXPECT_GT(Luma(Mean(*paused, sky)), 0.15f);
     float moved = 0.0f;
     for (int y = 150; y < 300; y += 7)
-        for (int x = 300; x < 980; x += 7) moved = std::max(moved, std::fabs(Luma(paused->GetPixel(x, y)) - Luma(later->GetPixel(x, y))));
+        for (int x = 300; x < 980; x += 7)
+            moved = std::max(moved, std::fabs(Luma(paused->GetPixel(x, y)) - Luma(later->GetPixel(x, y))));
     EXPECT_LT(moved, 0.01f);
     Tap("escape");
     EXPECT_FALSE(scene().Find("Pause Menu")->IsActiveInHierarchy());

@@ -44,7 +44,9 @@ protected:
         std::string error;
         auto shot = Texture::LoadPng(file, &error);
         EXPECT_TRUE(shot) << error;
-        if (shot) { EXPECT_EQ(shot->Width(), 1280); }
+        if (shot) {
+            EXPECT_EQ(shot->Width(), 1280);
+        }
         return shot;
     }
 
@@ -103,7 +105,8 @@ TEST_F(GameScreens, TheVrViewShowsEachEyeItsOwnHalf) {
     // Each half a whole view: sky above, the launch pad and the ground below.
     for (float x : {300.0f, 940.0f}) {
         EXPECT_GT(Share(*shot, {x, 560, 300, 80}, Bluish), 0.9f) << x;
-        EXPECT_GT(Share(*shot, {x - 200, 20, 340, 60}, [](Color c) { return !Bluish(c) || Luma(c) < 0.35f; }), 0.9f) << x;
+        EXPECT_GT(Share(*shot, {x - 200, 20, 340, 60}, [](Color c) { return !Bluish(c) || Luma(c) < 0.35f; }), 0.9f)
+            << x;
     }
     // The two halves show nearly the same thing, a little apart: a single camera over the whole
     // screen would show two different halves of one view. (Compared where neither half has a

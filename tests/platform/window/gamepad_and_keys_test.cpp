@@ -45,7 +45,8 @@ TEST_F(Devices, GamepadAxesReadAsJoystickAxesOneToSix) {
         EXPECT_NEAR(Axis(name.c_str()), values[i], 2 * kStep) << name;
     }
     // Axes the pad lacks, and names that are not axes, read zero.
-    for (const char* name : {"Joystick 7", "Joystick 28", "Joystick 29", "Joystick 0", "joystick 3", "Joystick 3x", "Horizontal"})
+    for (const char* name :
+         {"Joystick 7", "Joystick 28", "Joystick 29", "Joystick 0", "joystick 3", "Joystick 3x", "Horizontal"})
         EXPECT_EQ(Axis(name), 0.0f) << name;
 
     pad.SetAxis(2, -0.3f);

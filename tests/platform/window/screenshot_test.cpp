@@ -22,7 +22,6 @@ using qd::testing::RunResult;
 
 namespace {
 
-
 class Screenshot : public WindowTest {
 protected:
     void SetUp() override {
@@ -75,8 +74,8 @@ TEST_F(Screenshot, TheFirstScreenShowsSkyGroundSticksAndInstruments) {
 }
 
 TEST_F(Screenshot, BadWindowOptionsAreRefusedInOneLine) {
-    for (const char* options : {"--window 0x5", "--window 1280", "--window 99999x720", "--window axb", "--headless --window 800x600",
-                                "--headless --screenshot x.png"}) {
+    for (const char* options : {"--window 0x5", "--window 1280", "--window 99999x720", "--window axb",
+                                "--headless --window 800x600", "--headless --screenshot x.png"}) {
         const RunResult run = Quadrift(std::string(options) + " " + Profile());
         EXPECT_EQ(run.code, 2) << options;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << options << ": " << run.out;
@@ -86,11 +85,13 @@ TEST_F(Screenshot, BadWindowOptionsAreRefusedInOneLine) {
 TEST_F(Screenshot, AScreenshotRunPrintsNothingAndTheSameOptionsGiveTheSamePicture) {
     const fs::path a = dir / "a.png";
     const fs::path b = dir / "b.png";
-    const RunResult first = Quadrift("--map Field --window 640x360 --screenshot " + a.string() + " --seconds 1 " + Profile());
+    const RunResult first =
+        Quadrift("--map Field --window 640x360 --screenshot " + a.string() + " --seconds 1 " + Profile());
     ASSERT_EQ(first.code, 0) << first.out;
     EXPECT_EQ(first.out, "");
     fs::remove_all(dir / "profile");
-    const RunResult second = Quadrift("--map Field --window 640x360 --screenshot " + b.string() + " --seconds 1 " + Profile());
+    const RunResult second =
+        Quadrift("--map Field --window 640x360 --screenshot " + b.string() + " --seconds 1 " + Profile());
     ASSERT_EQ(second.code, 0) << second.out;
     const auto pa = Texture::LoadPng(a);
     const auto pb = Texture::LoadPng(b);

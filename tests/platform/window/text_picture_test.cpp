@@ -35,7 +35,8 @@ TEST(TextPicture, DrawsEachLanguagesLettersAtTheAskedHeight) {
     struct Case {
         const char* text;
     };
-    for (const Case c : {Case{"Throttle / Yaw"}, Case{"Газ / Рыскание"}, Case{"Aceleração / Guinada"}, Case{"Gas / Belok"}}) {
+    for (const Case c :
+         {Case{"Throttle / Yaw"}, Case{"Газ / Рыскание"}, Case{"Aceleração / Guinada"}, Case{"Gas / Belok"}}) {
         const auto picture = TextPicture::Render(c.text, 40, Color::White(), false);
         ASSERT_TRUE(picture) << c.text;
         EXPECT_GE(picture->Height(), 40) << c.text;

@@ -167,14 +167,16 @@ TEST_P(Fills, CoverThePartTheAmountAndDirectionSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Image, Fills,
-    ::testing::Values(FillCase{"RadialQuarterClockwiseStartsDownAndGoesLeft", FillMethod::Radial360, 0.25f, true, true, false, false, false},
-                      FillCase{"RadialQuarterAnticlockwiseGoesRight", FillMethod::Radial360, 0.25f, false, false, true, false, false},
-                      FillCase{"RadialThreeQuartersClockwise", FillMethod::Radial360, 0.75f, true, true, false, true, true},
-                      FillCase{"RadialHalfAnticlockwise", FillMethod::Radial360, 0.5f, false, false, true, false, true},
-                      FillCase{"RadialNothing", FillMethod::Radial360, 0.0f, true, false, false, false, false},
-                      FillCase{"RadialWhole", FillMethod::Radial360, 1.0f, true, true, true, true, true},
-                      FillCase{"HorizontalHalfFromTheLeft", FillMethod::Horizontal, 0.5f, true, true, false, true, false},
-                      FillCase{"VerticalHalfFromTheBottom", FillMethod::Vertical, 0.5f, true, true, true, false, false}),
+    ::testing::Values(
+        FillCase{"RadialQuarterClockwiseStartsDownAndGoesLeft", FillMethod::Radial360, 0.25f, true, true, false, false,
+                 false},
+        FillCase{"RadialQuarterAnticlockwiseGoesRight", FillMethod::Radial360, 0.25f, false, false, true, false, false},
+        FillCase{"RadialThreeQuartersClockwise", FillMethod::Radial360, 0.75f, true, true, false, true, true},
+        FillCase{"RadialHalfAnticlockwise", FillMethod::Radial360, 0.5f, false, false, true, false, true},
+        FillCase{"RadialNothing", FillMethod::Radial360, 0.0f, true, false, false, false, false},
+        FillCase{"RadialWhole", FillMethod::Radial360, 1.0f, true, true, true, true, true},
+        FillCase{"HorizontalHalfFromTheLeft", FillMethod::Horizontal, 0.5f, true, true, false, true, false},
+        FillCase{"VerticalHalfFromTheBottom", FillMethod::Vertical, 0.5f, true, true, true, false, false}),
     [](const ::testing::TestParamInfo<FillCase>& param) { return std::string(param.param.name); });
 
 TEST_F(UiDrawing, OnlyShownElementsAreDrawnAndLaterCanvasesOnTop) {
@@ -205,7 +207,7 @@ TEST_F(UiDrawing, OnlyShownElementsAreDrawnAndLaterCanvasesOnTop) {
 TEST_F(UiDrawing, TextSitsWhereItsAlignmentPutsIt) {
     struct Case {
         TextAnchor alignment;
-        int size;  // the largest are drawn from pictures rather than the font atlas
+        int size;                       // the largest are drawn from pictures rather than the font atlas
         bool left, right, top, bottom;  // which edge of the rect the ink hugs
     };
     const Rect box{340, 160, 600, 400};
@@ -294,11 +296,13 @@ TEST_F(UiDrawing, ASliderShowsItsValueAndAToggleItsState) {
     Toggle& toggle = toggleObject.AddComponent<Toggle>();
 
     auto handleX = [&](const Texture& shot) {
-        const Rect ink = Ink(shot, {400, 480, 480, 60}, [](Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; });
+        const Rect ink =
+            Ink(shot, {400, 480, 480, 60}, [](Color c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; });
         return ink.Center().x;
     };
     auto tickShare = [&](const Texture& shot) {
-        return Share(shot, {600, 200, 80, 40}, [](Color c) { return c.b > 0.8f && c.r < 0.5f && c.g > 0.5f && c.g < 0.8f; });
+        return Share(shot, {600, 200, 80, 40},
+                     [](Color c) { return c.b > 0.8f && c.r < 0.5f && c.g > 0.5f && c.g < 0.8f; });
     };
     auto shot = Capture();
     EXPECT_NEAR(handleX(*shot), 540.0f, 4.0f);

@@ -34,7 +34,8 @@ TEST(FrameSchedule, EachClientStartsOncePerPeriodAtItsPhaseAndEndsItsWorkLater) 
     }
     for (std::uint32_t c = 0; c < phases.size(); ++c) {
         ASSERT_EQ(starts[c].size(), 4u) << c;
-        for (std::size_t k = 0; k < starts[c].size(); ++k) EXPECT_EQ(starts[c][k], 1000 + phases[c] + 10 * static_cast<std::int64_t>(k));
+        for (std::size_t k = 0; k < starts[c].size(); ++k)
+            EXPECT_EQ(starts[c][k], 1000 + phases[c] + 10 * static_cast<std::int64_t>(k));
         // No end comes before its frame started, and every frame that started ends.
         ASSERT_EQ(ends[c].size(), phases[c] + 3 < 10 ? 4u : 3u) << c;
         for (std::size_t k = 0; k < ends[c].size(); ++k) EXPECT_EQ(ends[c][k], starts[c][k] + 3) << c;

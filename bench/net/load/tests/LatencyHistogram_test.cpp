@@ -8,8 +8,8 @@ namespace {
 TEST(LatencyHistogram, PercentilesNeverReadBelowWhatWasSeenAndTheLongestIsExact) {
     LatencyHistogram a, b;
     for (int i = 0; i < 98; ++i) a.Add(1000000);  // 1 ms
-    b.Add(500000000);                              // 500 ms
-    b.Add(2500000000);                             // past the last bucket
+    b.Add(500000000);                             // 500 ms
+    b.Add(2500000000);                            // past the last bucket
     a.Merge(b);
     EXPECT_EQ(a.Count(), 100u);
     EXPECT_GE(a.PercentileMs(0.5), 1.0);

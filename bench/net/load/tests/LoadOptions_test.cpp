@@ -25,9 +25,10 @@ std::vector<std::string> Words(const std::string& text) {
 TEST(LoadOptions, ListsAndModesAreRead) {
     LoadOptions o;
     std::string fault;
-    ASSERT_TRUE(ParseLoadOptions(Words("--server 127.0.0.1:7770,10.0.0.2:7771 --server-pid 40,41 --core 0,1 --rooms 100,800 "
-                                       "--seconds 2.5 --threads 8 --mode loop --fps 30 --frame-work 10"),
-                                 o, fault))
+    ASSERT_TRUE(
+        ParseLoadOptions(Words("--server 127.0.0.1:7770,10.0.0.2:7771 --server-pid 40,41 --core 0,1 --rooms 100,800 "
+                               "--seconds 2.5 --threads 8 --mode loop --fps 30 --frame-work 10"),
+                         o, fault))
         << fault;
     EXPECT_EQ(o.servers, (std::vector<std::string>{"127.0.0.1:7770", "10.0.0.2:7771"}));
     EXPECT_EQ(o.serverPids, (std::vector<pid_t>{40, 41}));
@@ -42,14 +43,14 @@ TEST(LoadOptions, ListsAndModesAreRead) {
 
 TEST(LoadOptions, TheHelpShowsEveryOptionWithTheDefaultItHas) {
     const std::string help = LoadHelp();
-    for (const char* name : {"--spawn", "--core", "--server", "--server-pid", "--rooms", "--seconds", "--threads", "--mode",
-                             "--fps", "--frame-work", "--help"}) {
+    for (const char* name : {"--spawn", "--core", "--server", "--server-pid", "--rooms", "--seconds", "--threads",
+                             "--mode", "--fps", "--frame-work", "--help"}) {
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     }
     const LoadOptions defaults;
     EXPECT_EQ(defaults.pacing, Pacing::Game);
-    for (const char* shown : {"(default: 50,100,200,400)", "(default: 10)", "(default: 4)", "(default: game)", "(default: 60)",
-                              "(default: 2)", "(default: the last core)"}) {
+    for (const char* shown : {"(default: 50,100,200,400)", "(default: 10)", "(default: 4)", "(default: game)",
+                              "(default: 60)", "(default: 2)", "(default: the last core)"}) {
         EXPECT_NE(help.find(shown), std::string::npos) << shown << "\n" << help;
     }
     LoadOptions o;

@@ -16,7 +16,8 @@ public:
             const int axis = i / 2;
             const float sign = i % 2 == 0 ? 1.0f : -1.0f;
             Plane& p = planes_[i];
-            p.n = {m.At(3, 0) + sign * m.At(axis, 0), m.At(3, 1) + sign * m.At(axis, 1), m.At(3, 2) + sign * m.At(axis, 2)};
+            p.n = {m.At(3, 0) + sign * m.At(axis, 0), m.At(3, 1) + sign * m.At(axis, 1),
+                   m.At(3, 2) + sign * m.At(axis, 2)};
             p.d = m.At(3, 3) + sign * m.At(axis, 3);
             const float length = p.n.Magnitude();
             if (length > 0.0f) {

@@ -24,7 +24,8 @@ void GlRenderer::Render(Scene& scene, int framebufferWidth, int framebufferHeigh
     const auto start = std::chrono::steady_clock::now();
     stats_ = {};
     if (drawer_) drawer_->Render(scene, framebufferWidth, framebufferHeight, stats_.drawCalls, stats_.triangles);
-    stats_.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    stats_.cpuMilliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {

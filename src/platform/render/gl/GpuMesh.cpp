@@ -48,7 +48,8 @@ void GpuMesh::Upload(const GlApi& gl, const Mesh& data, bool instanced) {
                   data.indices.data(), GL_STATIC_DRAW);
     const auto attribute = [&](unsigned slot, int size, std::size_t offset) {
         gl.EnableVertexAttribArray(slot);
-        gl.VertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<const void*>(offset));
+        gl.VertexAttribPointer(slot, size, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                               reinterpret_cast<const void*>(offset));
     };
     attribute(kAttrPosition, 3, offsetof(MeshVertex, px));
     attribute(kAttrNormal, 3, offsetof(MeshVertex, nx));

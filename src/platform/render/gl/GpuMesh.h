@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/render/gl/GlApi.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/gl/GlApi.h"
 
 namespace qd {
 

@@ -70,8 +70,8 @@ struct Matrix4 {
         Matrix4 o;
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r)
-                o.m[c * 4 + r] = At(r, 0) * b.At(0, c) + At(r, 1) * b.At(1, c) + At(r, 2) * b.At(2, c) +
-                                 At(r, 3) * b.At(3, c);
+                o.m[c * 4 + r] =
+                    At(r, 0) * b.At(0, c) + At(r, 1) * b.At(1, c) + At(r, 2) * b.At(2, c) + At(r, 3) * b.At(3, c);
         return o;
     }
 

@@ -38,9 +38,9 @@ const Outline* OutlineIndex::Of(const GameObject& object) const {
     // The nearest one on the object or above it.
     for (const Transform* t = &object.GetTransform(); t; t = t->GetParent()) {
         const GameObject* o = &t->GetGameObject();
-        const auto it = std::lower_bound(byObject_.begin(), byObject_.end(), o, [](const auto& entry, const GameObject* key) {
-            return std::less<const GameObject*>{}(entry.first, key);
-        });
+        const auto it = std::lower_bound(
+            byObject_.begin(), byObject_.end(), o,
+            [](const auto& entry, const GameObject* key) { return std::less<const GameObject*>{}(entry.first, key); });
         if (it != byObject_.end() && it->first == o) return it->second;
     }
     return nullptr;

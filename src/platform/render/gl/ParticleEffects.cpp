@@ -115,7 +115,8 @@ void ParticleEffects::Update(double now, const std::vector<Source>& shown) {
 }
 
 void ParticleEffects::AppendQuads(Vector3 eye, Vector3 right, Vector3 up, std::vector<SpriteVertex>& out) const {
-    const auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, const float head[4], const float tail[4], float uAcross) {
+    const auto quad = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d, const float head[4], const float tail[4],
+                          float uAcross) {
         const auto v = [&](Vector3 p, const float* col, float u, float w) {
             out.push_back({p.x, p.y, p.z, col[0], col[1], col[2], col[3], u, w});
         };
@@ -154,7 +155,8 @@ void ParticleEffects::AppendQuads(Vector3 eye, Vector3 right, Vector3 up, std::v
                 Vector3 side = Vector3::Cross(axis, eye - p.position).Normalized();
                 if (side.SqrMagnitude() == 0.0f) side = right;
                 side *= p.size;
-                const float length = e.kind == Kind::Sparks ? std::max(0.05f, speed * 0.035f) : std::max(0.03f, speed * 0.02f);
+                const float length =
+                    e.kind == Kind::Sparks ? std::max(0.05f, speed * 0.035f) : std::max(0.03f, speed * 0.02f);
                 const Vector3 tailAt = p.position - axis * length;
                 quad(p.position - side, p.position + side, tailAt + side, tailAt - side, head, tail, 0.0f);
             } else {

@@ -65,7 +65,9 @@ Mesh Capsule() {
             for (int s = 0; s < segments; ++s) {
                 const Vector3 n00 = at(r, s, sign), n01 = at(r, s + 1, sign), n11 = at(r + 1, s + 1, sign),
                               n10 = at(r + 1, s, sign);
-                if (r > 0) b.SmoothTriangle(n00 * 0.5f + offset, n00, n01 * 0.5f + offset, n01, n11 * 0.5f + offset, n11, Paint{});
+                if (r > 0)
+                    b.SmoothTriangle(n00 * 0.5f + offset, n00, n01 * 0.5f + offset, n01, n11 * 0.5f + offset, n11,
+                                     Paint{});
                 b.SmoothTriangle(n00 * 0.5f + offset, n00, n11 * 0.5f + offset, n11, n10 * 0.5f + offset, n10, Paint{});
             }
     }
@@ -91,13 +93,13 @@ Mesh Tree() {
 // meets the ground and fitted into the unit box standing on the origin.
 Mesh Rock() {
     const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-    std::vector<Vector3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    std::vector<Vector3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
     for (auto& p : v) p = p.Normalized();
-    std::vector<std::array<int, 3>> faces = {{0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11},
-                                             {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                                             {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9},
-                                             {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
+    std::vector<std::array<int, 3>> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                             {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                             {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                             {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
     std::map<std::pair<int, int>, int> midpoints;
     const auto mid = [&](int a, int c) {
         const auto key = std::minmax(a, c);
@@ -116,8 +118,8 @@ Mesh Rock() {
         finer.push_back({ab, bc, ca});
     }
     for (auto& p : v) {
-        const float bump = 0.13f * std::sin(3.1f * p.x + 1.7f * p.y + 0.4f) + 0.09f * std::sin(4.3f * p.z - 2.2f * p.x + 1.1f) +
-                           0.06f * std::sin(7.0f * p.y + 5.0f * p.z);
+        const float bump = 0.13f * std::sin(3.1f * p.x + 1.7f * p.y + 0.4f) +
+                           0.09f * std::sin(4.3f * p.z - 2.2f * p.x + 1.1f) + 0.06f * std::sin(7.0f * p.y + 5.0f * p.z);
         p = Vector3::Scale(p * (1.0f + bump), {1.0f, 0.8f, 0.95f});
         p.y = std::max(p.y, -0.55f);
     }
@@ -223,7 +225,8 @@ Mesh GateRound() {
     const float in = 0.465f, out = 0.5f, d = 0.06f;
     const int segments = 28;
     for (int s = 0; s < segments; ++s) {
-        const float a0 = 2.0f * kPi * static_cast<float>(s) / segments, a1 = 2.0f * kPi * static_cast<float>(s + 1) / segments;
+        const float a0 = 2.0f * kPi * static_cast<float>(s) / segments,
+                    a1 = 2.0f * kPi * static_cast<float>(s + 1) / segments;
         const Vector3 u0{std::cos(a0), std::sin(a0), 0.0f}, u1{std::cos(a1), std::sin(a1), 0.0f};
         const Vector3 back{0, 0, -d}, front{0, 0, d};
         const Vector3 um = (u0 + u1) * 0.5f;
@@ -247,7 +250,8 @@ Mesh DroneFrame() {
     const float s = 0.636f;  // motor half spacing
     b.Box(At({}), {-0.3f, -0.04f, -0.6f}, {0.3f, 0.02f, 0.6f}, carbon);
     for (const float yaw : {45.0f, -45.0f, 135.0f, -135.0f}) {
-        b.Box(At({}, Quaternion::Euler(0.0f, yaw, 0.0f)), {-0.07f, -0.035f, 0.0f}, {0.07f, 0.025f, s * 1.4142f}, carbon);
+        b.Box(At({}, Quaternion::Euler(0.0f, yaw, 0.0f)), {-0.07f, -0.035f, 0.0f}, {0.07f, 0.025f, s * 1.4142f},
+              carbon);
     }
     for (const Vector3 m : {Vector3{-s, 0, s}, Vector3{s, 0, s}, Vector3{s, 0, -s}, Vector3{-s, 0, -s}}) {
         b.Cone(At(m), 0.14f, 0.14f, -0.05f, 0.02f, 12, metal, true);
@@ -276,7 +280,8 @@ Mesh Propeller() {
     b.Cone(At({}), 0.065f, 0.05f, -0.03f, 0.05f, 8, Paint::Fixed({0.3f, 0.3f, 0.32f}), true);
     const Paint blade = Paint::Tinted({0.55f, 0.82f, 0.95f});
     for (int i = 0; i < 3; ++i) {
-        const Frame f = At({}, Quaternion::Euler(0.0f, 120.0f * static_cast<float>(i), 0.0f) * Quaternion::Euler(14.0f, 0.0f, 0.0f));
+        const Frame f = At(
+            {}, Quaternion::Euler(0.0f, 120.0f * static_cast<float>(i), 0.0f) * Quaternion::Euler(14.0f, 0.0f, 0.0f));
         b.Box(f, {0.0f, -0.01f, -0.055f}, {0.5f, 0.01f, 0.045f}, blade);
     }
     return b.Finish();
@@ -294,10 +299,22 @@ Mesh PropellerDisc() {
 
 std::optional<Mesh> ProceduralModels::Build(std::string_view name) {
     static constexpr std::pair<std::string_view, Mesh (*)()> kModels[] = {
-        {"cube", Cube},         {"sphere", SphereModel}, {"plane", Plane},         {"quad", QuadModel},
-        {"cylinder", Cylinder}, {"capsule", Capsule},    {"tree", Tree},           {"rock", Rock},
-        {"building", Building}, {"pole", Pole},          {"pad", Pad},             {"gate", Gate},
-        {"gate_round", GateRound}, {"drone_frame", DroneFrame}, {"propeller", Propeller}, {"propeller_disc", PropellerDisc},
+        {"cube", Cube},
+        {"sphere", SphereModel},
+        {"plane", Plane},
+        {"quad", QuadModel},
+        {"cylinder", Cylinder},
+        {"capsule", Capsule},
+        {"tree", Tree},
+        {"rock", Rock},
+        {"building", Building},
+        {"pole", Pole},
+        {"pad", Pad},
+        {"gate", Gate},
+        {"gate_round", GateRound},
+        {"drone_frame", DroneFrame},
+        {"propeller", Propeller},
+        {"propeller_disc", PropellerDisc},
     };
     for (const auto& [known, build] : kModels)
         if (known == name) return build();
@@ -320,7 +337,8 @@ Mesh ProceduralModels::SkyDome() {
     for (int r = 0; r + 1 < rings; ++r)
         for (int s = 0; s < kSegments; ++s) {
             const auto at = [&](int ring, int seg) { return static_cast<std::uint32_t>(ring * (kSegments + 1) + seg); };
-            d.indices.insert(d.indices.end(), {at(r, s), at(r + 1, s), at(r, s + 1), at(r, s + 1), at(r + 1, s), at(r + 1, s + 1)});
+            d.indices.insert(d.indices.end(),
+                             {at(r, s), at(r + 1, s), at(r, s + 1), at(r, s + 1), at(r + 1, s), at(r + 1, s + 1)});
         }
     d.boundsRadius = 1.0f;
     return d;
@@ -332,7 +350,8 @@ Mesh ProceduralModels::SkyPatch(Vector3 towards, float halfAngleDegrees) {
     const Vector3 across = std::fabs(f.y) < 0.9f ? Vector3::Up() : Vector3::Right();
     const Vector3 u = Vector3::Cross(across, f).Normalized(), v = Vector3::Cross(f, u);
     const float t = std::tan(halfAngleDegrees * kPi / 180.0f);
-    for (const auto& [a, b] : {std::pair{-1.0f, -1.0f}, std::pair{1.0f, -1.0f}, std::pair{1.0f, 1.0f}, std::pair{-1.0f, 1.0f}}) {
+    for (const auto& [a, b] :
+         {std::pair{-1.0f, -1.0f}, std::pair{1.0f, -1.0f}, std::pair{1.0f, 1.0f}, std::pair{-1.0f, 1.0f}}) {
         const Vector3 p = f + u * (a * t) + v * (b * t);
         d.vertices.push_back({p.x, p.y, p.z, a, b, 0, 1, 1, 1, 0, 0, 0, 0});
     }

@@ -206,7 +206,8 @@ void SceneDrawer::AddMesh(MeshRenderer& renderer) {
     item.colour0 = MaterialColour(renderer, 0);
     item.colour1 = MaterialColour(renderer, 1);
     item.layer = renderer.GetGameObject().GetLayer();
-    const Material::Shading shading = renderer.materials.empty() ? Material::Shading::Lit : renderer.materials.front().shading;
+    const Material::Shading shading =
+        renderer.materials.empty() ? Material::Shading::Lit : renderer.materials.front().shading;
     if (shading == Material::Shading::Water) {
         water_.push_back(item);
     } else if (shading == Material::Shading::Translucent) {
@@ -252,7 +253,8 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
     const Time& clock = scene.GetApp().GetTime();
     const double now = clock.TimeSinceStart();
     const double loadedAt = now - clock.TimeSinceSceneLoad();
-    if (&scene != lastScene_ || &scene.GetApp() != lastApp_ || loadedAt != lastLoadTime_ || now < time_) particles_.Clear();
+    if (&scene != lastScene_ || &scene.GetApp() != lastApp_ || loadedAt != lastLoadTime_ || now < time_)
+        particles_.Clear();
     lastScene_ = &scene;
     lastApp_ = &scene.GetApp();
     lastLoadTime_ = loadedAt;
@@ -342,14 +344,15 @@ void SceneDrawer::DrawBatches(const std::vector<Batch>& batches) {
         const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.mesh)]->gpu;
         gl_.BindVertexArray(mesh.VertexArray());
         mesh.BindInstances(b.first * sizeof(InstanceData));
-        gl_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.IndexCount()), GL_UNSIGNED_INT, nullptr, b.count);
+        gl_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(mesh.IndexCount()), GL_UNSIGNED_INT, nullptr,
+                                  b.count);
         ++drawCalls_;
         triangles_ += static_cast<long long>(mesh.IndexCount() / 3) * b.count;
     }
 }
 
 void SceneDrawer::PushEach(const std::vector<MeshItem>& items, const Camera& camera, const Frustum& frustum,
-                          std::vector<int>& visible) {
+                           std::vector<int>& visible) {
     visible.clear();
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (!camera.Shows(items[i].layer) || !frustum.SphereVisible(items[i].centre, items[i].radius)) continue;
@@ -374,8 +377,8 @@ void SceneDrawer::PushTranslucent(const Camera& camera, const Frustum& frustum, 
     }
 }
 
-void SceneDrawer::DrawEach(const std::vector<MeshItem>& items, const std::vector<int>& visible, std::size_t firstInstance,
-                           const Frustum& frustum) {
+void SceneDrawer::DrawEach(const std::vector<MeshItem>& items, const std::vector<int>& visible,
+                           std::size_t firstInstance, const Frustum& frustum) {
     for (std::size_t k = 0; k < visible.size(); ++k) {
         const MeshItem& item = items[static_cast<std::size_t>(visible[k])];
         const DrawnMesh& mesh = *meshes_[static_cast<std::size_t>(item.mesh)];
@@ -384,8 +387,9 @@ void SceneDrawer::DrawEach(const std::vector<MeshItem>& items, const std::vector
         std::uint32_t runFirst = 0, runCount = 0;
         const auto flush = [&] {
             if (runCount == 0) return;
-            gl_.DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
-                                      reinterpret_cast<const void*>(static_cast<std::size_t>(runFirst) * sizeof(std::uint32_t)), 1);
+            gl_.DrawElementsInstanced(
+                GL_TRIANGLES, static_cast<GLsizei>(runCount), GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<std::size_t>(runFirst) * sizeof(std::uint32_t)), 1);
             ++drawCalls_;
             triangles_ += runCount / 3;
             runCount = 0;
@@ -432,7 +436,8 @@ void SceneDrawer::BuildSprites(Vector3 eye, Vector3 right, Vector3 up) {
     };
     for (const LineRenderer* line : lines_) {
         const auto& points = line->GetPositions();
-        for (std::size_t i = 0; i + 1 < points.size(); ++i) band(points[i], points[i + 1], line->color, line->width * 0.5f, line->width * 0.5f);
+        for (std::size_t i = 0; i + 1 < points.size(); ++i)
+            band(points[i], points[i + 1], line->color, line->width * 0.5f, line->width * 0.5f);
     }
     // Debug lines keep about the same width on screen, however near or far.
     for (const DebugLines::Segment& segment : debugLines_)
@@ -463,7 +468,8 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     const float nearPlane = std::max(camera.nearClipPlane, 1e-4f);
     const float farPlane = std::max(camera.farClipPlane, nearPlane * 1.001f);
     const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
-    const Matrix4 viewProjection = Matrix4::Perspective(fov, aspect, nearPlane, farPlane) * Matrix4::View(item.position, item.rotation);
+    const Matrix4 viewProjection =
+        Matrix4::Perspective(fov, aspect, nearPlane, farPlane) * Matrix4::View(item.position, item.rotation);
     const Frustum frustum(viewProjection);
     const Vector3 eye = item.position;
     const Vector3 right = item.rotation * Vector3::Right();
@@ -485,7 +491,9 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
         visible_.push_back(static_cast<int>(i));
         if (m.outline) outlined_.push_back(static_cast<int>(i));
     }
-    const auto byMesh = [this](int a, int b) { return items_[static_cast<std::size_t>(a)].mesh < items_[static_cast<std::size_t>(b)].mesh; };
+    const auto byMesh = [this](int a, int b) {
+        return items_[static_cast<std::size_t>(a)].mesh < items_[static_cast<std::size_t>(b)].mesh;
+    };
     std::sort(visible_.begin(), visible_.end(), byMesh);
     std::sort(outlined_.begin(), outlined_.end(), byMesh);
     instances_.clear();

@@ -85,7 +85,8 @@ private:
     void DrawBatches(const std::vector<Batch>& batches);
     // Items drawn one by one, each from its slot in the instance buffer on: the visible parts,
     // neighbouring ones in one draw.
-    void PushEach(const std::vector<MeshItem>& items, const Camera& camera, const Frustum& frustum, std::vector<int>& visible);
+    void PushEach(const std::vector<MeshItem>& items, const Camera& camera, const Frustum& frustum,
+                  std::vector<int>& visible);
     // The translucent items this camera sees, farthest first, pushed in that order.
     void PushTranslucent(const Camera& camera, const Frustum& frustum, Vector3 eye);
     void DrawEach(const std::vector<MeshItem>& items, const std::vector<int>& visible, std::size_t firstInstance,
@@ -97,8 +98,8 @@ private:
     bool ready_ = false;
     GlProgram lit_, waterProgram_, outline_, sky_, sprite_;
     struct {
-        int litViewProjection, litEye, litTranslucent, waterViewProjection, waterEye, waterTime, outlineViewProjection, outlineViewport,
-            skyViewRotationProjection, skySun, spriteViewProjection, spriteEye;
+        int litViewProjection, litEye, litTranslucent, waterViewProjection, waterEye, waterTime, outlineViewProjection,
+            outlineViewport, skyViewRotationProjection, skySun, spriteViewProjection, spriteEye;
     } u_{};
 
     std::vector<std::unique_ptr<DrawnMesh>> meshes_;  // null where a let-go render mesh was

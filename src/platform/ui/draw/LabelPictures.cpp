@@ -17,7 +17,9 @@ constexpr std::uint64_t kKeepFrames = 60;
 std::shared_ptr<Texture> LabelPictures::Get(const std::string& line, int pixelHeight, bool bold) {
     std::string key = std::to_string(pixelHeight) + (bold ? "b:" : "n:") + line;
     auto it = lines_.find(key);
-    if (it == lines_.end()) it = lines_.emplace(std::move(key), Entry{TextPicture::Render(line, pixelHeight, Color::White(), bold), 0}).first;
+    if (it == lines_.end())
+        it = lines_.emplace(std::move(key), Entry{TextPicture::Render(line, pixelHeight, Color::White(), bold), 0})
+                 .first;
     it->second.lastUsed = frame_;
     return it->second.picture;
 }

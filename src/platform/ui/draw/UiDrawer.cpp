@@ -108,7 +108,8 @@ struct WorldView {
 
 class Painter {
 public:
-    Painter(ImDrawList& list, float screenHeight, const UiFonts& fonts, GlTextureCache& textures, LabelPictures& pictures, double time)
+    Painter(ImDrawList& list, float screenHeight, const UiFonts& fonts, GlTextureCache& textures,
+            LabelPictures& pictures, double time)
         : list_(list), height_(screenHeight), fonts_(fonts), textures_(textures), pictures_(pictures), time_(time) {}
 
     int Elements() const { return elements_; }
@@ -126,7 +127,8 @@ public:
     // the camera, a rectangle projects to nearly the screen rect around its corners.
     void WalkWorld(const GameObject& object, const WorldView& view) {
         if (object.IsDestroyed() || !object.IsActiveInHierarchy()) return;
-        if (const WorldRect* rect = object.GetComponent<WorldRect>(); rect && rect->size.y > 0.0f) PaintWorld(object, *rect, view);
+        if (const WorldRect* rect = object.GetComponent<WorldRect>(); rect && rect->size.y > 0.0f)
+            PaintWorld(object, *rect, view);
         for (const Transform* child : object.GetTransform().Children()) WalkWorld(child->GetGameObject(), view);
     }
 
@@ -243,7 +245,8 @@ private:
             texture = TextureId(name);
             const auto w = static_cast<float>(sprite.texture->Width());
             const auto h = static_cast<float>(sprite.texture->Height());
-            const Rect part = sprite.rect.width > 0.0f && sprite.rect.height > 0.0f ? sprite.rect : Rect{0.0f, 0.0f, w, h};
+            const Rect part =
+                sprite.rect.width > 0.0f && sprite.rect.height > 0.0f ? sprite.rect : Rect{0.0f, 0.0f, w, h};
             uv.uvMin = {part.x / w, part.y / h};
             uv.uvMax = {(part.x + part.width) / w, (part.y + part.height) / h};
             if (image.preserveAspect && part.width > 0.0f && part.height > 0.0f) {
@@ -284,7 +287,8 @@ private:
         std::vector<float> stops{0.0f};
         const float hw = r.width * 0.5f;
         const float hh = r.height * 0.5f;
-        for (const float corner : {std::atan2(hh, hw), std::atan2(hh, -hw), std::atan2(-hh, -hw), std::atan2(-hh, hw)}) {
+        for (const float corner :
+             {std::atan2(hh, hw), std::atan2(hh, -hw), std::atan2(-hh, -hw), std::atan2(-hh, hw)}) {
             float along = std::fmod((corner - start) * direction, 2.0f * kPi);
             if (along < 0.0f) along += 2.0f * kPi;
             if (along > 0.0f && along < sweep) stops.push_back(along);
@@ -342,8 +346,8 @@ private:
         return lines;
     }
 
-    void DrawLines(ImFont& font, float pixels, bool bold, const std::vector<Line>& lines, const Rect& r, TextAnchor alignment,
-                   ImU32 colour) {
+    void DrawLines(ImFont& font, float pixels, bool bold, const std::vector<Line>& lines, const Rect& r,
+                   TextAnchor alignment, ImU32 colour) {
         const float lineHeight = pixels;
         const bool asPictures = pixels > UiFonts::LargestSharp();
         const float total = lineHeight * static_cast<float>(lines.size());
@@ -354,7 +358,9 @@ private:
         for (const Line& line : lines) {
             if (line.end > line.begin) {
                 if (!asPictures || !DrawPicturedLine(line, pixels, bold, r, column, y, colour)) {
-                    const float x = column == 0 ? r.x : (column == 1 ? r.x + (r.width - line.width) * 0.5f : r.x + r.width - line.width);
+                    const float x =
+                        column == 0 ? r.x
+                                    : (column == 1 ? r.x + (r.width - line.width) * 0.5f : r.x + r.width - line.width);
                     list_.AddText(&font, pixels, ImVec2(std::round(x), std::round(y)), colour, line.begin, line.end);
                 }
             }
@@ -364,8 +370,10 @@ private:
 
     // Both measure a line's height the same way (ascender to descender), so the picture takes
     // the place the atlas's glyphs would.
-    bool DrawPicturedLine(const Line& line, float pixels, bool bold, const Rect& r, int column, float top, ImU32 colour) {
-        const auto picture = pictures_.Get(std::string(line.begin, line.end), static_cast<int>(std::lround(pixels)), bold);
+    bool DrawPicturedLine(const Line& line, float pixels, bool bold, const Rect& r, int column, float top,
+                          ImU32 colour) {
+        const auto picture =
+            pictures_.Get(std::string(line.begin, line.end), static_cast<int>(std::lround(pixels)), bold);
         const unsigned int name = textures_.Get(picture);
         if (!name) return false;
         const float pad = static_cast<float>(TextPicture::kPadding);
@@ -387,7 +395,8 @@ private:
         list_.AddRectFilled(P(r.x, cy + half), P(x, cy - half), Packed(Tinted(kAccent, tint)));
         const float radius = std::max(4.0f, r.height * 0.7f);
         list_.AddCircleFilled(P(x, cy), radius, Packed(Tinted(kHandle, tint)));
-        list_.AddCircle(P(x, cy), radius, Packed(Tinted({0.1f, 0.1f, 0.1f, 0.8f}, tint)), 0, std::max(1.0f, radius * 0.12f));
+        list_.AddCircle(P(x, cy), radius, Packed(Tinted({0.1f, 0.1f, 0.1f, 0.8f}, tint)), 0,
+                        std::max(1.0f, radius * 0.12f));
         ++elements_;
     }
 
@@ -404,7 +413,8 @@ private:
             const std::array<ImVec2, 3> tick{ImVec2(min.x + side * 0.22f, min.y + side * 0.52f),
                                              ImVec2(min.x + side * 0.43f, min.y + side * 0.72f),
                                              ImVec2(min.x + side * 0.80f, min.y + side * 0.28f)};
-            list_.AddPolyline(tick.data(), static_cast<int>(tick.size()), Packed(Tinted(kAccent, tint)), 0, std::max(1.5f, side * 0.14f));
+            list_.AddPolyline(tick.data(), static_cast<int>(tick.size()), Packed(Tinted(kAccent, tint)), 0,
+                              std::max(1.5f, side * 0.14f));
         }
         ++elements_;
     }
@@ -418,10 +428,12 @@ private:
         const std::string& s = field.GetText();
         const ImU32 colour = Packed(Tinted(Color::White(), tint));
         const float y = height_ - (r.y + r.height) + (r.height - pixels) * 0.5f;
-        list_.AddText(font, pixels, ImVec2(std::round(r.x + pad), std::round(y)), colour, s.data(), s.data() + s.size());
+        list_.AddText(font, pixels, ImVec2(std::round(r.x + pad), std::round(y)), colour, s.data(),
+                      s.data() + s.size());
         // The caret blinks twice a second while the field has the keyboard.
         if (field.IsFocused() && std::fmod(time_, 1.0) < 0.5) {
-            const float x = r.x + pad + font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x + 1.0f;
+            const float x =
+                r.x + pad + font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x + 1.0f;
             list_.AddLine(ImVec2(x, y), ImVec2(x, y + pixels), colour, std::max(1.0f, pixels * 0.08f));
         }
         ++elements_;
@@ -451,7 +463,8 @@ std::vector<Canvas*> CanvasesOf(const Scene& scene) {
         const auto& children = o->GetTransform().Children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
     }
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
@@ -502,7 +515,9 @@ void UiDrawer::Draw(Scene& scene, int framebufferWidth, int framebufferHeight, f
     // laid out for, and drawn again shifted into the right.
     const bool halves = scene.SideBySide();
     const int paintedWidth = halves ? std::max(1, framebufferWidth / 2) : framebufferWidth;
-    if (halves) list.PushClipRect(ImVec2(0.0f, 0.0f), ImVec2(static_cast<float>(paintedWidth), static_cast<float>(framebufferHeight)));
+    if (halves)
+        list.PushClipRect(ImVec2(0.0f, 0.0f),
+                          ImVec2(static_cast<float>(paintedWidth), static_cast<float>(framebufferHeight)));
     Painter painter(list, static_cast<float>(framebufferHeight), fonts_, textures_, pictures_, time_);
     // Displays in the world first, farthest first, so that the screen's own stay on top.
     if (const Camera* camera = Camera::Main(scene)) {
@@ -514,7 +529,8 @@ void UiDrawer::Draw(Scene& scene, int framebufferWidth, int framebufferHeight, f
             const float depth = view.Depth(canvas->GetTransform().GetPosition());
             if (depth > view.nearPlane) worldCanvases_.emplace_back(depth, canvas);
         }
-        std::sort(worldCanvases_.begin(), worldCanvases_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::sort(worldCanvases_.begin(), worldCanvases_.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
         for (const auto& [depth, canvas] : worldCanvases_) painter.WalkWorld(canvas->GetGameObject(), view);
     }
     for (Canvas* canvas : CanvasesOf(scene)) {

@@ -37,7 +37,8 @@ bool UiFonts::Load(std::string& error) {
     regularBytes_ = ReadFile(TextPicture::FontFile(false));
     boldBytes_ = ReadFile(TextPicture::FontFile(true));
     if (regularBytes_.empty() || boldBytes_.empty()) {
-        error = "cannot read the fonts " + TextPicture::FontFile(false).string() + " and " + TextPicture::FontFile(true).string();
+        error = "cannot read the fonts " + TextPicture::FontFile(false).string() + " and " +
+                TextPicture::FontFile(true).string();
         regular_ = bold_ = {atlas.AddFontDefault()};
         return false;
     }
