@@ -1,21 +1,31 @@
-# `make run` opens the game, `make test` runs every test. Both install what is missing first.
+# `make run` opens the game, `make test` runs every test. Both install what is missing first: `make
+# run` only what the game and the room server need, `make test` the test tools as well.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build run test sanitize tidy format format-check bench fuzz clean
+.PHONY: all setup setup-run build build-run run test sanitize tidy format format-check bench fuzz clean
 
 all: build
 
 setup:
-	@scripts/setup
+	@scripts/setup test
+setup-run:
+	@scripts/setup run
 
-$(BUILD)/build.ninja:
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A build folder first configured by `make run` holds the game and the server alone; the test
+# targets turn it on for the tests, benchmarks and fuzz targets, and `make run` then still builds
+# only the two programs.
+build-run: setup-run
+	@[ -f $(BUILD)/build.ninja ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADRIFT_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target quadrift quadrift-server
 
-build: setup $(BUILD)/build.ninja
+build: setup
+	@grep -qs '^QUADRIFT_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt && [ -f $(BUILD)/build.ninja ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADRIFT_TESTS=ON >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: build-run
 	$(BUILD)/quadrift $(ARGS)
 
 # The fuzz targets are built before the tests start, rather than by their first test, so that no
@@ -29,7 +39,7 @@ test: build
 SANITIZE_BUILD ?= build-sanitize
 sanitize: setup
 	@[ -f $(SANITIZE_BUILD)/build.ninja ] || \
-	  cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADRIFT_SANITIZE=ON >/dev/null
+	  cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADRIFT_TESTS=ON -DQUADRIFT_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -38,7 +48,7 @@ sanitize: setup
 TIDY_BUILD ?= build-tidy
 tidy: setup
 	@[ -f $(TIDY_BUILD)/build.ninja ] || \
-	  cmake -S . -B $(TIDY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADRIFT_LTO=OFF >/dev/null
+	  cmake -S . -B $(TIDY_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUADRIFT_TESTS=ON -DQUADRIFT_LTO=OFF >/dev/null
 	run-clang-tidy -p $(TIDY_BUILD) -j $(JOBS) -quiet '$(CURDIR)/(src|apps|tests|bench|fuzz)/' >$(TIDY_BUILD)/tidy.log 2>&1 || \
 	  { grep -A3 -E 'error:' $(TIDY_BUILD)/tidy.log; exit 1; }
 

@@ -59,7 +59,7 @@ void JoinAmong(benchmark::State& state, bool redis) {
     if (redis) {
         server = std::make_unique<qd::testing::RedisProcess>();
         if (access("/usr/bin/redis-server", X_OK) != 0 || !server->Start()) {
-            state.SkipWithError("redis-server is not installed (scripts/setup brings it)");
+            state.SkipWithError("redis-server is not installed (scripts/setup test brings it)");
             return;
         }
         directory = std::make_unique<qd::RedisDirectory>(

@@ -163,7 +163,7 @@ class HostileDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
         if (access("/usr/bin/redis-server", X_OK) != 0)
-            GTEST_SKIP() << "redis-server is not installed (scripts/setup brings it)";
+            GTEST_SKIP() << "redis-server is not installed (scripts/setup test brings it)";
         ASSERT_TRUE(redis.Start());
         ASSERT_TRUE(server.Start({"--regions", "eu", "--directory", redis.Url()}));
     }

@@ -17,7 +17,7 @@ class SharedDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
         if (access("/usr/bin/redis-server", X_OK) != 0)
-            GTEST_SKIP() << "redis-server is not installed (scripts/setup brings it)";
+            GTEST_SKIP() << "redis-server is not installed (scripts/setup test brings it)";
         ASSERT_TRUE(redis.Start()) << "redis-server would not start";
         ASSERT_TRUE(a.Start({"--regions", "eu", "--directory", redis.Url()}));
         ASSERT_TRUE(b.Start({"--regions", "eu", "--directory", redis.Url()}));
