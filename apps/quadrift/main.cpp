@@ -195,6 +195,17 @@ int RunWindow(qd::App& app, const Options& options) {
     config.vsync = options.screenshot.empty();
     std::string error;
     std::unique_ptr<qd::Window> window = qd::Window::Open(config, error);
+    if (!window && error == qd::Window::kNoDisplay) {
+        // The headless runner draws nothing, so it is no way to a screenshot: only a virtual X
+        // server is.
+        const char* ways = options.screenshot.empty()
+                               ? "set DISPLAY, run it under a virtual X server with xvfb-run (package xvfb), or fly "
+                                 "without a window with --headless"
+                               : "a screenshot needs a window: set DISPLAY, or run it under a virtual X server with "
+                                 "xvfb-run (package xvfb)";
+        std::fprintf(stderr, "quadrift: %s (%s)\n", error.c_str(), ways);
+        return 1;
+    }
     if (!window) {
         std::fprintf(stderr, "quadrift: %s\n", error.c_str());
         return 1;

@@ -187,10 +187,29 @@ TEST_F(Runner, BadOptionsAndFilesGiveOneLineAndExitCodeTwo) {
     }
 }
 
+// Without a display the game says so instead of running unseen, and names only ways that work
+// for what was asked: the headless runner flies but draws nothing, so it takes no --screenshot.
 TEST_F(Runner, WithoutADisplayTheWindowSaysSoInsteadOfRunningUnseen) {
-    const RunResult run = Quadrift(Profile(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(run.out, "quadrift: cannot open a window: no display (set DISPLAY, or run with --headless)\n");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"",
+         "quadrift: cannot open a window: no display (set DISPLAY, run it under a virtual X server with "
+         "xvfb-run (package xvfb), or fly without a window with --headless)\n"},
+        {"--screenshot " + (dir / "shot.png").string() + " --seconds 1",
+         "quadrift: cannot open a window: no display (a screenshot needs a window: set DISPLAY, or run it under "
+         "a virtual X server with xvfb-run (package xvfb))\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run =
+            Quadrift(c.arguments + " " + Profile(), "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+        EXPECT_EQ(run.code, 1) << c.arguments;
+        EXPECT_EQ(run.out, c.message) << c.arguments;
+    }
+    const RunResult both = Quadrift("--headless --screenshot " + (dir / "shot.png").string() + " " + Profile());
+    EXPECT_EQ(both.code, 2) << both.out;
 }
 
 TEST_F(Runner, ListMapsAndRunFieldByDefault) {

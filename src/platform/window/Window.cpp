@@ -9,7 +9,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if (!(x11 && *x11) && !(wayland && *wayland) && !(chosen && *chosen)) {
-        error = "cannot open a window: no display (set DISPLAY, or run with --headless)";
+        error = kNoDisplay;
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -22,7 +22,7 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        error = "cannot open a window: no display (set DISPLAY, or run with --headless)";
+        error = kNoDisplay;
         return nullptr;
     }
     std::unique_ptr<Window> window(new Window());

@@ -15,7 +15,9 @@ namespace qd {
 // reports a change.
 class Window {
 public:
-    // Null, with the reason in `error`, when there is no display or no such context.
+    // Null, with the reason in `error`, when there is no display or no such context. With no
+    // display at all the reason is kNoDisplay, so that a program can say what works without one.
+    static constexpr const char* kNoDisplay = "cannot open a window: no display";
     static std::unique_ptr<Window> Open(const WindowConfig& config, std::string& error);
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
