@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -210,6 +212,42 @@ TEST_F(Runner, WithoutADisplayTheWindowSaysSoInsteadOfRunningUnseen) {
     }
     const RunResult both = Quadrift("--headless --screenshot " + (dir / "shot.png").string() + " " + Profile());
     EXPECT_EQ(both.code, 2) << both.out;
+}
+
+// The README's synopsis is the command line's contract: it names every option and subcommand
+// that --help lists, and none that --help does not.
+TEST(CommandLine, HelpAndTheReadmeSynopsisListTheSameOptions) {
+    const RunResult help = Quadrift("--help");
+    ASSERT_EQ(help.code, 0) << help.out;
+    std::set<std::string> helped;
+    const std::regex option(R"(^  (?:-[a-z],)?(--[a-z][a-z-]*))");
+    const std::regex subcommand(R"(^  ([a-z]+) )");
+    std::istringstream lines(help.out);
+    bool inSubcommands = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Subcommands:", 0) == 0) inSubcommands = true;
+        std::smatch m;
+        if (std::regex_search(line, m, inSubcommands ? subcommand : option) && m[1] != "--help") helped.insert(m[1]);
+    }
+
+    std::ifstream file(std::string(QD_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(file) << "README.md";
+    const std::string readme((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string heading = "## Options\n\n```\n";
+    const std::size_t begin = readme.find(heading);
+    ASSERT_NE(begin, std::string::npos) << "no synopsis under the README's Options";
+    const std::size_t end = readme.find("```", begin + heading.size());
+    ASSERT_NE(end, std::string::npos);
+    const std::string synopsis = readme.substr(begin + heading.size(), end - begin - heading.size());
+    std::set<std::string> documented;
+    const std::regex word(R"(--[a-z][a-z-]*|^build/quadrift ([a-z]+))", std::regex::multiline);
+    for (auto it = std::sregex_iterator(synopsis.begin(), synopsis.end(), word); it != std::sregex_iterator(); ++it) {
+        documented.insert((*it)[1].matched ? (*it)[1].str() : (*it)[0].str());
+    }
+
+    EXPECT_GT(helped.size(), 20u) << help.out;
+    for (const std::string& name : helped) EXPECT_TRUE(documented.count(name)) << name << " is missing from the README";
+    for (const std::string& name : documented) EXPECT_TRUE(helped.count(name)) << name << " is not in --help";
 }
 
 TEST_F(Runner, ListMapsAndRunFieldByDefault) {
