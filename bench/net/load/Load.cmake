@@ -22,4 +22,4 @@ target_include_directories(test_bench_net_load PRIVATE ${CMAKE_SOURCE_DIR}/tests
 set_target_properties(test_bench_net_load PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
 # The program's own tests start it, and it starts the server.
 add_dependencies(test_bench_net_load quadrift-load quadrift-server)
-gtest_discover_tests(test_bench_net_load DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+gtest_discover_tests(test_bench_net_load DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
