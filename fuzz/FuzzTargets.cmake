@@ -12,7 +12,17 @@ if(QD_CLANGXX AND NOT QUADRIFT_SANITIZE)
     set(QD_FUZZ_WERROR OFF)
   endif()
   set(QD_FUZZ_BUILD_COMMAND ${CMAKE_SOURCE_DIR}/fuzz/build_targets.sh ${CMAKE_COMMAND} ${QD_CLANGXX} ${QD_FUZZ_BUILD} ${QD_FUZZ_WERROR})
-  add_custom_target(fuzz_targets COMMAND ${QD_FUZZ_BUILD_COMMAND} COMMENT "Fuzz targets (clang, libFuzzer)" USES_TERMINAL)
+  # The sub-build reads the game's sources and content and the fuzz folder: while none of them
+  # changes, fuzz_targets is up to date and make test prints no line for it. The test fuzz_build
+  # asks the sub-build itself every time, so a change outside these still reaches the tests.
+  file(GLOB_RECURSE QD_FUZZ_INPUTS CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/src/* ${CMAKE_SOURCE_DIR}/fuzz/* ${CMAKE_SOURCE_DIR}/content/*)
+  add_custom_command(OUTPUT ${QD_FUZZ_BUILD}/targets.stamp
+    COMMAND ${QD_FUZZ_BUILD_COMMAND}
+    COMMAND ${CMAKE_COMMAND} -E touch ${QD_FUZZ_BUILD}/targets.stamp
+    DEPENDS ${QD_FUZZ_INPUTS}
+    COMMENT "Fuzz targets (clang, libFuzzer)" USES_TERMINAL)
+  add_custom_target(fuzz_targets DEPENDS ${QD_FUZZ_BUILD}/targets.stamp)
   # Up to date after make test's build, it is a quick look then; on its own it compiles the game
   # once more, on a slow machine for many minutes.
   add_test(NAME fuzz_build COMMAND ${QD_FUZZ_BUILD_COMMAND})
