@@ -115,3 +115,26 @@ TEST(TextPicture, NothingToDrawGivesAnEmptyPictureAndABadHeightNone) {
     ASSERT_TRUE(broken);
     EXPECT_GT(InkCount(*broken), 0);
 }
+
+// A label in the world grows with the camera's nearness: however large it is asked for, its
+// picture stays within the largest one, and a long line shrinks to fit the width.
+TEST(TextPicture, AnyAskedSizeGivesAPictureWithinTheLargest) {
+    struct Case {
+        std::string text;
+        int pixelHeight;
+    };
+    const std::string longLine(400, 'W');
+    for (const Case& c : {Case{"Pilot", 100}, Case{"Pilot", 5000}, Case{"Pilot", 1 << 30}, Case{longLine, 300},
+                          Case{"A\nB\nC\nD\nE\nF", 4000}}) {
+        const auto picture = TextPicture::Render(c.text, c.pixelHeight, Color::White(), true);
+        ASSERT_TRUE(picture) << c.text.substr(0, 10) << " at " << c.pixelHeight;
+        EXPECT_LE(picture->Width(), TextPicture::kLargestWidth) << c.text.substr(0, 10) << " at " << c.pixelHeight;
+        EXPECT_LE(picture->Height(), TextPicture::kLargestHeight) << c.text.substr(0, 10) << " at " << c.pixelHeight;
+        EXPECT_LE(picture->Height(), TextPicture::kLargestLineHeight * 6 + 2 * TextPicture::kPadding);
+        EXPECT_GT(InkCount(*picture), 50) << "still the writing, only smaller";
+    }
+    // Up to the bound, the asked height.
+    const auto bounded = TextPicture::Render("Pilot", TextPicture::kLargestLineHeight, Color::White(), true);
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->Height(), TextPicture::kLargestLineHeight + 2 * TextPicture::kPadding);
+}
