@@ -13,6 +13,8 @@ constexpr std::string_view kGhostTag = "Ghost drone";
 constexpr float kHitHealth = 0.5f;
 // The look before counts for this much of a target's velocity, the new one for the rest.
 constexpr float kVelocityMemory = 0.4f;
+// Degrees beyond a grounded gun's reach that the bot keeps clear of: it cannot stop at once.
+constexpr float kPadGunMargin = 25.0f;
 
 }  // namespace
 
@@ -21,6 +23,7 @@ void BotTargeting::Forget() {
     velocity_ = {};
     lastHealth_ = -1.0f;
     threat_ = {};
+    padGun_ = nullptr;
     nearestDistance_ = 1.0e9f;
 }
 
@@ -32,6 +35,7 @@ void BotTargeting::Look(Scene& scene, const GameObject& own, const BotBattleView
     }
     const Vector3 me = own.GetTransform().GetPosition();
     threat_ = {};
+    padGun_ = nullptr;
     const float health = view.Health(own);
     const bool hit = lastHealth_ >= 0.0f && health < lastHealth_ - kHitHealth;
     lastHealth_ = health;
@@ -52,11 +56,16 @@ void BotTargeting::Look(Scene& scene, const GameObject& own, const BotBattleView
                 nearest_ = at;
             }
             if (view.Health(ghost) <= 0.0f || !view.IsEnemy(ghost, own)) continue;
-            if (&ghost == current) currentDistance = distance;
-            if (distance < nearestEnemyDistance) {
+            // A pilot still on the pad is no one to fight yet, but its gun may already reach.
+            const bool grounded = view.OnPad(ghost);
+            if (&ghost == current && !grounded) currentDistance = distance;
+            if (!grounded && distance < nearestEnemyDistance) {
                 nearestEnemyDistance = distance;
                 nearestEnemy = &ghost;
             }
+            if (grounded && !padGun_ && distance <= view.GunRange(ghost) &&
+                Vector3::Angle(ghost.GetTransform().GetForward(), me - at) < view.GunReach(ghost) + kPadGunMargin)
+                padGun_ = ghost;
             // A gun pointed at the bot from within its reach.
             if (!threat_.present && distance <= view.GunRange(ghost)) {
                 const float off = Vector3::Angle(ghost.GetTransform().GetForward(), me - at);

@@ -11,7 +11,8 @@ class Scene;
 
 // The bot's looks at the battle, one every reaction time: which enemy to fight and how it moves,
 // and whether the bot is being shot at or aimed at. Enemies are the remote copies under
-// "Ghost drones" tagged "Ghost drone" that are shown, alive, and on the other side.
+// "Ghost drones" tagged "Ghost drone" that are shown, alive, and on the other side; only those off
+// their pads are fought.
 class BotTargeting {
 public:
     // An enemy's nose this close (degrees) to the bot, within its gun's reach, is a gun on it;
@@ -38,6 +39,9 @@ public:
     Vector3 TargetVelocity() const { return velocity_; }
     // The threat found at the last look: a hit taken since the look before, or a gun on the bot.
     const Threat& GetThreat() const { return threat_; }
+    // A pilot still on the pad whose gun reaches the bot, which the bot may not answer and so
+    // keeps out of; null when there is none.
+    const GameObject* PadGun() const { return padGun_.Get(); }
     // The nearest other drone of either side and its distance, as last seen.
     Vector3 NearestDrone() const { return nearest_; }
     float NearestDistance() const { return nearestDistance_; }
@@ -51,6 +55,7 @@ private:
     double seenTime_ = 0.0;
     float lastHealth_ = -1.0f;
     Threat threat_;
+    Ref<GameObject> padGun_;
     Vector3 nearest_;
     float nearestDistance_ = 1.0e9f;
 };
