@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/TextPicture.h"
+#include "platform/ui/draw/LabelPictures.h"
 
 using namespace qd;
 
@@ -137,4 +138,18 @@ TEST(TextPicture, AnyAskedSizeGivesAPictureWithinTheLargest) {
     const auto bounded = TextPicture::Render("Pilot", TextPicture::kLargestLineHeight, Color::White(), true);
     ASSERT_TRUE(bounded);
     EXPECT_EQ(bounded->Height(), TextPicture::kLargestLineHeight + 2 * TextPicture::kPadding);
+}
+
+// A label that grows frame by frame past the largest picture keeps one picture, not one a size.
+TEST(LabelPictures, SizesBeyondTheLargestShareOnePicture) {
+    LabelPictures pictures;
+    const auto first = pictures.Get("Kestrel", TextPicture::kLargestLineHeight + 1, true);
+    ASSERT_TRUE(first);
+    for (int pixels = TextPicture::kLargestLineHeight; pixels < 20000; pixels += 97) {
+        EXPECT_LE(pictures.Get("Kestrel", pixels, true)->Height(),
+                  TextPicture::kLargestLineHeight + 2 * TextPicture::kPadding);
+        pictures.EndFrame();
+    }
+    EXPECT_EQ(pictures.Get("Kestrel", 1 << 30, true), first);
+    EXPECT_EQ(pictures.Size(), 1u);
 }

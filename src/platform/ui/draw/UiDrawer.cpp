@@ -372,8 +372,9 @@ private:
     // the place the atlas's glyphs would.
     bool DrawPicturedLine(const Line& line, float pixels, bool bold, const Rect& r, int column, float top,
                           ImU32 colour) {
-        const auto picture =
-            pictures_.Get(std::string(line.begin, line.end), static_cast<int>(std::lround(pixels)), bold);
+        const auto picture = pictures_.Get(
+            std::string(line.begin, line.end),
+            static_cast<int>(std::lround(std::min(pixels, float{TextPicture::kLargestLineHeight}))), bold);
         const unsigned int name = textures_.Get(picture);
         if (!name) return false;
         // A picture drawn smaller than asked (a label too large for one) is stretched to the size.
