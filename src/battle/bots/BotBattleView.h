@@ -28,8 +28,8 @@ public:
     virtual float Health(const GameObject& drone) const;
     // Whether the remote copy `ghost` is firing (its owner's firing flag, as streamed).
     virtual bool Firing(const GameObject& ghost) const;
-    // Whether `drone` sits on one of the scene's launch pads: a pilot not yet off the ground,
-    // whom a fair bot neither hunts nor fires at.
+    // Whether `drone` sits on one of the scene's launch pads. One there that has not flown yet
+    // is a pilot who has not started, whom a fair bot neither hunts nor fires at.
     virtual bool OnPad(const GameObject& drone) const;
     // What the fire control of the bot's own drone `own` would fire at now: the enemy its gun
     // turns to (null for none) and whether the gun points close enough to fire.

@@ -120,7 +120,6 @@ void BotPilot::Fly(Scene& scene) {
     }
 
     const double now = scene.GetApp().GetTime().TimeSinceStart();
-    ControlFire(*own, now);
     const Vector3 position = own->GetTransform().GetPosition();
     const Vector3 velocity = body->GetVelocity();
     if (now >= nextLook_) {
@@ -131,6 +130,8 @@ void BotPilot::Fly(Scene& scene) {
         if (threat.present && now >= dodgeAgain_ && random_.Value() < skill_.dodgeChance)
             Dodge(position, threat.from, now);
     }
+    // After the look: on the first frame of a fight the last look is from before it.
+    ControlFire(*own, now);
 
     const float floor = surroundings_.FloorBelow(*own, position);
     const bool floorSeen = floor > BotSurroundings::kNoFloor;
@@ -181,7 +182,7 @@ void BotPilot::Fly(Scene& scene) {
 
 void BotPilot::ControlFire(GameObject& own, double now) {
     const BotBattleView::GunSight sight = view_->SightOf(own);
-    const bool grounded = sight.target && view_->OnPad(*sight.target);
+    const bool grounded = sight.target && targeting_.StillOnPad(*sight.target);
     const bool firing = sight.onTarget && !grounded;
     if (!firing || now < restUntil_) {
         firingSince_ = -1.0;

@@ -1,5 +1,7 @@
 #include "battle/bots/BotTargeting.h"
 
+#include <algorithm>
+
 #include "battle/bots/BotBattleView.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -16,6 +18,10 @@ constexpr float kVelocityMemory = 0.4f;
 // Degrees beyond a grounded gun's reach that the bot keeps clear of: it cannot stop at once.
 constexpr float kPadGunMargin = 25.0f;
 
+bool Holds(const std::vector<Ref<GameObject>>& list, const GameObject& ghost) {
+    return std::any_of(list.begin(), list.end(), [&](const Ref<GameObject>& g) { return g.Get() == &ghost; });
+}
+
 }  // namespace
 
 void BotTargeting::Forget() {
@@ -24,8 +30,12 @@ void BotTargeting::Forget() {
     lastHealth_ = -1.0f;
     threat_ = {};
     padGun_ = nullptr;
+    flown_.clear();
+    waiting_.clear();
     nearestDistance_ = 1.0e9f;
 }
+
+bool BotTargeting::StillOnPad(const GameObject& ghost) const { return Holds(waiting_, ghost); }
 
 void BotTargeting::Look(Scene& scene, const GameObject& own, const BotBattleView& view, double now) {
     if (scene_ != &scene || !ghosts_) {
@@ -36,6 +46,8 @@ void BotTargeting::Look(Scene& scene, const GameObject& own, const BotBattleView
     const Vector3 me = own.GetTransform().GetPosition();
     threat_ = {};
     padGun_ = nullptr;
+    waiting_.clear();
+    std::erase_if(flown_, [](const Ref<GameObject>& ghost) { return !ghost; });
     const float health = view.Health(own);
     const bool hit = lastHealth_ >= 0.0f && health < lastHealth_ - kHitHealth;
     lastHealth_ = health;
@@ -55,9 +67,13 @@ void BotTargeting::Look(Scene& scene, const GameObject& own, const BotBattleView
                 nearestDistance_ = distance;
                 nearest_ = at;
             }
+            // A pilot still on the pad is no one to fight yet, but its gun may already reach. One
+            // that has flown and sits on a pad again is fair game: a pad is no shelter.
+            const bool onPad = view.OnPad(ghost);
+            if (!onPad && !Holds(flown_, ghost)) flown_.emplace_back(ghost);
+            const bool grounded = onPad && !Holds(flown_, ghost);
+            if (grounded) waiting_.emplace_back(ghost);
             if (view.Health(ghost) <= 0.0f || !view.IsEnemy(ghost, own)) continue;
-            // A pilot still on the pad is no one to fight yet, but its gun may already reach.
-            const bool grounded = view.OnPad(ghost);
             if (&ghost == current && !grounded) currentDistance = distance;
             if (!grounded && distance < nearestEnemyDistance) {
                 nearestEnemyDistance = distance;
