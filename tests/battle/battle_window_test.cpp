@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -202,6 +203,60 @@ TEST_F(BattleWindow, TheCountdownTheOtherPilotsTheSpectatorsViewAndTheResult) {
               0.05f)
         << "the word, in red";
     EXPECT_GT(Share(*result, {460, 212, 360, 40}, Light), 0.03f) << "Closing in";
+}
+
+// A neighbour two metres in front: its display is as large as the rule makes it, and it stays
+// in the world, under the instruments and the battle display.
+TEST_F(BattleWindow, ADisplayRightInFrontStaysUnderTheInstruments) {
+    net.Frames(2);
+    const char* names[] = {"Osprey", "Kestrel", "Merlin", "Harrier"};
+    for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(JoinBattle(net, net.players[i], names[i]));
+    ASSERT_TRUE(net.FramesUntil([&] { return Fighting(me()); }, 10));
+    Fly(me(), Pilot::Hover);
+    for (auto& p : net.players) HoldFire(p);
+    net.Seconds(2);
+    GameObject* enemy = nullptr;
+    for (Transform* child : me().scene().Find("Ghost drones")->GetTransform().Children())
+        if (child->GetGameObject().GetComponent<NetworkView>()->OwnerActor() == 2) enemy = &child->GetGameObject();
+    ASSERT_TRUE(enemy);
+    FloatingPlayerUI& display = *enemy->GetComponent<DroneNetwork>()->floatingPlayerUI;
+    const WorldRect& bar = *display.HealthBar->GetComponent<WorldRect>();
+    // The other team's pilot is moved two metres ahead of the player's camera, low enough that
+    // its health bar lies where the player's own is drawn.
+    constexpr float kNear = 2.0f;
+    const float scale = std::max(display.minSize, kNear / display.focusDistance);
+    const float barAbove = (bar.WorldPoint(0.5f, 0.5f).y - enemy->GetTransform().GetPosition().y) * scale /
+                           display.GetTransform().GetLocalScale().x;
+    const Camera& camera = *Camera::Main(me().scene());
+    const Transform& eye = camera.GetTransform();
+    const float focal = 360.0f / std::tan(camera.fieldOfView * 3.14159265f / 360.0f);
+    // Along the camera's own axes: the on-board camera looks a little up.
+    const Vector3 spot = eye.GetPosition() + eye.GetForward() * kNear -
+                         eye.GetUp() * ((360.0f - 171.0f) * kNear / focal) - Vector3{0.0f, barAbove, 0.0f};
+    Game& other = net.players[1].game();
+    const Vector3 pad = other.DroneLaunchingPads[static_cast<std::size_t>(net.players[1].flow().PlayerId())]
+                            ->GetTransform()
+                            .GetPosition();
+    Fly(net.players[1], Pilot::Hover, spot - pad - Vector3{0.0f, 3.0f, 0.0f});
+    net.Seconds(3);
+
+    const auto shot = Shot("close_neighbour.png");
+    ASSERT_TRUE(shot);
+    EXPECT_NEAR(Vector3::Distance(eye.GetPosition(), enemy->GetTransform().GetPosition()), kNear, 0.6f);
+    const float distance = Vector3::Distance(eye.GetPosition(), display.GetTransform().GetPosition());
+    EXPECT_NEAR(display.GetTransform().GetLocalScale().x, std::max(display.minSize, distance / display.focusDistance),
+                0.02f)
+        << "the rule's scale";
+    const Vector2 left = OnScreen(bar.WorldPoint(0.0f, 0.5f));
+    const Vector2 right = OnScreen(bar.WorldPoint(1.0f, 0.5f));
+    ASSERT_NEAR(left.y, 171.0f, 12.0f) << "the enemy's bar behind the own one";
+    ASSERT_LT(left.x, 700.0f);
+    ASSERT_GT(right.x, 600.0f);
+    // The instruments and the battle display stay readable over it.
+    EXPECT_GT(Share(*shot, {562, 165, 266, 12}, Green), 0.9f) << "the own health bar, over the enemy's";
+    EXPECT_EQ(Share(*shot, {562, 165, 266, 12}, Red), 0.0f);
+    EXPECT_GT(Share(*shot, {420, 575, 200, 34}, Blue), 0.05f);
+    EXPECT_GT(Share(*shot, {660, 575, 200, 34}, Red), 0.05f);
 }
 
 }  // namespace

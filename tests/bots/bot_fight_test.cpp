@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "battle/DroneNetwork.h"
@@ -132,6 +133,29 @@ TEST_F(BotFight, BreaksAwayWhenHit) {
         dodged += dodging;
     }
     EXPECT_GE(dodged, 3) << "a sharp pilot breaks away from nearly every hit";
+}
+
+TEST_F(BotFight, LeavesAPilotOnItsPadAloneUntilItHasFlown) {
+    Start();
+    std::optional<Vector3> beside;
+    for (const Ref<GameObject>& p : game().DroneLaunchingPads)
+        if (Vector3::Distance(p->GetTransform().GetPosition(), pad) > 3.0f) {
+            beside = p->GetTransform().GetPosition();
+            break;
+        }
+    ASSERT_TRUE(beside) << "a pad other than the bot's own";
+    const Vector3 at = *beside;
+    GameObject& enemy = Ghost("Enemy", at + Vector3{0, 0.1f, 0});
+    Seconds(8);
+    EXPECT_EQ(bot->Pilot().Target(), nullptr) << "not fought on its pad";
+    EXPECT_NE(bot->Pilot().GetIntent(), BotPilot::Intent::Engaging);
+    // Up off the pad it is fought; back on a pad, still.
+    enemy.GetTransform().SetPosition(at + Vector3{0, 6, 0});
+    Seconds(1);
+    EXPECT_EQ(bot->Pilot().Target(), &enemy);
+    enemy.GetTransform().SetPosition(at + Vector3{0, 0.1f, 0});
+    Seconds(1);
+    EXPECT_EQ(bot->Pilot().Target(), &enemy) << "a pad is no shelter";
 }
 
 }  // namespace

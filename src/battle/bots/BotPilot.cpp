@@ -85,6 +85,8 @@ void BotPilot::NewScene(Scene& scene) {
     dodgeUntil_ = -1.0;
     dodgeAgain_ = 0.0;
     avoidUntil_ = 0.0;
+    firingSince_ = -1.0;
+    restUntil_ = 0.0;
 }
 
 void BotPilot::Release(Scene& scene) {
@@ -128,6 +130,8 @@ void BotPilot::Fly(Scene& scene) {
         if (threat.present && now >= dodgeAgain_ && random_.Value() < skill_.dodgeChance)
             Dodge(position, threat.from, now);
     }
+    // After the look: on the first frame of a fight the last look is from before it.
+    ControlFire(*own, now);
 
     const float floor = surroundings_.FloorBelow(*own, position);
     const bool floorSeen = floor > BotSurroundings::kNoFloor;
@@ -155,6 +159,7 @@ void BotPilot::Fly(Scene& scene) {
     }
 
     level = KeepClearOfDrones(position, KeepInRange(*pilot, position, level));
+    level = LeavePadGun(position, level);
 
     level = Steer(*own, position, velocity, level, climb, now);
 
@@ -173,6 +178,21 @@ void BotPilot::Fly(Scene& scene) {
     const Vector4 commands = BotFlightControl::Commands(drone, goal);
     const DroneCommandInput* input = pilot->CommandInput();
     Hold(scene, input ? BotFlightControl::Sticks(input->AC, commands) : commands);
+}
+
+void BotPilot::ControlFire(GameObject& own, double now) {
+    const BotBattleView::GunSight sight = view_->SightOf(own);
+    const bool grounded = sight.target && targeting_.StillOnPad(*sight.target);
+    const bool firing = sight.onTarget && !grounded;
+    if (!firing || now < restUntil_) {
+        firingSince_ = -1.0;
+    } else if (firingSince_ < 0.0) {
+        firingSince_ = now;
+    } else if (now - firingSince_ >= skill_.burstSeconds) {
+        firingSince_ = -1.0;
+        restUntil_ = now + skill_.burstRest;
+    }
+    view_->HoldFire(own, grounded || now < restUntil_);
 }
 
 Vector3 BotPilot::Steer(const GameObject& own, Vector3 position, Vector3 velocity, Vector3 level, float& climb,
@@ -294,6 +314,19 @@ Vector3 BotPilot::KeepInRange(const PilotLink& pilot, Vector3 position, Vector3 
     // Ever more of the way back towards the centre as it nears the edge.
     const float pull = Numeric::Clamp01((share - kRangeMargin) / 0.1f);
     return Vector3::Lerp(velocity, back.Normalized() * skill_.topSpeed, pull);
+}
+
+Vector3 BotPilot::LeavePadGun(Vector3 position, Vector3 velocity) const {
+    const GameObject* gun = targeting_.PadGun();
+    if (!gun) return velocity;
+    // Aside and back from the way the grounded drone faces, the quickest way out of its turret's
+    // reach; whatever else it meant to do waits.
+    const Transform& t = gun->GetTransform();
+    const Vector3 facing = Level(t.GetForward()).Normalized();
+    Vector3 aside = Level(position - t.GetPosition());
+    aside -= facing * Vector3::Dot(aside, facing);
+    if (aside.SqrMagnitude() < 1e-4f) aside = Vector3::Cross(Vector3::Up(), facing) * circleSide_;
+    return (aside.Normalized() - facing * 0.7f).Normalized() * skill_.topSpeed;
 }
 
 Vector3 BotPilot::KeepClearOfDrones(Vector3 position, Vector3 velocity) const {

@@ -23,13 +23,16 @@ class Scene;
 // A bot's pilot: once before every frame it looks at the scene, decides where to fly and holds
 // the two on-screen sticks there with scripted fingers, the way a touch player's thumbs do. The
 // commands then take the player's road (virtual axes, input curve, command input, flight model),
-// so a bot can do nothing a player cannot. It fights only by flying: the drone's own fire
-// control picks a target and fires once one is within the gun's reach.
+// so a bot can do nothing a player cannot. It fights by flying: the drone's own fire control
+// picks a target and fires once one is within the gun's reach. The bot only keeps it from
+// firing, as a player's finger off the trigger would: at a pilot still on the launch pad, and
+// between bursts.
 //
 // It takes off straight up from its pad, keeps its height above the ground, roofs and water,
 // turns away from (or climbs over) what stands ahead, stays inside the flying range and clear of
-// other drones; it seeks the nearest enemy, keeps it at a distance within the gun's reach with
-// the nose on it (leading a moving one), circles it, and breaks away when hit or aimed at.
+// other drones; it seeks the nearest enemy off its pad, keeps it at a distance within the gun's
+// reach with the nose on it (leading a moving one), circles it, and breaks away when hit or aimed
+// at. It keeps out of the reach of a gun on a pad, which it may not answer.
 class BotPilot {
 public:
     enum class Intent {
@@ -83,7 +86,10 @@ private:
     void Dodge(Vector3 position, Vector3 from, double now);
     Vector3 KeepInRange(const PilotLink& pilot, Vector3 position, Vector3 velocity) const;
     Vector3 KeepClearOfDrones(Vector3 position, Vector3 velocity) const;
+    Vector3 LeavePadGun(Vector3 position, Vector3 velocity) const;
     void Hold(Scene& scene, Vector4 sticks);
+    // Lets the fire control fire, or holds it: never at a pilot on the pad, and in bursts.
+    void ControlFire(GameObject& own, double now);
 
     BotSkill skill_;
     Random random_;
@@ -107,6 +113,8 @@ private:
     double dodgeUntil_ = -1.0;
     double dodgeAgain_ = 0.0;
     Vector3 dodgeVelocity_;
+    double firingSince_ = -1.0;
+    double restUntil_ = 0.0;
     int avoidSide_ = 1;
     double avoidUntil_ = 0.0;
 };

@@ -4,7 +4,8 @@ namespace qd {
 
 // How well a bot pilot flies and fights, from a level of 1 (a beginner) to 3 (a sharp one). The
 // same pilot flies every level; the level only changes how quickly it sees, how far ahead it
-// aims, how readily it breaks away when shot at and how hard it presses in.
+// aims, how readily it breaks away when shot at, how hard it presses in and how long it keeps
+// firing. At every level it leaves alone a pilot still on the launch pad.
 struct BotSkill {
     static constexpr int kLowest = 1;
     static constexpr int kHighest = 3;
@@ -25,6 +26,11 @@ struct BotSkill {
     // Sideways speed while circling a target, m/s, and top speed when closing in.
     float circleSpeed = 3.0f;
     float topSpeed = 9.0f;
+    // The longest it keeps firing at once, and how long it then holds fire, seconds: the gun
+    // empties a full health bar in little more than a second, and nobody new to the game gets
+    // out of its way that quickly.
+    float burstSeconds = 1.0f;
+    float burstRest = 0.6f;
 
     // The skill of a level; levels outside 1 to 3 take the nearest.
     static BotSkill OfLevel(int level);

@@ -1,5 +1,7 @@
 #include "battle/bots/BotTargeting.h"
 
+#include <algorithm>
+
 #include "battle/bots/BotBattleView.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -13,6 +15,12 @@ constexpr std::string_view kGhostTag = "Ghost drone";
 constexpr float kHitHealth = 0.5f;
 // The look before counts for this much of a target's velocity, the new one for the rest.
 constexpr float kVelocityMemory = 0.4f;
+// Degrees beyond a grounded gun's reach that the bot keeps clear of: it cannot stop at once.
+constexpr float kPadGunMargin = 25.0f;
+
+bool Holds(const std::vector<Ref<GameObject>>& list, const GameObject& ghost) {
+    return std::any_of(list.begin(), list.end(), [&](const Ref<GameObject>& g) { return g.Get() == &ghost; });
+}
 
 }  // namespace
 
@@ -21,8 +29,13 @@ void BotTargeting::Forget() {
     velocity_ = {};
     lastHealth_ = -1.0f;
     threat_ = {};
+    padGun_ = nullptr;
+    flown_.clear();
+    waiting_.clear();
     nearestDistance_ = 1.0e9f;
 }
+
+bool BotTargeting::StillOnPad(const GameObject& ghost) const { return Holds(waiting_, ghost); }
 
 void BotTargeting::Look(Scene& scene, const GameObject& own, const BotBattleView& view, double now) {
     if (scene_ != &scene || !ghosts_) {
@@ -32,6 +45,9 @@ void BotTargeting::Look(Scene& scene, const GameObject& own, const BotBattleView
     }
     const Vector3 me = own.GetTransform().GetPosition();
     threat_ = {};
+    padGun_ = nullptr;
+    waiting_.clear();
+    std::erase_if(flown_, [](const Ref<GameObject>& ghost) { return !ghost; });
     const float health = view.Health(own);
     const bool hit = lastHealth_ >= 0.0f && health < lastHealth_ - kHitHealth;
     lastHealth_ = health;
@@ -51,12 +67,21 @@ void BotTargeting::Look(Scene& scene, const GameObject& own, const BotBattleView
                 nearestDistance_ = distance;
                 nearest_ = at;
             }
+            // A pilot still on the pad is no one to fight yet, but its gun may already reach. One
+            // that has flown and sits on a pad again is fair game: a pad is no shelter.
+            const bool onPad = view.OnPad(ghost);
+            if (!onPad && !Holds(flown_, ghost)) flown_.emplace_back(ghost);
+            const bool grounded = onPad && !Holds(flown_, ghost);
+            if (grounded) waiting_.emplace_back(ghost);
             if (view.Health(ghost) <= 0.0f || !view.IsEnemy(ghost, own)) continue;
-            if (&ghost == current) currentDistance = distance;
-            if (distance < nearestEnemyDistance) {
+            if (&ghost == current && !grounded) currentDistance = distance;
+            if (!grounded && distance < nearestEnemyDistance) {
                 nearestEnemyDistance = distance;
                 nearestEnemy = &ghost;
             }
+            if (grounded && !padGun_ && distance <= view.GunRange(ghost) &&
+                Vector3::Angle(ghost.GetTransform().GetForward(), me - at) < view.GunReach(ghost) + kPadGunMargin)
+                padGun_ = ghost;
             // A gun pointed at the bot from within its reach.
             if (!threat_.present && distance <= view.GunRange(ghost)) {
                 const float off = Vector3::Angle(ghost.GetTransform().GetForward(), me - at);

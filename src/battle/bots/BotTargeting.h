@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Ref.h"
 #include "platform/math/Vector3.h"
 
@@ -11,7 +13,8 @@ class Scene;
 
 // The bot's looks at the battle, one every reaction time: which enemy to fight and how it moves,
 // and whether the bot is being shot at or aimed at. Enemies are the remote copies under
-// "Ghost drones" tagged "Ghost drone" that are shown, alive, and on the other side.
+// "Ghost drones" tagged "Ghost drone" that are shown, alive, and on the other side; one on its
+// launch pad that has not flown yet is not fought.
 class BotTargeting {
 public:
     // An enemy's nose this close (degrees) to the bot, within its gun's reach, is a gun on it;
@@ -38,6 +41,11 @@ public:
     Vector3 TargetVelocity() const { return velocity_; }
     // The threat found at the last look: a hit taken since the look before, or a gun on the bot.
     const Threat& GetThreat() const { return threat_; }
+    // Whether the remote copy `ghost` sat on its launch pad at the last look, not yet flown.
+    bool StillOnPad(const GameObject& ghost) const;
+    // A pilot still on the pad whose gun reaches the bot, which the bot may not answer and so
+    // keeps out of; null when there is none.
+    const GameObject* PadGun() const { return padGun_.Get(); }
     // The nearest other drone of either side and its distance, as last seen.
     Vector3 NearestDrone() const { return nearest_; }
     float NearestDistance() const { return nearestDistance_; }
@@ -51,6 +59,10 @@ private:
     double seenTime_ = 0.0;
     float lastHealth_ = -1.0f;
     Threat threat_;
+    Ref<GameObject> padGun_;
+    // The copies seen off their pads this scene, and those on their pads not yet flown.
+    std::vector<Ref<GameObject>> flown_;
+    std::vector<Ref<GameObject>> waiting_;
     Vector3 nearest_;
     float nearestDistance_ = 1.0e9f;
 };

@@ -204,7 +204,18 @@ void Rasterise(const stbtt_fontinfo& info, const Layout& layout, Color color, Te
 std::shared_ptr<Texture> TextPicture::Render(const std::string& text, int pixelHeight, Color color, bool bold) {
     const Font* font = Fonts(bold);
     if (!font || pixelHeight <= 0) return nullptr;
-    auto layout = std::make_shared<const Layout>(Lay(font->info, text, pixelHeight));
+    int height = std::min(pixelHeight, kLargestLineHeight);
+    Layout laid = Lay(font->info, text, height);
+    // Smaller until it fits: the width and the height of the lines shrink with their height in
+    // pixels, though not quite in proportion (the padding, rounding), hence the loop.
+    while (height > 1 && (laid.width > kLargestWidth || laid.height > kLargestHeight)) {
+        const float share = std::min(static_cast<float>(kLargestWidth) / static_cast<float>(laid.width),
+                                     static_cast<float>(kLargestHeight) / static_cast<float>(laid.height));
+        height = std::clamp(static_cast<int>(static_cast<float>(height) * share), 1, height - 1);
+        laid = Lay(font->info, text, height);
+    }
+    if (laid.width > kLargestWidth || laid.height > kLargestHeight) return nullptr;
+    auto layout = std::make_shared<const Layout>(std::move(laid));
     // The glyphs are rasterised when the picture is first drawn or read; its size is known now.
     return std::make_shared<Texture>(layout->width, layout->height, [font, layout, color](Texture& picture) {
         Rasterise(font->info, *layout, color, picture);

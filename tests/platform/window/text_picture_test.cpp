@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/TextPicture.h"
+#include "platform/ui/draw/LabelPictures.h"
 
 using namespace qd;
 
@@ -114,4 +115,41 @@ TEST(TextPicture, NothingToDrawGivesAnEmptyPictureAndABadHeightNone) {
     const auto broken = TextPicture::Render("Ya\xC3", 30, Color::White(), false);
     ASSERT_TRUE(broken);
     EXPECT_GT(InkCount(*broken), 0);
+}
+
+// A label in the world grows with the camera's nearness: however large it is asked for, its
+// picture stays within the largest one, and a long line shrinks to fit the width.
+TEST(TextPicture, AnyAskedSizeGivesAPictureWithinTheLargest) {
+    struct Case {
+        std::string text;
+        int pixelHeight;
+    };
+    const std::string longLine(400, 'W');
+    for (const Case& c : {Case{"Pilot", 100}, Case{"Pilot", 5000}, Case{"Pilot", 1 << 30}, Case{longLine, 300},
+                          Case{"A\nB\nC\nD\nE\nF", 4000}}) {
+        const auto picture = TextPicture::Render(c.text, c.pixelHeight, Color::White(), true);
+        ASSERT_TRUE(picture) << c.text.substr(0, 10) << " at " << c.pixelHeight;
+        EXPECT_LE(picture->Width(), TextPicture::kLargestWidth) << c.text.substr(0, 10) << " at " << c.pixelHeight;
+        EXPECT_LE(picture->Height(), TextPicture::kLargestHeight) << c.text.substr(0, 10) << " at " << c.pixelHeight;
+        EXPECT_LE(picture->Height(), TextPicture::kLargestLineHeight * 6 + 2 * TextPicture::kPadding);
+        EXPECT_GT(InkCount(*picture), 50) << "still the writing, only smaller";
+    }
+    // Up to the bound, the asked height.
+    const auto bounded = TextPicture::Render("Pilot", TextPicture::kLargestLineHeight, Color::White(), true);
+    ASSERT_TRUE(bounded);
+    EXPECT_EQ(bounded->Height(), TextPicture::kLargestLineHeight + 2 * TextPicture::kPadding);
+}
+
+// A label that grows frame by frame past the largest picture keeps one picture, not one a size.
+TEST(LabelPictures, SizesBeyondTheLargestShareOnePicture) {
+    LabelPictures pictures;
+    const auto first = pictures.Get("Kestrel", TextPicture::kLargestLineHeight + 1, true);
+    ASSERT_TRUE(first);
+    for (int pixels = TextPicture::kLargestLineHeight; pixels < 20000; pixels += 97) {
+        EXPECT_LE(pictures.Get("Kestrel", pixels, true)->Height(),
+                  TextPicture::kLargestLineHeight + 2 * TextPicture::kPadding);
+        pictures.EndFrame();
+    }
+    EXPECT_EQ(pictures.Get("Kestrel", 1 << 30, true), first);
+    EXPECT_EQ(pictures.Size(), 1u);
 }

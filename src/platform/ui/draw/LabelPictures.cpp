@@ -1,5 +1,7 @@
 #include "platform/ui/draw/LabelPictures.h"
 
+#include <algorithm>
+
 #include "platform/math/Color.h"
 #include "platform/ui/TextPicture.h"
 #include "platform/ui/Texture.h"
@@ -15,6 +17,9 @@ constexpr std::uint64_t kKeepFrames = 60;
 }  // namespace
 
 std::shared_ptr<Texture> LabelPictures::Get(const std::string& line, int pixelHeight, bool bold) {
+    // Above the largest picture every size is the same picture: a label growing frame by frame
+    // must not leave one behind per size.
+    pixelHeight = std::min(pixelHeight, TextPicture::kLargestLineHeight);
     std::string key = std::to_string(pixelHeight) + (bold ? "b:" : "n:") + line;
     auto it = lines_.find(key);
     if (it == lines_.end())

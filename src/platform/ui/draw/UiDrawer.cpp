@@ -372,13 +372,17 @@ private:
     // the place the atlas's glyphs would.
     bool DrawPicturedLine(const Line& line, float pixels, bool bold, const Rect& r, int column, float top,
                           ImU32 colour) {
-        const auto picture =
-            pictures_.Get(std::string(line.begin, line.end), static_cast<int>(std::lround(pixels)), bold);
+        const auto picture = pictures_.Get(
+            std::string(line.begin, line.end),
+            static_cast<int>(std::lround(std::min(pixels, float{TextPicture::kLargestLineHeight}))), bold);
         const unsigned int name = textures_.Get(picture);
         if (!name) return false;
-        const float pad = static_cast<float>(TextPicture::kPadding);
-        const auto w = static_cast<float>(picture->Width());
-        const auto h = static_cast<float>(picture->Height());
+        // A picture drawn smaller than asked (a label too large for one) is stretched to the size.
+        const float drawn = static_cast<float>(picture->Height() - 2 * TextPicture::kPadding);
+        const float stretch = drawn > 0.0f && drawn < std::round(pixels) ? pixels / drawn : 1.0f;
+        const float pad = static_cast<float>(TextPicture::kPadding) * stretch;
+        const auto w = static_cast<float>(picture->Width()) * stretch;
+        const auto h = static_cast<float>(picture->Height()) * stretch;
         const float ink = w - 2.0f * pad;
         const float x = column == 0 ? r.x : (column == 1 ? r.x + (r.width - ink) * 0.5f : r.x + r.width - ink);
         const ImVec2 min(std::round(x) - pad, std::round(top) - pad);
