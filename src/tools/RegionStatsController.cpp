@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "i18n/RuntimeStrings.h"
+#include "i18n/Str.h"
 #include "platform/core/App.h"
 #include "platform/net/Regions.h"
 #include "platform/net/RoomService.h"
@@ -80,6 +82,7 @@ Sequence RegionStatsController::RegionCycle() {
             const std::string& token = regionTokens[i];
             const bool active = row && row->active;
             ServerStats data;
+            bool answered = true;
             if (active) {
                 if (rooms.CurrentRegion() != token) {
                     rooms.Disconnect();
@@ -92,8 +95,9 @@ Sequence RegionStatsController::RegionCycle() {
                     if (isConnected) {
                         data = GetCurrentServerData();
                     } else {
-                        GetApp().GetLog().Debug("region " + token + " could not be reached; it shows zeros");
+                        GetApp().GetLog().Debug("region " + token + " could not be reached; it shows no answer");
                         rooms.Disconnect();
+                        answered = false;
                     }
                     isConnected = false;
                 } else {
@@ -104,8 +108,13 @@ Sequence RegionStatsController::RegionCycle() {
                 }
             }
             ChacheCurrentServerData(data, static_cast<int>(i));
-            if (row)
+            if (row && !answered) {
+                // Zeros with a ping of 0 would read as a perfect connection to an empty region.
+                const RuntimeStrings* table = strings.Get();
+                row->ShowNoAnswer(token, table ? table->RequestTranslation(static_cast<int>(Str::NoAnswer)) : "");
+            } else if (row) {
                 row->SetStats(token, data.ping, data.rooms, data.players, data.playersInRooms, data.playersOutOfRooms);
+            }
             UpdateTotalStats(chachedServerData);
             if (!active && rooms.CurrentRegion() == token) rooms.Disconnect();
             co_await WaitForNextFrame{};

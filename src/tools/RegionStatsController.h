@@ -12,6 +12,7 @@
 namespace qd {
 
 class RegionStatsRow;
+class RuntimeStrings;
 class Text;
 
 // The region statistics screen: connects to the regions one after another, for ever, and shows
@@ -29,6 +30,7 @@ public:
     std::vector<ServerStats> chachedServerData;
     std::vector<Ref<RegionStatsRow>> regionRows;  // one per region token, in the same order
     bool isConnected = false;
+    Ref<RuntimeStrings> strings;  // what a region that never answered shows
 
     void Awake() override;
     void Start() override;

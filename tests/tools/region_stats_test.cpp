@@ -70,9 +70,11 @@ protected:
 
 TEST_F(RegionStats, WithEveryRowOffItShowsZerosConnectsNowhereAndGoesOnOneRegionPerFrame) {
     Open({});
+    for (int i = 0; i < static_cast<int>(kRegionCodes.size()); ++i)
+        EXPECT_EQ(Token(i), kRegionCodes[static_cast<std::size_t>(i)]) << "a card names its region before its turn";
     net.Frames(5);
-    EXPECT_EQ(Token(4), "in");
-    EXPECT_EQ(Token(5), "") << "one region per frame";
+    EXPECT_EQ(Row(4).regionStatsText->GetText(), kZeros);
+    EXPECT_EQ(Row(5).regionStatsText->GetText(), "") << "one region per frame";
     net.Frames(8);
     for (int i = 0; i < static_cast<int>(kRegionCodes.size()); ++i) {
         EXPECT_EQ(Token(i), kRegionCodes[static_cast<std::size_t>(i)]);
@@ -159,8 +161,8 @@ TEST_F(UnreachableRegion, IsGivenUpAfterTheLimitShowsZerosAndTheCycleGoesOn) {
     const double waited = net.world.clock.Now() - tried;
     EXPECT_GT(waited, RegionStatsController::kRegionWaitLimit - 0.5);
     EXPECT_LT(waited, RegionStatsController::kRegionWaitLimit + 0.5);
-    EXPECT_EQ(Figures("au"), kZeros);
-    EXPECT_TRUE(tool->log->Contains("region au could not be reached; it shows zeros"));
+    EXPECT_EQ(Figures("au"), "No answer") << "zeros with a ping of 0 read as a perfect connection";
+    EXPECT_TRUE(tool->log->Contains("region au could not be reached; it shows no answer"));
     // On to the next region, which answers; and round again.
     ASSERT_TRUE(net.FramesUntil([&] { return !Figures("cae").empty(); }, 3));
     EXPECT_NE(Figures("cae").find("Ping: "), std::string::npos);
