@@ -60,12 +60,21 @@ RegionStatsRow& BuildRow(UiBuilder& ui, GameObject& screen, int index) {
     ui.Panel(switchObject, {0.3f, 0.3f, 0.3f, 1});
     auto& toggle = switchObject.AddComponent<Toggle>();
     toggle.SetIsOnWithoutNotify(true);
-    toggle.onValueChanged = [rowRef = Ref<RegionStatsRow>(row)](bool) {
+    // The caption says what the switch is, "On" or "Off"; each is translated once, so both are
+    // kept and one is shown.
+    Text& on = ui.Translated(ui.Element("Region Switch On", card, {0, 0}, {1, 0}, {58, 12}, {-72, 34}, {0, 0}), Str::On,
+                             20, TextAnchor::MiddleLeft);
+    Text& off = ui.Translated(ui.Element("Region Switch Off", card, {0, 0}, {1, 0}, {58, 12}, {-72, 34}, {0, 0}),
+                              Str::Off, 20, TextAnchor::MiddleLeft);
+    on.color = kInk;
+    off.color = kInk;
+    off.GetGameObject().SetActive(false);
+    toggle.onValueChanged = [rowRef = Ref<RegionStatsRow>(row), onRef = Ref<Text>(on),
+                             offRef = Ref<Text>(off)](bool isOn) {
         if (rowRef) rowRef->ActiveSwitch();
+        if (onRef) onRef->GetGameObject().SetActive(isOn);
+        if (offRef) offRef->GetGameObject().SetActive(!isOn);
     };
-    ui.Translated(ui.Element("Region Switch Caption", card, {0, 0}, {1, 0}, {58, 12}, {-72, 34}, {0, 0}), Str::On, 20,
-                  TextAnchor::MiddleLeft)
-        .color = kInk;
     return row;
 }
 

@@ -92,6 +92,29 @@ TEST_F(RegionStats, WithEveryRowOffItShowsZerosConnectsNowhereAndGoesOnOneRegion
     EXPECT_EQ(net.world.Server().Counters().connections, 0u);
 }
 
+// The switch's caption says which way it stands.
+TEST_F(RegionStats, AnUntickedCardsSwitchSaysOffAndATickedOneOn) {
+    Open({"eu"});
+    net.Frames(2);
+    auto caption = [&](const std::string& region) {
+        std::string shown;
+        GameObject& card = Row(region).GetGameObject();
+        for (const char* name : {"Region Switch On", "Region Switch Off"}) {
+            Transform* label = card.GetTransform().Find(name);
+            if (label && label->GetGameObject().IsActiveInHierarchy())
+                shown += label->GetGameObject().GetComponent<Text>()->GetText();
+        }
+        return shown;
+    };
+    EXPECT_EQ(caption("eu"), "On");
+    EXPECT_EQ(caption("asia"), "Off");
+    Row("asia").GetGameObject().GetComponentInChildren<Toggle>()->PlayerSet(true);
+    Row("eu").GetGameObject().GetComponentInChildren<Toggle>()->PlayerSet(false);
+    net.Frames(1);
+    EXPECT_EQ(caption("asia"), "On");
+    EXPECT_EQ(caption("eu"), "Off");
+}
+
 TEST_F(RegionStats, ARegionsFiguresLeaveOutTheScreensOwnConnection) {
     net.world.network.SetConditions({0, 0.04, 0, 0, 0.25});
     RoomClient& ann = net.world.AddClient("Ann");
