@@ -38,6 +38,9 @@ void RegionStatsController::OnConnectedToMaster() { isConnected = true; }
 
 void RegionStatsController::ConnectToRegion(const std::string& regionToken) {
     GetApp().GetServiceSettings().region = regionToken;
+    RoomService& rooms = GetApp().GetRooms();
+    if (rooms.ChangeRegion(regionToken)) return;
+    rooms.Disconnect();
     GetApp().ConnectToRooms();
 }
 
@@ -85,7 +88,6 @@ Sequence RegionStatsController::RegionCycle() {
             bool answered = true;
             if (active) {
                 if (rooms.CurrentRegion() != token) {
-                    rooms.Disconnect();
                     ConnectToRegion(token);
                     // On the connection's own clock: a headless run's frames may race ahead of it.
                     const double asked = rooms.LocalTime();

@@ -39,6 +39,8 @@ public:
     void OnDestroy() override;
     void OnConnectedToMaster() override;
 
+    // Over the connection that is up when it can: one region after another on the same server
+    // is one connection, not one each.
     void ConnectToRegion(const std::string& regionToken);
     ServerStats GetCurrentServerData() const;
     void ChacheCurrentServerData(const ServerStats& data, int index);

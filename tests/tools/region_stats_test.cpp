@@ -115,6 +115,24 @@ TEST_F(RegionStats, AnUntickedCardsSwitchSaysOffAndATickedOneOn) {
     EXPECT_EQ(caption("eu"), "Off");
 }
 
+// Every region served by the one server: the screen goes round them over a single connection
+// instead of a new one per region, which filled the server's log with a dozen lines a second.
+TEST_F(RegionStats, RegionsOfOneServerAreVisitedOverOneConnection) {
+    Open({kRegionCodes.begin(), kRegionCodes.end()});
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& row : controller->regionRows) row->regionStatsText->SetText("");
+        ASSERT_TRUE(net.FramesUntil(
+            [&] {
+                return std::all_of(controller->regionRows.begin(), controller->regionRows.end(),
+                                   [](auto& row) { return !row->regionStatsText->GetText().empty(); });
+            },
+            30));
+    }
+    EXPECT_EQ(net.world.Server().Counters().connections, 1u);
+    EXPECT_EQ(Figures("usw").rfind("Ping: ", 0), 0u) << Figures("usw");
+    EXPECT_EQ(tool->rooms().CurrentRegion(), "usw");
+}
+
 TEST_F(RegionStats, ARegionsFiguresLeaveOutTheScreensOwnConnection) {
     net.world.network.SetConditions({0, 0.04, 0, 0, 0.25});
     RoomClient& ann = net.world.AddClient("Ann");
