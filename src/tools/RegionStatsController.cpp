@@ -88,8 +88,12 @@ Sequence RegionStatsController::RegionCycle() {
             bool answered = true;
             if (active) {
                 if (rooms.CurrentRegion() != token) {
-                    ConnectToRegion(token);
                     // On the connection's own clock: a headless run's frames may race ahead of it.
+                    if (!rooms.IsConnectedAndReady()) {
+                        while (rooms.LocalTime() - lastConnection_ < kConnectionInterval) co_await WaitForNextFrame{};
+                        lastConnection_ = rooms.LocalTime();
+                    }
+                    ConnectToRegion(token);
                     const double asked = rooms.LocalTime();
                     while (!isConnected && rooms.IsConnected() && rooms.LocalTime() - asked < kRegionWaitLimit) {
                         co_await WaitForNextFrame{};

@@ -24,6 +24,10 @@ public:
     // connection down, or whose server cannot be reached at all, is given up as soon as the
     // connection says so.
     static constexpr float kRegionWaitLimit = 5.0f;
+    // A region that needs a connection of its own (another server's, or after one that failed)
+    // waits until this long after the last one was opened: regions a server does not serve turn
+    // the connection down at once, and would otherwise cost it a connection every few frames.
+    static constexpr float kConnectionInterval = 1.0f;
 
     std::vector<std::string> regionTokens;
     Ref<Text> TotalStats;
@@ -51,6 +55,7 @@ private:
 
     ServiceSubscription subscription_;
     std::string storedRegion_;
+    double lastConnection_ = -1e9;  // on the connection's clock
 };
 
 }  // namespace qd

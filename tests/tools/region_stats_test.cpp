@@ -170,6 +170,28 @@ TEST_F(RegionStats, ARegionsFiguresLeaveOutTheScreensOwnConnection) {
     EXPECT_EQ(Background("asia"), Color::White());
 }
 
+// A server of one region, which turns the screen down for the eleven others.
+class OneRegionServer : public RegionStats {
+protected:
+    static ServerConfig Eu() {
+        ServerConfig c;
+        c.regions = {"eu"};
+        return c;
+    }
+    OneRegionServer() : RegionStats(Eu()) {}
+};
+
+TEST_F(OneRegionServer, TheRegionsItDoesNotServeShowNoAnswerAndCostItAConnectionASecondAtMost) {
+    Open({kRegionCodes.begin(), kRegionCodes.end()});
+    net.Seconds(6);
+    const auto connections = net.world.Server().Counters().connections;
+    EXPECT_GE(connections, 4u);
+    EXPECT_LE(connections, 7u);
+    EXPECT_EQ(Figures("asia"), "No answer");
+    EXPECT_EQ(Figures("au"), "No answer");
+    ASSERT_TRUE(net.FramesUntil([&] { return Figures("eu").rfind("Ping: ", 0) == 0; }, 15));
+}
+
 // Every region but "au" here; "au" is listed at a master server that takes the connection and
 // never answers.
 class UnreachableRegion : public RegionStats {
