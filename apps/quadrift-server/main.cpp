@@ -198,6 +198,13 @@ int main(int argc, char** argv) {
     server.SetPublicAddress(firstPublic.ToString());
     server.SetRoomAddresses(roomAddresses);
     server.Attach(host);
+    // Bound before the server registers, so that a port taken ends the run before anybody is sent here.
+    qd::MetricsEndpoint metrics;
+    qd::TickHistogram ticks;
+    if (metricsAt && !metrics.Start(metricsAt->host, metricsAt->port, error)) {
+        std::fprintf(stderr, "quadrift-server: %s\n", error.c_str());
+        return kRunError;
+    }
     if (!server.Start()) {
         std::fprintf(stderr, "quadrift-server: cannot reach the directory at %s\n", o.directory.c_str());
         return kRunError;
@@ -208,13 +215,7 @@ int main(int argc, char** argv) {
         std::to_string(host.Port()) + (host.Ports().size() > 1 ? "-" + std::to_string(host.Ports().back()) : "");
     log->Debug("listening on " + o.bind + ":" + portRange + " as " + server.Config().publicAddress + " for " + regions +
                (redis ? ", directory " + o.directory : ", directory in memory"));
-    qd::MetricsEndpoint metrics;
-    qd::TickHistogram ticks;
     if (metricsAt) {
-        if (!metrics.Start(metricsAt->host, metricsAt->port, error)) {
-            std::fprintf(stderr, "quadrift-server: %s\n", error.c_str());
-            return kRunError;
-        }
         metrics.Publish(qd::MetricsPage(server, host, ticks, 0));
         log->Debug("metrics at http://" + metricsAt->host + ":" + std::to_string(metrics.Port()) + "/metrics");
     }

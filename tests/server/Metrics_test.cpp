@@ -193,7 +193,7 @@ TEST_F(Metrics, SlowAndOversizedRequestsAreCutOffAndNeitherTheScrapesNorThePlaye
     EXPECT_GE(Samples(page)["quadrift_drops_total{cause=\"scrape_busy\"}"], 1);
 }
 
-TEST(MetricsOption, IsOffByDefaultAndABadAddressGivesOneLineAndCodeTwo) {
+TEST(MetricsOption, IsOffByDefaultAndABadOrTakenAddressEndsTheRunInOneLine) {
     ServerProcess server;
     ASSERT_TRUE(server.Start());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -203,6 +203,21 @@ TEST(MetricsOption, IsOffByDefaultAndABadAddressGivesOneLineAndCodeTwo) {
         EXPECT_EQ(run.code, 2) << bad;
         EXPECT_NE(run.out.find("--metrics must be HOST:PORT"), std::string::npos) << bad << ": " << run.out;
     }
+    // A port another program holds ends the run at once, saying so, before any player is let in.
+    const int taken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    socklen_t length = sizeof a;
+    getsockname(taken, reinterpret_cast<sockaddr*>(&a), &length);
+    const RunResult run = RunProgram(
+        "quadrift-server", "--port 0 --bind 127.0.0.1 --metrics 127.0.0.1:" + std::to_string(ntohs(a.sin_port)));
+    close(taken);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("cannot serve metrics on 127.0.0.1:"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("listening on"), std::string::npos) << run.out;
 }
 
 }  // namespace
