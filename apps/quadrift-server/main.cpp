@@ -25,9 +25,11 @@
 #include "platform/net/Regions.h"
 #include "server/EnetServerHost.h"
 #include "server/MemoryDirectory.h"
+#include "server/MetricsEndpoint.h"
 #include "server/RedisDirectory.h"
 #include "server/RoomServer.h"
 #include "server/ServerConfigFile.h"
+#include "server/ServerMetrics.h"
 
 namespace {
 
@@ -73,6 +75,18 @@ std::optional<std::string> ParseRegions(const std::string& list, std::vector<std
     return std::nullopt;
 }
 
+// HOST:PORT of the metrics endpoint; port 0 takes a free one.
+std::optional<qd::NetAddress> ParseMetricsAddress(const std::string& text) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos) return std::nullopt;
+    if (text.substr(colon + 1) == "0") {
+        auto address = qd::NetAddress::Parse(text.substr(0, colon) + ":1");
+        if (address) address->port = 0;
+        return address;
+    }
+    return qd::NetAddress::Parse(text);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,6 +109,9 @@ int main(int argc, char** argv) {
                    "Seats held for joins from one source address at once; 0: no limit (default 32)");
     cli.add_option("--rooms-per-address", o.roomsPerAddress,
                    "Live rooms made from one source address; 0: no limit (default 32)");
+    cli.add_option("--metrics", o.metrics,
+                   "Serve Prometheus figures over HTTP at HOST:PORT/metrics, on loopback or a private address "
+                   "(default: off)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -134,6 +151,11 @@ int main(int argc, char** argv) {
     }
     if (!o.publicAddress.empty() && !qd::NetAddress::Parse(o.publicAddress)) {
         return usage("--public-address must be HOST:PORT, not \"" + o.publicAddress + "\"");
+    }
+    std::optional<qd::NetAddress> metricsAt;
+    if (!o.metrics.empty()) {
+        metricsAt = ParseMetricsAddress(o.metrics);
+        if (!metricsAt) return usage("--metrics must be HOST:PORT, not \"" + o.metrics + "\"");
     }
 
     // SIGINT and SIGTERM are taken by the loop below rather than by a handler.
@@ -176,6 +198,13 @@ int main(int argc, char** argv) {
     server.SetPublicAddress(firstPublic.ToString());
     server.SetRoomAddresses(roomAddresses);
     server.Attach(host);
+    // Bound before the server registers, so that a port taken ends the run before anybody is sent here.
+    qd::MetricsEndpoint metrics;
+    qd::TickHistogram ticks;
+    if (metricsAt && !metrics.Start(metricsAt->host, metricsAt->port, error)) {
+        std::fprintf(stderr, "quadrift-server: %s\n", error.c_str());
+        return kRunError;
+    }
     if (!server.Start()) {
         std::fprintf(stderr, "quadrift-server: cannot reach the directory at %s\n", o.directory.c_str());
         return kRunError;
@@ -186,6 +215,13 @@ int main(int argc, char** argv) {
         std::to_string(host.Port()) + (host.Ports().size() > 1 ? "-" + std::to_string(host.Ports().back()) : "");
     log->Debug("listening on " + o.bind + ":" + portRange + " as " + server.Config().publicAddress + " for " + regions +
                (redis ? ", directory " + o.directory : ", directory in memory"));
+    if (metricsAt) {
+        metrics.Publish(qd::MetricsPage(server, host, ticks, 0));
+        log->Debug("metrics at http://" + metricsAt->host + ":" + std::to_string(metrics.Port()) + "/metrics");
+    }
+    // The page is made in the loop, from figures only the loop may touch, and handed over as text.
+    constexpr auto kMetricsEvery = std::chrono::milliseconds(500);
+    auto nextMetrics = std::chrono::steady_clock::now() + kMetricsEvery;
 
     qd::AppServices services;
     services.log = log;
@@ -200,9 +236,17 @@ int main(int argc, char** argv) {
         const auto now = std::chrono::steady_clock::now();
         app.RunFrame(std::chrono::duration<float>(now - last).count());
         last = now;
+        if (metricsAt) {
+            ticks.Observe(host.LastPassWork());
+            if (now >= nextMetrics) {
+                nextMetrics = now + kMetricsEvery;
+                metrics.Publish(qd::MetricsPage(server, host, ticks, metrics.Refused()));
+            }
+        }
         if (sigtimedwait(&stopSignals, nullptr, &poll) > 0) break;
     }
     log->Debug("shutting down");
+    metrics.Stop();
     server.Stop();
     host.Drain(2.0);
     return 0;

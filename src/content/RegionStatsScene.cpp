@@ -4,6 +4,7 @@
 
 #include "content/StringTables.h"
 #include "content/screens/UiBuilder.h"
+#include "i18n/RuntimeStrings.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/net/Regions.h"
@@ -44,7 +45,9 @@ RegionStatsRow& BuildRow(UiBuilder& ui, GameObject& screen, int index) {
     ui.Panel(card, Color::White()).raycastTarget = false;
     auto& row = card.AddComponent<RegionStatsRow>();
     ui.Panel(ui.Element("Region Face", card, {0, 0}, {1, 1}, {0, 0}, {-12, -12}), kFace).raycastTarget = false;
-    Text& token = ui.Label(ui.Element("Region Token", card, {0, 1}, {1, 1}, {0, -8}, {-20, 40}, {0.5f, 1}), "", 30);
+    // A card names its region from the start, before the cycle has come to it.
+    Text& token = ui.Label(ui.Element("Region Token", card, {0, 1}, {1, 1}, {0, -8}, {-20, 40}, {0.5f, 1}),
+                           std::string(kRegionCodes[static_cast<std::size_t>(index)]), 30);
     token.color = kInk;
     token.fontStyle = FontStyle::Bold;
     Text& stats = ui.Label(ui.Element("Region Figures", card, {0, 0}, {1, 1}, {14, -4}, {-28, -108}), "", 19,
@@ -57,12 +60,21 @@ RegionStatsRow& BuildRow(UiBuilder& ui, GameObject& screen, int index) {
     ui.Panel(switchObject, {0.3f, 0.3f, 0.3f, 1});
     auto& toggle = switchObject.AddComponent<Toggle>();
     toggle.SetIsOnWithoutNotify(true);
-    toggle.onValueChanged = [rowRef = Ref<RegionStatsRow>(row)](bool) {
+    // The caption says what the switch is, "On" or "Off"; each is translated once, so both are
+    // kept and one is shown.
+    Text& on = ui.Translated(ui.Element("Region Switch On", card, {0, 0}, {1, 0}, {58, 12}, {-72, 34}, {0, 0}), Str::On,
+                             20, TextAnchor::MiddleLeft);
+    Text& off = ui.Translated(ui.Element("Region Switch Off", card, {0, 0}, {1, 0}, {58, 12}, {-72, 34}, {0, 0}),
+                              Str::Off, 20, TextAnchor::MiddleLeft);
+    on.color = kInk;
+    off.color = kInk;
+    off.GetGameObject().SetActive(false);
+    toggle.onValueChanged = [rowRef = Ref<RegionStatsRow>(row), onRef = Ref<Text>(on),
+                             offRef = Ref<Text>(off)](bool isOn) {
         if (rowRef) rowRef->ActiveSwitch();
+        if (onRef) onRef->GetGameObject().SetActive(isOn);
+        if (offRef) offRef->GetGameObject().SetActive(!isOn);
     };
-    ui.Translated(ui.Element("Region Switch Caption", card, {0, 0}, {1, 0}, {58, 12}, {-72, 34}, {0, 0}), Str::On, 20,
-                  TextAnchor::MiddleLeft)
-        .color = kInk;
     return row;
 }
 
@@ -87,7 +99,13 @@ void BuildRegionStatsScene(Scene& scene, const StringTables& strings) {
         back.GetComponent<Image>()->color = {0.22f, 0.27f, 0.36f, 1};
         ui.Caption(back, Str::Back, 24);
 
+        auto& table = canvas.AddComponent<RuntimeStrings>();
+        table.English = strings.English;
+        table.Indonesian = strings.Indonesian;
+        table.Portuguese = strings.Portuguese;
+        table.Russian = strings.Russian;
         controller = &canvas.AddComponent<RegionStatsController>();
+        controller->strings = table;
         for (int i = 0; i < static_cast<int>(kRegionCodes.size()); ++i)
             controller->regionRows.emplace_back(BuildRow(ui, screen, i));
         controller->TotalStats = ui.Label(ui.Anchored("TotalStats", screen, {0.5f, 0}, {0, 40}, {1236, 50}), "", 24);

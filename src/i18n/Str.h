@@ -146,6 +146,7 @@ enum class Str {
     Defeat,
     NoWinner,
     BotsFillRoom,
+    NoAnswer,
 };
 
 }  // namespace qd

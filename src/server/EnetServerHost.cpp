@@ -216,6 +216,8 @@ void EnetServerHost::ServiceEvents(_ENetHost* host, int& handled) {
                 break;
             }
             case ENET_EVENT_TYPE_RECEIVE:
+                ++traffic_.messagesIn;
+                traffic_.bytesIn += event.packet->dataLength;
                 if (event.peer->data && event.channelID < kChannelCount) {
                     server_.OnPeerReceived(IdOf(event.peer), static_cast<Channel>(event.channelID),
                                            {event.packet->data, event.packet->dataLength});
@@ -248,11 +250,13 @@ void EnetServerHost::Receive(double maxWait) {
     std::vector<pollfd> fds;
     for (const Socket& s : sockets_) fds.push_back({s.host->socket, POLLIN, 0});
     ::poll(fds.data(), fds.size(), static_cast<int>(std::ceil(wait * 1000)));
+    const auto working = std::chrono::steady_clock::now();
     serving = this;
     int handled = 0;
     for (Socket& s : sockets_) ServiceEvents(s.host, handled);
     serving = nullptr;
     for (const PeerId lagging : std::exchange(lagging_, {})) {
+        ++admission_.peersNotReading;
         server_.DropPeer(lagging,
                          "it let " + std::to_string(server_.Config().maxQueuedBytesPerPeer) + " bytes pile up unread");
     }
@@ -262,6 +266,7 @@ void EnetServerHost::Receive(double maxWait) {
         LookAtPeers(now);
     }
     server_.Tick();
+    receiveWork_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - working).count();
 }
 
 void EnetServerHost::Drain(double seconds) {
@@ -282,7 +287,9 @@ void EnetServerHost::Drain(double seconds) {
 }
 
 void EnetServerHost::Flush() {
+    const auto working = std::chrono::steady_clock::now();
     for (Socket& s : sockets_) enet_host_flush(s.host);
+    flushWork_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - working).count();
 }
 
 void EnetServerHost::Send(PeerId peer, Channel channel, std::span<const std::uint8_t> bytes) {
@@ -302,8 +309,13 @@ void EnetServerHost::Send(PeerId peer, Channel channel, std::span<const std::uin
     }
     const enet_uint32 flags = channel == Channel::Operations ? ENET_PACKET_FLAG_RELIABLE : 0;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
-    if (packet && enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0)
+    if (!packet) return;
+    if (enet_peer_send(it->second, static_cast<enet_uint8>(channel), packet) != 0) {
         enet_packet_destroy(packet);
+        return;
+    }
+    ++traffic_.messagesOut;
+    traffic_.bytesOut += bytes.size();
 }
 
 void EnetServerHost::Disconnect(PeerId peer) {

@@ -58,7 +58,19 @@ public:
         std::uint64_t refusedHalfOpen = 0;    // too many handshakes under way
         std::uint64_t handshakesDropped = 0;  // not finished in time
         std::uint64_t streamBatchesSkipped = 0;
+        std::uint64_t peersNotReading = 0;  // dropped for letting too much pile up unread
     };
+    // Messages as the room server hands them over, and their payload bytes (ENet's own headers
+    // and acknowledgements left out).
+    struct Traffic {
+        std::uint64_t messagesIn = 0;
+        std::uint64_t bytesIn = 0;
+        std::uint64_t messagesOut = 0;
+        std::uint64_t bytesOut = 0;
+    };
+    const Traffic& Carried() const { return traffic_; }
+    // Seconds the last Receive and Flush spent at work, the wait for traffic left out.
+    double LastPassWork() const { return receiveWork_ + flushWork_; }
     const Admission& Admitted() const { return admission_; }
     // Handshakes under way, as the last look at the peers found them.
     int HalfOpen() const { return halfOpen_; }
@@ -94,6 +106,9 @@ private:
     std::map<std::uint32_t, std::uint64_t> refusedSince_;  // by source, since the last report
     std::uint64_t refusedHalfOpenSince_ = 0;
     Admission admission_;
+    Traffic traffic_;
+    double receiveWork_ = 0;
+    double flushWork_ = 0;
 };
 
 }  // namespace qd

@@ -51,4 +51,15 @@ void LogLimiter::Sweep(double now, std::vector<std::string>& summaries) {
     }
 }
 
+void LogLimiter::Flush(std::vector<std::string>& summaries) {
+    for (auto& [source, budget] : sources_) Close(source, budget, summaries);
+    sources_.clear();
+    if (leftOutThisSecond_ > 0) {
+        summaries.push_back(std::to_string(leftOutThisSecond_) + " more lines were left out of the log in one second");
+    }
+    secondStart_ = -1;
+    usedThisSecond_ = 0;
+    leftOutThisSecond_ = 0;
+}
+
 }  // namespace qd

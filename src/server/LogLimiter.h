@@ -18,6 +18,8 @@ public:
     bool Allow(const std::string& source, double now, std::vector<std::string>& summaries);
     // Closes the windows that are over.
     void Sweep(double now, std::vector<std::string>& summaries);
+    // Closes every window, over or not: the last lines of a server that stops.
+    void Flush(std::vector<std::string>& summaries);
     std::size_t Sources() const { return sources_.size(); }
 
 private:

@@ -41,6 +41,9 @@ struct Room {
     std::vector<RoomMember> members;  // ascending actor numbers
     std::unordered_map<std::uint32_t, RoomObject> objects;
     double pendingSince = -1;  // the first write of the round waiting to be relayed
+    // When its master client closed it to joiners, which is when the game's battle begins; -1
+    // while it is open. All the server can know of a battle: the result is in the members' streams.
+    double closedAt = -1;
 
     RoomMember* ByPeer(PeerId peer) {
         const auto it =

@@ -19,6 +19,13 @@ constexpr std::size_t kRoomNameRandomBytes = 16;
 // so that the directory, whose clock runs a little apart, cannot have let it go already.
 constexpr double kLocalClaimMargin = 1.0;
 
+// A battle's length in the log, to the tenth of a second.
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", std::max(0.0, seconds));
+    return text;
+}
+
 }  // namespace
 
 RoomServer::RoomServer(ServerConfig config, Directory& directory, const Clock& clock, Log* log)
@@ -43,8 +50,35 @@ bool RoomServer::Start() {
 void RoomServer::Stop() {
     std::vector<PeerId> ids;
     for (const auto& [id, peer] : peers_) ids.push_back(id);
-    for (const PeerId id : ids) Drop(id, msg::Code::ServerShutdown, "the server is shutting down");
+    std::sort(ids.begin(), ids.end());
+    if (log_) {
+        log_->Debug("dropping " + std::to_string(ids.size()) + (ids.size() == 1 ? " client" : " clients") + " in " +
+                    std::to_string(rooms_.size()) + (rooms_.size() == 1 ? " room" : " rooms"));
+    }
+    for (const PeerId id : ids) {
+        if (const Peer* peer = FindPeer(id))
+            Note(peer->source,
+                 "connection " + std::to_string(id) + " from " + peer->address + " dropped: shutting down");
+        Drop(id, msg::Code::ServerShutdown, "the server is shutting down");
+    }
+    FlushLog();
     directory_.Unregister();
+}
+
+void RoomServer::FlushLog() {
+    if (!log_) return;
+    std::vector<std::string> summaries;
+    logLimiter_.Flush(summaries);
+    for (const auto& summary : summaries) log_->Debug(EscapeForLog(summary));
+}
+
+std::string RoomServer::MemberName(const RoomMember& member) {
+    return "player " + std::to_string(member.actor) + " \"" + member.nickname + "\" (connection " +
+           std::to_string(member.peer) + ")";
+}
+
+std::string RoomServer::Occupancy(const Room& room) {
+    return std::to_string(room.members.size()) + " of " + std::to_string(room.maxPlayers) + " players";
 }
 
 bool RoomServer::Serves(const std::string& region) const {
@@ -98,9 +132,9 @@ void RoomServer::OnPeerDisconnected(PeerId id, bool timedOut) {
     const auto it = peers_.find(id);
     if (it == peers_.end()) return;
     if (timedOut) ++counters_.timeouts;
-    LeaveRoom(it->second);
+    LeaveRoom(it->second, timedOut ? "timed out" : "disconnected");
     const std::string source = it->second.source;
-    Note(source, "connection " + std::to_string(id) + (timedOut ? " timed out" : " closed"));
+    Note(source, "connection " + std::to_string(id) + (timedOut ? " timed out" : " disconnected"));
     // A seat it holds stays held until it expires: the player may be on its way to another
     // process's game server, on another connection.
     if (it->second.heldToken) held_[*it->second.heldToken].peer = 0;
@@ -155,7 +189,9 @@ void RoomServer::Drop(PeerId id, msg::Code code, const std::string& message) {
     const auto it = peers_.find(id);
     if (it == peers_.end()) return;
     Send(id, msg::Goodbye{static_cast<std::int16_t>(code), message});
-    LeaveRoom(it->second);
+    LeaveRoom(it->second, code == msg::Code::TimedOut         ? "timed out"
+                          : code == msg::Code::ServerShutdown ? "server shutting down"
+                                                              : "dropped");
     if (it->second.heldToken) held_[*it->second.heldToken].peer = 0;
     CountOnMaster(it->second, -1);
     const std::string source = it->second.source;
@@ -362,7 +398,7 @@ void RoomServer::OnHello(Peer& peer, msg::Hello& m) {
         Drop(peer.id, msg::Code::RegionNotServed, "region \"" + m.region + "\" is not served here");
         return;
     }
-    LeaveRoom(peer);
+    LeaveRoom(peer, "greeted the server again");
     CountOnMaster(peer, -1);
     peer.greeted = true;
     peer.role = m.role;
@@ -583,6 +619,7 @@ void RoomServer::EnterClaimed(Peer& peer, Room& room, const std::string& userId,
     std::sort(joined.objects.begin(), joined.objects.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     Send(peer.id, joined);
     SendToRoom(room, msg::PlayerEntered{{member.actor, member.userId, member.nickname}}, peer.id);
+    Note(peer.source, MemberName(member) + " joined room " + room.name + " (" + Occupancy(room) + ")");
 }
 
 void RoomServer::OnSetRoomFlags(Peer& peer, const msg::SetRoomFlags& m) {
@@ -597,7 +634,18 @@ void RoomServer::OnSetRoomFlags(Peer& peer, const msg::SetRoomFlags& m) {
         return;
     }
     if (room->isOpen == m.isOpen && room->isVisible == m.isVisible) return;
-    if (room->isOpen && !m.isOpen) Note(peer.source, "room " + room->name + " closed");
+    // The game's master client closes its room when the battle begins and opens it again only if
+    // it wants players for another one.
+    if (room->isOpen && !m.isOpen) {
+        room->closedAt = clock_.Now();
+        Note(peer.source, "room " + room->name + " shut to joiners by its master client: battle begins" +
+                              (room->scene.empty() ? std::string() : " on " + room->scene) + " with " +
+                              Occupancy(*room));
+    } else if (!room->isOpen && m.isOpen) {
+        Note(peer.source, "room " + room->name + " reopened by its master client: battle over after " +
+                              Seconds(clock_.Now() - room->closedAt) + ", " + Occupancy(*room) + " left");
+        room->closedAt = -1;
+    }
     room->isOpen = m.isOpen;
     room->isVisible = m.isVisible;
     directory_.SetFlags(room->name, m.isOpen, m.isVisible);
@@ -638,7 +686,7 @@ void RoomServer::OnDestroyObject(Peer& peer, const msg::DestroyObject& m) {
 
 // --- leaving --------------------------------------------------------------------------------
 
-void RoomServer::LeaveRoom(Peer& peer) {
+void RoomServer::LeaveRoom(Peer& peer, const char* how) {
     Room* room = peer.room;
     if (!room) return;
     peer.room = nullptr;
@@ -646,7 +694,10 @@ void RoomServer::LeaveRoom(Peer& peer) {
                                  [&](const RoomMember& m) { return m.peer == peer.id; });
     if (at == room->members.end()) return;
     const std::uint32_t actor = at->actor;
+    const std::string who = MemberName(*at);
     room->members.erase(at);
+    Note(peer.source, who + " left room " + room->name + " (" + how + "; " + Occupancy(*room) +
+                          (room->closedAt >= 0 ? ", battle under way" : "") + ")");
     if (RegionCounts* c = CountsOf(room->region)) --c->playersInRooms;
     directory_.MemberLeft(room->name);
     if (room->members.empty()) {
@@ -666,6 +717,11 @@ void RoomServer::LeaveRoom(Peer& peer) {
 }
 
 void RoomServer::RemoveRoom(Room& room, const char* why) {
+    if (room.closedAt >= 0) {
+        Note(room.creatorSource, "room " + room.name + ": battle" +
+                                     (room.scene.empty() ? std::string() : " on " + room.scene) + " over after " +
+                                     Seconds(clock_.Now() - room.closedAt) + ", its players gone");
+    }
     Note(room.creatorSource, "room " + room.name + " " + why);
     directory_.RemoveRoom(room.name);
     std::erase(relaying_, &room);

@@ -77,6 +77,8 @@ public:
     // Sources with something held here: peers, seats or rooms. Comes back to 0 when all go.
     std::size_t SourceCount() const { return sources_.size(); }
     const ServerConfig& Config() const { return config_; }
+    // This process's own rooms and players of each region it serves.
+    const std::vector<RegionCounts>& Counts() const { return counts_; }
 
     // The address part of "host:port" (a source: one machine, or one home behind a router).
     static std::string SourceOf(const std::string& address);
@@ -150,8 +152,13 @@ private:
     void Reject(Peer& peer, msg::Fault fault);
     void Fail(Peer& peer, msg::Type operation, msg::Code code, std::string message);
     void Drop(PeerId peer, msg::Code code, const std::string& message);
-    void LeaveRoom(Peer& peer);
+    // `how` says in the log why the player went ("asked to", "timed out"...).
+    void LeaveRoom(Peer& peer, const char* how = "asked to");
     void RemoveRoom(Room& room, const char* why);
+    // "player 2 \"Bo\" (connection 7)": how the log names a member.
+    static std::string MemberName(const RoomMember& member);
+    static std::string Occupancy(const Room& room);
+    void FlushLog();
     void FlushRoom(Room& room);
     void Heartbeat();
     RegionCounts* CountsOf(const std::string& region);

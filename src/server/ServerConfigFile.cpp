@@ -44,7 +44,8 @@ std::optional<std::string> TakeLine(std::string line, const std::string& where, 
                                         "ports",
                                         "connections-per-address",
                                         "seats-per-address",
-                                        "rooms-per-address"};
+                                        "rooms-per-address",
+                                        "metrics"};
     if (std::find(std::begin(kKeys), std::end(kKeys), key) == std::end(kKeys))
         return where + ": unknown key \"" + Shown(key) + "\"";
     if (given && given(key)) return std::nullopt;
@@ -68,6 +69,8 @@ std::optional<std::string> TakeLine(std::string line, const std::string& where, 
         o.bind = value;
     } else if (key == "public-address") {
         o.publicAddress = value;
+    } else if (key == "metrics") {
+        o.metrics = value;
     } else {
         o.appId = value;
     }

@@ -24,6 +24,7 @@ struct ServerOptions {
     int connectionsPerAddress = ServerConfig{}.maxConnectionsPerSource;
     int seatsPerAddress = ServerConfig{}.maxHeldSeatsPerSource;
     int roomsPerAddress = ServerConfig{}.maxRoomsPerSource;
+    std::string metrics;  // HOST:PORT of the metrics endpoint; empty: none
 };
 
 // A config file is a handful of short lines; past these it is the wrong file (a device, a log).

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "i18n/RuntimeStrings.h"
+#include "i18n/Str.h"
 #include "platform/core/App.h"
 #include "platform/net/Regions.h"
 #include "platform/net/RoomService.h"
@@ -36,6 +38,9 @@ void RegionStatsController::OnConnectedToMaster() { isConnected = true; }
 
 void RegionStatsController::ConnectToRegion(const std::string& regionToken) {
     GetApp().GetServiceSettings().region = regionToken;
+    RoomService& rooms = GetApp().GetRooms();
+    if (rooms.ChangeRegion(regionToken)) return;
+    rooms.Disconnect();
     GetApp().ConnectToRooms();
 }
 
@@ -80,11 +85,15 @@ Sequence RegionStatsController::RegionCycle() {
             const std::string& token = regionTokens[i];
             const bool active = row && row->active;
             ServerStats data;
+            bool answered = true;
             if (active) {
                 if (rooms.CurrentRegion() != token) {
-                    rooms.Disconnect();
-                    ConnectToRegion(token);
                     // On the connection's own clock: a headless run's frames may race ahead of it.
+                    if (!rooms.IsConnectedAndReady()) {
+                        while (rooms.LocalTime() - lastConnection_ < kConnectionInterval) co_await WaitForNextFrame{};
+                        lastConnection_ = rooms.LocalTime();
+                    }
+                    ConnectToRegion(token);
                     const double asked = rooms.LocalTime();
                     while (!isConnected && rooms.IsConnected() && rooms.LocalTime() - asked < kRegionWaitLimit) {
                         co_await WaitForNextFrame{};
@@ -92,8 +101,9 @@ Sequence RegionStatsController::RegionCycle() {
                     if (isConnected) {
                         data = GetCurrentServerData();
                     } else {
-                        GetApp().GetLog().Debug("region " + token + " could not be reached; it shows zeros");
+                        GetApp().GetLog().Debug("region " + token + " could not be reached; it shows no answer");
                         rooms.Disconnect();
+                        answered = false;
                     }
                     isConnected = false;
                 } else {
@@ -104,8 +114,13 @@ Sequence RegionStatsController::RegionCycle() {
                 }
             }
             ChacheCurrentServerData(data, static_cast<int>(i));
-            if (row)
+            if (row && !answered) {
+                // Zeros with a ping of 0 would read as a perfect connection to an empty region.
+                const RuntimeStrings* table = strings.Get();
+                row->ShowNoAnswer(token, table ? table->RequestTranslation(static_cast<int>(Str::NoAnswer)) : "");
+            } else if (row) {
                 row->SetStats(token, data.ping, data.rooms, data.players, data.playersInRooms, data.playersOutOfRooms);
+            }
             UpdateTotalStats(chachedServerData);
             if (!active && rooms.CurrentRegion() == token) rooms.Disconnect();
             co_await WaitForNextFrame{};

@@ -12,6 +12,7 @@
 namespace qd {
 
 class RegionStatsRow;
+class RuntimeStrings;
 class Text;
 
 // The region statistics screen: connects to the regions one after another, for ever, and shows
@@ -23,12 +24,17 @@ public:
     // connection down, or whose server cannot be reached at all, is given up as soon as the
     // connection says so.
     static constexpr float kRegionWaitLimit = 5.0f;
+    // A region that needs a connection of its own (another server's, or after one that failed)
+    // waits until this long after the last one was opened: regions a server does not serve turn
+    // the connection down at once, and would otherwise cost it a connection every few frames.
+    static constexpr float kConnectionInterval = 1.0f;
 
     std::vector<std::string> regionTokens;
     Ref<Text> TotalStats;
     std::vector<ServerStats> chachedServerData;
     std::vector<Ref<RegionStatsRow>> regionRows;  // one per region token, in the same order
     bool isConnected = false;
+    Ref<RuntimeStrings> strings;  // what a region that never answered shows
 
     void Awake() override;
     void Start() override;
@@ -37,6 +43,8 @@ public:
     void OnDestroy() override;
     void OnConnectedToMaster() override;
 
+    // Over the connection that is up when it can: one region after another on the same server
+    // is one connection, not one each.
     void ConnectToRegion(const std::string& regionToken);
     ServerStats GetCurrentServerData() const;
     void ChacheCurrentServerData(const ServerStats& data, int index);
@@ -47,6 +55,7 @@ private:
 
     ServiceSubscription subscription_;
     std::string storedRegion_;
+    double lastConnection_ = -1e9;  // on the connection's clock
 };
 
 }  // namespace qd

@@ -39,6 +39,11 @@ void RegionStatsRow::SetStats(const std::string& regionToken, int ping, int room
     }
 }
 
+void RegionStatsRow::ShowNoAnswer(const std::string& regionToken, const std::string& text) {
+    if (Text* token = regionTokenText.Get()) token->SetText(regionToken);
+    if (Text* stats = regionStatsText.Get()) stats->SetText(text);
+}
+
 void RegionStatsRow::ActiveSwitch() {
     active = !active;
     if (Text* stats = regionStatsText.Get()) stats->GetGameObject().SetActive(active);

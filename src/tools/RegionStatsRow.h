@@ -24,6 +24,8 @@ public:
 
     void SetStats(const std::string& regionToken, int ping, int rooms, int players, int playersInRooms,
                   int playersOutOfRooms);
+    // A region that was tried and never answered: no figures, and no blink either.
+    void ShowNoAnswer(const std::string& regionToken, const std::string& text);
     // Bound to the row's switch.
     void ActiveSwitch();
 

@@ -106,7 +106,103 @@ TEST(ServerProcess, PlayersMeetInOneRoomOverUdp) {
     };
     EXPECT_TRUE(logged("connection 1 from 127.0.0.1:"));
     EXPECT_TRUE(logged(" created in eu (3 players)"));
-    EXPECT_TRUE(logged(" closed"));
+    EXPECT_TRUE(logged(" shut to joiners by its master client"));
+}
+
+// What an operator reads of one battle: who came and went, when the master client shut the room
+// for its battle and how long that lasted, and whom a shutdown dropped.
+TEST(ServerProcess, ItsLogFollowsPlayersThroughARoomsBattleAndNamesWhomAShutdownDrops) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    UdpClients udp;
+    RoomClient& ann = udp.Add("Ann");
+    RoomClient& bo = udp.Add("B\\o");  // written as the log writes what peers send
+    RoomClient& cy = udp.Add("Cy");
+    for (RoomClient* c : {&ann, &bo}) {
+        c->SetAutomaticallySyncScene(true);
+        c->SetScene("Field", 2);
+    }
+    ASSERT_TRUE(udp.Connect(ann, server.address));
+    ASSERT_TRUE(udp.Create(ann, 2));
+    ASSERT_TRUE(udp.Connect(bo, server.address));
+    ASSERT_TRUE(udp.JoinRandom(bo));
+    const std::string room = ann.CurrentRoom()->name;
+    ASSERT_TRUE(udp.StepUntil([&] { return ann.PlayerList().size() == 2; }));
+    ASSERT_TRUE(ann.SetRoomOpen(false));
+    ASSERT_TRUE(udp.StepUntil([&] { return !bo.CurrentRoom()->isOpen; }));
+    udp.Step(0.3);
+    ASSERT_TRUE(bo.LeaveRoom());
+    ASSERT_TRUE(udp.StepUntil([&] { return ann.PlayerList().size() == 1; }));
+    ASSERT_TRUE(ann.LeaveRoom());
+    ASSERT_TRUE(udp.StepUntil([&] { return ann.IsConnectedAndReady() && bo.IsConnectedAndReady(); }));
+    ASSERT_TRUE(udp.Connect(cy, server.address));
+    ASSERT_TRUE(udp.Create(cy, 4));
+
+    auto line = [&](const std::string& words) -> std::string {
+        for (const auto& l : server.Lines())
+            if (l.find(words) != std::string::npos) return l;
+        return {};
+    };
+    ASSERT_TRUE(udp.StepUntil([&] { return !line("player 1 \"Cy\"").empty(); }, 5));
+    const std::vector<std::string> expected = {
+        "player 1 \"Ann\" (connection 1) joined room " + room + " (1 of 2 players)",
+        "player 2 \"B\\\\o\" (connection 2) joined room " + room + " (2 of 2 players)",
+        "room " + room + " shut to joiners by its master client: battle begins on Field with 2 of 2 players",
+        "player 2 \"B\\\\o\" (connection 2) left room " + room + " (asked to; 1 of 2 players, battle under way)",
+        "player 1 \"Ann\" (connection 1) left room " + room + " (asked to; 0 of 2 players, battle under way)",
+        "room " + room + ": battle on Field over after ",
+        "room " + room + " emptied",
+    };
+    for (const auto& words : expected) EXPECT_NE(line(words), "") << words;
+    const std::string over = line(": battle on Field over after ");
+    ASSERT_NE(over, "");
+    const double seconds = std::stod(over.substr(over.find("after ") + 6));
+    EXPECT_GT(seconds, 0.2) << over;
+    EXPECT_LT(seconds, 20) << over;
+    for (const auto& l : server.Lines()) {
+        EXPECT_FALSE(l.find("connection") != std::string::npos && l.find(" closed") != std::string::npos)
+            << "rooms are shut to joiners, connections disconnect: " << l;
+    }
+
+    server.Stop(SIGTERM);
+    EXPECT_NE(line("dropping 3 clients in 1 room"), "");
+    const auto lines = server.Lines();
+    for (const int id : {1, 2, 3}) {
+        const std::string dropped = "connection " + std::to_string(id) + " from 127.0.0.1:";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(dropped) != std::string::npos && l.find("dropped: shutting down") != std::string::npos;
+        })) << dropped;
+    }
+    EXPECT_NE(line("player 1 \"Cy\" (connection 3) left room"), "");
+    EXPECT_NE(line("(server shutting down; 0 of 4 players)"), "");
+}
+
+// A shutdown of a busy server stays within the log's share for one address, and says what it left out.
+TEST(ServerProcess, AShutdownOfManyClientsFromOneAddressKeepsTheLogShortAndSaysWhatItLeftOut) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    UdpClients udp;
+    std::vector<RoomClient*> clients;
+    for (int i = 0; i < 30; ++i) {
+        RoomClient& c = udp.Add("P" + std::to_string(i));
+        ASSERT_TRUE(c.Connect({"quadrift-test", "eu", server.address}));
+        clients.push_back(&c);
+    }
+    ASSERT_TRUE(udp.StepUntil([&] {
+        return std::all_of(clients.begin(), clients.end(), [](RoomClient* c) { return c->IsConnectedAndReady(); });
+    }));
+    server.Stop(SIGTERM);
+    const auto lines = server.Lines();
+    const auto dropped = std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("dropped: shutting down") != std::string::npos;
+    });
+    EXPECT_LE(dropped, 20);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("dropping 30 clients in 0 rooms") != std::string::npos;
+    }));
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("more lines about 127.0.0.1 were left out of the log") != std::string::npos;
+    }));
 }
 
 TEST(ServerProcess, APlayerWhoseProcessIsKilledIsRemovedByTheTimeout) {

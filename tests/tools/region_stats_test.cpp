@@ -70,9 +70,11 @@ protected:
 
 TEST_F(RegionStats, WithEveryRowOffItShowsZerosConnectsNowhereAndGoesOnOneRegionPerFrame) {
     Open({});
+    for (int i = 0; i < static_cast<int>(kRegionCodes.size()); ++i)
+        EXPECT_EQ(Token(i), kRegionCodes[static_cast<std::size_t>(i)]) << "a card names its region before its turn";
     net.Frames(5);
-    EXPECT_EQ(Token(4), "in");
-    EXPECT_EQ(Token(5), "") << "one region per frame";
+    EXPECT_EQ(Row(4).regionStatsText->GetText(), kZeros);
+    EXPECT_EQ(Row(5).regionStatsText->GetText(), "") << "one region per frame";
     net.Frames(8);
     for (int i = 0; i < static_cast<int>(kRegionCodes.size()); ++i) {
         EXPECT_EQ(Token(i), kRegionCodes[static_cast<std::size_t>(i)]);
@@ -88,6 +90,47 @@ TEST_F(RegionStats, WithEveryRowOffItShowsZerosConnectsNowhereAndGoesOnOneRegion
     EXPECT_EQ(Background("asia"), Color::White());
     EXPECT_EQ(tool->rooms().State(), ClientState::Disconnected);
     EXPECT_EQ(net.world.Server().Counters().connections, 0u);
+}
+
+// The switch's caption says which way it stands.
+TEST_F(RegionStats, AnUntickedCardsSwitchSaysOffAndATickedOneOn) {
+    Open({"eu"});
+    net.Frames(2);
+    auto caption = [&](const std::string& region) {
+        std::string shown;
+        GameObject& card = Row(region).GetGameObject();
+        for (const char* name : {"Region Switch On", "Region Switch Off"}) {
+            Transform* label = card.GetTransform().Find(name);
+            if (label && label->GetGameObject().IsActiveInHierarchy())
+                shown += label->GetGameObject().GetComponent<Text>()->GetText();
+        }
+        return shown;
+    };
+    EXPECT_EQ(caption("eu"), "On");
+    EXPECT_EQ(caption("asia"), "Off");
+    Row("asia").GetGameObject().GetComponentInChildren<Toggle>()->PlayerSet(true);
+    Row("eu").GetGameObject().GetComponentInChildren<Toggle>()->PlayerSet(false);
+    net.Frames(1);
+    EXPECT_EQ(caption("asia"), "On");
+    EXPECT_EQ(caption("eu"), "Off");
+}
+
+// Every region served by the one server: the screen goes round them over a single connection
+// instead of a new one per region, which filled the server's log with a dozen lines a second.
+TEST_F(RegionStats, RegionsOfOneServerAreVisitedOverOneConnection) {
+    Open({kRegionCodes.begin(), kRegionCodes.end()});
+    for (int pass = 0; pass < 2; ++pass) {
+        for (auto& row : controller->regionRows) row->regionStatsText->SetText("");
+        ASSERT_TRUE(net.FramesUntil(
+            [&] {
+                return std::all_of(controller->regionRows.begin(), controller->regionRows.end(),
+                                   [](auto& row) { return !row->regionStatsText->GetText().empty(); });
+            },
+            30));
+    }
+    EXPECT_EQ(net.world.Server().Counters().connections, 1u);
+    EXPECT_EQ(Figures("usw").rfind("Ping: ", 0), 0u) << Figures("usw");
+    EXPECT_EQ(tool->rooms().CurrentRegion(), "usw");
 }
 
 TEST_F(RegionStats, ARegionsFiguresLeaveOutTheScreensOwnConnection) {
@@ -127,6 +170,28 @@ TEST_F(RegionStats, ARegionsFiguresLeaveOutTheScreensOwnConnection) {
     EXPECT_EQ(Background("asia"), Color::White());
 }
 
+// A server of one region, which turns the screen down for the eleven others.
+class OneRegionServer : public RegionStats {
+protected:
+    static ServerConfig Eu() {
+        ServerConfig c;
+        c.regions = {"eu"};
+        return c;
+    }
+    OneRegionServer() : RegionStats(Eu()) {}
+};
+
+TEST_F(OneRegionServer, TheRegionsItDoesNotServeShowNoAnswerAndCostItAConnectionASecondAtMost) {
+    Open({kRegionCodes.begin(), kRegionCodes.end()});
+    net.Seconds(6);
+    const auto connections = net.world.Server().Counters().connections;
+    EXPECT_GE(connections, 4u);
+    EXPECT_LE(connections, 7u);
+    EXPECT_EQ(Figures("asia"), "No answer");
+    EXPECT_EQ(Figures("au"), "No answer");
+    ASSERT_TRUE(net.FramesUntil([&] { return Figures("eu").rfind("Ping: ", 0) == 0; }, 15));
+}
+
 // Every region but "au" here; "au" is listed at a master server that takes the connection and
 // never answers.
 class UnreachableRegion : public RegionStats {
@@ -159,8 +224,8 @@ TEST_F(UnreachableRegion, IsGivenUpAfterTheLimitShowsZerosAndTheCycleGoesOn) {
     const double waited = net.world.clock.Now() - tried;
     EXPECT_GT(waited, RegionStatsController::kRegionWaitLimit - 0.5);
     EXPECT_LT(waited, RegionStatsController::kRegionWaitLimit + 0.5);
-    EXPECT_EQ(Figures("au"), kZeros);
-    EXPECT_TRUE(tool->log->Contains("region au could not be reached; it shows zeros"));
+    EXPECT_EQ(Figures("au"), "No answer") << "zeros with a ping of 0 read as a perfect connection";
+    EXPECT_TRUE(tool->log->Contains("region au could not be reached; it shows no answer"));
     // On to the next region, which answers; and round again.
     ASSERT_TRUE(net.FramesUntil([&] { return !Figures("cae").empty(); }, 3));
     EXPECT_NE(Figures("cae").find("Ping: "), std::string::npos);

@@ -97,6 +97,16 @@ void RoomClient::Disconnect() {
     Lose(DisconnectCause::ClientRequest);
 }
 
+bool RoomClient::ChangeRegion(const std::string& region) {
+    if (!IsConnectedAndReady()) return false;
+    settings_.region = region;
+    region_.clear();
+    masterAddress_.clear();
+    state_ = ClientState::ConnectingToNameServer;
+    Hop(settings_.serverAddress, ServerType::NameServer);
+    return state_ != ClientState::Disconnected;
+}
+
 void RoomClient::Hop(const std::string& address, ServerType role) {
     goal_ = role;
     greeted_ = false;

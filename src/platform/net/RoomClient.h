@@ -41,6 +41,7 @@ public:
     bool AutomaticallySyncScene() const { return syncScene_; }
     bool Connect(const ServiceSettings& settings) override;
     void Disconnect() override;
+    bool ChangeRegion(const std::string& region) override;
     ClientState State() const override { return state_; }
     ServerType Server() const override { return server_; }
     bool IsConnected() const override { return state_ != ClientState::Disconnected; }

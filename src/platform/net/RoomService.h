@@ -40,6 +40,10 @@ public:
     // False (and nothing happens) while a connection is already up or under way.
     virtual bool Connect(const ServiceSettings& settings) = 0;
     virtual void Disconnect() = 0;
+    // From the master server of one region, in no room, on to another region's: back to the name
+    // server and on, over the connection already up wherever the same server plays the next role.
+    // False (and nothing happens) unless connected and ready.
+    virtual bool ChangeRegion(const std::string& region) = 0;
     virtual ClientState State() const = 0;
     virtual ServerType Server() const = 0;
     virtual bool IsConnected() const = 0;
