@@ -157,3 +157,31 @@ TEST_F(Wizard, APlayerWhoNeverOpenedItIsNotShownItAtTheNextStart) {
     Frames(2);
     EXPECT_FALSE(wizardObject().IsActiveInHierarchy());
 }
+
+TEST_F(Wizard, TheSettingsWindowShowsTheAnswersAtOnce) {
+    struct Case {
+        int choice;
+        bool acro, centred, springing;
+    };
+    for (const Case c : {Case{0, false, false, false}, Case{1, true, true, false}, Case{2, false, true, true}}) {
+        Open();
+        for (auto& page : wizard().Screens) page->SetActive(true);
+        wizard().ToggleStableAcro->PlayerSet(c.acro);
+        wizard().SliderThrust->PlayerSet(2.5f);
+        wizard().SliderRotation->PlayerSet(1.5f);
+        wizard().ToggleKeepHeight->PlayerSet(false);
+        for (auto& page : wizard().Screens) page->SetActive(page == wizard().Screens.back());
+        scene().Find("Choice " + std::to_string(c.choice))->GetComponent<Button>()->Press();
+        ASSERT_FALSE(wizardObject().IsActiveInHierarchy()) << c.choice;
+        SettingsController& s = *game().Settings;
+        EXPECT_EQ(s.ToggleStableAcro->IsOn(), c.acro) << c.choice;
+        EXPECT_EQ(s.ToggleThrottleMapping->IsOn(), c.centred) << c.choice;
+        EXPECT_EQ(s.TextThrottleMappingOn->fontStyle, c.centred ? FontStyle::Bold : FontStyle::Normal) << c.choice;
+        EXPECT_EQ(s.ToggleThrottleReturn->IsOn(), c.springing) << c.choice;
+        EXPECT_EQ(s.TextThrottleReturnOn->fontStyle, c.springing ? FontStyle::Bold : FontStyle::Normal) << c.choice;
+        EXPECT_FALSE(s.ToggleThrottleTiltStable->IsOn()) << c.choice;
+        EXPECT_EQ(TextOf(s.TextThrottle), "2.5") << c.choice;
+        EXPECT_EQ(TextOf(s.TextPitch), "1.5") << c.choice;
+        EXPECT_EQ(TextOf(s.TextYaw), "1.5") << c.choice;
+    }
+}
