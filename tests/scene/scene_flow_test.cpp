@@ -355,6 +355,27 @@ TEST_F(SceneFlow, RacingCoursesOpenCloseAndRestartOnRespawn) {
     EXPECT_FALSE(Shown(courses().CancelRace));
 }
 
+// Joining a battle and cancelling a race share one slot: the course the first run opens must
+// leave it to its cancel button, and cancelling gives it back.
+TEST_F(SceneFlow, TheCourseOfTheFirstRunHoldsTheSlotOfTheJoinButton) {
+    Start();
+    Frames(2);
+    ASSERT_EQ(courses().ActiveTrack(), 0);
+    EXPECT_TRUE(Shown(courses().CancelRace));
+    EXPECT_FALSE(Shown(courses().JoinTheBattle));
+    courses().StopRace();
+    EXPECT_FALSE(Shown(courses().CancelRace));
+    EXPECT_TRUE(Shown(courses().JoinTheBattle));
+    courses().SelectTrack(0);
+    EXPECT_TRUE(Shown(courses().CancelRace));
+    EXPECT_FALSE(Shown(courses().JoinTheBattle));
+    // A pilot who has flown before starts with no course open, and with the join button.
+    app.LoadScene("Field");
+    Frames(2);
+    EXPECT_FALSE(Shown(courses().CancelRace));
+    EXPECT_TRUE(Shown(courses().JoinTheBattle));
+}
+
 TEST_F(SceneFlow, RatePromptAtMostOnceADayAndNeverAfterRating) {
     Start();
     Frames(1);
