@@ -52,6 +52,7 @@
 #include "scene/ControlMode.h"
 #include "scene/CourseChoice.h"
 #include "scene/CrashCountdown.h"
+#include "scene/CrashNotice.h"
 #include "scene/FlyingRange.h"
 #include "scene/Game.h"
 #include "scene/LapGhost.h"
@@ -301,6 +302,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     auto& controls = canvasObject.AddComponent<ControlMode>();
     auto& cameraChoice = canvasObject.AddComponent<CameraChoice>();
     auto& crash = canvasObject.AddComponent<CrashCountdown>();
+    auto& crashNotice = canvasObject.AddComponent<CrashNotice>();
     auto& courses = canvasObject.AddComponent<CourseChoice>();
     auto& rate = canvasObject.AddComponent<RatePrompt>();
     game.Settings = settings;
@@ -321,6 +323,10 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     joining.mapName = map.name;
     controls.runtimeStrings = table;
     flow.runtimeStrings = table;
+    crashNotice.countdown = crash;
+    crashNotice.range = range;
+    crashNotice.notice = screens.hud.crashNotice;
+    crashNotice.strings = table;
     for (GameObject* course : world.courses) {
         if (auto* race = course->GetComponent<RaceCourse>()) {
             race->raceTime = screens.hud.raceTime->GetComponent<Text>();

@@ -18,8 +18,10 @@
 #include "platform/services/RaceGate.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "profile/PrefKeys.h"
 #include "scene/CourseChoice.h"
+#include "scene/CrashDetector.h"
 #include "scene/Game.h"
 
 using namespace qd;
@@ -135,6 +137,23 @@ TEST_F(FlyingScreens, TheOnBoardCameraLeavesOutTheBladesItSitsAmong) {
         }
     EXPECT_GT(covered, 2000) << "no blades in the picture to leave out";
     EXPECT_GT(static_cast<float>(sky), 0.9f * static_cast<float>(covered));
+}
+
+// A crash tumbling high over the field: the on-board picture would turn through the drone's
+// frame and the sky; the player sees a level view of the wreck instead, and the notice.
+TEST_F(FlyingScreens, ACrashShowsALevelViewOfTheWreckAndItsCountdown) {
+    Start();
+    Hold(Pad() + Vector3{0, 25, 0}, {170, 40, 60});
+    auto& body = *drone().GetComponent<Rigidbody>();
+    body.SetAngularVelocity({6, 3, 8});
+    drone().GetComponent<CrashDetector>()->Crashed();
+    Frames(40);
+    const auto shot = Shot("crash_view");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(scene().Find("Crash Notice")->GetComponent<Text>()->GetText(), "Back to the pad... 3");
+    // Sky across the top of the picture and ground across the bottom, both level.
+    EXPECT_GT(Share(*shot, {330, 580, 560, 50}, SkyLike), 0.9f);
+    EXPECT_LT(Share(*shot, {330, 100, 620, 60}, SkyLike), 0.1f);
 }
 
 TEST_F(FlyingScreens, EscapeDimsTheStillFlightUnderThePauseMenu) {
