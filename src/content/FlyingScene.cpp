@@ -124,7 +124,8 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.sticks = BuildScreenSticks(ui, gaming);
     s.hud = BuildHud(ui, gaming, canvas);
     GameObject& bars = BuildThrottleBars(ui, gaming);
-    BuildKeyboardHint(ui, gaming, canvas).GetComponent<KeyboardHint>()->giveWayTo = bars;
+    auto& hint = *BuildKeyboardHint(ui, gaming, canvas).GetComponent<KeyboardHint>();
+    hint.giveWayTo = bars;
     s.buttons = BuildButtonColumn(ui, gaming, canvas);
     s.notices = BuildFlightNotices(ui, canvas);
     s.chooseTracks = &BuildCourseDialog(ui, canvas, world.courses);
@@ -138,6 +139,9 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     // Over the battle's screens: the pause menu, and the settings window it opens.
     s.pauseMenu = BuildPauseMenu(ui, canvas);
     s.settingsWindow = BuildSettingsWindow(ui, canvas, settings, s.wizard.open);
+    for (GameObject* dialog : {s.chooseTracks, s.rate, s.selectMode, s.calibration.page, s.wizard.wizard, s.guide.page,
+                               s.joining.panel, s.pauseMenu.menu, s.settingsWindow.window})
+        hint.dialogs.emplace_back(dialog);
 
     OnClick(s.buttons.tracks, [dialog = Ref<GameObject>(s.chooseTracks)] {
         if (dialog) dialog->SetActive(true);

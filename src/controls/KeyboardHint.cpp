@@ -4,6 +4,7 @@
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/Graphic.h"
 #include "profile/PrefKeys.h"
 
 namespace qd {
@@ -12,6 +13,20 @@ bool KeyboardHint::OtherInputAtHand() const {
     const InputDevice& input = GetApp().GetInput();
     return input.HasGamepad() || input.HasTouchScreen() ||
            GetApp().GetPreferences().GetInt(PrefKeys::ToggleScreenJoystick) == 1;
+}
+
+bool KeyboardHint::UnderDialog() const {
+    for (const Ref<GameObject>& dialog : dialogs)
+        if (dialog && dialog->IsActiveInHierarchy()) return true;
+    return false;
+}
+
+void KeyboardHint::ShowCard(bool shown) {
+    if (shown == cardShown_) return;
+    cardShown_ = shown;
+    // The card itself stays active: it has to see the dialog close.
+    for (Graphic* g : GetGameObject().GetComponents<Graphic>()) g->SetEnabled(shown);
+    for (Transform* child : GetTransform().Children()) child->GetGameObject().SetActive(shown);
 }
 
 void KeyboardHint::Start() {
@@ -24,7 +39,12 @@ void KeyboardHint::Update() {
     if (hold && hold->MayFly() && !hold->DroneOnPad()) flown_ += GetTime().DeltaTime();
     // The acro drone's throttle bars, or a battle's display, take its place.
     const bool crowded = (giveWayTo && giveWayTo->IsActiveInHierarchy()) || (hold && hold->InBattleRoom());
-    if (flown_ >= flownEnough || OtherInputAtHand() || crowded) GetGameObject().SetActive(false);
+    if (flown_ >= flownEnough || OtherInputAtHand() || crowded) {
+        ShowCard(true);
+        GetGameObject().SetActive(false);
+        return;
+    }
+    ShowCard(!UnderDialog());
 }
 
 }  // namespace qd

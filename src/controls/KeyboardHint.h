@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "pilot/PadHold.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -16,14 +18,20 @@ public:
     // What takes the card's place when it shows (the acro drone's throttle bars): the card then
     // goes for good, as it does in a battle. Help lists the keys as well.
     Ref<GameObject> giveWayTo;
+    // The dialogs that open over the flight: while one shows, the card steps out of the way and
+    // comes back once it closes, so that no text runs over another.
+    std::vector<Ref<GameObject>> dialogs;
 
     void Start() override;
     void Update() override;
 
 private:
     bool OtherInputAtHand() const;
+    bool UnderDialog() const;
+    void ShowCard(bool shown);
 
     float flown_ = 0.0f;
+    bool cardShown_ = true;
     // Found once and kept: the hint asks every frame.
     Ref<PadHold> hold_;
 };

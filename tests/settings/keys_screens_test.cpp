@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "controls/KeyBindingRows.h"
 #include "controls/KeyBindingsText.h"
 #include "controls/OnScreenStick.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "profile/PrefKeys.h"
@@ -143,5 +146,33 @@ TEST_F(KeyScreens, TheKeysAreOfferedOnlyToAPlayerWithoutGamepadOrTouchScreenUnti
         app.LoadScene("Field");
         Frames(2);
         EXPECT_EQ(Shown("Keyboard Hint"), !gamepad && !touch) << gamepad << touch;
+    }
+}
+
+// Any dialog over the flight takes the card's place while it is open: no text runs over another.
+TEST_F(KeyScreens, TheKeysCardGivesWayToEveryDialogAndComesBackAfter) {
+    StartIn(SystemLanguage::English, 1);
+    auto cardShows = [&] {
+        const GameObject& card = *scene().Find("Keyboard Hint");
+        return card.IsActiveInHierarchy() && card.GetComponent<Image>()->IsEnabled() && Shown("Keyboard Hint Title");
+    };
+    ASSERT_TRUE(cardShows());
+    struct Dialog {
+        const char* name;
+        std::function<void()> open, close;
+    };
+    const Dialog dialogs[] = {
+        {"help", [&] { Press("Help Button"); }, [&] { Tap("escape"); }},
+        {"courses", [&] { Press("Tracks"); }, [&] { Tap("escape"); }},
+        {"settings", [&] { Press("Settings Button"); }, [&] { Tap("escape"); }},
+        {"pause menu", [&] { Tap("escape"); }, [&] { Tap("escape"); }},
+    };
+    for (const Dialog& d : dialogs) {
+        d.open();
+        Frames(1);
+        EXPECT_FALSE(cardShows()) << d.name;
+        d.close();
+        Frames(1);
+        EXPECT_TRUE(cardShows()) << d.name;
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/services/RaceCourseGhost.h"
 #include "platform/services/RaceGate.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "profile/PrefKeys.h"
@@ -154,6 +155,23 @@ TEST_F(FlyingScreens, ACrashShowsALevelViewOfTheWreckAndItsCountdown) {
     // Sky across the top of the picture and ground across the bottom, both level.
     EXPECT_GT(Share(*shot, {330, 580, 560, 50}, SkyLike), 0.9f);
     EXPECT_LT(Share(*shot, {330, 100, 620, 60}, SkyLike), 0.1f);
+}
+
+// Help over the flight, on a start without a gamepad: its page alone, not the keys card under it.
+TEST_F(FlyingScreens, HelpOpensAloneWithoutTheKeysCardUnderIt) {
+    Start();
+    ASSERT_TRUE(scene().Find("Keyboard Hint Title")->IsActiveInHierarchy());
+    const auto before = Shot("keys_card");
+    scene().Find("Help Button")->GetComponent<Button>()->Press();
+    Frames(2);
+    const auto shot = Shot("help_over_flight");
+    ASSERT_TRUE(before && shot);
+    EXPECT_FALSE(scene().Find("Keyboard Hint Title")->IsActiveInHierarchy());
+    // Where the card's light letters stood on its dark panel, under Help's page.
+    const Rect card = scene().Find("Keyboard Hint")->GetComponent<RectTransform>()->GetScreenRect();
+    const auto letters = [](Color c) { return Luma(c) > 0.85f; };
+    EXPECT_GT(Share(*before, card, letters), 0.01f);
+    EXPECT_LT(Share(*shot, card, letters), Share(*before, card, letters) * 0.2f);
 }
 
 TEST_F(FlyingScreens, EscapeDimsTheStillFlightUnderThePauseMenu) {
