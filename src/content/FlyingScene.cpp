@@ -1,6 +1,7 @@
 #include "content/FlyingScene.h"
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 #include "analytics/LocationAnalytics.h"
@@ -60,6 +61,7 @@
 #include "scene/PauseMenu.h"
 #include "scene/RatePrompt.h"
 #include "settings/SettingsController.h"
+#include "ui/KeepClear.h"
 
 namespace qd {
 
@@ -127,6 +129,23 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     auto& hint = *BuildKeyboardHint(ui, gaming, canvas).GetComponent<KeyboardHint>();
     hint.giveWayTo = bars;
     s.buttons = BuildButtonColumn(ui, gaming, canvas);
+    // A wide, short screen brings the button column and the instruments down onto the sticks'
+    // captions.
+    auto onGaming = [&gaming](const char* path) -> GameObject* {
+        Transform* t = gaming.GetTransform().Find(path);
+        return t ? &t->GetGameObject() : nullptr;
+    };
+    auto keepClear = [&onGaming](const char* card, float towardsX, std::initializer_list<GameObject*> others) {
+        if (GameObject* o = onGaming(card)) {
+            auto& clear = o->AddComponent<KeepClear>();
+            clear.towardsX = towardsX;
+            for (GameObject* other : others) clear.avoid.emplace_back(other);
+        }
+    };
+    keepClear("Right Stick/Right Caption Card", -1.0f,
+              {s.buttons.tracks, s.buttons.cancelRace, s.buttons.joinBattle, s.buttons.help, s.buttons.regions,
+               s.buttons.calibrate});
+    keepClear("Left Stick/Left Caption Card", 1.0f, {onGaming("Instruments"), onGaming("Attitude")});
     s.notices = BuildFlightNotices(ui, canvas);
     s.chooseTracks = &BuildCourseDialog(ui, canvas, world.courses);
     s.rate = &BuildRatePrompt(ui, canvas);
