@@ -57,6 +57,7 @@
 #include "scene/FlyingRange.h"
 #include "scene/Game.h"
 #include "scene/LapGhost.h"
+#include "scene/NextGateArrow.h"
 #include "scene/PadHolder.h"
 #include "scene/PauseMenu.h"
 #include "scene/RatePrompt.h"
@@ -146,6 +147,14 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
               {s.buttons.tracks, s.buttons.cancelRace, s.buttons.joinBattle, s.buttons.help, s.buttons.regions,
                s.buttons.calibrate});
     keepClear("Left Stick/Left Caption Card", 1.0f, {onGaming("Instruments"), onGaming("Attitude")});
+    if (GameObject* arrow = onGaming("Gate Arrow"))
+        if (auto* pointer = arrow->GetComponent<NextGateArrow>()) {
+            for (GameObject* other :
+                 {onGaming("Camera Button"), s.buttons.control, s.buttons.settings, s.buttons.tracks,
+                  s.buttons.cancelRace, s.buttons.joinBattle, s.buttons.help, s.buttons.regions, s.buttons.calibrate,
+                  s.buttons.menu, onGaming("Instruments"), onGaming("Attitude")})
+                pointer->keepOff.emplace_back(other);
+        }
     s.notices = BuildFlightNotices(ui, canvas);
     s.chooseTracks = &BuildCourseDialog(ui, canvas, world.courses);
     s.rate = &BuildRatePrompt(ui, canvas);
