@@ -171,12 +171,20 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
                                s.joining.panel, s.pauseMenu.menu, s.settingsWindow.window})
         hint.dialogs.emplace_back(dialog);
 
-    OnClick(s.buttons.tracks, [dialog = Ref<GameObject>(s.chooseTracks)] {
-        if (dialog) dialog->SetActive(true);
-    });
-    OnClick(s.buttons.calibrate, s.calibration.open);
-    OnClick(s.buttons.help, s.guide.open);
-    OnClick(s.buttons.settings, s.settingsWindow.open);
+    // A button of the column opens its dialog in place of any other that is open.
+    const Ref<PauseMenu> dialogs(s.pauseMenu.pause);
+    auto alone = [dialogs](std::function<void()> open) {
+        return [dialogs, open = std::move(open)] {
+            if (PauseMenu* menu = dialogs.Get()) menu->CloseDialogs();
+            if (open) open();
+        };
+    };
+    OnClick(s.buttons.tracks, alone([dialog = Ref<GameObject>(s.chooseTracks)] {
+                if (dialog) dialog->SetActive(true);
+            }));
+    OnClick(s.buttons.calibrate, alone(s.calibration.open));
+    OnClick(s.buttons.help, alone(s.guide.open));
+    OnClick(s.buttons.settings, alone(s.settingsWindow.open));
     OnClick(s.buttons.regions, [&scene = canvas.GetScene()] { OpenRegionStats(scene.GetApp(), scene.GetName()); });
     WirePauseMenu(*s.pauseMenu.pause, s);
     return s;
