@@ -215,6 +215,7 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
     settings.ToggleBotsFillRoom = w.bots.toggle;
     settings.SliderThrottle = w.throttle.slider;
     settings.TextThrottle = w.throttle.value;
+    settings.TextThrottleUnit = w.throttle.unit;
     settings.SliderPitch = w.pitch.slider;
     settings.TextPitch = w.pitch.value;
     settings.SliderRoll = w.roll.slider;
@@ -231,6 +232,7 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
     settings.TextAngularDragAmount = w.angularDrag.value;
     settings.SliderMass = w.mass.slider;
     settings.TextMass = w.mass.value;
+    settings.TextMassUnit = w.mass.unit;
     settings.Horizontal_Left_Inverted = w.invertYaw;
     settings.Horizontal_Right_Inverted = w.invertRoll;
     settings.Vertical_Left_Inverted = w.invertThrottle;

@@ -97,7 +97,10 @@ void StartSetup::SetThrust() {
     Slider* s = SliderThrust.Get();
     if (!s) return;
     GetApp().GetPreferences().SetFloat(PrefKeys::SliderThrottle, s->GetValue());
-    if (Text* t = TextThrustValue.Get()) t->SetText(OneDecimal(s->GetValue()));
+    // The thrust ceiling is a mass the motors could lift, read in the player's units.
+    const bool imperial = GetApp().GetPreferences().GetInt(PrefKeys::ToggleImperialUnits) == 1;
+    if (Text* t = TextThrustValue.Get())
+        t->SetText(imperial ? OneDecimal(s->GetValue() * 2.2046226f) + " lb" : OneDecimal(s->GetValue()) + " kg");
     RefreshSettingsWindow(*this);
 }
 

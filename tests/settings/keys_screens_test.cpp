@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "controls/KeyBindingRows.h"
 #include "controls/KeyBindingsText.h"
@@ -98,6 +99,34 @@ TEST_F(KeyScreens, TheUnitsRowChoosesWhatEveryInstrumentReadsIn) {
     Press("Close Settings");
     Seconds(1.0f);
     EXPECT_NE(TextOf(game().SpeedText).find(" mph"), std::string::npos) << TextOf(game().SpeedText);
+}
+
+// The masses of the window (the thrust ceiling, the drone's mass) read in the chosen units too:
+// no "kg" is left beside an imperial figure. The store keeps kilograms.
+TEST_F(KeyScreens, TheSettingsWindowReadsMassesInTheChosenUnits) {
+    StartIn(SystemLanguage::English, 1);
+    prefs().SetFloat(K::SliderMass, 0.6f);
+    prefs().SetFloat(K::SliderThrottle, 2.0f);
+    Press("Settings Button");
+    auto texts = [&] {
+        std::string all;
+        for (const Text* t : scene().Find("Settings Window")->GetComponentsInChildren<Text>())
+            all += t->GetText() + "|";
+        return all;
+    };
+    Toggle& units = *scene().Find("Units Toggle")->GetComponent<Toggle>();
+    EXPECT_EQ(Label("Mass Value"), "0.600");
+    EXPECT_EQ(Label("Mass Unit"), "kg");
+    units.PlayerSet(true);
+    EXPECT_EQ(texts().find("kg"), std::string::npos) << texts();
+    EXPECT_EQ(Label("Mass Value"), "1.323");
+    EXPECT_EQ(Label("Mass Unit"), "lb");
+    EXPECT_EQ(Label("Throttle Value"), "4.4");
+    EXPECT_EQ(Label("Throttle Unit"), "lb");
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderMass), 0.6f);
+    units.PlayerSet(false);
+    EXPECT_EQ(Label("Mass Value"), "0.600");
+    EXPECT_EQ(Label("Throttle Unit"), "kg");
 }
 
 TEST_F(KeyScreens, TheBotsRowIsOnUntilSwitchedOffAndStoresWhatThePlayerChose) {

@@ -54,7 +54,7 @@ TEST_F(Wizard, OpensFromTheDefaultPresetWhateverWasChosenBefore) {
     EXPECT_TRUE(wizard().ToggleKeepHeight->IsOn());
     EXPECT_FLOAT_EQ(wizard().SliderThrust->GetValue(), 1.7f);
     EXPECT_FLOAT_EQ(wizard().SliderRotation->GetValue(), 1.0f);
-    EXPECT_EQ(TextOf(wizard().TextThrustValue), "1.7");
+    EXPECT_EQ(TextOf(wizard().TextThrustValue), "1.7 kg");
     EXPECT_EQ(wizard().TextStableAcro_off->fontStyle, FontStyle::Bold);
     EXPECT_EQ(wizard().TextStableAcro_on->fontStyle, FontStyle::Normal);
 }
@@ -184,4 +184,15 @@ TEST_F(Wizard, TheSettingsWindowShowsTheAnswersAtOnce) {
         EXPECT_EQ(TextOf(s.TextPitch), "1.5") << c.choice;
         EXPECT_EQ(TextOf(s.TextYaw), "1.5") << c.choice;
     }
+}
+
+TEST_F(Wizard, TheThrustReadsWithItsUnit) {
+    Open();
+    for (auto& page : wizard().Screens) page->SetActive(true);
+    wizard().SliderThrust->PlayerSet(2.0f);
+    EXPECT_EQ(TextOf(wizard().TextThrustValue), "2.0 kg");
+    prefs().SetInt(K::ToggleImperialUnits, 1);
+    wizard().SliderThrust->PlayerSet(3.0f);
+    EXPECT_EQ(TextOf(wizard().TextThrustValue), "6.6 lb");
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), 3.0f);
 }

@@ -229,7 +229,8 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
         }
         if (*line.unit) {
             GameObject& unit = ui.Element(std::string(line.name) + " Unit", r, {0.92f, 0}, {1, 1}, {0, 0}, {0, 0});
-            ui.Label(unit, line.unit, 17, TextAnchor::MiddleLeft).color = {0.75f, 0.78f, 0.82f, 1};
+            range.unit = &ui.Label(unit, line.unit, 17, TextAnchor::MiddleLeft);
+            range.unit->color = {0.75f, 0.78f, 0.82f, 1};
         }
     }
     for (const InversionRow& line : kInversions)
