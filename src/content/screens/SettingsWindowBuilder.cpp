@@ -169,7 +169,8 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
                                        std::function<void()> openWizard) {
     Refs out;
     GameObject& window = ui.Element("Settings Window", canvas, {0.02f, 0.02f}, {0.98f, 0.98f}, {0, 0}, {0, 0});
-    ui.Panel(window, {0.05f, 0.07f, 0.1f, 0.98f});
+    // Solid: the flight goes on behind it, and a ghost of the moving scene would blur its rows.
+    ui.Panel(window, {0.05f, 0.07f, 0.1f, 1.0f});
     OrientationLayout& layouts = OrientationLayout::Of(canvas);
     // Rows on the left, the curve and the keys beside them; a portrait screen has the width for
     // one column only, and shows the side under the rows.

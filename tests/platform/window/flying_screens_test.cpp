@@ -174,6 +174,26 @@ TEST_F(FlyingScreens, HelpOpensAloneWithoutTheKeysCardUnderIt) {
     EXPECT_LT(Share(*shot, card, letters), Share(*before, card, letters) * 0.2f);
 }
 
+// The settings window over the flight: its rows read on a solid dark ground, whatever the scene
+// behind does.
+TEST_F(FlyingScreens, TheSettingsWindowIsSolidOverTheFlight) {
+    Start();
+    Hold(Pad() + Vector3{0, 6, 0}, {20, 30, 0});  // sky and field behind, moving no more
+    scene().Find("Settings Button")->GetComponent<Button>()->Press();
+    Frames(2);
+    const auto shot = Shot("settings_over_flight");
+    ASSERT_TRUE(shot);
+    const Rect area = scene().Find("Settings Window")->GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_LT(Share(*shot, area, SkyLike), 0.01f);
+    // Over the Camera button and the height label, where the window has nothing of its own: its
+    // ground alone, not a ghost of what lies under it.
+    const auto ground = [](Color c) {
+        return std::abs(c.r - 0.05f) < 0.006f && std::abs(c.g - 0.07f) < 0.006f && std::abs(c.b - 0.1f) < 0.006f;
+    };
+    EXPECT_GT(Share(*shot, {1050, 665, 130, 30}, ground), 0.999f);
+    EXPECT_GT(Share(*shot, {180, 665, 100, 30}, ground), 0.999f);
+}
+
 TEST_F(FlyingScreens, EscapeDimsTheStillFlightUnderThePauseMenu) {
     Start();
     inject->Key("w", true);
