@@ -25,8 +25,8 @@ void KeepClear::LateUpdate() {
         if (!ort) continue;
         const Rect r = ort->GetScreenRect();
         if (me.y >= r.y + r.height || r.y >= me.y + me.height) continue;
-        const float needed = towardsX < 0.0f ? (me.x + me.width) - (r.x - margin * scale)
-                                             : (r.x + r.width + margin * scale) - me.x;
+        const float needed =
+            towardsX < 0.0f ? (me.x + me.width) - (r.x - margin * scale) : (r.x + r.width + margin * scale) - me.x;
         // Only what lies across its way: something it has already passed is no obstacle.
         if (needed > 0.0f && needed < me.width + r.width + 2.0f * margin * scale) shift = std::max(shift, needed);
     }

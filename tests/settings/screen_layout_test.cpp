@@ -32,9 +32,9 @@ protected:
     }
 };
 
-const std::vector<std::string> kColumn = {"Camera Button", "Control Button", "Settings Button", "Tracks",
-                                          "CancelRace",    "JoinTheBattle",  "Help Button",     "Regions Button",
-                                          "Menu Button"};
+const std::vector<std::string> kColumn = {"Camera Button", "Control Button", "Settings Button",
+                                          "Tracks",        "CancelRace",     "JoinTheBattle",
+                                          "Help Button",   "Regions Button", "Menu Button"};
 
 }  // namespace
 
