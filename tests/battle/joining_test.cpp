@@ -334,6 +334,8 @@ TEST_F(Joining, ARoomThatCannotBeMadeIsAskedForAgainThenTheFailureScreenOffersAn
 TEST(JoiningAlone, AnAppWithoutARoomServiceShowsTheFailureAfterTenSeconds) {
     PlayerApp ann = MakePlayerApp({}, nullptr);
     for (int i = 0; i < 2; ++i) ann.Frame(1.0f / 60);
+    // A first start opens a racing course, whose cancel button holds the join button's place.
+    if (!Shown(ann.joining().JoinTheBattle)) ann.scene().Find("CancelRace")->GetComponent<Button>()->Press();
     ann.scene().Find("JoinTheBattle")->GetComponent<Button>()->Press();
     EXPECT_FALSE(ann.app->GetDevice().InternetReachable());
     for (int i = 0; i < 599; ++i) ann.Frame(1.0f / 60);
