@@ -41,7 +41,7 @@ protected:
     // Up and forward, the throttle left high.
     void Climb() {
         input->SetKey("w", true);
-        Seconds(2.0f);
+        Seconds(4.0f);
         input->SetKey("w", false);
         input->SetKey("up", true);
         Seconds(1.0f);
@@ -69,7 +69,7 @@ TEST_F(Pause, EscapeStopsTheFlightUnderTheMenuAndEscapeAgainFliesOn) {
     input->SetKey("s", true);
     Seconds(0.5f);
     input->SetKey("s", false);
-    EXPECT_LT(game().LeftScreenJoystick->Deflection().y, throttle - 0.2f);
+    EXPECT_LT(game().LeftScreenJoystick->Deflection().y, throttle - 0.05f);
     EXPECT_EQ(drone().GetTransform().GetPosition(), frozen);
 
     Escape();

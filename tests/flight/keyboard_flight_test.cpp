@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "flight/DroneChoice.h"
+#include "flight/DroneMovementAcro.h"
+#include "platform/math/Numeric.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/GameFixture.h"
+
+using namespace qd;
+using qd::testing::GameFixture;
+
+namespace {
+
+// The acro drone on Field, flown with nothing but the keys and the settings a new player has.
+class AcroKeys : public GameFixture {
+protected:
+    void SetUp() override {
+        Start();
+        Frames(1);
+        DroneChoice::Store(prefs(), "Acro");
+        app.LoadScene("Field");
+        Frames(2);
+        ASSERT_NE(drone().GetComponent<DroneMovementAcro>(), nullptr);
+    }
+    void Tap(std::string_view key, float seconds = 0.1f) {
+        input->SetKey(key, true);
+        Seconds(seconds);
+        input->SetKey(key, false);
+    }
+    Rigidbody& acroBody() { return *drone().GetComponent<Rigidbody>(); }
+    float Height() { return drone().GetTransform().GetPosition().y - pad_; }
+    // A newcomer's way of holding a height: a tap of W while sinking or low, of S while rising or
+    // high, a glance at the drone in between.
+    void HoverFor(float seconds, float& lowest, float& highest) {
+        for (float t = 0.0f; t < seconds; t += 0.8f) {
+            const float vy = acroBody().GetVelocity().y, h = Height();
+            if (vy < -0.5f || (h < 2.0f && vy < 0.2f)) {
+                Tap("w");
+            } else if (vy > 0.5f || (h > 7.0f && vy > -0.2f)) {
+                Tap("s");
+            } else {
+                Seconds(0.1f);
+            }
+            Seconds(0.7f);
+            lowest = std::min(lowest, Height());
+            highest = std::max(highest, Height());
+        }
+    }
+
+    float pad_ = 0.0f;
+};
+
+}  // namespace
+
+TEST_F(AcroKeys, ANewcomerHoversTheAcroDroneWithTheKeysAndATapTurnsItALittle) {
+    pad_ = drone().GetTransform().GetPosition().y;
+    float lowest = 1e9f, highest = -1e9f;
+    // A minute's try: the first half finds the hover, the second holds it.
+    HoverFor(30.0f, lowest, highest);
+    ASSERT_TRUE(drone().GetComponent<DroneMovementAcro>()->IsEnabled()) << "crashed while finding the hover";
+    lowest = 1e9f, highest = -1e9f;
+    HoverFor(30.0f, lowest, highest);
+    EXPECT_TRUE(drone().GetComponent<DroneMovementAcro>()->IsEnabled());
+    EXPECT_GT(lowest, 0.5f);
+    EXPECT_LT(highest, 12.0f);
+
+    // A short tap of the pitch key at the hover: the drone leans a little, not over.
+    const float before = Numeric::DeltaAngle(0.0f, drone().GetTransform().GetEulerAngles().x);
+    Tap("up");
+    Seconds(0.5f);
+    const float after = Numeric::DeltaAngle(0.0f, drone().GetTransform().GetEulerAngles().x);
+    EXPECT_LT(std::fabs(after - before), 20.0f);
+    EXPECT_GT(std::fabs(after - before), 1.0f);
+}
