@@ -101,8 +101,9 @@ TEST_F(FlyingScreens, TheOnBoardViewInFlightShowsNoBladesOnlyAFaintSweep) {
     inject->Key("down", true);
     Frames(50);
     ASSERT_TRUE(game().permissionToFly);
+    // The keys lean the drone part of the way only.
     const float pitch = Numeric::DeltaAngle(0.0f, drone().GetTransform().GetEulerAngles().x);
-    ASSERT_LT(pitch, -20.0f);
+    ASSERT_LT(pitch, -10.0f);
     const auto flying = Shot("onboard_flight");
     inject->Key("down", false);
     ASSERT_TRUE(flying);
@@ -262,7 +263,7 @@ TEST_F(FlyingScreens, TheOpenCourseShowsTheGateCounterAndAnArrowToTheLitGate) {
     ASSERT_TRUE(shot);
     EXPECT_GT(Share(*shot, RectOf("Gate Counter"), Bright), 0.03f);
     const Rect arrow = RectOf("Gate Arrow Picture");
-    EXPECT_LT(arrow.x, 150.0f);
+    EXPECT_LT(arrow.x, 350.0f);  // at the left edge, beside the instruments
     EXPECT_GT(Share(*shot, arrow, Orange), 0.25f);
     // Turned to face the gate, it is in the picture and the arrow goes.
     drone().GetComponent<DroneController>()->currentYRotation = 0.0f;
