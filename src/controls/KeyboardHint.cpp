@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "profile/PrefKeys.h"
 
 namespace qd {
@@ -29,6 +30,15 @@ void KeyboardHint::ShowCard(bool shown) {
     for (Transform* child : GetTransform().Children()) child->GetGameObject().SetActive(shown);
 }
 
+void KeyboardHint::Raise(bool raised) {
+    if (raised == raised_) return;
+    raised_ = raised;
+    if (auto* rt = GetGameObject().GetComponent<RectTransform>()) {
+        rt->anchoredPosition.y += raised ? raiseOverGiveWay : -raiseOverGiveWay;
+        rt->Relayout();
+    }
+}
+
 void KeyboardHint::Start() {
     if (OtherInputAtHand()) GetGameObject().SetActive(false);
 }
@@ -37,13 +47,14 @@ void KeyboardHint::Update() {
     if (!hold_) hold_ = PadHold::Of(*this);
     const PadHold* hold = hold_.Get();
     if (hold && hold->MayFly() && !hold->DroneOnPad()) flown_ += GetTime().DeltaTime();
-    // The acro drone's throttle bars, or a battle's display, take its place.
-    const bool crowded = (giveWayTo && giveWayTo->IsActiveInHierarchy()) || (hold && hold->InBattleRoom());
-    if (flown_ >= flownEnough || OtherInputAtHand() || crowded) {
+    // A battle's display takes its place; the acro drone's throttle bars only its spot.
+    if (flown_ >= flownEnough || OtherInputAtHand() || (hold && hold->InBattleRoom())) {
         ShowCard(true);
+        Raise(false);
         GetGameObject().SetActive(false);
         return;
     }
+    Raise(giveWayTo && giveWayTo->IsActiveInHierarchy());
     ShowCard(!UnderDialog());
 }
 

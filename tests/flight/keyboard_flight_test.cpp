@@ -8,6 +8,7 @@
 #include "flight/DroneMovementAcro.h"
 #include "platform/math/Numeric.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/RectTransform.h"
 #include "support/GameFixture.h"
 
 using namespace qd;
@@ -75,4 +76,24 @@ TEST_F(AcroKeys, ANewcomerHoversTheAcroDroneWithTheKeysAndATapTurnsItALittle) {
     const float after = Numeric::DeltaAngle(0.0f, drone().GetTransform().GetEulerAngles().x);
     EXPECT_LT(std::fabs(after - before), 20.0f);
     EXPECT_GT(std::fabs(after - before), 1.0f);
+}
+
+// The acro drone's throttle bars stand where the keys card stands: the card shows above them.
+TEST_F(AcroKeys, TheKeysCardShowsAboveTheThrottleBars) {
+    Frames(2);
+    const GameObject& card = *scene().Find("Keyboard Hint");
+    const GameObject& bars = *scene().Find("Throttle Bars");
+    ASSERT_TRUE(bars.IsActiveInHierarchy());
+    ASSERT_TRUE(card.IsActiveInHierarchy());
+    EXPECT_TRUE(scene().Find("Keyboard Hint Title")->IsActiveInHierarchy());
+    const Rect c = card.GetComponent<RectTransform>()->GetScreenRect();
+    const Rect b = bars.GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_GE(c.y, b.y + b.height);
+    EXPECT_LE(c.y + c.height, static_cast<float>(app.GetDevice().ScreenHeight()));
+    // Back on the racing drone, the card is back in its place at the foot of the screen.
+    DroneChoice::Store(prefs(), "Racing");
+    app.LoadScene("Field");
+    Frames(2);
+    ASSERT_FALSE(scene().Find("Throttle Bars")->IsActiveInHierarchy());
+    EXPECT_LT(scene().Find("Keyboard Hint")->GetComponent<RectTransform>()->GetScreenRect().y, b.y + b.height);
 }
