@@ -19,6 +19,7 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "profile/PrefKeys.h"
+#include "scene/CourseChoice.h"
 #include "scene/SceneSwitches.h"
 
 namespace qd {
@@ -57,7 +58,12 @@ bool IsBlank(std::string_view text) {
 
 void BattleJoining::Awake() { rooms_.Subscribe(GetApp().GetRooms(), *this); }
 
-void BattleJoining::Start() { Show(JoinTheBattle, SceneForBattle); }
+void BattleJoining::Start() {
+    // A course opened before the first frame (the first run opens one) holds the slot for its
+    // cancel button: the join button comes back when the race is cancelled.
+    const auto* courses = GetGameObject().GetComponent<CourseChoice>();
+    Show(JoinTheBattle, SceneForBattle && !(courses && courses->ActiveTrack() >= 0));
+}
 
 void BattleJoining::JoinTheBattleButton() {
     if (NetworkConnect* connect = networkConnect.Get()) connect->ConnectToMasterServer();

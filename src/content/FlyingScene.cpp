@@ -1,6 +1,7 @@
 #include "content/FlyingScene.h"
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 #include "analytics/LocationAnalytics.h"
@@ -52,13 +53,16 @@
 #include "scene/ControlMode.h"
 #include "scene/CourseChoice.h"
 #include "scene/CrashCountdown.h"
+#include "scene/CrashNotice.h"
 #include "scene/FlyingRange.h"
 #include "scene/Game.h"
 #include "scene/LapGhost.h"
+#include "scene/NextGateArrow.h"
 #include "scene/PadHolder.h"
 #include "scene/PauseMenu.h"
 #include "scene/RatePrompt.h"
 #include "settings/SettingsController.h"
+#include "ui/KeepClear.h"
 
 namespace qd {
 
@@ -123,8 +127,34 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.sticks = BuildScreenSticks(ui, gaming);
     s.hud = BuildHud(ui, gaming, canvas);
     GameObject& bars = BuildThrottleBars(ui, gaming);
-    BuildKeyboardHint(ui, gaming, canvas).GetComponent<KeyboardHint>()->giveWayTo = bars;
+    auto& hint = *BuildKeyboardHint(ui, gaming, canvas).GetComponent<KeyboardHint>();
+    hint.giveWayTo = bars;
     s.buttons = BuildButtonColumn(ui, gaming, canvas);
+    // A wide, short screen brings the button column and the instruments down onto the sticks'
+    // captions.
+    auto onGaming = [&gaming](const char* path) -> GameObject* {
+        Transform* t = gaming.GetTransform().Find(path);
+        return t ? &t->GetGameObject() : nullptr;
+    };
+    auto keepClear = [&onGaming](const char* card, float towardsX, std::initializer_list<GameObject*> others) {
+        if (GameObject* o = onGaming(card)) {
+            auto& clear = o->AddComponent<KeepClear>();
+            clear.towardsX = towardsX;
+            for (GameObject* other : others) clear.avoid.emplace_back(other);
+        }
+    };
+    keepClear("Right Stick/Right Caption Card", -1.0f,
+              {s.buttons.tracks, s.buttons.cancelRace, s.buttons.joinBattle, s.buttons.help, s.buttons.regions,
+               s.buttons.calibrate});
+    keepClear("Left Stick/Left Caption Card", 1.0f, {onGaming("Instruments"), onGaming("Attitude")});
+    if (GameObject* arrow = onGaming("Gate Arrow"))
+        if (auto* pointer = arrow->GetComponent<NextGateArrow>()) {
+            for (GameObject* other :
+                 {onGaming("Camera Button"), s.buttons.control, s.buttons.settings, s.buttons.tracks,
+                  s.buttons.cancelRace, s.buttons.joinBattle, s.buttons.help, s.buttons.regions, s.buttons.calibrate,
+                  s.buttons.menu, onGaming("Instruments"), onGaming("Attitude")})
+                pointer->keepOff.emplace_back(other);
+        }
     s.notices = BuildFlightNotices(ui, canvas);
     s.chooseTracks = &BuildCourseDialog(ui, canvas, world.courses);
     s.rate = &BuildRatePrompt(ui, canvas);
@@ -137,13 +167,24 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     // Over the battle's screens: the pause menu, and the settings window it opens.
     s.pauseMenu = BuildPauseMenu(ui, canvas);
     s.settingsWindow = BuildSettingsWindow(ui, canvas, settings, s.wizard.open);
+    for (GameObject* dialog : {s.chooseTracks, s.rate, s.selectMode, s.calibration.page, s.wizard.wizard, s.guide.page,
+                               s.joining.panel, s.pauseMenu.menu, s.settingsWindow.window})
+        hint.dialogs.emplace_back(dialog);
 
-    OnClick(s.buttons.tracks, [dialog = Ref<GameObject>(s.chooseTracks)] {
-        if (dialog) dialog->SetActive(true);
-    });
-    OnClick(s.buttons.calibrate, s.calibration.open);
-    OnClick(s.buttons.help, s.guide.open);
-    OnClick(s.buttons.settings, s.settingsWindow.open);
+    // A button of the column opens its dialog in place of any other that is open.
+    const Ref<PauseMenu> dialogs(s.pauseMenu.pause);
+    auto alone = [dialogs](std::function<void()> open) {
+        return [dialogs, open = std::move(open)] {
+            if (PauseMenu* menu = dialogs.Get()) menu->CloseDialogs();
+            if (open) open();
+        };
+    };
+    OnClick(s.buttons.tracks, alone([dialog = Ref<GameObject>(s.chooseTracks)] {
+                if (dialog) dialog->SetActive(true);
+            }));
+    OnClick(s.buttons.calibrate, alone(s.calibration.open));
+    OnClick(s.buttons.help, alone(s.guide.open));
+    OnClick(s.buttons.settings, alone(s.settingsWindow.open));
     OnClick(s.buttons.regions, [&scene = canvas.GetScene()] { OpenRegionStats(scene.GetApp(), scene.GetName()); });
     WirePauseMenu(*s.pauseMenu.pause, s);
     return s;
@@ -174,6 +215,7 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
     settings.ToggleBotsFillRoom = w.bots.toggle;
     settings.SliderThrottle = w.throttle.slider;
     settings.TextThrottle = w.throttle.value;
+    settings.TextThrottleUnit = w.throttle.unit;
     settings.SliderPitch = w.pitch.slider;
     settings.TextPitch = w.pitch.value;
     settings.SliderRoll = w.roll.slider;
@@ -190,6 +232,7 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
     settings.TextAngularDragAmount = w.angularDrag.value;
     settings.SliderMass = w.mass.slider;
     settings.TextMass = w.mass.value;
+    settings.TextMassUnit = w.mass.unit;
     settings.Horizontal_Left_Inverted = w.invertYaw;
     settings.Horizontal_Right_Inverted = w.invertRoll;
     settings.Vertical_Left_Inverted = w.invertThrottle;
@@ -301,6 +344,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     auto& controls = canvasObject.AddComponent<ControlMode>();
     auto& cameraChoice = canvasObject.AddComponent<CameraChoice>();
     auto& crash = canvasObject.AddComponent<CrashCountdown>();
+    auto& crashNotice = canvasObject.AddComponent<CrashNotice>();
     auto& courses = canvasObject.AddComponent<CourseChoice>();
     auto& rate = canvasObject.AddComponent<RatePrompt>();
     game.Settings = settings;
@@ -321,6 +365,10 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     joining.mapName = map.name;
     controls.runtimeStrings = table;
     flow.runtimeStrings = table;
+    crashNotice.countdown = crash;
+    crashNotice.range = range;
+    crashNotice.notice = screens.hud.crashNotice;
+    crashNotice.strings = table;
     for (GameObject* course : world.courses) {
         if (auto* race = course->GetComponent<RaceCourse>()) {
             race->raceTime = screens.hud.raceTime->GetComponent<Text>();

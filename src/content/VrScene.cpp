@@ -16,6 +16,7 @@ void BuildVrScene(Scene& scene, const MapData& map, const StringTables& strings)
     auto& gaze = head.AddComponent<PointerGaze>();
     gaze.mode = PointerGaze::Mode::Look;
     auto& rig = rigObject.AddComponent<StereoRig>();
+    rig.gaze = gaze;
     for (int side = 0; side < 2; ++side) {
         GameObject& eye = scene.CreateObject(side == 0 ? "Left Eye" : "Right Eye", &head.GetTransform());
         auto& camera = eye.AddComponent<Camera>();

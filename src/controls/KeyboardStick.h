@@ -4,10 +4,12 @@
 
 namespace qd {
 
-// Keys turned into the deflection of one on-screen stick, a frame at a time. A held key moves
-// its axis smoothly towards the end of its travel: quickly for the attitude commands, slowly
-// enough to be metered for the throttle. Let go, a springing axis comes back to the centre; a
-// throttle that rests where it is left stays there, as the knob does under a finger.
+// Keys turned into the deflection of one on-screen stick, a frame at a time. Keys are all or
+// nothing, so they get limits of their own: a held attitude key moves its axis smoothly towards
+// part of its travel only, so that a short tap turns the drone a little and not a lot, and comes
+// back to the centre when let go. The throttle is nudged: each press moves it a small step, a
+// key held on past a moment moves it on slowly, and it stays where the keys leave it, springing
+// throttle or not, so that a pilot can find and keep the point where the drone hovers.
 class KeyboardStick {
 public:
     struct Held {
@@ -15,15 +17,25 @@ public:
     };
 
     // Travel fractions a second (the whole travel from centre to end is 1).
-    static constexpr float kDeflectRate = 6.0f;
+    static constexpr float kDeflectRate = 3.0f;
     static constexpr float kReturnRate = 8.0f;
-    static constexpr float kThrottleRate = 0.8f;
+    static constexpr float kThrottleRate = 0.4f;
+    // The share of its travel an attitude key deflects its axis to.
+    static constexpr float kAttitudeReach = 0.6f;
+    // What one press of a throttle key moves the throttle at once, and how long it is held
+    // before it moves on at kThrottleRate: a tap is one nudge.
+    static constexpr float kThrottleNudge = 0.015f;
+    static constexpr float kThrottleHoldDelay = 0.3f;
 
-    // `verticalIsThrottle`: the stick's vertical axis carries the throttle; `verticalSprings`:
-    // it comes back to the centre when let go. While a pointer holds the stick, keys that are
-    // not pressed leave it where the pointer put it.
-    static Vector2 Step(Vector2 deflection, Held keys, bool verticalIsThrottle, bool verticalSprings, bool pointerHeld,
+    // `throttleHeldFor`: seconds the throttle key now pressed had been held before this step (0
+    // for a new press).
+    // `verticalIsThrottle`: the stick's vertical axis carries the throttle. A springing axis
+    // comes back to the centre when its keys are let go, unless a pointer holds the stick: then
+    // keys that are not pressed leave it where the pointer put it.
+    static Vector2 Step(Vector2 deflection, Held keys, float throttleHeldFor, bool verticalIsThrottle, bool pointerHeld,
                         float dt);
+    // The vertical keys' direction: +1 up, -1 down, 0 for none or both.
+    static int Vertical(Held keys) { return (keys.up ? 1 : 0) - (keys.down ? 1 : 0); }
 };
 
 }  // namespace qd

@@ -110,12 +110,17 @@ void OnScreenStick::FollowKeys() {
     const KeyboardStick::Held held = KeyBindings::Held(GetApp().GetInput(), keys_);
     // The throttle of a layout is always a vertical axis.
     const bool throttle = verticalAxisName == "IK";
-    const bool springs = !throttle || throttleCentered;
     // Real time, not game time: under the pause menu the sticks still answer the keys, as they
     // answer a finger.
     const Time& time = GetTime();
     const float dt = std::min(time.UnscaledDeltaTime(), time.MaximumDeltaTime());
-    const Vector2 next = KeyboardStick::Step(deflection_, held, throttle, springs, pointerHeld_, dt);
+    // How long the vertical key pressed now has been held: a new press, or one the other way, is
+    // a nudge of the throttle.
+    const int vertical = KeyboardStick::Vertical(held);
+    if (vertical != verticalKey_) verticalHeldFor_ = 0.0f;
+    verticalKey_ = vertical;
+    const Vector2 next = KeyboardStick::Step(deflection_, held, verticalHeldFor_, throttle, pointerHeld_, dt);
+    if (vertical != 0) verticalHeldFor_ += dt;
     if (next != deflection_) SetDeflection(next);
 }
 

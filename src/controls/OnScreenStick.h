@@ -89,6 +89,8 @@ private:
     bool pointerHeld_ = false;
     // Up, down, left and right, as bound when the mode was last set.
     std::array<std::string, 4> keys_;
+    int verticalKey_ = 0;  // the vertical keys' direction in the frame before
+    float verticalHeldFor_ = 0.0f;
     // The screen size the ring was last measured at.
     int fittedWidth_ = -1;
     int fittedHeight_ = -1;

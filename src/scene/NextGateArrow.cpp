@@ -47,6 +47,24 @@ void NextGateArrow::Show(bool shown) {
     if (GameObject* a = arrow.Get(); a && a->IsActiveSelf() != shown) a->SetActive(shown);
 }
 
+Vector2 NextGateArrow::ClearOfKeepOff(Vector2 at, Vector2 half, float screenWidth) const {
+    // Twice: leaving one element may lead onto its neighbour.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Ref<GameObject>& other : keepOff) {
+            const GameObject* o = other.Get();
+            const auto* rt = o && o->IsActiveInHierarchy() ? o->GetComponent<RectTransform>() : nullptr;
+            if (!rt) continue;
+            const Rect r = rt->GetScreenRect();
+            if (at.x + half.x <= r.x || at.x - half.x >= r.x + r.width || at.y + half.y <= r.y ||
+                at.y - half.y >= r.y + r.height)
+                continue;
+            // Towards the middle of the screen, past the side that faces it.
+            at.x = r.x + 0.5f * r.width > 0.5f * screenWidth ? r.x - half.x : r.x + r.width + half.x;
+        }
+    }
+    return at;
+}
+
 void NextGateArrow::LateUpdate() {
     if (!courses_) courses_ = GetScene().FindComponent<CourseChoice>();
     const CourseChoice* courses = courses_.Get();
@@ -73,7 +91,11 @@ void NextGateArrow::LateUpdate() {
     const float hy = std::max(1.0f, std::min(centre.y, screen.y - centre.y) - inset);
     const float t = std::min(std::fabs(d.x) > 1e-4f ? hx / std::fabs(d.x) : 1e9f,
                              std::fabs(d.y) > 1e-4f ? hy / std::fabs(d.y) : 1e9f);
-    a->GetTransform().SetPosition({centre.x + d.x * t, centre.y + d.y * t, 0.0f});
+    const RectTransform* picture = a->GetComponent<RectTransform>();
+    const Vector2 size = picture ? picture->GetSize() : Vector2{};
+    const Vector2 at =
+        ClearOfKeepOff({centre.x + d.x * t, centre.y + d.y * t}, {0.5f * size.x, 0.5f * size.y}, screen.x);
+    a->GetTransform().SetPosition({at.x, at.y, 0.0f});
     a->GetTransform().SetRotation(Quaternion::Euler(0.0f, 0.0f, std::atan2(d.y, d.x) * Numeric::Rad2Deg));
 }
 

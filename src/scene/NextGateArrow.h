@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Vector2.h"
@@ -18,6 +20,9 @@ public:
     Ref<GameObject> arrow;
     // How far in from the screen's edge the arrow keeps, in canvas units.
     float margin = 70.0f;
+    // What the arrow keeps off (the buttons, the instruments): where its way round the screen
+    // runs over one, it slides along that one's inner side instead.
+    std::vector<Ref<GameObject>> keepOff;
 
     void LateUpdate() override;
 
@@ -30,6 +35,7 @@ private:
     // Found once and kept: the arrow points every frame.
     Ref<CourseChoice> courses_;
     void Show(bool shown);
+    Vector2 ClearOfKeepOff(Vector2 at, Vector2 half, float screenWidth) const;
 };
 
 }  // namespace qd

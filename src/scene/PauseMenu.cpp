@@ -49,6 +49,13 @@ void PauseMenu::Update() {
     if (pausing_ && (!IsOpen() || BattleRunsOn())) Pause(false);
 }
 
+void PauseMenu::CloseDialogs() {
+    for (auto it = closesFirst.rbegin(); it != closesFirst.rend(); ++it) {
+        const GameObject* screen = it->screen.Get();
+        if (screen && screen->IsActiveInHierarchy() && it->close) it->close();
+    }
+}
+
 void PauseMenu::OnDisable() { Pause(false); }
 
 void PauseMenu::Open() {

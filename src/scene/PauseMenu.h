@@ -35,6 +35,9 @@ public:
 
     void Start() override;
     void Update() override;
+    // Closes every screen of `closesFirst` that is open: one dialog opens over the flight at a
+    // time, never one over another.
+    void CloseDialogs();
     // Time runs again, whichever way the menu's scene ends.
     void OnDisable() override;
 

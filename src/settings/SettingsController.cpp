@@ -44,6 +44,8 @@ void SetBold(Text* bold, Text* normal) {
     if (normal) normal->fontStyle = FontStyle::Normal;
 }
 
+constexpr float kPoundsPerKilogram = 2.2046226f;
+
 std::string Fixed(float value, int decimals) {
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.*f", decimals, static_cast<double>(value));
@@ -164,6 +166,14 @@ void SettingsController::RefreshSlider(Slider* slider, std::string_view key, Tex
     readOut->SetText(decimals < 0 ? std::to_string(static_cast<int>(std::trunc(value))) : Fixed(value, decimals));
 }
 
+void SettingsController::RefreshMass(Slider* slider, std::string_view key, Text* readOut, Text* unit, int decimals) {
+    RefreshSlider(slider, key, readOut, decimals);
+    // The slider and the store stay in kilograms; only what the player reads changes.
+    const bool imperial = GetApp().GetPreferences().GetInt(K::ToggleImperialUnits) == 1;
+    if (unit) unit->SetText(imperial ? "lb" : "kg");
+    if (slider && readOut && imperial) readOut->SetText(Fixed(slider->GetValue() * kPoundsPerKilogram, decimals));
+}
+
 void SettingsController::RefreshInputKind() {
     Preferences& prefs = GetApp().GetPreferences();
     const bool gamepad = prefs.GetInt(K::ToggleScreenJoystick) == 1;
@@ -223,7 +233,7 @@ void SettingsController::UpdateSettingsWindow(int slot) {
             RefreshInputKind();
             break;
         case 2:
-            RefreshSlider(SliderThrottle.Get(), K::SliderThrottle, TextThrottle.Get(), 1);
+            RefreshMass(SliderThrottle.Get(), K::SliderThrottle, TextThrottle.Get(), TextThrottleUnit.Get(), 1);
             break;
         case 3:
             RefreshSlider(SliderPitch.Get(), K::SliderPitch, TextPitch.Get(), 1);
@@ -279,10 +289,12 @@ void SettingsController::UpdateSettingsWindow(int slot) {
             RefreshSlider(SliderAngularDragAmount.Get(), K::SliderAngularDragAmount, TextAngularDragAmount.Get(), 1);
             break;
         case 21:
-            RefreshSlider(SliderMass.Get(), K::SliderMass, TextMass.Get(), 3);
+            RefreshMass(SliderMass.Get(), K::SliderMass, TextMass.Get(), TextMassUnit.Get(), 3);
             break;
         case 22:
             RefreshToggle(ToggleImperialUnits.Get(), K::ToggleImperialUnits, TextImperial.Get(), TextMetric.Get());
+            UpdateSettingsWindow(2);
+            UpdateSettingsWindow(21);
             break;
         case 23: {
             // On unless switched off: a profile that never chose has them.

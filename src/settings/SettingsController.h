@@ -44,6 +44,9 @@ public:
     // Slot 22: the instruments' units, metric (off) or imperial (on).
     Ref<Toggle> ToggleImperialUnits;
     Ref<Text> TextMetric, TextImperial;
+    // The units beside the two values that are masses (the thrust ceiling, the drone's mass):
+    // kg, or lb in imperial units.
+    Ref<Text> TextThrottleUnit, TextMassUnit;
     // Slot 23: whether bot pilots fill a room on the game's own server for a player left alone
     // in the search (on unless switched off).
     Ref<Toggle> ToggleBotsFillRoom;
@@ -77,6 +80,7 @@ private:
     void ApplyPreset(const Preset& preset);
     void RefreshToggle(Toggle* toggle, std::string_view key, Text* onCaption, Text* offCaption);
     void RefreshSlider(Slider* slider, std::string_view key, Text* readOut, int decimals);
+    void RefreshMass(Slider* slider, std::string_view key, Text* readOut, Text* unit, int decimals);
     void RefreshInputKind();
     // Shown exactly when its controls are: the window is what holds them.
     bool WindowShown() const;

@@ -21,6 +21,13 @@ void Captions(bool on, const Ref<Text>& onCaption, const Ref<Text>& offCaption) 
     if (Text* t = offCaption.Get()) t->fontStyle = on ? FontStyle::Normal : FontStyle::Bold;
 }
 
+// The settings window shows the store as it was when it last looked; every answer changes it
+// behind the window's back.
+void RefreshSettingsWindow(Component& from) {
+    if (GameObject* canvas = from.GetScene().Find("Canvas"))
+        if (auto* settings = canvas->GetComponent<SettingsController>()) settings->UpdateEverySetting();
+}
+
 std::string OneDecimal(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
@@ -76,19 +83,25 @@ void StartSetup::StableAcro() {
     const bool on = ToggleStableAcro && ToggleStableAcro->IsOn();
     GetApp().GetPreferences().SetInt(PrefKeys::ToggleStableAcro, on ? 1 : -1);
     Captions(on, TextStableAcro_on, TextStableAcro_off);
+    RefreshSettingsWindow(*this);
 }
 
 void StartSetup::KeepHeight() {
     const bool on = ToggleKeepHeight && ToggleKeepHeight->IsOn();
     GetApp().GetPreferences().SetInt(PrefKeys::ToggleThrottleTiltStable, on ? 1 : -1);
     Captions(on, TextKeepHeight_on, TextKeepHeight_off);
+    RefreshSettingsWindow(*this);
 }
 
 void StartSetup::SetThrust() {
     Slider* s = SliderThrust.Get();
     if (!s) return;
     GetApp().GetPreferences().SetFloat(PrefKeys::SliderThrottle, s->GetValue());
-    if (Text* t = TextThrustValue.Get()) t->SetText(OneDecimal(s->GetValue()));
+    // The thrust ceiling is a mass the motors could lift, read in the player's units.
+    const bool imperial = GetApp().GetPreferences().GetInt(PrefKeys::ToggleImperialUnits) == 1;
+    if (Text* t = TextThrustValue.Get())
+        t->SetText(imperial ? OneDecimal(s->GetValue() * 2.2046226f) + " lb" : OneDecimal(s->GetValue()) + " kg");
+    RefreshSettingsWindow(*this);
 }
 
 void StartSetup::SetRotation() {
@@ -98,6 +111,7 @@ void StartSetup::SetRotation() {
     for (std::string_view key : {PrefKeys::SliderPitch, PrefKeys::SliderRoll, PrefKeys::SliderYaw})
         prefs.SetFloat(key, s->GetValue());
     if (Text* t = TextRotationValue.Get()) t->SetText(OneDecimal(s->GetValue()));
+    RefreshSettingsWindow(*this);
 }
 
 void StartSetup::SetJoysticks(int index) {
@@ -110,6 +124,7 @@ void StartSetup::SetJoysticks(int index) {
     Preferences& prefs = GetApp().GetPreferences();
     prefs.SetInt(PrefKeys::ToggleThrottleMapping, kChoices[index].mapping);
     prefs.SetInt(PrefKeys::ToggleThrottleReturn, kChoices[index].throttleReturn);
+    RefreshSettingsWindow(*this);
     // The throttle stick is the wizard's last question.
     StorePage(-1);
 }

@@ -22,14 +22,28 @@ void PointerGaze::OnDestroy() {
     if (mode == Mode::Look) GetApp().GetInput().SetGyroscope(false);
 }
 
+void PointerGaze::Face() {
+    if (mode != Mode::Look) return;
+    const Transform* parent = GetTransform().GetParent();
+    const Quaternion carrier = parent ? parent->GetRotation() : Quaternion::Identity();
+    // The parent's heading and pitch with the look added, its roll (the drone's bank) as it is:
+    // a turn about the parent's own up would bank the horizon whenever the parent is pitched.
+    const Vector3 e = carrier.EulerAngles();
+    const float pitch = Numeric::Clamp(Numeric::DeltaAngle(0.0f, e.x) + pointedPitch_, -89.0f, 89.0f);
+    const Quaternion looking = Quaternion::Euler(pitch, e.y + pointedYaw_, e.z);
+    GetTransform().SetLocalRotation(turned_ * (Quaternion::Inverse(carrier) * looking));
+}
+
 void PointerGaze::Update() {
     const InputDevice& input = GetApp().GetInput();
     const float x = Numeric::Clamp(input.GetAxis(InputDevice::kPointerX), -1.0f, 1.0f);
     const float y = Numeric::Clamp(input.GetAxis(InputDevice::kPointerY), -1.0f, 1.0f);
     if (mode == Mode::Look) {
         // A positive x pitch looks down, a positive y turns right.
-        if (const EventSystem* events = events_.Get(); !events || !events->IsPointerDown(0))
-            pointed_ = Quaternion::Euler(-y * maxPitch, x * maxYaw, 0.0f);
+        if (const EventSystem* events = events_.Get(); !events || !events->IsPointerDown(0)) {
+            pointedPitch_ = -y * maxPitch;
+            pointedYaw_ = x * maxYaw;
+        }
         // The gyroscope's rates are right-handed (y up, z towards the player), the scene's turns
         // left-handed (z ahead): a turn to the left about its y is a negative yaw here.
         const float gx = input.GetAxis(InputDevice::kGyroX);
@@ -39,7 +53,7 @@ void PointerGaze::Update() {
             const float step = GetTime().DeltaTime() * 360.0f;  // degrees for each turn per second
             turned_ = (turned_ * Quaternion::Euler(-gx * step, -gy * step, gz * step)).Normalized();
         }
-        GetTransform().SetLocalRotation(turned_ * pointed_);
+        Face();
         return;
     }
     const Camera* camera = view.Get();

@@ -16,7 +16,8 @@ class EventSystem;
 // (looking round from the drone), holding still while the mouse flies an on-screen stick or
 // presses a button; where the machine or the gamepad has a gyroscope, the head also turns as
 // the device does (a phone in a viewer), from where it was when the scene started. It sets its
-// local rotation, so it turns with its parent.
+// local rotation, so it turns with its parent; the pointer's look turns about the world's
+// vertical and adds no roll, so a head turned under a camera tilted up keeps the horizon level.
 class PointerGaze : public Component {
 public:
     enum class Mode { Aim, Look };
@@ -29,12 +30,15 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+    // Looking: the head set on its parent as the parent stands now. The rig that moves the parent
+    // after the frame's updates calls it again.
+    void Face();
 
 private:
     Ref<EventSystem> events_;
-    // Looking: the turn the gyroscope has made since the start, and the pointer's last look.
+    // Looking: the turn the gyroscope has made since the start, and the pointer's last look, degrees.
     Quaternion turned_ = Quaternion::Identity();
-    Quaternion pointed_ = Quaternion::Identity();
+    float pointedYaw_ = 0.0f, pointedPitch_ = 0.0f;
 };
 
 }  // namespace qd

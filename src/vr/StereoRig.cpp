@@ -3,6 +3,7 @@
 #include "pilot/PilotLink.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "vr/PointerGaze.h"
 
 namespace qd {
 
@@ -37,6 +38,7 @@ void StereoRig::LateUpdate() {
     source_ = shown;
     if (!shown) return;
     GetTransform().SetPositionAndRotation(shown->GetTransform().GetPosition(), shown->GetTransform().GetRotation());
+    if (PointerGaze* head = gaze.Get()) head->Face();
     for (Camera* eye : {leftEye.Get(), rightEye.Get()}) {
         if (!eye) continue;
         eye->fieldOfView = shown->fieldOfView;

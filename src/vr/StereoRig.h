@@ -6,6 +6,7 @@
 namespace qd {
 
 class Camera;
+class PointerGaze;
 class PilotLink;
 
 // The VR variant's view: whichever camera set the scene controller shows is drawn twice side by
@@ -17,6 +18,7 @@ class StereoRig : public Component {
 public:
     Ref<Camera> leftEye;        // draws the left half of the screen
     Ref<Camera> rightEye;       // and the right
+    Ref<PointerGaze> gaze;      // the head's, set again once the rig has moved
     float eyeSpacing = 0.064f;  // metres
 
     void Start() override;

@@ -32,9 +32,16 @@ protected:
         o->GetComponent<Button>()->Press();
     }
 
+    // The join button, pressed as a player does: on a first start the course that opens holds
+    // its place until the race is cancelled.
+    static void PressJoin(PlayerApp& p) {
+        if (!Shown(p.joining().JoinTheBattle)) Press(p, "CancelRace");
+        Press(p, "JoinTheBattle");
+    }
+
     // From the join button to the nickname screen.
     void ToNickname(PlayerApp& p) {
-        Press(p, "JoinTheBattle");
+        PressJoin(p);
         ASSERT_TRUE(net.FramesUntil([&] { return Shown(p.joining().NickNameScreen); })) << "never connected";
     }
 
@@ -57,10 +64,11 @@ TEST_F(Joining, TheJoinButtonConnectsAsksForANicknameAndFindsARoom) {
     net.Frames(2);
     BattleJoining& joining = ann.joining();
     ASSERT_TRUE(joining.SceneForBattle);
+    Press(ann, "CancelRace");  // the course a first start opens
     ASSERT_TRUE(Shown(joining.JoinTheBattle));
     EXPECT_FALSE(Shown(joining.CreatingATeam));
 
-    Press(ann, "JoinTheBattle");
+    PressJoin(ann);
     EXPECT_TRUE(Shown(joining.CreatingATeam));
     EXPECT_TRUE(Shown(joining.LoadingConnectionScreen));
     EXPECT_FALSE(Shown(joining.NickNameScreen));
@@ -98,7 +106,7 @@ TEST_F(Joining, AlreadyOnTheMasterServerTheNicknameScreenShowsAtOnce) {
     ASSERT_TRUE(ann.rooms().IsConnectedAndReady());
     const auto connections = net.world.Server().Counters().connections;
 
-    Press(ann, "JoinTheBattle");
+    PressJoin(ann);
     // The wait's first step runs as the button is pressed.
     EXPECT_TRUE(Shown(ann.joining().NickNameScreen));
     EXPECT_FALSE(Shown(ann.joining().LoadingConnectionScreen));
@@ -112,14 +120,14 @@ TEST_F(Joining, AStoredNicknameFillsTheField) {
     PlayerApp& ann = net.Add();
     ann.app->GetPreferences().SetString(PrefKeys::NickName, "Old Hand");
     net.Frames(2);
-    Press(ann, "JoinTheBattle");
+    PressJoin(ann);
     EXPECT_EQ(ann.joining().NickName->GetText(), "Old Hand");
 
     // A stored value that is not text is left out rather than shown garbled.
     PlayerApp& bo = net.Add();
     bo.app->GetPreferences().SetString(PrefKeys::NickName, "\xff\xfe");
     net.Frames(2);
-    Press(bo, "JoinTheBattle");
+    PressJoin(bo);
     EXPECT_EQ(bo.joining().NickName->GetText(), "Pilot");
 }
 
@@ -150,7 +158,7 @@ TEST_F(Joining, WithNoServerTheWaitRetriesAtHalfTimeAndFailsOnceAtTenSeconds) {
     UnreachableCount lost;
     ann.rooms().AddListener(&lost);
     BattleJoining& joining = ann.joining();
-    Press(ann, "JoinTheBattle");
+    PressJoin(ann);
     EXPECT_FALSE(ann.app->GetDevice().InternetReachable());
 
     net.Seconds(4.9);
@@ -334,6 +342,8 @@ TEST_F(Joining, ARoomThatCannotBeMadeIsAskedForAgainThenTheFailureScreenOffersAn
 TEST(JoiningAlone, AnAppWithoutARoomServiceShowsTheFailureAfterTenSeconds) {
     PlayerApp ann = MakePlayerApp({}, nullptr);
     for (int i = 0; i < 2; ++i) ann.Frame(1.0f / 60);
+    // A first start opens a racing course, whose cancel button holds the join button's place.
+    if (!Shown(ann.joining().JoinTheBattle)) ann.scene().Find("CancelRace")->GetComponent<Button>()->Press();
     ann.scene().Find("JoinTheBattle")->GetComponent<Button>()->Press();
     EXPECT_FALSE(ann.app->GetDevice().InternetReachable());
     for (int i = 0; i < 599; ++i) ann.Frame(1.0f / 60);

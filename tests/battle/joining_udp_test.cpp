@@ -18,6 +18,8 @@ bool Shown(const Ref<GameObject>& o) { return o && o->IsActiveInHierarchy(); }
 
 // The player's road from the join button into a room, pressing what a player presses.
 bool JoinAs(UdpPlayers& udp, PlayerApp& p, const std::string& nickname) {
+    // A first start opens a racing course, whose cancel button holds the join button's place.
+    if (!Shown(p.joining().JoinTheBattle)) p.scene().Find("CancelRace")->GetComponent<Button>()->Press();
     p.scene().Find("JoinTheBattle")->GetComponent<Button>()->Press();
     if (!udp.FramesUntil([&] { return Shown(p.joining().NickNameScreen); })) return false;
     p.joining().NickName->SetTextWithoutNotify(nickname);

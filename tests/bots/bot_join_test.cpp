@@ -78,6 +78,9 @@ protected:
         PlayerApp& ann = udp.Add({"quadrift-test", "eu", ""}, std::make_unique<EmbeddedLocalServer>());
         if (fill != 0) ann.app->GetPreferences().SetInt(PrefKeys::ToggleBotsFillRoom, fill);
         udp.Frames(2);
+        // A first start opens a racing course, which holds the join button's place until the
+        // race is cancelled.
+        if (!Shown(ann.joining().JoinTheBattle)) ann.scene().Find("CancelRace")->GetComponent<Button>()->Press();
         ann.scene().Find("JoinTheBattle")->GetComponent<Button>()->Press();
         EXPECT_TRUE(udp.FramesUntil([&] { return Shown(ann.joining().NickNameScreen); }));
         ann.joining().NickName->SetTextWithoutNotify("Ann");

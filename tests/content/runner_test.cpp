@@ -138,9 +138,10 @@ TEST_F(Runner, ScriptedKeysFlyTheDroneInEveryStickLayout) {
         const auto rows = Csv(telemetry);
         ASSERT_EQ(rows.size(), 1u + 180u);
         const double y0 = std::stod(rows[1][2]);
-        EXPECT_GT(std::stod(rows[120][2]), y0 + 1.0) << "layout " << c.mode << ": the throttle key should climb";
+        // Keys move the throttle slowly and leave it where it is: the climb goes on after the key.
+        EXPECT_GT(std::stod(rows.back()[2]), y0 + 1.0) << "layout " << c.mode << ": the throttle key should climb";
         const double pitch = std::stod(rows.back()[7]);
-        EXPECT_GT(pitch, 15.0) << "layout " << c.mode << ": the pitch key should lower the nose";
+        EXPECT_GT(pitch, 8.0) << "layout " << c.mode << ": the pitch key should lower the nose";
         EXPECT_LT(pitch, 45.0) << "layout " << c.mode;
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "controls/ScriptedFingers.h"
+#include "platform/math/Numeric.h"
 #include "platform/render/Camera.h"
 #include "platform/services/MemoryAnalytics.h"
 #include "platform/ui/EventSystem.h"
@@ -78,22 +79,46 @@ TEST_F(VrScene, EachEyeDrawsHalfTheScreenFromTheShownCameraSet) {
 
 TEST_F(VrScene, TheHeadTurnsWithThePointerAndHoldsWhileAStickIsHeld) {
     Transform& head = rig().leftEye->GetTransform().GetParent()->GetGameObject().GetTransform();
+    // The look on top of the camera's own heading and pitch.
+    auto turn = [&](int axis) {
+        const Vector3 h = head.GetEulerAngles(), r = rig().GetTransform().GetEulerAngles();
+        return Numeric::DeltaAngle(axis == 0 ? r.x : r.y, axis == 0 ? h.x : h.y);
+    };
     input->SetAxis("Pointer X", 1.0f);
     input->SetAxis("Pointer Y", -0.5f);
     Frames(1);
-    const Vector3 look = head.GetLocalEulerAngles();
-    EXPECT_NEAR(look.y, 70.0f, 0.01f);
-    EXPECT_NEAR(look.x, 22.5f, 0.01f);  // half way down
+    EXPECT_NEAR(turn(1), 70.0f, 0.01f);
+    EXPECT_NEAR(turn(0), 22.5f, 0.01f);  // half way down
     // The mouse holding a stick: the head stays where it was, and follows again once let go.
     const Rect knob = scene().Find("Left Knob")->GetComponent<RectTransform>()->GetScreenRect();
     EventSystem& pointer = *scene().FindComponent<EventSystem>();
     pointer.PointerDown(0, {knob.x + knob.width * 0.5f, knob.y + knob.height * 0.5f});
     input->SetAxis("Pointer X", -1.0f);
     Frames(1);
-    EXPECT_NEAR(head.GetLocalEulerAngles().y, 70.0f, 0.01f);
+    EXPECT_NEAR(turn(1), 70.0f, 0.01f);
     pointer.PointerUp(0, {knob.x + knob.width * 0.5f, knob.y + knob.height * 0.5f});
     Frames(1);
-    EXPECT_NEAR(head.GetLocalEulerAngles().y, 290.0f, 0.01f);
+    EXPECT_NEAR(turn(1), -70.0f, 0.01f);
+}
+
+// The on-board camera looks up by its tilt: turning the head about that tilted axis would bank
+// the horizon. Looking anywhere the pointer reaches keeps it level while the drone is level.
+TEST_F(VrScene, TurningTheHeadNeverBanksTheHorizon) {
+    ASSERT_NE(rig().Source(), nullptr);
+    ASSERT_GT(Vector3::Angle(rig().Source()->GetTransform().GetForward(), Vector3::Forward()), 5.0f)
+        << "the fixture's camera is tilted";
+    const Vector3 droneUp = scene().Find("Racing Drone")->GetTransform().GetUp();
+    ASSERT_GT(droneUp.y, 0.999f);
+    struct Look {
+        float x, y;
+    };
+    for (const Look l : {Look{1, 0}, Look{-1, 0}, Look{1, 1}, Look{-1, -1}, Look{0.5f, -0.3f}}) {
+        input->SetAxis("Pointer X", l.x);
+        input->SetAxis("Pointer Y", l.y);
+        Frames(2);
+        for (int side = 0; side < 2; ++side)
+            EXPECT_NEAR(eye(side).GetTransform().GetRight().y, 0.0f, 1e-3f) << l.x << " " << l.y << " " << side;
+    }
 }
 
 // A phone in a viewer, or a pad with motion sensors: the head turns as the device does, on top

@@ -234,14 +234,14 @@ TEST_F(AcroDrone, FliesOnTheKeyboardAlone) {
     ASSERT_TRUE(feed().Armed());
     const float startY = drone().GetTransform().GetPosition().y;
     input->SetKey("w", true);
-    Seconds(1.5f);
+    Seconds(4.0f);  // keys move the throttle slowly, so that the hover can be found
     EXPECT_GT(acro().currentThrottle, 0.3f);
     Seconds(0.5f);
     input->SetKey("w", false);
     EXPECT_GT(drone().GetTransform().GetPosition().y, startY + 1.0f);
     input->SetKey("d", true);
     Seconds(0.5f);
-    EXPECT_GT(acro().Horizontal_JL, 0.5f);
+    EXPECT_GT(acro().Horizontal_JL, 0.3f);
     input->SetKey("d", false);
 
     // A crash stops the model; the respawn arms again once the throttle is down.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "controls/KeyBindingRows.h"
 #include "controls/OnScreenStick.h"
 #include "platform/core/GameObject.h"
@@ -39,7 +41,7 @@ protected:
     // Up and forward, the throttle left high.
     void Climb() {
         input->SetKey("w", true);
-        Seconds(2.0f);
+        Seconds(4.0f);
         input->SetKey("w", false);
         input->SetKey("up", true);
         Seconds(1.0f);
@@ -67,7 +69,7 @@ TEST_F(Pause, EscapeStopsTheFlightUnderTheMenuAndEscapeAgainFliesOn) {
     input->SetKey("s", true);
     Seconds(0.5f);
     input->SetKey("s", false);
-    EXPECT_LT(game().LeftScreenJoystick->Deflection().y, throttle - 0.2f);
+    EXPECT_LT(game().LeftScreenJoystick->Deflection().y, throttle - 0.05f);
     EXPECT_EQ(drone().GetTransform().GetPosition(), frozen);
 
     Escape();
@@ -130,4 +132,24 @@ TEST_F(Pause, TheMapMenuEntryLoadsTheMenuAndTimeRunsThere) {
     EXPECT_TRUE(built);
     EXPECT_EQ(scene().GetName(), "Menu");
     EXPECT_FLOAT_EQ(app.GetTime().TimeScale(), 1.0f);
+}
+
+// The column's buttons open one dialog at a time: each one in place of whatever else is open.
+TEST_F(Pause, EachDialogOfTheColumnOpensInPlaceOfTheOneOpenBefore) {
+    auto press = [&](const char* button) {
+        scene().Find(button)->GetComponent<Button>()->Press();
+        Frames(1);
+    };
+    const char* dialogs[] = {"Guide 0", "ChooseTracks", "Settings Window"};
+    struct Step {
+        const char* button;
+        const char* shown;
+    };
+    for (const Step step :
+         {Step{"Help Button", "Guide 0"}, Step{"Tracks", "ChooseTracks"}, Step{"Settings Button", "Settings Window"},
+          Step{"Help Button", "Guide 0"}, Step{"Settings Button", "Settings Window"}, Step{"Tracks", "ChooseTracks"}}) {
+        press(step.button);
+        for (const char* dialog : dialogs)
+            EXPECT_EQ(Shown(dialog), std::string(dialog) == step.shown) << step.button << ": " << dialog;
+    }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "flight/DroneController.h"
 #include "platform/render/Camera.h"
@@ -11,6 +12,7 @@
 #include "platform/services/RaceCourseGhost.h"
 #include "platform/services/RaceGate.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "profile/PrefKeys.h"
 #include "scene/CourseLeaderboards.h"
 #include "scene/LapGhost.h"
@@ -138,11 +140,42 @@ TEST_F(RacingScreens, TheArrowShowsTheWayToTheLitGateOnceItLeavesThePicture) {
     PlaceDrone(gate + Vector3{0, 0, -12}, 90.0f);  // turned right: the gate is on the left
     Frames(2);
     ASSERT_TRUE(arrow.IsActiveInHierarchy());
-    EXPECT_LT(arrow.GetTransform().GetPosition().x, 200.0f);
+    EXPECT_LT(arrow.GetTransform().GetPosition().x, 400.0f);  // beside the instruments
     EXPECT_NEAR(arrow.GetTransform().GetRotation().EulerAngles().z, 180.0f, 1.0f);
     courses().StopRace();
     Frames(2);
     EXPECT_FALSE(arrow.IsActiveInHierarchy());
+}
+
+// Wherever the lit gate lies, the arrow keeps off the buttons and the instruments at the sides.
+TEST_F(RacingScreens, TheArrowIsNeverDrawnOverAButtonOrAnInstrument) {
+    StartRace();
+    GameObject& arrow = *scene().Find("Gate Arrow Picture");
+    const Vector3 gate = GatePosition(0);
+    std::vector<const GameObject*> others;
+    for (const char* name :
+         {"Camera Button", "Control Button", "Settings Button", "Tracks", "CancelRace", "JoinTheBattle", "Help Button",
+          "Regions Button", "Menu Button", "Instruments", "Attitude"})
+        others.push_back(scene().Find(name));
+    struct Case {
+        float yaw, below;  // the drone's heading, and how far below the gate it is
+    };
+    int shown = 0;
+    for (const Case c : {Case{90, 0}, Case{-90, 0}, Case{60, 8}, Case{-60, 8}, Case{-45, 14}, Case{45, 14},
+                         Case{180, 0}, Case{-30, 20}}) {
+        PlaceDrone(gate + Vector3{0, -c.below, -12}, c.yaw);
+        Frames(2);
+        if (!arrow.IsActiveInHierarchy()) continue;
+        ++shown;
+        const Rect a = arrow.GetComponent<RectTransform>()->GetScreenRect();
+        for (const GameObject* o : others) {
+            if (!o->IsActiveInHierarchy()) continue;
+            const Rect r = o->GetComponent<RectTransform>()->GetScreenRect();
+            EXPECT_FALSE(a.x < r.x + r.width && r.x < a.x + a.width && a.y < r.y + r.height && r.y < a.y + a.height)
+                << o->GetName() << " under the arrow, heading " << c.yaw << ", " << c.below << " m below";
+        }
+    }
+    EXPECT_GE(shown, 3);
 }
 
 TEST_F(RacingScreens, TheBestLapFliesAgainAsASeeThroughDroneWhileALapRuns) {

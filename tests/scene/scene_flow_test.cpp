@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/HeightfieldCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/services/MemoryAnalytics.h"
 #include "platform/services/PropellerSpin.h"
 #include "platform/services/RaceCourse.h"
@@ -178,6 +179,55 @@ TEST_F(SceneFlow, LeavingTheRangeCountsDownThenCrashes) {
     // The range check crashes the drone again on every frame until the respawn; the first crash
     // alone decides when it comes.
     EXPECT_EQ(StepsUntilRespawn(), kCrashSteps);
+}
+
+// Between a crash and the respawn the player reads what happens, the instruments follow the
+// wreck, and the on-board camera gives way to a level view of it from outside.
+TEST_F(SceneFlow, ACrashIsShownWithItsCountdownLiveInstrumentsAndALevelView) {
+    prefs().SetInt(K::SystemStarted, 2);
+    Start();
+    Frames(2);
+    Text& notice = *scene().Find("Crash Notice")->GetComponent<Text>();
+    EXPECT_EQ(notice.GetText(), "");
+    ASSERT_TRUE(Shown(cameras().CamerasSet[2]));
+    Camera* onBoard = Camera::Main(scene());
+    ASSERT_NE(onBoard, nullptr);
+    ASSERT_TRUE(onBoard->GetTransform().IsChildOf(drone().GetTransform()));
+    const Vector3 mountedAt = onBoard->GetTransform().GetLocalPosition();
+
+    Away({3, 40, 3});
+    body().SetVelocity({8, 0, 0});
+    body().SetAngularVelocity({4, 6, 3});
+    crash().Crashed();
+    Frames(1);
+    EXPECT_EQ(notice.GetText(), "Back to the pad... 3");
+    Seconds(0.5f);
+    const std::string heightEarly = TextOf(game().HeightText), speedEarly = TextOf(game().SpeedText);
+    // A tumbling on-board picture would roll and sit inside the drone's frame.
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        const Transform& view = onBoard->GetTransform();
+        EXPECT_NEAR(view.GetRight().y, 0.0f, 1e-3f);
+        EXPECT_GT(Vector3::Distance(view.GetPosition(), drone().GetTransform().GetPosition()), 2.0f);
+        EXPECT_GT(Vector3::Dot(view.GetForward(), drone().GetTransform().GetPosition() - view.GetPosition()), 0.0f);
+    }
+    EXPECT_EQ(notice.GetText(), "Back to the pad... 2");
+    EXPECT_NE(TextOf(game().HeightText), heightEarly);
+    EXPECT_NE(TextOf(game().SpeedText), speedEarly);
+
+    Seconds(2.5f);
+    ASSERT_FALSE(countdown().CrashCountdownRunning());
+    EXPECT_EQ(notice.GetText(), "");
+    EXPECT_TRUE(onBoard->GetTransform().IsChildOf(drone().GetTransform()));
+    EXPECT_NEAR(Vector3::Distance(onBoard->GetTransform().GetLocalPosition(), mountedAt), 0.0f, 1e-4f);
+
+    // Out of range, before the crash it ends in, the notice says which way to go.
+    range().CenterOfTheMap->GetTransform().SetPosition(PadPosition());
+    range().rangeDistance = 50.0f;
+    Away({60, 5, 0});
+    dc().SetEnabled(false);
+    Frames(2);
+    EXPECT_EQ(notice.GetText(), "Fly back towards the field");
 }
 
 TEST_F(SceneFlow, CrashThresholdsOfTheBodyAndThePropellerGuards) {
@@ -353,6 +403,27 @@ TEST_F(SceneFlow, RacingCoursesOpenCloseAndRestartOnRespawn) {
     EXPECT_FALSE(Shown(courses().TracksArray[0]));
     EXPECT_FALSE(Shown(courses().RaceTime));
     EXPECT_FALSE(Shown(courses().CancelRace));
+}
+
+// Joining a battle and cancelling a race share one slot: the course the first run opens must
+// leave it to its cancel button, and cancelling gives it back.
+TEST_F(SceneFlow, TheCourseOfTheFirstRunHoldsTheSlotOfTheJoinButton) {
+    Start();
+    Frames(2);
+    ASSERT_EQ(courses().ActiveTrack(), 0);
+    EXPECT_TRUE(Shown(courses().CancelRace));
+    EXPECT_FALSE(Shown(courses().JoinTheBattle));
+    courses().StopRace();
+    EXPECT_FALSE(Shown(courses().CancelRace));
+    EXPECT_TRUE(Shown(courses().JoinTheBattle));
+    courses().SelectTrack(0);
+    EXPECT_TRUE(Shown(courses().CancelRace));
+    EXPECT_FALSE(Shown(courses().JoinTheBattle));
+    // A pilot who has flown before starts with no course open, and with the join button.
+    app.LoadScene("Field");
+    Frames(2);
+    EXPECT_FALSE(Shown(courses().CancelRace));
+    EXPECT_TRUE(Shown(courses().JoinTheBattle));
 }
 
 TEST_F(SceneFlow, RatePromptAtMostOnceADayAndNeverAfterRating) {

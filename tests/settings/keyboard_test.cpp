@@ -42,7 +42,7 @@ protected:
 
 }  // namespace
 
-TEST(KeyboardStickSteps, KeysMoveSmoothlyAndLetGoAsTheStickWould) {
+TEST(KeyboardStickSteps, AttitudeKeysDeflectPartOfTheWayAndThrottleKeysNudgeAndHold) {
     constexpr float dt = 0.1f;
     const KeyboardStick::Held up{.up = true};
     const KeyboardStick::Held right{.right = true};
@@ -51,21 +51,25 @@ TEST(KeyboardStickSteps, KeysMoveSmoothlyAndLetGoAsTheStickWould) {
         const char* name;
         Vector2 from;
         KeyboardStick::Held keys;
-        bool throttle, springs, pointer;
+        float heldFor;
+        bool throttle, pointer;
         Vector2 to;
     };
     const Case cases[] = {
-        {"an attitude key deflects quickly", {0, 0}, right, false, true, false, {0.6f, 0}},
-        {"to the end and no further", {0.9f, 0}, right, false, true, false, {1, 0}},
-        {"the throttle rises slowly", {0, -1}, up, true, false, false, {0, -0.92f}},
-        {"a resting throttle stays where it was left", {0.3f, 0.25f}, none, true, false, false, {0, 0.25f}},
-        {"a springing throttle comes back", {0, 0.5f}, none, true, true, false, {0, 0}},
-        {"an attitude axis comes back", {-0.5f, 0}, none, false, true, false, {0, 0}},
-        {"a held pointer keeps its place", {0.5f, 0.5f}, none, false, true, true, {0.5f, 0.5f}},
-        {"pressed the other way it passes the centre at once", {-0.6f, 0}, right, false, true, false, {0.2f, 0}},
+        {"an attitude key deflects a little at a time", {0, 0}, right, 0, false, false, {0.3f, 0}},
+        {"and no further than its reach", {0.5f, 0}, right, 0.3f, false, false, {0.6f, 0}},
+        {"a press nudges the throttle", {0, -1}, up, 0, true, false, {0, -0.985f}},
+        {"and holds it there for a moment", {0, -0.985f}, up, 0.1f, true, false, {0, -0.985f}},
+        {"held on, the throttle climbs slowly", {0, -0.5f}, up, 0.5f, true, false, {0, -0.46f}},
+        {"from the moment it has been held long enough", {0, -0.5f}, up, 0.25f, true, false, {0, -0.48f}},
+        {"the throttle stays where the keys leave it", {0.3f, 0.25f}, none, 0, true, false, {0, 0.25f}},
+        {"and never past the end", {0, 0.99f}, up, 0, true, false, {0, 1}},
+        {"an attitude axis comes back", {-0.5f, 0}, none, 0, false, false, {0, 0}},
+        {"a held pointer keeps its place", {0.5f, 0.5f}, none, 0, false, true, {0.5f, 0.5f}},
+        {"pressed the other way it passes the centre at once", {-0.6f, 0}, right, 0, false, false, {0.2f, 0}},
     };
     for (const Case& c : cases) {
-        const Vector2 to = KeyboardStick::Step(c.from, c.keys, c.throttle, c.springs, c.pointer, dt);
+        const Vector2 to = KeyboardStick::Step(c.from, c.keys, c.heldFor, c.throttle, c.pointer, dt);
         EXPECT_NEAR(to.x, c.to.x, 1e-5f) << c.name;
         EXPECT_NEAR(to.y, c.to.y, 1e-5f) << c.name;
     }
@@ -102,7 +106,8 @@ TEST_F(Keyboard, TheDefaultKeysFlyEveryLayoutThroughTheSticks) {
         input->SetKey(c.key, true);
         Seconds(0.5f);
         const float held = Axis(c.axis);
-        EXPECT_GT(held * c.sign, 0.35f) << c.mode << " " << c.key;
+        const bool throttle = std::string_view(c.axis) == "IK";
+        EXPECT_GT(held * c.sign, throttle ? 0.05f : 0.35f) << c.mode << " " << c.key;
         // And it is what the flight model is told.
         const Vector4 command = game().droneCommandInput->GetData();
         const float sent = std::string_view(c.axis) == "IK"                ? command.z
@@ -112,7 +117,8 @@ TEST_F(Keyboard, TheDefaultKeysFlyEveryLayoutThroughTheSticks) {
         EXPECT_FLOAT_EQ(sent, held) << c.mode << " " << c.key;
         input->SetKey(c.key, false);
         Seconds(0.5f);
-        EXPECT_FLOAT_EQ(Axis(c.axis), 0.0f) << c.mode << " " << c.key;
+        // Let go: an attitude axis springs back; the throttle stays where the key left it.
+        EXPECT_FLOAT_EQ(Axis(c.axis), throttle ? held : 0.0f) << c.mode << " " << c.key;
     }
 }
 
@@ -120,9 +126,12 @@ TEST_F(Keyboard, AHeldThrottleKeyClimbsAndARestingThrottleStaysUp) {
     Layout(1, -1);  // the throttle rests at the bottom and stays where it is left
     ASSERT_FLOAT_EQ(Axis("IK"), -1.0f);
     const float y0 = drone().GetTransform().GetPosition().y;
-    Hold("w", 2.0f);
+    Hold("w", 4.0f);
     const float throttle = Axis("IK");
-    EXPECT_NEAR(throttle, -1.0f + 2.0f * KeyboardStick::kThrottleRate, 0.05f);
+    EXPECT_NEAR(throttle,
+                -1.0f + KeyboardStick::kThrottleNudge +
+                    (4.0f - KeyboardStick::kThrottleHoldDelay) * KeyboardStick::kThrottleRate,
+                0.05f);
     Seconds(1.0f);
     EXPECT_FLOAT_EQ(Axis("IK"), throttle);  // let go, it stays
     EXPECT_GT(drone().GetTransform().GetPosition().y, y0 + 1.0f);
@@ -140,8 +149,8 @@ TEST_F(Keyboard, TheMouseHoldsOneStickWhileKeysFlyTheOther) {
     input->SetKey("d", true);
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(Axis("TiltLeftRight"), 0.5f);
-    EXPECT_GT(Axis("IK"), 0.3f);
-    EXPECT_FLOAT_EQ(Axis("RotateLeftRight"), 1.0f);
+    EXPECT_GT(Axis("IK"), 0.05f);
+    EXPECT_FLOAT_EQ(Axis("RotateLeftRight"), KeyboardStick::kAttitudeReach);
     // Let go of the keys: the stick they moved springs back, the one the mouse holds stays.
     input->SetKey("w", false);
     input->SetKey("d", false);
@@ -169,7 +178,7 @@ TEST_F(Keyboard, BindingsAreStoredSwappedAndRefusedWhenTheyNameNoKey) {
     Layout(1, 1);
     input->SetKey("i", true);
     Seconds(0.3f);
-    EXPECT_GT(Axis("IK"), 0.1f);
+    EXPECT_GT(Axis("IK"), 0.01f);
     input->SetKey("i", false);
     KeyBindings::RestoreDefaults(prefs());
     EXPECT_EQ(KeyBindings::KeyFor(prefs(), Location::Left, Direction::Down), "s");

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "controls/KeyBindingRows.h"
 #include "controls/KeyBindingsText.h"
 #include "controls/OnScreenStick.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "profile/PrefKeys.h"
@@ -97,6 +101,34 @@ TEST_F(KeyScreens, TheUnitsRowChoosesWhatEveryInstrumentReadsIn) {
     EXPECT_NE(TextOf(game().SpeedText).find(" mph"), std::string::npos) << TextOf(game().SpeedText);
 }
 
+// The masses of the window (the thrust ceiling, the drone's mass) read in the chosen units too:
+// no "kg" is left beside an imperial figure. The store keeps kilograms.
+TEST_F(KeyScreens, TheSettingsWindowReadsMassesInTheChosenUnits) {
+    StartIn(SystemLanguage::English, 1);
+    prefs().SetFloat(K::SliderMass, 0.6f);
+    prefs().SetFloat(K::SliderThrottle, 2.0f);
+    Press("Settings Button");
+    auto texts = [&] {
+        std::string all;
+        for (const Text* t : scene().Find("Settings Window")->GetComponentsInChildren<Text>())
+            all += t->GetText() + "|";
+        return all;
+    };
+    Toggle& units = *scene().Find("Units Toggle")->GetComponent<Toggle>();
+    EXPECT_EQ(Label("Mass Value"), "0.600");
+    EXPECT_EQ(Label("Mass Unit"), "kg");
+    units.PlayerSet(true);
+    EXPECT_EQ(texts().find("kg"), std::string::npos) << texts();
+    EXPECT_EQ(Label("Mass Value"), "1.323");
+    EXPECT_EQ(Label("Mass Unit"), "lb");
+    EXPECT_EQ(Label("Throttle Value"), "4.4");
+    EXPECT_EQ(Label("Throttle Unit"), "lb");
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderMass), 0.6f);
+    units.PlayerSet(false);
+    EXPECT_EQ(Label("Mass Value"), "0.600");
+    EXPECT_EQ(Label("Throttle Unit"), "kg");
+}
+
 TEST_F(KeyScreens, TheBotsRowIsOnUntilSwitchedOffAndStoresWhatThePlayerChose) {
     StartIn(SystemLanguage::English, 1);
     Press("Settings Button");
@@ -143,5 +175,33 @@ TEST_F(KeyScreens, TheKeysAreOfferedOnlyToAPlayerWithoutGamepadOrTouchScreenUnti
         app.LoadScene("Field");
         Frames(2);
         EXPECT_EQ(Shown("Keyboard Hint"), !gamepad && !touch) << gamepad << touch;
+    }
+}
+
+// Any dialog over the flight takes the card's place while it is open: no text runs over another.
+TEST_F(KeyScreens, TheKeysCardGivesWayToEveryDialogAndComesBackAfter) {
+    StartIn(SystemLanguage::English, 1);
+    auto cardShows = [&] {
+        const GameObject& card = *scene().Find("Keyboard Hint");
+        return card.IsActiveInHierarchy() && card.GetComponent<Image>()->IsEnabled() && Shown("Keyboard Hint Title");
+    };
+    ASSERT_TRUE(cardShows());
+    struct Dialog {
+        const char* name;
+        std::function<void()> open, close;
+    };
+    const Dialog dialogs[] = {
+        {"help", [&] { Press("Help Button"); }, [&] { Tap("escape"); }},
+        {"courses", [&] { Press("Tracks"); }, [&] { Tap("escape"); }},
+        {"settings", [&] { Press("Settings Button"); }, [&] { Tap("escape"); }},
+        {"pause menu", [&] { Tap("escape"); }, [&] { Tap("escape"); }},
+    };
+    for (const Dialog& d : dialogs) {
+        d.open();
+        Frames(1);
+        EXPECT_FALSE(cardShows()) << d.name;
+        d.close();
+        Frames(1);
+        EXPECT_TRUE(cardShows()) << d.name;
     }
 }

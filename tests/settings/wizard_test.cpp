@@ -54,7 +54,7 @@ TEST_F(Wizard, OpensFromTheDefaultPresetWhateverWasChosenBefore) {
     EXPECT_TRUE(wizard().ToggleKeepHeight->IsOn());
     EXPECT_FLOAT_EQ(wizard().SliderThrust->GetValue(), 1.7f);
     EXPECT_FLOAT_EQ(wizard().SliderRotation->GetValue(), 1.0f);
-    EXPECT_EQ(TextOf(wizard().TextThrustValue), "1.7");
+    EXPECT_EQ(TextOf(wizard().TextThrustValue), "1.7 kg");
     EXPECT_EQ(wizard().TextStableAcro_off->fontStyle, FontStyle::Bold);
     EXPECT_EQ(wizard().TextStableAcro_on->fontStyle, FontStyle::Normal);
 }
@@ -156,4 +156,43 @@ TEST_F(Wizard, APlayerWhoNeverOpenedItIsNotShownItAtTheNextStart) {
     app.LoadScene("Field");
     Frames(2);
     EXPECT_FALSE(wizardObject().IsActiveInHierarchy());
+}
+
+TEST_F(Wizard, TheSettingsWindowShowsTheAnswersAtOnce) {
+    struct Case {
+        int choice;
+        bool acro, centred, springing;
+    };
+    for (const Case c : {Case{0, false, false, false}, Case{1, true, true, false}, Case{2, false, true, true}}) {
+        Open();
+        for (auto& page : wizard().Screens) page->SetActive(true);
+        wizard().ToggleStableAcro->PlayerSet(c.acro);
+        wizard().SliderThrust->PlayerSet(2.5f);
+        wizard().SliderRotation->PlayerSet(1.5f);
+        wizard().ToggleKeepHeight->PlayerSet(false);
+        for (auto& page : wizard().Screens) page->SetActive(page == wizard().Screens.back());
+        scene().Find("Choice " + std::to_string(c.choice))->GetComponent<Button>()->Press();
+        ASSERT_FALSE(wizardObject().IsActiveInHierarchy()) << c.choice;
+        SettingsController& s = *game().Settings;
+        EXPECT_EQ(s.ToggleStableAcro->IsOn(), c.acro) << c.choice;
+        EXPECT_EQ(s.ToggleThrottleMapping->IsOn(), c.centred) << c.choice;
+        EXPECT_EQ(s.TextThrottleMappingOn->fontStyle, c.centred ? FontStyle::Bold : FontStyle::Normal) << c.choice;
+        EXPECT_EQ(s.ToggleThrottleReturn->IsOn(), c.springing) << c.choice;
+        EXPECT_EQ(s.TextThrottleReturnOn->fontStyle, c.springing ? FontStyle::Bold : FontStyle::Normal) << c.choice;
+        EXPECT_FALSE(s.ToggleThrottleTiltStable->IsOn()) << c.choice;
+        EXPECT_EQ(TextOf(s.TextThrottle), "2.5") << c.choice;
+        EXPECT_EQ(TextOf(s.TextPitch), "1.5") << c.choice;
+        EXPECT_EQ(TextOf(s.TextYaw), "1.5") << c.choice;
+    }
+}
+
+TEST_F(Wizard, TheThrustReadsWithItsUnit) {
+    Open();
+    for (auto& page : wizard().Screens) page->SetActive(true);
+    wizard().SliderThrust->PlayerSet(2.0f);
+    EXPECT_EQ(TextOf(wizard().TextThrustValue), "2.0 kg");
+    prefs().SetInt(K::ToggleImperialUnits, 1);
+    wizard().SliderThrust->PlayerSet(3.0f);
+    EXPECT_EQ(TextOf(wizard().TextThrustValue), "6.6 lb");
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SliderThrottle), 3.0f);
 }

@@ -22,6 +22,7 @@
 #include "ui/IgnoreUiRaycastWhenInactive.h"
 #include "ui/LoadingCircle.h"
 #include "ui/MapOpener.h"
+#include "ui/MenuQuit.h"
 #include "vr/PointerGaze.h"
 #include "vr/VRSelectScript.h"
 
@@ -173,6 +174,12 @@ void BuildMenuScene(Scene& scene, const std::vector<std::string>& maps, const St
     auto& loader = canvasObject.AddComponent<MapOpener>();
     BuildCards(ui, canvasObject, maps, loader, pictures);
     BuildHeadset(scene, gaze, ui, canvasObject, pictures);
+    auto& quit = canvasObject.AddComponent<MenuQuit>();
+    GameObject& quitButton = ui.Anchored("Quit Button", canvasObject, {1, 1}, {-20, -20}, {160, 48});
+    ui.ButtonWith(quitButton, [leave = Ref<MenuQuit>(quit)] {
+        if (leave) leave->Quit();
+    });
+    ui.Caption(quitButton, Str::Quit, 22);
     loader.Panel = BuildLoadingPanel(ui, canvasObject, pictures);
 }
 

@@ -126,6 +126,13 @@ HudRefs BuildHud(UiBuilder& ui, GameObject& screen, GameObject& canvas) {
     out.range = &ui.Label(range, "", 44);
     out.range->color = kWarning;
     out.range->fontStyle = FontStyle::Bold;
+    // Under the warning: what happens next, after a crash or out of range.
+    GameObject& notice = ui.Anchored("Crash Notice", screen, {0.5f, 1}, {0, -196}, {900, 52});
+    layouts.Add(*notice.GetComponent<RectTransform>(), {{0.5f, 1}, {0.5f, 1}, {0, -196}, {900, 52}, {0.5f, 1}},
+                {{0.5f, 1}, {0.5f, 1}, {0, -656}, {680, 52}, {0.5f, 1}});
+    out.crashNotice = &ui.Label(notice, "", 32);
+    out.crashNotice->fontStyle = FontStyle::Bold;
+    out.crashNotice->raycastTarget = false;
 
     BuildRace(ui, screen, layouts, out);
 

@@ -11,6 +11,7 @@ struct HudRefs {
     Text* speed = nullptr;
     Text* ping = nullptr;
     Text* range = nullptr;           // the out-of-range countdown
+    Text* crashNotice = nullptr;     // what happens after a crash, or out of range
     GameObject* raceTime = nullptr;  // shown while a course is open, with what follows on it
     Text* gateCounter = nullptr;     // "Gate 3/8"
     Text* split = nullptr;           // against the best lap at the gate just passed

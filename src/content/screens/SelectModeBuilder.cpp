@@ -11,11 +11,13 @@ namespace qd {
 
 GameObject& BuildSelectMode(UiBuilder& ui, GameObject& canvas) {
     const Ref<GameObject> canvasRef(canvas);
-    GameObject& selectMode = ui.Anchored("SelectMode", canvas, {0.5f, 0.5f}, {0, 40}, {760, 300});
+    // Landscape: low between the two sticks, clear of the instruments, the buttons and the sticks'
+    // captions, which are what the player compares while trying the layouts. A portrait screen
+    // is narrower than the card, and the keys' hint sits just under it there.
+    GameObject& selectMode = ui.Element("SelectMode", canvas, {0.5f, 0}, {0.5f, 0}, {0, 20}, {600, 280}, {0.5f, 0});
     ui.Panel(selectMode, kPanel);
-    // A portrait screen is narrower than the card, and the keys' hint sits just under it there.
     OrientationLayout::Of(canvas).Add(*selectMode.GetComponent<RectTransform>(),
-                                      {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {760, 300}},
+                                      {{0.5f, 0}, {0.5f, 0}, {0, 20}, {600, 280}, {0.5f, 0}},
                                       {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 140}, {700, 300}});
     ui.Translated(ui.Element("SelectMode Title", selectMode, {0, 1}, {1, 1}, {0, -16}, {-40, 50}, {0.5f, 1}),
                   Str::SelectModeTitle, 32);

@@ -169,7 +169,8 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
                                        std::function<void()> openWizard) {
     Refs out;
     GameObject& window = ui.Element("Settings Window", canvas, {0.02f, 0.02f}, {0.98f, 0.98f}, {0, 0}, {0, 0});
-    ui.Panel(window, {0.05f, 0.07f, 0.1f, 0.98f});
+    // Solid: the flight goes on behind it, and a ghost of the moving scene would blur its rows.
+    ui.Panel(window, {0.05f, 0.07f, 0.1f, 1.0f});
     OrientationLayout& layouts = OrientationLayout::Of(canvas);
     // Rows on the left, the curve and the keys beside them; a portrait screen has the width for
     // one column only, and shows the side under the rows.
@@ -229,7 +230,8 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
         }
         if (*line.unit) {
             GameObject& unit = ui.Element(std::string(line.name) + " Unit", r, {0.92f, 0}, {1, 1}, {0, 0}, {0, 0});
-            ui.Label(unit, line.unit, 17, TextAnchor::MiddleLeft).color = {0.75f, 0.78f, 0.82f, 1};
+            range.unit = &ui.Label(unit, line.unit, 17, TextAnchor::MiddleLeft);
+            range.unit->color = {0.75f, 0.78f, 0.82f, 1};
         }
     }
     for (const InversionRow& line : kInversions)

@@ -27,6 +27,7 @@ struct SettingsWindowRefs {
     struct Range {
         Slider* slider = nullptr;
         Text* value = nullptr;
+        Text* unit = nullptr;
     };
 
     GameObject* window = nullptr;

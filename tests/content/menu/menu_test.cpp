@@ -260,3 +260,24 @@ TEST(MapThumbnail, TheMiddleOfAnyShotShrunkByAveraging) {
     const auto stretched = MapThumbnail(tiny);
     EXPECT_EQ(stretched->Width(), MapPictures::kWidth);
 }
+
+TEST_F(Menu, TheQuitButtonLeavesTheGame) {
+    OpenMenu();
+    EXPECT_FALSE(app.QuitRequested());
+    ClickOn("Quit Button");
+    EXPECT_TRUE(app.QuitRequested());
+}
+
+TEST_F(Menu, AnEscapePressLeavesTheGameButNotTheEscapeThatOpenedTheMenu) {
+    // Still held from the flight whose pause menu led here.
+    input->SetKey("escape", true);
+    OpenMenu();
+    Frames(2);
+    EXPECT_FALSE(app.QuitRequested());
+    input->SetKey("escape", false);
+    Frames(1);
+    EXPECT_FALSE(app.QuitRequested());
+    input->SetKey("escape", true);
+    Frames(1);
+    EXPECT_TRUE(app.QuitRequested());
+}

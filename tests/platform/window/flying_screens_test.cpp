@@ -17,9 +17,12 @@
 #include "platform/services/RaceCourseGhost.h"
 #include "platform/services/RaceGate.h"
 #include "platform/store/Preferences.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "profile/PrefKeys.h"
 #include "scene/CourseChoice.h"
+#include "scene/CrashDetector.h"
 #include "scene/Game.h"
 
 using namespace qd;
@@ -98,8 +101,9 @@ TEST_F(FlyingScreens, TheOnBoardViewInFlightShowsNoBladesOnlyAFaintSweep) {
     inject->Key("down", true);
     Frames(50);
     ASSERT_TRUE(game().permissionToFly);
+    // The keys lean the drone part of the way only.
     const float pitch = Numeric::DeltaAngle(0.0f, drone().GetTransform().GetEulerAngles().x);
-    ASSERT_LT(pitch, -20.0f);
+    ASSERT_LT(pitch, -10.0f);
     const auto flying = Shot("onboard_flight");
     inject->Key("down", false);
     ASSERT_TRUE(flying);
@@ -135,6 +139,60 @@ TEST_F(FlyingScreens, TheOnBoardCameraLeavesOutTheBladesItSitsAmong) {
         }
     EXPECT_GT(covered, 2000) << "no blades in the picture to leave out";
     EXPECT_GT(static_cast<float>(sky), 0.9f * static_cast<float>(covered));
+}
+
+// A crash tumbling high over the field: the on-board picture would turn through the drone's
+// frame and the sky; the player sees a level view of the wreck instead, and the notice.
+TEST_F(FlyingScreens, ACrashShowsALevelViewOfTheWreckAndItsCountdown) {
+    Start();
+    Hold(Pad() + Vector3{0, 25, 0}, {170, 40, 60});
+    auto& body = *drone().GetComponent<Rigidbody>();
+    body.SetAngularVelocity({6, 3, 8});
+    drone().GetComponent<CrashDetector>()->Crashed();
+    Frames(40);
+    const auto shot = Shot("crash_view");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(scene().Find("Crash Notice")->GetComponent<Text>()->GetText(), "Back to the pad... 3");
+    // Sky across the top of the picture and ground across the bottom, both level.
+    EXPECT_GT(Share(*shot, {330, 580, 560, 50}, SkyLike), 0.9f);
+    EXPECT_LT(Share(*shot, {330, 100, 620, 60}, SkyLike), 0.1f);
+}
+
+// Help over the flight, on a start without a gamepad: its page alone, not the keys card under it.
+TEST_F(FlyingScreens, HelpOpensAloneWithoutTheKeysCardUnderIt) {
+    Start();
+    ASSERT_TRUE(scene().Find("Keyboard Hint Title")->IsActiveInHierarchy());
+    const auto before = Shot("keys_card");
+    scene().Find("Help Button")->GetComponent<Button>()->Press();
+    Frames(2);
+    const auto shot = Shot("help_over_flight");
+    ASSERT_TRUE(before && shot);
+    EXPECT_FALSE(scene().Find("Keyboard Hint Title")->IsActiveInHierarchy());
+    // Where the card's light letters stood on its dark panel, under Help's page.
+    const Rect card = scene().Find("Keyboard Hint")->GetComponent<RectTransform>()->GetScreenRect();
+    const auto letters = [](Color c) { return Luma(c) > 0.85f; };
+    EXPECT_GT(Share(*before, card, letters), 0.01f);
+    EXPECT_LT(Share(*shot, card, letters), Share(*before, card, letters) * 0.2f);
+}
+
+// The settings window over the flight: its rows read on a solid dark ground, whatever the scene
+// behind does.
+TEST_F(FlyingScreens, TheSettingsWindowIsSolidOverTheFlight) {
+    Start();
+    Hold(Pad() + Vector3{0, 6, 0}, {20, 30, 0});  // sky and field behind, moving no more
+    scene().Find("Settings Button")->GetComponent<Button>()->Press();
+    Frames(2);
+    const auto shot = Shot("settings_over_flight");
+    ASSERT_TRUE(shot);
+    const Rect area = scene().Find("Settings Window")->GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_LT(Share(*shot, area, SkyLike), 0.01f);
+    // Over the Camera button and the height label, where the window has nothing of its own: its
+    // ground alone, not a ghost of what lies under it.
+    const auto ground = [](Color c) {
+        return std::abs(c.r - 0.05f) < 0.006f && std::abs(c.g - 0.07f) < 0.006f && std::abs(c.b - 0.1f) < 0.006f;
+    };
+    EXPECT_GT(Share(*shot, {1050, 665, 130, 30}, ground), 0.999f);
+    EXPECT_GT(Share(*shot, {180, 665, 100, 30}, ground), 0.999f);
 }
 
 TEST_F(FlyingScreens, EscapeDimsTheStillFlightUnderThePauseMenu) {
@@ -205,7 +263,7 @@ TEST_F(FlyingScreens, TheOpenCourseShowsTheGateCounterAndAnArrowToTheLitGate) {
     ASSERT_TRUE(shot);
     EXPECT_GT(Share(*shot, RectOf("Gate Counter"), Bright), 0.03f);
     const Rect arrow = RectOf("Gate Arrow Picture");
-    EXPECT_LT(arrow.x, 150.0f);
+    EXPECT_LT(arrow.x, 350.0f);  // at the left edge, beside the instruments
     EXPECT_GT(Share(*shot, arrow, Orange), 0.25f);
     // Turned to face the gate, it is in the picture and the arrow goes.
     drone().GetComponent<DroneController>()->currentYRotation = 0.0f;
