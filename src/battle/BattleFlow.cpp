@@ -105,6 +105,11 @@ void BattleFlow::StartTheBattle() {
     GetApp().GetLog().Debug("StartTheBattle");
     GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::FoundBattleTeam);
     battleUnderWay_ = true;
+    // Closed from the countdown's start, not its end: one who came in during the countdown would
+    // find the others already fighting and wait alone for ever. Members still searching see the
+    // room close and start with the rest.
+    RoomService& rooms = GetApp().GetRooms();
+    if (rooms.IsMasterClient()) rooms.SetRoomOpen(false);
     for (auto& o : OffUIForBattle) Show(o, false);
     InstantiateOnlineDrone();
     for (std::size_t i = 0; i < BattleTypeScreens.size(); ++i)
@@ -130,8 +135,6 @@ Sequence BattleFlow::WaitForAllPlayersToInstantiate() {
         co_await WaitForNextFrame{};
     }
     if (pilot) pilot->permissionToFly = true;
-    // Nobody joins a battle under way.
-    if (rooms.IsMasterClient()) rooms.SetRoomOpen(false);
     DroneCounter* counter = droneCounter.Get();
     if (counter) counter->UpdateTeams();
     DroneNetwork* own = pilot ? OwnDrone(pilot->Drone) : nullptr;

@@ -184,7 +184,10 @@ Sequence BattleJoining::SearchTeams() {
         // A connection lost while searching takes the room with it: nothing is left to start.
         if (!room) co_return;
         const int n = static_cast<std::uint8_t>(room->playerCount);
-        if (n < maxPlayers && Shown(FoundScreen)) {
+        // The master client closes the room as its countdown starts: whoever is inside by then
+        // fights in it.
+        const bool countdownStarted = !room->isOpen;
+        if (n < maxPlayers && !countdownStarted && Shown(FoundScreen)) {
             bots.Watch(n);
             if (Image* circle = CirclePlayersCount.Get())
                 circle->fillAmount = static_cast<float>(n) / static_cast<float>(maxPlayers);

@@ -32,8 +32,8 @@ GameObject* CopyOf(PlayerApp& p, int ownerActor) {
     return nullptr;
 }
 
-// The countdown holds the flight for three whole seconds of the service clock, then the master
-// client closes the room and every drone takes the team of its owner's place.
+// The countdown holds the flight for three whole seconds of the service clock, then every drone
+// takes the team of its owner's place. The master client has closed the room as it started.
 TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
     BattleNet net;
     for (int i = 0; i < 4; ++i) net.Add();
@@ -66,7 +66,6 @@ TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
         EXPECT_FALSE(ann.game().permissionToFly) << t;
         EXPECT_TRUE(Shown(ann.flow().ReadySetFightScreen));
         EXPECT_FALSE(Shown(ann.game().Gaming));
-        EXPECT_TRUE(ann.rooms().CurrentRoom()->isOpen) << "open until the countdown ends";
         net.Frames(1);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Ready...", "Set...", "Fight..."}));
@@ -291,6 +290,56 @@ TEST(Battle, AConnectionLostInTheMiddleOfABattleGivesTheFlyingScreenBack) {
     ASSERT_TRUE(cut.game().Drone);
     EXPECT_FALSE(cut.game().Drone->GetComponent<NetworkView>()->IsBound());
     EXPECT_TRUE(cut.game().permissionToFly);
+}
+
+// A connection that, while deaf, holds back everything the server sends until it hears again.
+class DeafTransport : public ClientTransport {
+public:
+    DeafTransport(std::unique_ptr<ClientTransport> inner, bool& deaf) : inner_(std::move(inner)), deaf_(deaf) {}
+    bool Connect(const std::string& address) override { return inner_->Connect(address); }
+    void Disconnect() override { inner_->Disconnect(); }
+    void Send(Channel channel, std::span<const std::uint8_t> bytes) override { inner_->Send(channel, bytes); }
+    void Flush() override { inner_->Flush(); }
+    void Service(ClientTransportHandler& handler) override {
+        if (!deaf_) inner_->Service(handler);
+    }
+    bool CanReach(const std::string& address) const override { return inner_->CanReach(address); }
+
+private:
+    std::unique_ptr<ClientTransport> inner_;
+    bool& deaf_;
+};
+
+// Every member runs the start rule on its own clock: the master client can start while a
+// newcomer is already in the room, before word of the newcomer reaches it. The newcomer and
+// everyone still searching see the room close as the countdown starts, and fight with it.
+TEST(Battle, APilotInsideWhenTheCountdownStartsPlays) {
+    BattleNet net;
+    bool annDeaf = false;
+    PlayerApp& ann = net.Add(
+        [&](std::unique_ptr<ClientTransport> t) { return std::make_unique<DeafTransport>(std::move(t), annDeaf); });
+    PlayerApp& bo = net.Add();
+    PlayerApp& cy = net.Add();
+    net.Frames(2);
+    ASSERT_TRUE(net.Join(ann, "Ann"));
+    ASSERT_TRUE(net.Join(bo, "Bo"));
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.rooms().CurrentRoom()->playerCount == 2; }));
+    const double paired = ann.rooms().ServiceTime();
+    cy.joining().JoinTheBattleButton();
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(cy.joining().NickNameScreen); }));
+    cy.joining().NickName->SetTextWithoutNotify("Cy");
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.rooms().ServiceTime() - paired > 9.0; }));
+    annDeaf = true;
+    cy.joining().Connect();
+    ASSERT_TRUE(net.FramesUntil([&] { return bo.rooms().CurrentRoom()->playerCount == 3; }, 2));
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.log->Contains("StartTheBattle"); }, 2));
+    EXPECT_EQ(ann.rooms().CurrentRoom()->playerCount, 2) << "Ann has not heard of Cy";
+    annDeaf = false;
+    for (PlayerApp* p : {&ann, &bo, &cy})
+        EXPECT_TRUE(net.FramesUntil([&] { return Fighting(*p); }, 5))
+            << p->rooms().LocalPlayer().nickname << " is stranded";
+    EXPECT_EQ(cy.rooms().CurrentRoom()->name, ann.rooms().CurrentRoom()->name);
+    EXPECT_EQ(ann.flow().droneCounter->AllPlayers.size(), 3u);
 }
 
 }  // namespace

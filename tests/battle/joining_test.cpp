@@ -206,7 +206,25 @@ TEST_F(Joining, AnEvenRoomStartsAfterTenQuietSecondsOfTheServiceClockAndAnOddOne
         // The room is left to the battle as it is.
         EXPECT_TRUE(p->rooms().InRoom());
     }
-    EXPECT_TRUE(ann.rooms().CurrentRoom()->isOpen);
+    EXPECT_FALSE(ann.rooms().CurrentRoom()->isOpen) << "closed as the countdown starts";
+}
+
+// A pilot who looks for a room while a countdown runs gets a room of their own, not the one whose
+// battle has begun, where they would wait alone for ever.
+TEST_F(Joining, APilotArrivingDuringTheCountdownFindsAnotherRoom) {
+    PlayerApp& ann = net.Add();
+    PlayerApp& bo = net.Add();
+    PlayerApp& cy = net.Add();
+    net.Frames(2);
+    IntoRoom(ann, "Ann");
+    IntoRoom(bo, "Bo");
+    ASSERT_TRUE(net.FramesUntil([&] { return Started(ann) && Started(bo); }, 15));
+    net.Seconds(0.5);
+    IntoRoom(cy, "Cy");
+    EXPECT_NE(cy.rooms().CurrentRoom()->name, ann.rooms().CurrentRoom()->name);
+    EXPECT_EQ(cy.rooms().CurrentRoom()->playerCount, 1);
+    EXPECT_EQ(ann.rooms().CurrentRoom()->playerCount, 2);
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.log->Contains("Check count") && bo.log->Contains("Check count"); }));
 }
 
 TEST_F(Joining, AThirdPlayerRestartsTheWaitAndAFourthStartsAtOnce) {
