@@ -27,6 +27,9 @@ namespace qd {
 
 namespace {
 
+// Long enough to be read after a glance away from the drone.
+constexpr float kConnectionNoticeSeconds = 6.0f;
+
 void SetText(const Ref<GameObject>& object, const std::string& text) {
     if (GameObject* o = object.Get())
         if (auto* label = o->GetComponent<Text>()) label->SetText(text);
@@ -60,8 +63,29 @@ void BattleFlow::ShowPing() {
 
 void BattleFlow::RoomLeft() {
     if (Text* ping = Ping.Get()) ping->SetText("");
+    // Without a word the player would only see the battle vanish.
+    battleDropped_ = battleUnderWay_ && GetApp().GetRooms().State() == ClientState::Disconnected;
+    if (battleDropped_) {
+        if (Text* label = ConnectionNoticeText.Get()) label->SetText(Translation(Str::ConnectionLost));
+        Show(ConnectionNotice, true);
+        StopSequence(notice_);
+        notice_ = StartSequence(HideConnectionNotice());
+    }
     EndBattleScreens();
     if (Game* pilot = game.Get()) pilot->InstantiateDrone();
+}
+
+void BattleFlow::ConnectionLost(DisconnectCause cause) {
+    if (battleDropped_ && cause == DisconnectCause::ServerClosed)
+        if (Text* label = ConnectionNoticeText.Get()) label->SetText(Translation(Str::ServerShutDown));
+    // Cut off on purpose: nothing to explain.
+    if (battleDropped_ && cause == DisconnectCause::ClientRequest) Show(ConnectionNotice, false);
+    battleDropped_ = false;
+}
+
+Sequence BattleFlow::HideConnectionNotice() {
+    co_await WaitForSeconds{kConnectionNoticeSeconds};
+    Show(ConnectionNotice, false);
 }
 
 void BattleFlow::OfflineDroneMade(GameObject* drone) {

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/net/ServiceTypes.h"
 #include "scene/DroneSeat.h"
 
 namespace qd {
@@ -46,6 +47,9 @@ public:
     std::vector<Ref<GameObject>> BattleTypeScreens;
     Ref<GameObject> RaceTime;
     Ref<Text> Ping;
+    // Said in free flight when the connection went with a battle.
+    Ref<GameObject> ConnectionNotice;
+    Ref<Text> ConnectionNoticeText;
     Ref<RuntimeStrings> runtimeStrings;
     // Seconds of service time between two steps of the battle clock that mean the game was
     // paused or stalled: it drops out of the battle.
@@ -64,6 +68,8 @@ public:
     void CancelBattle();
     // The room is gone: what the battle showed goes with it and the drone of free flight is back.
     void RoomLeft();
+    // The connection is gone, after the room it took with it (if any).
+    void ConnectionLost(DisconnectCause cause);
     void UpdateAllLaunchPadsColor();
     int PlayerId() const { return playerId; }
 
@@ -80,6 +86,7 @@ private:
     void ShowResult(const Ref<GameObject>& picture);
     void FinishedBattleAnalytics();
     Sequence WaitForBattleTimer();
+    Sequence HideConnectionNotice();
     // The room went while a battle was on (the connection was lost): the battle's screens go
     // with it.
     void EndBattleScreens();
@@ -95,6 +102,9 @@ private:
     bool battleUnderWay_ = false;
     SequenceHandle countdown_;
     SequenceHandle closing_;
+    SequenceHandle notice_;
+    // The room just went with the connection while a battle was on: the notice is up.
+    bool battleDropped_ = false;
 };
 
 }  // namespace qd

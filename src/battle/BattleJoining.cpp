@@ -225,4 +225,16 @@ void BattleJoining::OnLeftRoom() {
     if (BattleFlow* battle = flow.Get()) battle->RoomLeft();
 }
 
+void BattleJoining::OnDisconnected(DisconnectCause cause) {
+    if (BattleFlow* battle = flow.Get()) battle->ConnectionLost(cause);
+    // The connection wait watches the loading screen itself; past it, a screen that waits on a
+    // dead connection would wait for ever.
+    if (cause == DisconnectCause::ClientRequest || !Shown(CreatingATeam) || Shown(LoadingConnectionScreen) ||
+        Shown(FailedToConnect))
+        return;
+    Show(NickNameScreen, false);
+    Show(FoundScreen, false);
+    Show(FailedToConnect, true);
+}
+
 }  // namespace qd

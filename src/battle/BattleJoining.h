@@ -53,6 +53,7 @@ public:
     void OnCreateRoomFailed(std::int16_t returnCode, const std::string& message) override;
     void OnJoinedRoom() override;
     void OnLeftRoom() override;
+    void OnDisconnected(DisconnectCause cause) override;
 
 private:
     Sequence WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,

@@ -146,6 +146,8 @@ enum class Str {
     Defeat,
     NoWinner,
     BotsFillRoom,
+    ConnectionLost,
+    ServerShutDown,
 };
 
 }  // namespace qd

@@ -43,7 +43,11 @@ bool RoomServer::Start() {
 void RoomServer::Stop() {
     std::vector<PeerId> ids;
     for (const auto& [id, peer] : peers_) ids.push_back(id);
-    for (const PeerId id : ids) Drop(id, msg::Code::ServerShutdown, "the server is shutting down");
+    // Everyone hears of the shutdown before hearing of anyone else leaving: the last member of a
+    // room would otherwise see the others go and win a battle that is over for all.
+    const std::string why = "the server is shutting down";
+    for (const PeerId id : ids) Send(id, msg::Goodbye{static_cast<std::int16_t>(msg::Code::ServerShutdown), why});
+    for (const PeerId id : ids) Drop(id, msg::Code::ServerShutdown, why);
     directory_.Unregister();
 }
 
