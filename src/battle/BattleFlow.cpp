@@ -310,6 +310,8 @@ void BattleFlow::EndBattleScreens() {
     StopSequence(countdown_);
     StopSequence(methodBattleTime);
     StopSequence(closing_);
+    // A countdown cut short by the lost room would otherwise start the next one short.
+    waitForBattleTime = 3.0f;
     for (auto& o : OffUIForBattle) Show(o, true);
     for (const Ref<GameObject>* o : {&BattleUI, &FollowScreen, &BattleConclusion, &ReadySetFightScreen, &RaceTime})
         Show(*o, false);

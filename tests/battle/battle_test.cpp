@@ -292,6 +292,36 @@ TEST(Battle, AConnectionLostInTheMiddleOfABattleGivesTheFlyingScreenBack) {
     EXPECT_TRUE(cut.game().permissionToFly);
 }
 
+// A connection lost during the "Closing in" countdown leaves the next battle's countdown whole.
+TEST(Battle, AConnectionLostWhileClosingLeavesTheNextCountdownWhole) {
+    BattleNet net;
+    ASSERT_TRUE(net.StartBattle(4, 2.0f));
+    ASSERT_TRUE(net.FramesUntil([&] { return AllHaveAResult(net); }, 6));
+    PlayerApp& cut = net.players[1];
+    net.Seconds(1.5);
+    cut.rooms().Disconnect();
+    const auto nobodyInARoom = [&] {
+        for (auto& p : net.players)
+            if (p.rooms().InRoom()) return false;
+        return true;
+    };
+    ASSERT_TRUE(net.FramesUntil(nobodyInARoom, 6));
+    net.Seconds(1);
+    for (auto& p : net.players) {
+        p.log->Clear();
+        p.flow().battleTimer = 2.0f;
+    }
+    for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(net.Join(net.players[i], "Pilot " + std::to_string(i)));
+    ASSERT_TRUE(net.FramesUntil([&] { return Results(cut) == 2; }, 10));
+    EXPECT_EQ(TextOf(cut.flow().WaitForBattle), "Closing in 3");
+    int frames = 0;
+    while (cut.rooms().InRoom() && frames < 600) {
+        net.Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 180, 6) << "three seconds of closing";
+}
+
 // A connection that, while deaf, holds back everything the server sends until it hears again.
 class DeafTransport : public ClientTransport {
 public:
