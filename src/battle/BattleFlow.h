@@ -52,8 +52,10 @@ public:
     Ref<Text> ConnectionNoticeText;
     Ref<RuntimeStrings> runtimeStrings;
     // Seconds of service time between two steps of the battle clock that mean the game was
-    // paused or stalled: it drops out of the battle.
-    static constexpr float pauseBattle_Kick = 15.0f;
+    // paused or stalled: it drops out of the battle. Under the room server's default of 5 s of
+    // silence, after which the server has dropped the game from the room anyway: a longer guard
+    // could never act.
+    static constexpr float pauseBattle_Kick = 4.0f;
 
     void Update() override;
 

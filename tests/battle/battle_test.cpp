@@ -241,23 +241,22 @@ TEST(Battle, AMemberThatVanishesLeavesEveryRoster) {
     EXPECT_EQ(ResultOf(net.players[2]), Outcome::Won);
 }
 
-// A game that stands still for more than 15 s of the service clock (paused, stalled) drops out
-// of its battle when it comes back: no result, no result event, the room left.
+// A game that stands still for more than 4 s of the service clock (paused, stalled) drops out
+// of its battle when it comes back: no result, no result event, the room left. The guard acts on
+// a server of default settings, which drops a silent member after 5 s.
 TEST(Battle, AGameThatStallsDropsOutWithoutAResult) {
-    ServerConfig patient;
-    patient.peerTimeout = 60.0;
-    BattleNet net(patient);
+    BattleNet net;
     ASSERT_TRUE(net.StartBattle(4));
     for (auto& p : net.players) Fly(p, Pilot::Hover);
     net.Seconds(2);
     net.held[2] = true;
-    net.Seconds(14);
+    net.Seconds(3.5);
     net.held[2] = false;
     net.Frames(3);
     PlayerApp& stalled = net.players[2];
-    EXPECT_FALSE(stalled.log->Contains("Code #5")) << "14 s is no stall";
+    EXPECT_FALSE(stalled.log->Contains("Code #5")) << "3.5 s is no stall";
     net.held[2] = true;
-    net.Seconds(16);
+    net.Seconds(4.5);
     net.held[2] = false;
     ASSERT_TRUE(net.FramesUntil([&] { return stalled.log->Contains("Left the room"); }, 3));
     EXPECT_TRUE(stalled.log->Contains("Code #5"));
@@ -265,6 +264,7 @@ TEST(Battle, AGameThatStallsDropsOutWithoutAResult) {
     EXPECT_EQ(Finished(stalled), 0);
     EXPECT_FALSE(Shown(stalled.flow().BattleUI));
     EXPECT_FALSE(Shown(stalled.flow().BattleConclusion));
+    EXPECT_FALSE(Shown(stalled.flow().ConnectionNotice)) << "it left; the connection stands";
     ASSERT_TRUE(net.FramesUntil([&] { return net.players[0].flow().droneCounter->AllPlayers.size() == 3; }, 3));
     EXPECT_EQ(Results(net.players[0]), 0) << "its team still has a drone";
 }
