@@ -19,6 +19,7 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
 #include "profile/PrefKeys.h"
+#include "scene/CourseChoice.h"
 #include "scene/Game.h"
 #include "scene/PadHolder.h"
 #include "scene/SceneSwitches.h"
@@ -134,6 +135,11 @@ void BattleFlow::StartTheBattle() {
     // room close and start with the rest.
     RoomService& rooms = GetApp().GetRooms();
     if (rooms.IsMasterClient()) rooms.SetRoomOpen(false);
+    // A race left open (the first run opens one) would put its gates, arrow and cancel button
+    // into the battle.
+    if (Game* pilot = game.Get())
+        if (CourseChoice* courses = pilot->courses.Get()) courses->CloseCourse();
+    for (auto& o : RaceLines) Show(o, false);
     for (auto& o : OffUIForBattle) Show(o, false);
     InstantiateOnlineDrone();
     for (std::size_t i = 0; i < BattleTypeScreens.size(); ++i)
@@ -291,6 +297,7 @@ Sequence BattleFlow::WaitForBattleTimer() {
 
 void BattleFlow::CancelBattle() {
     for (auto& o : OffUIForBattle) Show(o, true);
+    for (auto& o : RaceLines) Show(o, true);
     Show(BattleUI, false);
     if (Game* pilot = game.Get()) Show(pilot->Gaming, true);
     Show(FollowScreen, false);
@@ -313,6 +320,7 @@ void BattleFlow::EndBattleScreens() {
     // A countdown cut short by the lost room would otherwise start the next one short.
     waitForBattleTime = 3.0f;
     for (auto& o : OffUIForBattle) Show(o, true);
+    for (auto& o : RaceLines) Show(o, true);
     for (const Ref<GameObject>* o : {&BattleUI, &FollowScreen, &BattleConclusion, &ReadySetFightScreen, &RaceTime})
         Show(*o, false);
     SetText(RaceTime, "");

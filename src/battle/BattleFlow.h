@@ -46,6 +46,8 @@ public:
     Ref<GameObject> BattleUI;
     std::vector<Ref<GameObject>> BattleTypeScreens;
     Ref<GameObject> RaceTime;
+    // The race's lines under the clock that the battle shares with the lap time.
+    std::vector<Ref<GameObject>> RaceLines;
     Ref<Text> Ping;
     // Said in free flight when the connection went with a battle.
     Ref<GameObject> ConnectionNotice;

@@ -255,6 +255,8 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     WireBattle(flow, s.battle, world.launchPads,
                {s.buttons.joinBattle, s.buttons.settings, s.buttons.regions, s.buttons.menu,
                 world.courses.empty() ? nullptr : s.buttons.tracks});
+    flow.RaceLines = {s.hud.gateCounter->GetGameObject().GetTransform().GetParent()->GetGameObject(),
+                      s.hud.lapList->GetGameObject()};
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/ui/Text.h"
+#include "scene/CourseChoice.h"
 
 namespace qd::testing {
 namespace {
@@ -370,6 +371,36 @@ TEST(Battle, APilotInsideWhenTheCountdownStartsPlays) {
             << p->rooms().LocalPlayer().nickname << " is stranded";
     EXPECT_EQ(cy.rooms().CurrentRoom()->name, ann.rooms().CurrentRoom()->name);
     EXPECT_EQ(ann.flow().droneCounter->AllPlayers.size(), 3u);
+}
+
+// A race left open when the battle starts (the first run opens one) goes with the battle's start:
+// no gate counter under the battle clock, no arrow to a gate, no button to cancel a race.
+TEST(Battle, NothingOfARaceShowsInABattle) {
+    BattleNet net;
+    for (int i = 0; i < 4; ++i) net.Add();
+    net.Frames(2);
+    PlayerApp& racer = net.players[0];
+    CourseChoice& courses = racer.courses();
+    courses.SelectTrack(0);
+    racer.game().PutBackOnPad();
+    net.Seconds(1);
+    ASSERT_TRUE(Shown(courses.CancelRace));
+    ASSERT_NE(TextOf(racer.scene().Find("Gate Counter")->GetComponent<Text>()), "");
+    ASSERT_TRUE(StartBattle(net));
+    net.Seconds(1);
+    EXPECT_FALSE(Shown(courses.CancelRace));
+    EXPECT_EQ(courses.ActiveCourse(), nullptr);
+    EXPECT_FALSE(Shown(racer.scene().Find("Gate Arrow Picture")));
+    EXPECT_FALSE(Shown(racer.scene().Find("Gate Counter")));
+    EXPECT_FALSE(Shown(racer.scene().Find("Lap List")));
+    EXPECT_TRUE(Shown(racer.flow().RaceTime)) << "the battle clock";
+    EXPECT_FALSE(Shown(racer.joining().JoinTheBattle));
+
+    racer.flow().CancelBattle();
+    ASSERT_TRUE(net.FramesUntil([&] { return racer.log->Contains("Left the room"); }, 3));
+    courses.SelectTrack(0);
+    net.Frames(2);
+    EXPECT_TRUE(Shown(racer.scene().Find("Gate Counter"))) << "the next race has its lines again";
 }
 
 }  // namespace
