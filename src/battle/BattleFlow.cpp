@@ -319,6 +319,11 @@ void BattleFlow::EndBattleScreens() {
     StopSequence(closing_);
     // A countdown cut short by the lost room would otherwise start the next one short.
     waitForBattleTime = 3.0f;
+    // Teams are a battle's: free flight has the map's pads again.
+    if (pilot)
+        for (auto& pad : pilot->DroneLaunchingPads)
+            if (GameObject* o = pad.Get())
+                if (auto* colour = o->GetComponent<LaunchPadColor>()) colour->RestoreColor();
     for (auto& o : OffUIForBattle) Show(o, true);
     for (auto& o : RaceLines) Show(o, true);
     for (const Ref<GameObject>* o : {&BattleUI, &FollowScreen, &BattleConclusion, &ReadySetFightScreen, &RaceTime})

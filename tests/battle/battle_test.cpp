@@ -403,5 +403,38 @@ TEST(Battle, NothingOfARaceShowsInABattle) {
     EXPECT_TRUE(Shown(racer.scene().Find("Gate Counter"))) << "the next race has its lines again";
 }
 
+// After a battle free flight is free flight as it was before: the pads' linings, the own drone's
+// outline, and a drone that sits on its pad until the player flies it.
+TEST(Battle, AfterABattleFreeFlightIsAsBefore) {
+    BattleNet net;
+    for (int i = 0; i < 4; ++i) net.Add();
+    net.Frames(2);
+    PlayerApp& odd = net.players[1];
+    const auto linings = [&] {
+        std::vector<Color> colours;
+        for (auto& pad : odd.game().DroneLaunchingPads) {
+            const auto& materials = pad->GetComponent<MeshRenderer>()->materials;
+            colours.push_back(materials.size() > 1 ? materials[1].color : Color{});
+        }
+        return colours;
+    };
+    const auto outline = [&] {
+        const auto* o = odd.game().Drone->GetComponent<Outline>();
+        return std::pair{o && o->IsEnabled(), o ? o->outlineColor : Color{}};
+    };
+    net.Seconds(2);
+    const std::vector<Color> padsBefore = linings();
+    const auto outlineBefore = outline();
+    const Vector3 restBefore = odd.game().Drone->GetTransform().GetPosition();
+    ASSERT_TRUE(StartBattle(net, 3.0f));
+    ASSERT_TRUE(net.FramesUntil([&] { return Results(odd) > 0; }, 6));
+    ASSERT_TRUE(net.FramesUntil([&] { return odd.log->Contains("Left the room"); }, 6));
+    net.Seconds(5);
+    EXPECT_EQ(linings(), padsBefore);
+    EXPECT_EQ(outline(), outlineBefore);
+    EXPECT_LT(Vector3::Distance(odd.game().Drone->GetTransform().GetPosition(), restBefore), 0.3f)
+        << "the drone sits on pad 0 until flown";
+}
+
 }  // namespace
 }  // namespace qd::testing
