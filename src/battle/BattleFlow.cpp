@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analytics/AnalyticsEvents.h"
+#include "battle/BattleJoining.h"
 #include "battle/DroneCounter.h"
 #include "battle/DroneNetwork.h"
 #include "battle/LaunchPadColor.h"
@@ -74,6 +75,10 @@ void BattleFlow::RoomLeft() {
     }
     EndBattleScreens();
     if (Game* pilot = game.Get()) pilot->InstantiateDrone();
+    if (playAgain_) {
+        playAgain_ = false;
+        if (BattleJoining* next = joining.Get()) next->JoinWithKeptNickname();
+    }
 }
 
 void BattleFlow::ConnectionLost(DisconnectCause cause) {
@@ -307,6 +312,14 @@ void BattleFlow::CancelBattle() {
     if (methodBattleTime) StopSequence(methodBattleTime);
     GetApp().GetLog().Debug("Code #5");
     GetApp().GetRooms().LeaveRoom();
+}
+
+void BattleFlow::PlayAgain() {
+    if (!GetApp().GetRooms().InRoom()) return;
+    playAgain_ = true;
+    StopSequence(closing_);
+    waitForBattleTime = 3.0f;
+    CancelBattle();
 }
 
 void BattleFlow::EndBattleScreens() {

@@ -12,6 +12,7 @@
 
 namespace qd {
 
+class BattleJoining;
 class DroneCounter;
 class Game;
 class Image;
@@ -29,6 +30,7 @@ public:
 
     // Set when the scene is built.
     Ref<Game> game;
+    Ref<BattleJoining> joining;
     BattleType battleType = BattleType::teamOnTeam;
     float battleTimer = 120.0f;
     Ref<DroneCounter> droneCounter;
@@ -70,6 +72,9 @@ public:
     void BattleLost();
     void NoWinner();
     void CancelBattle();
+    // The result panel's button: out of this room and on to the next battle, under the same
+    // nickname.
+    void PlayAgain();
     // The room is gone: what the battle showed goes with it and the drone of free flight is back.
     void RoomLeft();
     // The connection is gone, after the room it took with it (if any).
@@ -109,6 +114,7 @@ private:
     SequenceHandle notice_;
     // The room just went with the connection while a battle was on: the notice is up.
     bool battleDropped_ = false;
+    bool playAgain_ = false;
 };
 
 }  // namespace qd

@@ -60,6 +60,7 @@ void BattleJoining::Awake() { rooms_.Subscribe(GetApp().GetRooms(), *this); }
 void BattleJoining::Start() { Show(JoinTheBattle, SceneForBattle); }
 
 void BattleJoining::JoinTheBattleButton() {
+    confirmNickname_ = false;
     if (NetworkConnect* connect = networkConnect.Get()) connect->ConnectToMasterServer();
     Preferences& prefs = GetApp().GetPreferences();
     if (prefs.HasKey(PrefKeys::NickName)) {
@@ -74,6 +75,16 @@ void BattleJoining::JoinTheBattleButton() {
     Show(FoundScreen, false);
     createRoomTries_ = 0;
     StartSequence(WaitTillOnConnectedToMaster(LoadingConnectionScreen, NickNameScreen, FailedToConnect));
+}
+
+void BattleJoining::JoinWithKeptNickname() {
+    JoinTheBattleButton();
+    confirmNickname_ = true;
+    // Already on the master server, the wait has shown the nickname screen in its first step.
+    if (Shown(NickNameScreen)) {
+        confirmNickname_ = false;
+        Connect();
+    }
 }
 
 void BattleJoining::TryToConnectAgain() {
@@ -107,6 +118,10 @@ Sequence BattleJoining::WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScree
             Show(FinishScreen, true);
             GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::ConnectedToTheServer);
             Show(FailedScreen, false);
+            if (confirmNickname_) {
+                confirmNickname_ = false;
+                Connect();
+            }
         } else if (elapsed >= MAX_LOADING_TIME) {
             Show(LoadingScreen, false);
             Show(FinishScreen, false);

@@ -45,6 +45,8 @@ public:
     void Start() override;
 
     void JoinTheBattleButton();
+    // The join button pressed, and the stored nickname confirmed as soon as it is asked for.
+    void JoinWithKeptNickname();
     void TryToConnectAgain();
     void Connect();
     void CloseJoinTheBattleButton();
@@ -62,6 +64,7 @@ private:
     SequenceHandle myMethod;
     // Tries at making a room since the last join button press.
     int createRoomTries_ = 0;
+    bool confirmNickname_ = false;
     ServiceSubscription rooms_;
 };
 

@@ -211,6 +211,7 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     game.rate = rate;
     game.range = range;
     joining.flow = flow;
+    flow.joining = joining;
     flow.game = game;
     for (Transform* pad : world.launchPads) game.DroneLaunchingPads.emplace_back(pad->GetGameObject());
     for (GameObject* set : cameras.sets) choice.CamerasSet.emplace_back(set);

@@ -148,6 +148,7 @@ enum class Str {
     BotsFillRoom,
     ConnectionLost,
     ServerShutDown,
+    PlayAgain,
 };
 
 }  // namespace qd

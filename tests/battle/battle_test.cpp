@@ -8,6 +8,7 @@
 #include "battle/TeamCountUI.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "scene/CourseChoice.h"
 
@@ -434,6 +435,35 @@ TEST(Battle, AfterABattleFreeFlightIsAsBefore) {
     EXPECT_EQ(outline(), outlineBefore);
     EXPECT_LT(Vector3::Distance(odd.game().Drone->GetTransform().GetPosition(), restBefore), 0.3f)
         << "the drone sits on pad 0 until flown";
+}
+
+// "Play again" on the result panel takes each player out of the room and into the next battle
+// under the nickname kept from this one.
+TEST(Battle, PlayAgainJoinsTheNextBattleWithTheKeptNickname) {
+    BattleNet net;
+    ASSERT_TRUE(net.StartBattle(4, 2.0f));
+    ASSERT_TRUE(net.FramesUntil([&] { return AllHaveAResult(net); }, 6));
+    for (auto& p : net.players) {
+        GameObject* again = p.scene().Find("PlayAgain Button");
+        ASSERT_TRUE(Shown(again));
+        p.log->Clear();
+        again->GetComponent<Button>()->Press();
+        // One after another, as players do: the first makes the room the others find.
+        net.Seconds(0.5);
+    }
+    ASSERT_TRUE(net.FramesUntil(
+        [&] {
+            for (auto& p : net.players)
+                if (!Fighting(p)) return false;
+            return true;
+        },
+        10));
+    for (std::size_t i = 0; i < 4; ++i) {
+        PlayerApp& p = net.players[i];
+        EXPECT_EQ(p.events->Count(E::FoundBattleTeam), 2) << i;
+        EXPECT_EQ(p.rooms().LocalPlayer().nickname, "Pilot " + std::to_string(i));
+        EXPECT_FALSE(Shown(p.flow().BattleConclusion));
+    }
 }
 
 }  // namespace
