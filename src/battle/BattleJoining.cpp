@@ -1,5 +1,7 @@
 #include "battle/BattleJoining.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +11,8 @@
 #include "battle/NetworkConnect.h"
 #include "battle/NetworkState.h"
 #include "battle/bots/RoomFiller.h"
+#include "i18n/RuntimeStrings.h"
+#include "i18n/Str.h"
 #include "platform/core/App.h"
 #include "platform/net/Messages.h"
 #include "platform/net/RoomService.h"
@@ -38,6 +42,12 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     char32_t c = lead & (0x3F >> extra);
     for (int k = 0; k < extra && i < text.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
     return c;
+}
+
+// `text` with its first `mark` replaced by `value`.
+std::string Filled(std::string text, std::string_view mark, const std::string& value) {
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+    return text;
 }
 
 bool IsWhiteSpace(char32_t c) {
@@ -210,8 +220,9 @@ Sequence BattleJoining::SearchTeams() {
                 lastPlayerCount = n;
                 startWaitTimeAfterLastJoined = static_cast<float>(rooms.ServiceTime());
             }
-            const bool evenAndStill =
-                static_cast<float>(rooms.ServiceTime()) - startWaitTimeAfterLastJoined > kEvenRoomWait && n % 2 == 0;
+            const float still = static_cast<float>(rooms.ServiceTime()) - startWaitTimeAfterLastJoined;
+            ShowSearchStatus(n, still);
+            const bool evenAndStill = still > kEvenRoomWait && n % 2 == 0;
             if (!evenAndStill) {
                 co_await WaitForNextFrame{};
                 continue;
@@ -225,6 +236,24 @@ Sequence BattleJoining::SearchTeams() {
             rooms.LeaveRoom();
         }
         co_return;
+    }
+}
+
+void BattleJoining::ShowSearchStatus(int n, float still) {
+    const RuntimeStrings* table = runtimeStrings.Get();
+    const auto words = [table](Str entry) {
+        return table ? table->RequestTranslation(static_cast<int>(entry)) : std::string();
+    };
+    if (Text* pilots = RoomPilots.Get()) {
+        std::string text =
+            Filled(Filled(words(Str::PilotsInRoom), "{0}", std::to_string(n)), "{1}", std::to_string(maxPlayers));
+        for (const Player& member : GetApp().GetRooms().PlayerList()) text += "\n" + member.nickname;
+        pilots->SetText(text);
+    }
+    if (Text* rule = StartRule.Get()) {
+        const int left = std::max(1, static_cast<int>(std::ceil(kEvenRoomWait - still)));
+        rule->SetText(n % 2 != 0 ? words(Str::WaitingForOneMore)
+                                 : Filled(words(Str::StartsIn), "{0}", std::to_string(left)));
     }
 }
 

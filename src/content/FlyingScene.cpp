@@ -250,6 +250,8 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     joining.NickName = s.joining.nickName;
     joining.FoundScreen = s.joining.found;
     joining.CirclePlayersCount = s.joining.playersCount;
+    joining.RoomPilots = s.joining.roomPilots;
+    joining.StartRule = s.joining.startRule;
     range.CenterOfTheMap = world.rangeCentre ? Ref<GameObject>(world.rangeCentre->GetGameObject()) : Ref<GameObject>();
     // A battle hides what would take the player out of it or move the drone, and gives it all
     // back at its end.
@@ -324,6 +326,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     joining.mapName = map.name;
     controls.runtimeStrings = table;
     flow.runtimeStrings = table;
+    joining.runtimeStrings = table;
     for (GameObject* course : world.courses) {
         if (auto* race = course->GetComponent<RaceCourse>()) {
             race->raceTime = screens.hud.raceTime->GetComponent<Text>();

@@ -149,6 +149,9 @@ enum class Str {
     ConnectionLost,
     ServerShutDown,
     PlayAgain,
+    PilotsInRoom,
+    WaitingForOneMore,
+    StartsIn,
 };
 
 }  // namespace qd
