@@ -37,13 +37,11 @@ void SetText(const Ref<GameObject>& object, const std::string& text) {
         if (auto* label = o->GetComponent<Text>()) label->SetText(text);
 }
 
-// Two decimals with the decimal mark of the device's language.
-std::string Seconds(float value, SystemLanguage language) {
+// Two decimals with the decimal mark of the device's locale.
+std::string Seconds(float value, char separator) {
     std::string text = DecimalText::Format(value, 2);
-    if (language == SystemLanguage::Indonesian || language == SystemLanguage::Portuguese ||
-        language == SystemLanguage::Russian)
-        for (char& c : text)
-            if (c == '.') c = ',';
+    for (char& c : text)
+        if (c == '.') c = separator;
     return text;
 }
 
@@ -202,7 +200,7 @@ Sequence BattleFlow::BattleTimeClock() {
     battleTimer_current = battleTimer;
     for (;;) {
         if (!(battleTimer_current > 0.0f)) {
-            SetText(RaceTime, "0.00");
+            SetText(RaceTime, Seconds(0.0f, GetApp().GetDevice().DecimalSeparator()));
             BattleTimeIsOut();
             co_return;
         }
@@ -218,7 +216,7 @@ Sequence BattleFlow::BattleTimeClock() {
         if (counter && room && room->playerCount != static_cast<int>(counter->ActiveTeamBoth.size()))
             counter->UpdateTeams();
         battleTimer_current = left;
-        SetText(RaceTime, Seconds(left, GetApp().GetDevice().Language()));
+        SetText(RaceTime, Seconds(left, GetApp().GetDevice().DecimalSeparator()));
         co_await WaitForNextFrame{};
     }
 }

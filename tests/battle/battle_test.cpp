@@ -466,5 +466,17 @@ TEST(Battle, PlayAgainJoinsTheNextBattleWithTheKeptNickname) {
     }
 }
 
+// The battle clock writes its decimals as the player's locale does, whatever the language of
+// the game's words.
+TEST(Battle, TheClockUsesTheLocalesDecimalSeparator) {
+    BattleNet net;
+    for (int i = 0; i < 4; ++i) net.Add();
+    net.players[0].app->GetDevice().SetDecimalSeparator(',');
+    ASSERT_TRUE(StartBattle(net, 120.0f));
+    EXPECT_EQ(TextOf(net.players[0].flow().RaceTime->GetComponent<Text>()).find('.'), std::string::npos);
+    EXPECT_NE(TextOf(net.players[0].flow().RaceTime->GetComponent<Text>()).find(','), std::string::npos);
+    EXPECT_NE(TextOf(net.players[1].flow().RaceTime->GetComponent<Text>()).find('.'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qd::testing
