@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analytics/AnalyticsEvents.h"
+#include "battle/BattleJoining.h"
 #include "battle/DroneCounter.h"
 #include "battle/DroneNetwork.h"
 #include "battle/LaunchPadColor.h"
@@ -19,6 +20,7 @@
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
 #include "profile/PrefKeys.h"
+#include "scene/CourseChoice.h"
 #include "scene/Game.h"
 #include "scene/PadHolder.h"
 #include "scene/SceneSwitches.h"
@@ -27,18 +29,19 @@ namespace qd {
 
 namespace {
 
+// Long enough to be read after a glance away from the drone.
+constexpr float kConnectionNoticeSeconds = 6.0f;
+
 void SetText(const Ref<GameObject>& object, const std::string& text) {
     if (GameObject* o = object.Get())
         if (auto* label = o->GetComponent<Text>()) label->SetText(text);
 }
 
-// Two decimals with the decimal mark of the device's language.
-std::string Seconds(float value, SystemLanguage language) {
+// Two decimals with the decimal mark of the device's locale.
+std::string Seconds(float value, char separator) {
     std::string text = DecimalText::Format(value, 2);
-    if (language == SystemLanguage::Indonesian || language == SystemLanguage::Portuguese ||
-        language == SystemLanguage::Russian)
-        for (char& c : text)
-            if (c == '.') c = ',';
+    for (char& c : text)
+        if (c == '.') c = separator;
     return text;
 }
 
@@ -60,8 +63,33 @@ void BattleFlow::ShowPing() {
 
 void BattleFlow::RoomLeft() {
     if (Text* ping = Ping.Get()) ping->SetText("");
+    // Without a word the player would only see the battle vanish.
+    battleDropped_ = battleUnderWay_ && GetApp().GetRooms().State() == ClientState::Disconnected;
+    if (battleDropped_) {
+        if (Text* label = ConnectionNoticeText.Get()) label->SetText(Translation(Str::ConnectionLost));
+        Show(ConnectionNotice, true);
+        StopSequence(notice_);
+        notice_ = StartSequence(HideConnectionNotice());
+    }
     EndBattleScreens();
     if (Game* pilot = game.Get()) pilot->InstantiateDrone();
+    if (playAgain_) {
+        playAgain_ = false;
+        if (BattleJoining* next = joining.Get()) next->JoinWithKeptNickname();
+    }
+}
+
+void BattleFlow::ConnectionLost(DisconnectCause cause) {
+    if (battleDropped_ && cause == DisconnectCause::ServerClosed)
+        if (Text* label = ConnectionNoticeText.Get()) label->SetText(Translation(Str::ServerShutDown));
+    // Cut off on purpose: nothing to explain.
+    if (battleDropped_ && cause == DisconnectCause::ClientRequest) Show(ConnectionNotice, false);
+    battleDropped_ = false;
+}
+
+Sequence BattleFlow::HideConnectionNotice() {
+    co_await WaitForSeconds{kConnectionNoticeSeconds};
+    Show(ConnectionNotice, false);
 }
 
 void BattleFlow::OfflineDroneMade(GameObject* drone) {
@@ -105,6 +133,16 @@ void BattleFlow::StartTheBattle() {
     GetApp().GetLog().Debug("StartTheBattle");
     GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::FoundBattleTeam);
     battleUnderWay_ = true;
+    // Closed from the countdown's start, not its end: one who came in during the countdown would
+    // find the others already fighting and wait alone for ever. Members still searching see the
+    // room close and start with the rest.
+    RoomService& rooms = GetApp().GetRooms();
+    if (rooms.IsMasterClient()) rooms.SetRoomOpen(false);
+    // A race left open (the first run opens one) would put its gates, arrow and cancel button
+    // into the battle.
+    if (Game* pilot = game.Get())
+        if (CourseChoice* courses = pilot->courses.Get()) courses->CloseCourse();
+    for (auto& o : RaceLines) Show(o, false);
     for (auto& o : OffUIForBattle) Show(o, false);
     InstantiateOnlineDrone();
     for (std::size_t i = 0; i < BattleTypeScreens.size(); ++i)
@@ -130,8 +168,6 @@ Sequence BattleFlow::WaitForAllPlayersToInstantiate() {
         co_await WaitForNextFrame{};
     }
     if (pilot) pilot->permissionToFly = true;
-    // Nobody joins a battle under way.
-    if (rooms.IsMasterClient()) rooms.SetRoomOpen(false);
     DroneCounter* counter = droneCounter.Get();
     if (counter) counter->UpdateTeams();
     DroneNetwork* own = pilot ? OwnDrone(pilot->Drone) : nullptr;
@@ -164,7 +200,7 @@ Sequence BattleFlow::BattleTimeClock() {
     battleTimer_current = battleTimer;
     for (;;) {
         if (!(battleTimer_current > 0.0f)) {
-            SetText(RaceTime, "0.00");
+            SetText(RaceTime, Seconds(0.0f, GetApp().GetDevice().DecimalSeparator()));
             BattleTimeIsOut();
             co_return;
         }
@@ -180,7 +216,7 @@ Sequence BattleFlow::BattleTimeClock() {
         if (counter && room && room->playerCount != static_cast<int>(counter->ActiveTeamBoth.size()))
             counter->UpdateTeams();
         battleTimer_current = left;
-        SetText(RaceTime, Seconds(left, GetApp().GetDevice().Language()));
+        SetText(RaceTime, Seconds(left, GetApp().GetDevice().DecimalSeparator()));
         co_await WaitForNextFrame{};
     }
 }
@@ -264,6 +300,7 @@ Sequence BattleFlow::WaitForBattleTimer() {
 
 void BattleFlow::CancelBattle() {
     for (auto& o : OffUIForBattle) Show(o, true);
+    for (auto& o : RaceLines) Show(o, true);
     Show(BattleUI, false);
     if (Game* pilot = game.Get()) Show(pilot->Gaming, true);
     Show(FollowScreen, false);
@@ -275,6 +312,14 @@ void BattleFlow::CancelBattle() {
     GetApp().GetRooms().LeaveRoom();
 }
 
+void BattleFlow::PlayAgain() {
+    if (!GetApp().GetRooms().InRoom()) return;
+    playAgain_ = true;
+    StopSequence(closing_);
+    waitForBattleTime = 3.0f;
+    CancelBattle();
+}
+
 void BattleFlow::EndBattleScreens() {
     if (!battleUnderWay_) return;
     battleUnderWay_ = false;
@@ -283,7 +328,15 @@ void BattleFlow::EndBattleScreens() {
     StopSequence(countdown_);
     StopSequence(methodBattleTime);
     StopSequence(closing_);
+    // A countdown cut short by the lost room would otherwise start the next one short.
+    waitForBattleTime = 3.0f;
+    // Teams are a battle's: free flight has the map's pads again.
+    if (pilot)
+        for (auto& pad : pilot->DroneLaunchingPads)
+            if (GameObject* o = pad.Get())
+                if (auto* colour = o->GetComponent<LaunchPadColor>()) colour->RestoreColor();
     for (auto& o : OffUIForBattle) Show(o, true);
+    for (auto& o : RaceLines) Show(o, true);
     for (const Ref<GameObject>* o : {&BattleUI, &FollowScreen, &BattleConclusion, &ReadySetFightScreen, &RaceTime})
         Show(*o, false);
     SetText(RaceTime, "");

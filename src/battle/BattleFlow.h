@@ -7,10 +7,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Sequence.h"
+#include "platform/net/ServiceTypes.h"
 #include "scene/DroneSeat.h"
 
 namespace qd {
 
+class BattleJoining;
 class DroneCounter;
 class Game;
 class Image;
@@ -28,6 +30,7 @@ public:
 
     // Set when the scene is built.
     Ref<Game> game;
+    Ref<BattleJoining> joining;
     BattleType battleType = BattleType::teamOnTeam;
     float battleTimer = 120.0f;
     Ref<DroneCounter> droneCounter;
@@ -45,11 +48,18 @@ public:
     Ref<GameObject> BattleUI;
     std::vector<Ref<GameObject>> BattleTypeScreens;
     Ref<GameObject> RaceTime;
+    // The race's lines under the clock that the battle shares with the lap time.
+    std::vector<Ref<GameObject>> RaceLines;
     Ref<Text> Ping;
+    // Said in free flight when the connection went with a battle.
+    Ref<GameObject> ConnectionNotice;
+    Ref<Text> ConnectionNoticeText;
     Ref<RuntimeStrings> runtimeStrings;
     // Seconds of service time between two steps of the battle clock that mean the game was
-    // paused or stalled: it drops out of the battle.
-    static constexpr float pauseBattle_Kick = 15.0f;
+    // paused or stalled: it drops out of the battle. Under the room server's default of 5 s of
+    // silence, after which the server has dropped the game from the room anyway: a longer guard
+    // could never act.
+    static constexpr float pauseBattle_Kick = 4.0f;
 
     void Update() override;
 
@@ -62,8 +72,13 @@ public:
     void BattleLost();
     void NoWinner();
     void CancelBattle();
+    // The result panel's button: out of this room and on to the next battle, under the same
+    // nickname.
+    void PlayAgain();
     // The room is gone: what the battle showed goes with it and the drone of free flight is back.
     void RoomLeft();
+    // The connection is gone, after the room it took with it (if any).
+    void ConnectionLost(DisconnectCause cause);
     void UpdateAllLaunchPadsColor();
     int PlayerId() const { return playerId; }
 
@@ -80,6 +95,7 @@ private:
     void ShowResult(const Ref<GameObject>& picture);
     void FinishedBattleAnalytics();
     Sequence WaitForBattleTimer();
+    Sequence HideConnectionNotice();
     // The room went while a battle was on (the connection was lost): the battle's screens go
     // with it.
     void EndBattleScreens();
@@ -95,6 +111,10 @@ private:
     bool battleUnderWay_ = false;
     SequenceHandle countdown_;
     SequenceHandle closing_;
+    SequenceHandle notice_;
+    // The room just went with the connection while a battle was on: the notice is up.
+    bool battleDropped_ = false;
+    bool playAgain_ = false;
 };
 
 }  // namespace qd

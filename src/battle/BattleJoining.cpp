@@ -1,5 +1,7 @@
 #include "battle/BattleJoining.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,6 +11,8 @@
 #include "battle/NetworkConnect.h"
 #include "battle/NetworkState.h"
 #include "battle/bots/RoomFiller.h"
+#include "i18n/RuntimeStrings.h"
+#include "i18n/Str.h"
 #include "platform/core/App.h"
 #include "platform/net/Messages.h"
 #include "platform/net/RoomService.h"
@@ -41,6 +45,12 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     return c;
 }
 
+// `text` with its first `mark` replaced by `value`.
+std::string Filled(std::string text, std::string_view mark, const std::string& value) {
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+    return text;
+}
+
 bool IsWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
@@ -66,6 +76,7 @@ void BattleJoining::Start() {
 }
 
 void BattleJoining::JoinTheBattleButton() {
+    confirmNickname_ = false;
     if (NetworkConnect* connect = networkConnect.Get()) connect->ConnectToMasterServer();
     Preferences& prefs = GetApp().GetPreferences();
     if (prefs.HasKey(PrefKeys::NickName)) {
@@ -80,6 +91,16 @@ void BattleJoining::JoinTheBattleButton() {
     Show(FoundScreen, false);
     createRoomTries_ = 0;
     StartSequence(WaitTillOnConnectedToMaster(LoadingConnectionScreen, NickNameScreen, FailedToConnect));
+}
+
+void BattleJoining::JoinWithKeptNickname() {
+    JoinTheBattleButton();
+    confirmNickname_ = true;
+    // Already on the master server, the wait has shown the nickname screen in its first step.
+    if (Shown(NickNameScreen)) {
+        confirmNickname_ = false;
+        Connect();
+    }
 }
 
 void BattleJoining::TryToConnectAgain() {
@@ -113,6 +134,10 @@ Sequence BattleJoining::WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScree
             Show(FinishScreen, true);
             GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::ConnectedToTheServer);
             Show(FailedScreen, false);
+            if (confirmNickname_) {
+                confirmNickname_ = false;
+                Connect();
+            }
         } else if (elapsed >= MAX_LOADING_TIME) {
             Show(LoadingScreen, false);
             Show(FinishScreen, false);
@@ -190,7 +215,10 @@ Sequence BattleJoining::SearchTeams() {
         // A connection lost while searching takes the room with it: nothing is left to start.
         if (!room) co_return;
         const int n = static_cast<std::uint8_t>(room->playerCount);
-        if (n < maxPlayers && Shown(FoundScreen)) {
+        // The master client closes the room as its countdown starts: whoever is inside by then
+        // fights in it.
+        const bool countdownStarted = !room->isOpen;
+        if (n < maxPlayers && !countdownStarted && Shown(FoundScreen)) {
             bots.Watch(n);
             if (Image* circle = CirclePlayersCount.Get())
                 circle->fillAmount = static_cast<float>(n) / static_cast<float>(maxPlayers);
@@ -198,8 +226,9 @@ Sequence BattleJoining::SearchTeams() {
                 lastPlayerCount = n;
                 startWaitTimeAfterLastJoined = static_cast<float>(rooms.ServiceTime());
             }
-            const bool evenAndStill =
-                static_cast<float>(rooms.ServiceTime()) - startWaitTimeAfterLastJoined > kEvenRoomWait && n % 2 == 0;
+            const float still = static_cast<float>(rooms.ServiceTime()) - startWaitTimeAfterLastJoined;
+            ShowSearchStatus(n, still);
+            const bool evenAndStill = still > kEvenRoomWait && n % 2 == 0;
             if (!evenAndStill) {
                 co_await WaitForNextFrame{};
                 continue;
@@ -216,6 +245,24 @@ Sequence BattleJoining::SearchTeams() {
     }
 }
 
+void BattleJoining::ShowSearchStatus(int n, float still) {
+    const RuntimeStrings* table = runtimeStrings.Get();
+    const auto words = [table](Str entry) {
+        return table ? table->RequestTranslation(static_cast<int>(entry)) : std::string();
+    };
+    if (Text* pilots = RoomPilots.Get()) {
+        std::string text =
+            Filled(Filled(words(Str::PilotsInRoom), "{0}", std::to_string(n)), "{1}", std::to_string(maxPlayers));
+        for (const Player& member : GetApp().GetRooms().PlayerList()) text += "\n" + member.nickname;
+        pilots->SetText(text);
+    }
+    if (Text* rule = StartRule.Get()) {
+        const int left = std::max(1, static_cast<int>(std::ceil(kEvenRoomWait - still)));
+        rule->SetText(n % 2 != 0 ? words(Str::WaitingForOneMore)
+                                 : Filled(words(Str::StartsIn), "{0}", std::to_string(left)));
+    }
+}
+
 void BattleJoining::CloseJoinTheBattleButton() {
     RoomService& rooms = GetApp().GetRooms();
     if (!rooms.CurrentRoom()) return;
@@ -226,6 +273,18 @@ void BattleJoining::CloseJoinTheBattleButton() {
 void BattleJoining::OnLeftRoom() {
     GetApp().GetLog().Debug("Left the room");
     if (BattleFlow* battle = flow.Get()) battle->RoomLeft();
+}
+
+void BattleJoining::OnDisconnected(DisconnectCause cause) {
+    if (BattleFlow* battle = flow.Get()) battle->ConnectionLost(cause);
+    // The connection wait watches the loading screen itself; past it, a screen that waits on a
+    // dead connection would wait for ever.
+    if (cause == DisconnectCause::ClientRequest || !Shown(CreatingATeam) || Shown(LoadingConnectionScreen) ||
+        Shown(FailedToConnect))
+        return;
+    Show(NickNameScreen, false);
+    Show(FoundScreen, false);
+    Show(FailedToConnect, true);
 }
 
 }  // namespace qd

@@ -17,6 +17,8 @@ class BattleFlow;
 class Image;
 class InputField;
 class NetworkConnect;
+class RuntimeStrings;
+class Text;
 
 // Joining a battle, on the canvas of a flying scene: the join button, the connection wait with
 // its retry, the nickname, join random or create with its retries, the search for players and
@@ -40,11 +42,17 @@ public:
     Ref<InputField> NickName;
     Ref<GameObject> FoundScreen;
     Ref<Image> CirclePlayersCount;
+    // Who is in the room, and what the start waits for.
+    Ref<Text> RoomPilots;
+    Ref<Text> StartRule;
+    Ref<RuntimeStrings> runtimeStrings;
 
     void Awake() override;
     void Start() override;
 
     void JoinTheBattleButton();
+    // The join button pressed, and the stored nickname confirmed as soon as it is asked for.
+    void JoinWithKeptNickname();
     void TryToConnectAgain();
     void Connect();
     void CloseJoinTheBattleButton();
@@ -53,14 +61,19 @@ public:
     void OnCreateRoomFailed(std::int16_t returnCode, const std::string& message) override;
     void OnJoinedRoom() override;
     void OnLeftRoom() override;
+    void OnDisconnected(DisconnectCause cause) override;
 
 private:
     Sequence WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,
                                          Ref<GameObject> FailedScreen);
 
+    // n pilots in the room, the room's count unchanged for `still` seconds.
+    void ShowSearchStatus(int n, float still);
+
     SequenceHandle myMethod;
     // Tries at making a room since the last join button press.
     int createRoomTries_ = 0;
+    bool confirmNickname_ = false;
     ServiceSubscription rooms_;
 };
 

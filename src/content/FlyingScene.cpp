@@ -254,6 +254,7 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     game.rate = rate;
     game.range = range;
     joining.flow = flow;
+    flow.joining = joining;
     flow.game = game;
     for (Transform* pad : world.launchPads) game.DroneLaunchingPads.emplace_back(pad->GetGameObject());
     for (GameObject* set : cameras.sets) choice.CamerasSet.emplace_back(set);
@@ -292,12 +293,16 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     joining.NickName = s.joining.nickName;
     joining.FoundScreen = s.joining.found;
     joining.CirclePlayersCount = s.joining.playersCount;
+    joining.RoomPilots = s.joining.roomPilots;
+    joining.StartRule = s.joining.startRule;
     range.CenterOfTheMap = world.rangeCentre ? Ref<GameObject>(world.rangeCentre->GetGameObject()) : Ref<GameObject>();
     // A battle hides what would take the player out of it or move the drone, and gives it all
     // back at its end.
     WireBattle(flow, s.battle, world.launchPads,
                {s.buttons.joinBattle, s.buttons.settings, s.buttons.regions, s.buttons.menu,
                 world.courses.empty() ? nullptr : s.buttons.tracks});
+    flow.RaceLines = {s.hud.gateCounter->GetGameObject().GetTransform().GetParent()->GetGameObject(),
+                      s.hud.lapList->GetGameObject()};
 }
 
 }  // namespace
@@ -369,6 +374,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     crashNotice.range = range;
     crashNotice.notice = screens.hud.crashNotice;
     crashNotice.strings = table;
+    joining.runtimeStrings = table;
     for (GameObject* course : world.courses) {
         if (auto* race = course->GetComponent<RaceCourse>()) {
             race->raceTime = screens.hud.raceTime->GetComponent<Text>();

@@ -147,6 +147,12 @@ enum class Str {
     NoWinner,
     BotsFillRoom,
     NoAnswer,
+    ConnectionLost,
+    ServerShutDown,
+    PlayAgain,
+    PilotsInRoom,
+    WaitingForOneMore,
+    StartsIn,
 };
 
 }  // namespace qd

@@ -47,12 +47,16 @@ void CourseChoice::SelectTrack(int index) {
     Show(JoinTheBattle, false);
 }
 
-void CourseChoice::StopRace() {
+void CourseChoice::CloseCourse() {
     for (auto& track : TracksArray) Show(track, false);
     activeTrack = -1;
     Show(RaceTime, false);
     ClearRaceTime(RaceTime);
     Show(CancelRace, false);
+}
+
+void CourseChoice::StopRace() {
+    CloseCourse();
     Show(JoinTheBattle, true);
     if (!pilot_) pilot_ = PilotLink::Of(*this);
     if (PilotLink* pilot = pilot_.Get()) pilot->ReturnToDrones();

@@ -26,6 +26,9 @@ public:
 
     void SelectTrack(int index);
     void StopRace();
+    // The open course and everything of it on the screen go; nothing else changes (a battle
+    // takes over the screen).
+    void CloseCourse();
     // The open course from its first gate again, its lap clock stopped.
     void RestartActiveCourse();
 

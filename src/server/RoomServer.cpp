@@ -55,11 +55,15 @@ void RoomServer::Stop() {
         log_->Debug("dropping " + std::to_string(ids.size()) + (ids.size() == 1 ? " client" : " clients") + " in " +
                     std::to_string(rooms_.size()) + (rooms_.size() == 1 ? " room" : " rooms"));
     }
+    // Everyone hears of the shutdown before hearing of anyone else leaving: the last member of a
+    // room would otherwise see the others go and win a battle that is over for all.
+    const std::string why = "the server is shutting down";
+    for (const PeerId id : ids) Send(id, msg::Goodbye{static_cast<std::int16_t>(msg::Code::ServerShutdown), why});
     for (const PeerId id : ids) {
         if (const Peer* peer = FindPeer(id))
             Note(peer->source,
                  "connection " + std::to_string(id) + " from " + peer->address + " dropped: shutting down");
-        Drop(id, msg::Code::ServerShutdown, "the server is shutting down");
+        Drop(id, msg::Code::ServerShutdown, why);
     }
     FlushLog();
     directory_.Unregister();

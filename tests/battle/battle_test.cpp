@@ -8,7 +8,9 @@
 #include "battle/TeamCountUI.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "scene/CourseChoice.h"
 
 namespace qd::testing {
 namespace {
@@ -32,8 +34,8 @@ GameObject* CopyOf(PlayerApp& p, int ownerActor) {
     return nullptr;
 }
 
-// The countdown holds the flight for three whole seconds of the service clock, then the master
-// client closes the room and every drone takes the team of its owner's place.
+// The countdown holds the flight for three whole seconds of the service clock, then every drone
+// takes the team of its owner's place. The master client has closed the room as it started.
 TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
     BattleNet net;
     for (int i = 0; i < 4; ++i) net.Add();
@@ -66,7 +68,6 @@ TEST(Battle, TheCountdownHoldsTheFlightThenTheTeamsAreSettled) {
         EXPECT_FALSE(ann.game().permissionToFly) << t;
         EXPECT_TRUE(Shown(ann.flow().ReadySetFightScreen));
         EXPECT_FALSE(Shown(ann.game().Gaming));
-        EXPECT_TRUE(ann.rooms().CurrentRoom()->isOpen) << "open until the countdown ends";
         net.Frames(1);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"Ready...", "Set...", "Fight..."}));
@@ -242,23 +243,22 @@ TEST(Battle, AMemberThatVanishesLeavesEveryRoster) {
     EXPECT_EQ(ResultOf(net.players[2]), Outcome::Won);
 }
 
-// A game that stands still for more than 15 s of the service clock (paused, stalled) drops out
-// of its battle when it comes back: no result, no result event, the room left.
+// A game that stands still for more than 4 s of the service clock (paused, stalled) drops out
+// of its battle when it comes back: no result, no result event, the room left. The guard acts on
+// a server of default settings, which drops a silent member after 5 s.
 TEST(Battle, AGameThatStallsDropsOutWithoutAResult) {
-    ServerConfig patient;
-    patient.peerTimeout = 60.0;
-    BattleNet net(patient);
+    BattleNet net;
     ASSERT_TRUE(net.StartBattle(4));
     for (auto& p : net.players) Fly(p, Pilot::Hover);
     net.Seconds(2);
     net.held[2] = true;
-    net.Seconds(14);
+    net.Seconds(3.5);
     net.held[2] = false;
     net.Frames(3);
     PlayerApp& stalled = net.players[2];
-    EXPECT_FALSE(stalled.log->Contains("Code #5")) << "14 s is no stall";
+    EXPECT_FALSE(stalled.log->Contains("Code #5")) << "3.5 s is no stall";
     net.held[2] = true;
-    net.Seconds(16);
+    net.Seconds(4.5);
     net.held[2] = false;
     ASSERT_TRUE(net.FramesUntil([&] { return stalled.log->Contains("Left the room"); }, 3));
     EXPECT_TRUE(stalled.log->Contains("Code #5"));
@@ -266,6 +266,7 @@ TEST(Battle, AGameThatStallsDropsOutWithoutAResult) {
     EXPECT_EQ(Finished(stalled), 0);
     EXPECT_FALSE(Shown(stalled.flow().BattleUI));
     EXPECT_FALSE(Shown(stalled.flow().BattleConclusion));
+    EXPECT_FALSE(Shown(stalled.flow().ConnectionNotice)) << "it left; the connection stands";
     ASSERT_TRUE(net.FramesUntil([&] { return net.players[0].flow().droneCounter->AllPlayers.size() == 3; }, 3));
     EXPECT_EQ(Results(net.players[0]), 0) << "its team still has a drone";
 }
@@ -291,6 +292,190 @@ TEST(Battle, AConnectionLostInTheMiddleOfABattleGivesTheFlyingScreenBack) {
     ASSERT_TRUE(cut.game().Drone);
     EXPECT_FALSE(cut.game().Drone->GetComponent<NetworkView>()->IsBound());
     EXPECT_TRUE(cut.game().permissionToFly);
+}
+
+// A connection lost during the "Closing in" countdown leaves the next battle's countdown whole.
+TEST(Battle, AConnectionLostWhileClosingLeavesTheNextCountdownWhole) {
+    BattleNet net;
+    ASSERT_TRUE(net.StartBattle(4, 2.0f));
+    ASSERT_TRUE(net.FramesUntil([&] { return AllHaveAResult(net); }, 6));
+    PlayerApp& cut = net.players[1];
+    net.Seconds(1.5);
+    cut.rooms().Disconnect();
+    const auto nobodyInARoom = [&] {
+        for (auto& p : net.players)
+            if (p.rooms().InRoom()) return false;
+        return true;
+    };
+    ASSERT_TRUE(net.FramesUntil(nobodyInARoom, 6));
+    net.Seconds(1);
+    for (auto& p : net.players) {
+        p.log->Clear();
+        p.flow().battleTimer = 2.0f;
+    }
+    for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(net.Join(net.players[i], "Pilot " + std::to_string(i)));
+    ASSERT_TRUE(net.FramesUntil([&] { return Results(cut) == 2; }, 10));
+    EXPECT_EQ(TextOf(cut.flow().WaitForBattle), "Closing in 3");
+    int frames = 0;
+    while (cut.rooms().InRoom() && frames < 600) {
+        net.Frames(1);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 180, 6) << "three seconds of closing";
+}
+
+// A connection that, while deaf, holds back everything the server sends until it hears again.
+class DeafTransport : public ClientTransport {
+public:
+    DeafTransport(std::unique_ptr<ClientTransport> inner, bool& deaf) : inner_(std::move(inner)), deaf_(deaf) {}
+    bool Connect(const std::string& address) override { return inner_->Connect(address); }
+    void Disconnect() override { inner_->Disconnect(); }
+    void Send(Channel channel, std::span<const std::uint8_t> bytes) override { inner_->Send(channel, bytes); }
+    void Flush() override { inner_->Flush(); }
+    void Service(ClientTransportHandler& handler) override {
+        if (!deaf_) inner_->Service(handler);
+    }
+    bool CanReach(const std::string& address) const override { return inner_->CanReach(address); }
+
+private:
+    std::unique_ptr<ClientTransport> inner_;
+    bool& deaf_;
+};
+
+// Every member runs the start rule on its own clock: the master client can start while a
+// newcomer is already in the room, before word of the newcomer reaches it. The newcomer and
+// everyone still searching see the room close as the countdown starts, and fight with it.
+TEST(Battle, APilotInsideWhenTheCountdownStartsPlays) {
+    BattleNet net;
+    bool annDeaf = false;
+    PlayerApp& ann = net.Add(
+        [&](std::unique_ptr<ClientTransport> t) { return std::make_unique<DeafTransport>(std::move(t), annDeaf); });
+    PlayerApp& bo = net.Add();
+    PlayerApp& cy = net.Add();
+    net.Frames(2);
+    ASSERT_TRUE(net.Join(ann, "Ann"));
+    ASSERT_TRUE(net.Join(bo, "Bo"));
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.rooms().CurrentRoom()->playerCount == 2; }));
+    const double paired = ann.rooms().ServiceTime();
+    cy.joining().JoinTheBattleButton();
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(cy.joining().NickNameScreen); }));
+    cy.joining().NickName->SetTextWithoutNotify("Cy");
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.rooms().ServiceTime() - paired > 9.0; }));
+    annDeaf = true;
+    cy.joining().Connect();
+    ASSERT_TRUE(net.FramesUntil([&] { return bo.rooms().CurrentRoom()->playerCount == 3; }, 2));
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.log->Contains("StartTheBattle"); }, 2));
+    EXPECT_EQ(ann.rooms().CurrentRoom()->playerCount, 2) << "Ann has not heard of Cy";
+    annDeaf = false;
+    for (PlayerApp* p : {&ann, &bo, &cy})
+        EXPECT_TRUE(net.FramesUntil([&] { return Fighting(*p); }, 5))
+            << p->rooms().LocalPlayer().nickname << " is stranded";
+    EXPECT_EQ(cy.rooms().CurrentRoom()->name, ann.rooms().CurrentRoom()->name);
+    EXPECT_EQ(ann.flow().droneCounter->AllPlayers.size(), 3u);
+}
+
+// A race left open when the battle starts (the first run opens one) goes with the battle's start:
+// no gate counter under the battle clock, no arrow to a gate, no button to cancel a race.
+TEST(Battle, NothingOfARaceShowsInABattle) {
+    BattleNet net;
+    for (int i = 0; i < 4; ++i) net.Add();
+    net.Frames(2);
+    PlayerApp& racer = net.players[0];
+    CourseChoice& courses = racer.courses();
+    courses.SelectTrack(0);
+    racer.game().PutBackOnPad();
+    net.Seconds(1);
+    ASSERT_TRUE(Shown(courses.CancelRace));
+    ASSERT_NE(TextOf(racer.scene().Find("Gate Counter")->GetComponent<Text>()), "");
+    ASSERT_TRUE(StartBattle(net));
+    net.Seconds(1);
+    EXPECT_FALSE(Shown(courses.CancelRace));
+    EXPECT_EQ(courses.ActiveCourse(), nullptr);
+    EXPECT_FALSE(Shown(racer.scene().Find("Gate Arrow Picture")));
+    EXPECT_FALSE(Shown(racer.scene().Find("Gate Counter")));
+    EXPECT_FALSE(Shown(racer.scene().Find("Lap List")));
+    EXPECT_TRUE(Shown(racer.flow().RaceTime)) << "the battle clock";
+    EXPECT_FALSE(Shown(racer.joining().JoinTheBattle));
+
+    racer.flow().CancelBattle();
+    ASSERT_TRUE(net.FramesUntil([&] { return racer.log->Contains("Left the room"); }, 3));
+    courses.SelectTrack(0);
+    net.Frames(2);
+    EXPECT_TRUE(Shown(racer.scene().Find("Gate Counter"))) << "the next race has its lines again";
+}
+
+// After a battle free flight is free flight as it was before: the pads' linings, the own drone's
+// outline, and a drone that sits on its pad until the player flies it.
+TEST(Battle, AfterABattleFreeFlightIsAsBefore) {
+    BattleNet net;
+    for (int i = 0; i < 4; ++i) net.Add();
+    net.Frames(2);
+    PlayerApp& odd = net.players[1];
+    const auto linings = [&] {
+        std::vector<Color> colours;
+        for (auto& pad : odd.game().DroneLaunchingPads) {
+            const auto& materials = pad->GetComponent<MeshRenderer>()->materials;
+            colours.push_back(materials.size() > 1 ? materials[1].color : Color{});
+        }
+        return colours;
+    };
+    const auto outline = [&] {
+        const auto* o = odd.game().Drone->GetComponent<Outline>();
+        return std::pair{o && o->IsEnabled(), o ? o->outlineColor : Color{}};
+    };
+    net.Seconds(2);
+    const std::vector<Color> padsBefore = linings();
+    const auto outlineBefore = outline();
+    const Vector3 restBefore = odd.game().Drone->GetTransform().GetPosition();
+    ASSERT_TRUE(StartBattle(net, 3.0f));
+    ASSERT_TRUE(net.FramesUntil([&] { return Results(odd) > 0; }, 6));
+    ASSERT_TRUE(net.FramesUntil([&] { return odd.log->Contains("Left the room"); }, 6));
+    net.Seconds(5);
+    EXPECT_EQ(linings(), padsBefore);
+    EXPECT_EQ(outline(), outlineBefore);
+    EXPECT_LT(Vector3::Distance(odd.game().Drone->GetTransform().GetPosition(), restBefore), 0.3f)
+        << "the drone sits on pad 0 until flown";
+}
+
+// "Play again" on the result panel takes each player out of the room and into the next battle
+// under the nickname kept from this one.
+TEST(Battle, PlayAgainJoinsTheNextBattleWithTheKeptNickname) {
+    BattleNet net;
+    ASSERT_TRUE(net.StartBattle(4, 2.0f));
+    ASSERT_TRUE(net.FramesUntil([&] { return AllHaveAResult(net); }, 6));
+    for (auto& p : net.players) {
+        GameObject* again = p.scene().Find("PlayAgain Button");
+        ASSERT_TRUE(Shown(again));
+        p.log->Clear();
+        again->GetComponent<Button>()->Press();
+        // One after another, as players do: the first makes the room the others find.
+        net.Seconds(0.5);
+    }
+    ASSERT_TRUE(net.FramesUntil(
+        [&] {
+            for (auto& p : net.players)
+                if (!Fighting(p)) return false;
+            return true;
+        },
+        10));
+    for (std::size_t i = 0; i < 4; ++i) {
+        PlayerApp& p = net.players[i];
+        EXPECT_EQ(p.events->Count(E::FoundBattleTeam), 2) << i;
+        EXPECT_EQ(p.rooms().LocalPlayer().nickname, "Pilot " + std::to_string(i));
+        EXPECT_FALSE(Shown(p.flow().BattleConclusion));
+    }
+}
+
+// The battle clock writes its decimals as the player's locale does, whatever the language of
+// the game's words.
+TEST(Battle, TheClockUsesTheLocalesDecimalSeparator) {
+    BattleNet net;
+    for (int i = 0; i < 4; ++i) net.Add();
+    net.players[0].app->GetDevice().SetDecimalSeparator(',');
+    ASSERT_TRUE(StartBattle(net, 120.0f));
+    EXPECT_EQ(TextOf(net.players[0].flow().RaceTime->GetComponent<Text>()).find('.'), std::string::npos);
+    EXPECT_NE(TextOf(net.players[0].flow().RaceTime->GetComponent<Text>()).find(','), std::string::npos);
+    EXPECT_NE(TextOf(net.players[1].flow().RaceTime->GetComponent<Text>()).find('.'), std::string::npos);
 }
 
 }  // namespace

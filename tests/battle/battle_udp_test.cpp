@@ -9,6 +9,7 @@
 #include <string>
 
 #include "BattleExpect.h"
+#include "platform/ui/Text.h"
 #include "support/Processes.h"
 
 namespace qd::testing {
@@ -93,6 +94,63 @@ TEST(BattleOverUdp, APlayerWhoseGameIsKilledLeavesEveryRoster) {
         }
     }
 }
+
+bool Shown(const Ref<GameObject>& o) { return o && o->IsActiveInHierarchy(); }
+
+// The server stopped (it says goodbye) or killed (it falls silent): a player searching for a
+// room sees the failure screen with its button to try again, and one in a battle is told in free
+// flight why the battle vanished.
+struct ServerGone {
+    int signal;
+    const char* notice;
+    double noticeWithin;  // seconds: a goodbye is heard at once, silence after the client's timeout
+};
+
+class ServerGoesAway : public ::testing::TestWithParam<ServerGone> {};
+
+TEST_P(ServerGoesAway, WhileSearchingTheFailureScreenShows) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    UdpPlayers udp;
+    PlayerApp& ann = udp.Add(On(server));
+    udp.Frames(2);
+    ASSERT_TRUE(JoinBattle(udp, ann, "Ann"));
+    ASSERT_TRUE(Shown(ann.joining().FoundScreen));
+    server.Stop(GetParam().signal);
+    ASSERT_TRUE(udp.FramesUntil([&] { return !ann.rooms().InRoom(); }, GetParam().noticeWithin));
+    udp.Frames(1);
+    EXPECT_TRUE(Shown(ann.joining().FailedToConnect));
+    EXPECT_FALSE(Shown(ann.joining().FoundScreen));
+    EXPECT_TRUE(Shown(ann.scene().Find("TryAgain Button")));
+    EXPECT_FALSE(Shown(ann.flow().ConnectionNotice)) << "no battle was lost";
+}
+
+TEST_P(ServerGoesAway, InABattleANoticeSaysWhatHappened) {
+    ServerProcess server;
+    ASSERT_TRUE(server.Start());
+    UdpPlayers udp;
+    for (int i = 0; i < 4; ++i) udp.Add(On(server));
+    ASSERT_TRUE(StartBattle(udp, 120.0f, 60));
+    PlayerApp& ann = udp.players[0];
+    EXPECT_FALSE(Shown(ann.flow().ConnectionNotice));
+    server.Stop(GetParam().signal);
+    ASSERT_TRUE(udp.FramesUntil([&] { return !ann.rooms().InRoom(); }, GetParam().noticeWithin));
+    udp.Frames(1);
+    EXPECT_EQ(Results(ann), 0) << "the others left with the server: no battle was won";
+    EXPECT_TRUE(Shown(ann.flow().ConnectionNotice));
+    EXPECT_EQ(ann.flow().ConnectionNoticeText->GetText(), GetParam().notice);
+    EXPECT_TRUE(Shown(ann.game().Gaming));
+    EXPECT_FALSE(Shown(ann.flow().BattleUI));
+    EXPECT_FALSE(Shown(ann.joining().CreatingATeam)) << "free flight, not the joining panel";
+    udp.FramesUntil([] { return false; }, 7);
+    EXPECT_FALSE(Shown(ann.flow().ConnectionNotice)) << "the notice goes after a while";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BattleOverUdp, ServerGoesAway,
+    ::testing::Values(ServerGone{SIGTERM, "The server shut down: back to free flight", 2},
+                      ServerGone{SIGKILL, "Connection to the server lost: back to free flight", 10}),
+    [](const ::testing::TestParamInfo<ServerGone>& p) { return p.param.signal == SIGTERM ? "Stopped" : "Killed"; });
 
 }  // namespace
 }  // namespace qd::testing

@@ -194,15 +194,16 @@ TEST_F(BattleWindow, TheCountdownTheOtherPilotsTheSpectatorsViewAndTheResult) {
     const auto result = Shot("result.png");
     ASSERT_TRUE(result);
     EXPECT_EQ(ResultOf(me()), Outcome::Lost);
-    EXPECT_GT(Share(*result, {560, 370, 160, 160}, [](Color c) { return c.r > 0.4f && c.g < 0.15f && c.b < 0.15f; }),
+    EXPECT_GT(Share(*result, {560, 405, 160, 160}, [](Color c) { return c.r > 0.4f && c.g < 0.15f && c.b < 0.15f; }),
               0.3f)
         << "the red badge of a lost battle";
-    EXPECT_GT(Share(*result, {560, 370, 160, 160}, Light), 0.1f) << "its white cross";
-    EXPECT_GT(Share(*result, {400, 285, 480, 55},
+    EXPECT_GT(Share(*result, {560, 405, 160, 160}, Light), 0.1f) << "its white cross";
+    EXPECT_GT(Share(*result, {400, 320, 480, 55},
                     [](Color c) { return c.r > 0.85f && c.g > 0.3f && c.g < 0.5f && c.b < 0.45f; }),
               0.05f)
         << "the word, in red";
-    EXPECT_GT(Share(*result, {460, 212, 360, 40}, Light), 0.03f) << "Closing in";
+    EXPECT_GT(Share(*result, {460, 240, 360, 40}, Light), 0.03f) << "Closing in";
+    EXPECT_GT(Share(*result, {520, 180, 240, 40}, Light), 0.03f) << "Play again";
 }
 
 // A neighbour two metres in front: its display is as large as the rule makes it, and it stays

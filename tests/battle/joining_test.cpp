@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analytics/AnalyticsEvents.h"
+#include "battle/BattleJoining.h"
 #include "platform/core/GameObject.h"
 #include "platform/net/RoomService.h"
 #include "platform/store/Preferences.h"
@@ -214,7 +215,46 @@ TEST_F(Joining, AnEvenRoomStartsAfterTenQuietSecondsOfTheServiceClockAndAnOddOne
         // The room is left to the battle as it is.
         EXPECT_TRUE(p->rooms().InRoom());
     }
-    EXPECT_TRUE(ann.rooms().CurrentRoom()->isOpen);
+    EXPECT_FALSE(ann.rooms().CurrentRoom()->isOpen) << "closed as the countdown starts";
+}
+
+// A pilot who looks for a room while a countdown runs gets a room of their own, not the one whose
+// battle has begun, where they would wait alone for ever.
+TEST_F(Joining, APilotArrivingDuringTheCountdownFindsAnotherRoom) {
+    PlayerApp& ann = net.Add();
+    PlayerApp& bo = net.Add();
+    PlayerApp& cy = net.Add();
+    net.Frames(2);
+    IntoRoom(ann, "Ann");
+    IntoRoom(bo, "Bo");
+    ASSERT_TRUE(net.FramesUntil([&] { return Started(ann) && Started(bo); }, 15));
+    net.Seconds(0.5);
+    IntoRoom(cy, "Cy");
+    EXPECT_NE(cy.rooms().CurrentRoom()->name, ann.rooms().CurrentRoom()->name);
+    EXPECT_EQ(cy.rooms().CurrentRoom()->playerCount, 1);
+    EXPECT_EQ(ann.rooms().CurrentRoom()->playerCount, 2);
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.log->Contains("Check count") && bo.log->Contains("Check count"); }));
+}
+
+// The search screen says who is in the room and what the start waits for.
+TEST_F(Joining, TheSearchScreenShowsThePilotsAndWhatTheStartWaitsFor) {
+    PlayerApp& ann = net.Add();
+    PlayerApp& bo = net.Add();
+    net.Frames(2);
+    IntoRoom(ann, "Ann");
+    net.Frames(2);
+    const auto pilots = [&] { return ann.joining().RoomPilots->GetText(); };
+    const auto rule = [&] { return ann.joining().StartRule->GetText(); };
+    EXPECT_EQ(pilots(), "Pilots 1/4\nAnn");
+    EXPECT_EQ(rule(), "Waiting for one more pilot");
+    IntoRoom(bo, "Bo");
+    ASSERT_TRUE(net.FramesUntil([&] { return ann.rooms().CurrentRoom()->playerCount == 2; }));
+    net.Frames(2);
+    EXPECT_EQ(pilots(), "Pilots 2/4\nAnn\nBo");
+    EXPECT_EQ(rule(), "Starts in 10 s");
+    net.Seconds(5);
+    EXPECT_EQ(rule(), "Starts in 5 s");
+    EXPECT_EQ(bo.joining().RoomPilots->GetText(), "Pilots 2/4\nAnn\nBo");
 }
 
 TEST_F(Joining, AThirdPlayerRestartsTheWaitAndAFourthStartsAtOnce) {

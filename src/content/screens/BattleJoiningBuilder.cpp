@@ -111,6 +111,11 @@ BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& canvasObject) {
     count.fillMethod = FillMethod::Radial360;
     count.fillAmount = 0.0f;
     Help(ui, found, "FoundScreen Help", Str::BattleStartRule, -62);
+    out.roomPilots = &ui.Label(ui.Element("RoomPilots", found, {0.5f, 0.5f}, {0.5f, 0.5f}, {-195, 36}, {240, 130}), "",
+                               20, TextAnchor::MiddleCenter);
+    out.startRule = &ui.Label(ui.Element("StartRule", found, {0.5f, 0.5f}, {0.5f, 0.5f}, {195, 36}, {240, 130}), "", 20,
+                              TextAnchor::MiddleCenter);
+    out.startRule->color = kAccent;
     // Leaving hides the search, which the search itself then notices too.
     WideButton(ui, found, "Leave Button", Str::Leave, LeaveAndHide(canvas, {Ref<GameObject>(found), panelRef}));
     found.AddComponent<SearchTeamsTime>();

@@ -4,6 +4,7 @@ namespace qd {
 
 class GameObject;
 class Image;
+class Text;
 class InputField;
 class UiBuilder;
 
@@ -18,6 +19,8 @@ struct BattleJoiningRefs {
     InputField* nickName = nullptr;
     GameObject* found = nullptr;    // FoundScreen
     Image* playersCount = nullptr;  // CirclePlayersCount
+    Text* roomPilots = nullptr;     // the count and the nicknames, left of the ring
+    Text* startRule = nullptr;      // what the start waits for, right of the ring
 };
 
 BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& canvas);

@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "battle/BattleFlow.h"
 #include "content/ResultPictures.h"
+#include "content/screens/GameAction.h"
 #include "content/screens/UiBuilder.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
@@ -40,14 +42,18 @@ GameObject& Result(UiBuilder& ui, GameObject& panel, const char* name, std::shar
 
 BattleResultRefs BuildBattleResult(UiBuilder& ui, GameObject& canvas) {
     BattleResultRefs out;
-    GameObject& panel = ui.Anchored("BattleConclusion", canvas, {0.5f, 0.5f}, {0, 20}, {520, 380});
+    GameObject& panel = ui.Anchored("BattleConclusion", canvas, {0.5f, 0.5f}, {0, 20}, {520, 450});
     ui.Panel(panel, {0.05f, 0.07f, 0.1f, 1.0f}).raycastTarget = false;
     out.panel = &panel;
     const Pictures& p = panel.GetScene().GetApp().Keep<Pictures>("battle result pictures");
     out.won = &Result(ui, panel, "BattleWonScreen", p.won, Str::Victory, {1.0f, 0.85f, 0.3f, 1.0f});
     out.lost = &Result(ui, panel, "BattleLostScreen", p.lost, Str::Defeat, {1.0f, 0.4f, 0.35f, 1.0f});
     out.noWinner = &Result(ui, panel, "NoWinnerScreen", p.noWinner, Str::NoWinner, {0.85f, 0.87f, 0.9f, 1.0f});
-    out.closing = &ui.Label(ui.Element("WaitForBattle", panel, {0, 0}, {1, 0}, {0, 22}, {-30, 40}, {0.5f, 0}), "", 28);
+    out.closing = &ui.Label(ui.Element("WaitForBattle", panel, {0, 0}, {1, 0}, {0, 84}, {-30, 40}, {0.5f, 0}), "", 28);
+    GameObject& again = ui.Element("PlayAgain Button", panel, {0.5f, 0}, {0.5f, 0}, {0, 18}, {280, 56}, {0.5f, 0});
+    ui.ButtonWith(again, OnCanvas<BattleFlow>(Ref<GameObject>(canvas), [](BattleFlow& f) { f.PlayAgain(); }));
+    ui.Caption(again, Str::PlayAgain, 26);
+    out.playAgain = &again;
     panel.SetActive(false);
     return out;
 }

@@ -7,9 +7,11 @@
 #include "battle/NetworkedObjectSpawner.h"
 #include "battle/TeamCountUI.h"
 #include "content/screens/BattleKindBuilder.h"
+#include "content/screens/UiBuilder.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace qd {
@@ -27,6 +29,13 @@ BattleScreensRefs BuildBattleScreens(UiBuilder& ui, GameObject& canvas, int plac
     out.display = BuildBattleDisplay(ui, canvas, places);
     out.spectator = BuildSpectator(ui, canvas);
     out.result = BuildBattleResult(ui, canvas);
+    GameObject& notice = ui.Anchored("ConnectionNotice", canvas, {0.5f, 1.0f}, {0, -150}, {760, 70});
+    ui.Panel(notice, kPanel).raycastTarget = false;
+    out.connectionNoticeText =
+        &ui.Label(ui.Element("ConnectionNotice Text", notice, {0, 0}, {1, 1}, {10, 0}, {-20, 0}), "", 28);
+    out.connectionNoticeText->color = kWarning;
+    notice.SetActive(false);
+    out.connectionNotice = &notice;
     return out;
 }
 
@@ -59,6 +68,8 @@ void WireBattle(BattleFlow& game, const BattleScreensRefs& s, const std::vector<
     game.BattleLostScreen = s.result.lost;
     game.NoWinnerScreen = s.result.noWinner;
     game.WaitForBattle = s.result.closing;
+    game.ConnectionNotice = s.connectionNotice;
+    game.ConnectionNoticeText = s.connectionNoticeText;
     for (GameObject* o : offDuringBattle)
         if (o) game.OffUIForBattle.emplace_back(o);
 

@@ -11,18 +11,22 @@ namespace qd {
 
 class BattleFlow;
 class GameObject;
+class Text;
 class Transform;
 class UiBuilder;
 
 // The screens of a battle in the flying scene, each from its own builder, in the order they
 // stack: the countdown with the battle kinds, the battle display, the spectator's view and the
-// result panel.
+// result panel; last, the notice of a lost connection.
 struct BattleScreensRefs {
     CountdownRefs countdown;
     std::vector<GameObject*> kinds;
     BattleDisplayRefs display;
     SpectatorRefs spectator;
     BattleResultRefs result;
+    // Over free flight after a battle that the connection took with it.
+    GameObject* connectionNotice = nullptr;
+    Text* connectionNoticeText = nullptr;
 };
 
 // `places`: the room's size, for the team rows.

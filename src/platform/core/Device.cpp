@@ -93,6 +93,39 @@ bool StartBrowser(std::string_view url) {
 
 Device::Device() {
     language = LanguageFromLocale(LocaleFromEnvironment([](const char* name) { return std::getenv(name); }));
+    decimalSeparator =
+        DecimalSeparatorFromLocale(NumericLocaleFromEnvironment([](const char* name) { return std::getenv(name); }));
+}
+
+char Device::DecimalSeparator() const { return decimalSeparator; }
+
+void Device::SetDecimalSeparator(char separator) { decimalSeparator = separator; }
+
+char Device::DecimalSeparatorFromLocale(std::string_view locale) {
+    // Read from a table rather than from the C library: a machine need not have the player's
+    // locale installed to know how its numbers look.
+    const std::size_t end = locale.find_first_of(".@");
+    std::string name(locale.substr(0, end));
+    std::ranges::transform(name, name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::replace(name, '-', '_');
+    const std::string code = name.substr(0, name.find('_'));
+    // Countries whose use differs from their language's elsewhere.
+    static constexpr std::string_view kPointIn[] = {"de_ch", "de_li", "it_ch", "fr_ch", "es_mx", "es_us", "es_pr",
+                                                    "es_do", "es_gt", "es_hn", "es_ni", "es_pa", "es_sv", "pt_mo"};
+    static constexpr std::string_view kCommaLanguages[] = {
+        "af", "az", "be", "bg", "bs", "ca", "cs", "da", "de", "el", "es", "et", "eu", "fi", "fo", "fr",
+        "gl", "hr", "hu", "hy", "id", "in", "is", "it", "ka", "kk", "ky", "lt", "lv", "mk", "mn", "nb",
+        "nl", "nn", "no", "pl", "pt", "ro", "ru", "sk", "sl", "sq", "sr", "sv", "tr", "uk", "uz", "vi"};
+    if (std::ranges::find(kPointIn, name) != std::end(kPointIn)) return '.';
+    return std::ranges::find(kCommaLanguages, code) != std::end(kCommaLanguages) ? ',' : '.';
+}
+
+std::string Device::NumericLocaleFromEnvironment(const std::function<const char*(const char*)>& getVariable) {
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = getVariable(name);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return {};
 }
 
 SystemLanguage Device::Language() const { return language; }

@@ -19,6 +19,17 @@ public:
     SystemLanguage Language() const;
     void SetLanguage(SystemLanguage language);
 
+    // The mark between the whole and the decimal part of numbers the player reads, as the
+    // locale writes them: ',' for a French, German or Spanish locale, '.' for an English one.
+    char DecimalSeparator() const;
+    void SetDecimalSeparator(char separator);
+    // "fr_FR.UTF-8" -> ',', "en_US" -> '.', "de_CH" -> '.'; "C", "POSIX", "" and an unknown
+    // language -> '.'.
+    static char DecimalSeparatorFromLocale(std::string_view locale);
+    // The locale that decides how numbers are written: the first of LC_ALL, LC_NUMERIC and LANG
+    // that is set and not empty. Empty when none is.
+    static std::string NumericLocaleFromEnvironment(const std::function<const char*(const char*)>& getVariable);
+
     // "ru_RU.UTF-8" -> Russian, "pt_BR" -> Portuguese, "id_ID" or "in" -> Indonesian,
     // "C", "POSIX" and "" -> English, an unknown language -> Other.
     static SystemLanguage LanguageFromLocale(std::string_view locale);
@@ -58,6 +69,7 @@ public:
 
 private:
     SystemLanguage language = SystemLanguage::English;
+    char decimalSeparator = '.';
     int screenWidth = 1280;
     int screenHeight = 720;
     std::optional<bool> forcedInternetReachable;

@@ -202,6 +202,11 @@ void RoomClient::BecomeReady() {
 void RoomClient::DispatchIncoming() {
     if (state_ == ClientState::Disconnected) return;
     transport_->Service(*this);
+    // Gone as soon as the server says so, not when the transport at last notices.
+    if (state_ != ClientState::Disconnected && goodbyeCause_ != DisconnectCause::None) {
+        Lose(goodbyeCause_);
+        return;
+    }
     const double now = clock_.Now();
     estimate_.Advance(now);
     if (state_ == ClientState::Disconnected) return;
@@ -218,6 +223,8 @@ void RoomClient::DispatchIncoming() {
 
 void RoomClient::OnTransportReceived(Channel channel, std::span<const std::uint8_t> bytes) {
     lastHeard_ = clock_.Now();
+    // Past its goodbye the server has nothing more to say to this connection.
+    if (goodbyeCause_ != DisconnectCause::None) return;
     if (channel == Channel::Streams) {
         OnStreamRelay(bytes);
         return;

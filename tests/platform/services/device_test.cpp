@@ -42,6 +42,26 @@ TEST(DeviceTest, LanguageFromLocale) {
     }
 }
 
+// Numbers as the player's locale writes them, whether or not the machine has it installed.
+TEST(DeviceTest, DecimalSeparatorFromLocale) {
+    const std::vector<std::pair<const char*, char>> cases = {
+        {"fr_FR.UTF-8", ','}, {"de_DE", ','}, {"es_ES", ','}, {"ru_RU.UTF-8", ','},
+        {"pt_BR", ','},       {"id_ID", ','}, {"it-IT", ','}, {"pl_PL@euro", ','},
+        {"en_US.UTF-8", '.'}, {"en_GB", '.'}, {"de_CH", '.'}, {"es_MX", '.'},
+        {"ja_JP", '.'},       {"C", '.'},     {"POSIX", '.'}, {"", '.'},
+    };
+    for (const auto& [locale, separator] : cases)
+        EXPECT_EQ(Device::DecimalSeparatorFromLocale(locale), separator) << '"' << locale << '"';
+    // How numbers look is LC_NUMERIC's, not the messages' language.
+    const std::map<std::string, std::string> environment = {
+        {"LC_MESSAGES", "en_US"}, {"LC_NUMERIC", "fr_FR"}, {"LANG", "en_US"}};
+    const auto lookup = [&environment](const char* name) -> const char* {
+        const auto found = environment.find(name);
+        return found == environment.end() ? nullptr : found->second.c_str();
+    };
+    EXPECT_EQ(Device::NumericLocaleFromEnvironment(lookup), "fr_FR");
+}
+
 TEST(DeviceTest, LocaleComesFromTheFirstVariableThatIsSetAndNotEmpty) {
     using Environment = std::map<std::string, std::string>;
     const std::vector<std::pair<Environment, std::string>> cases = {

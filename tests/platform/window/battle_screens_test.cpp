@@ -130,6 +130,11 @@ TEST_F(BattleScreens, ThePlayerClicksJoinTypesANicknameAndWaitsForPilots) {
         << "the filled quarter is the bottom left one";
     EXPECT_GT(Share(*searching, RectOf("FoundScreen Help"), Light), 0.01f);
     EXPECT_GT(Share(*searching, RectOf("Leave Button"), Light), 0.008f);
+    // Beside the ring: who is in the room, and what the start waits for.
+    EXPECT_GT(Share(*searching, RectOf("RoomPilots"), Light), 0.01f);
+    EXPECT_GT(Share(*searching, RectOf("StartRule"), Accent), 0.01f);
+    EXPECT_LT(RectOf("RoomPilots").x + RectOf("RoomPilots").width, ring.x) << "left of the ring";
+    EXPECT_GT(RectOf("StartRule").x, ring.x + ring.width) << "right of the ring";
 }
 
 // The region statistics screen as the command line opens it, on the game's own server.
