@@ -48,6 +48,12 @@ inline constexpr std::string_view ToggleImperialUnits = "ToggleImperialUnits";  
 // int, -1 lets only people into a battle room; anything else (absent too) has bots fill the room
 // of a player who waits alone on the game's own room server.
 inline constexpr std::string_view ToggleBotsFillRoom = "ToggleBotsFillRoom";
+// Sound, floats 0..1, absent is full volume: over everything, the drones' motors, all else.
+inline constexpr std::string_view SoundMasterVolume = "SoundMasterVolume";
+inline constexpr std::string_view SoundMotorsVolume = "SoundMotorsVolume";
+inline constexpr std::string_view SoundEffectsVolume = "SoundEffectsVolume";
+inline constexpr std::string_view SoundMuted = "SoundMuted";        // int, 1 muted, else sound on
+inline constexpr std::string_view ShowFrameRate = "ShowFrameRate";  // int, 1 shows frames a second while flying
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up

@@ -32,9 +32,10 @@ struct SettingsWindowRefs {
 
     GameObject* window = nullptr;
     GameObject* inputCurve = nullptr;  // the picture of the input curve
-    Choice flightMode, input, throttleReturn, centredThrottle, holdHeight, units, bots;
+    Choice flightMode, input, throttleReturn, centredThrottle, holdHeight, units, bots, mute, frameRate;
     Choice drone;  // off the racing drone, on the acro drone; stored and applied by itself
     Range throttle, pitch, roll, yaw, cameraTilt, curveCentre, curveEnd, maxTilt, angularDrag, mass;
+    Range masterVolume, motorsVolume, effectsVolume;  // 0..1, read out in per cent
     Toggle* invertYaw = nullptr;
     Toggle* invertRoll = nullptr;
     Toggle* invertThrottle = nullptr;
