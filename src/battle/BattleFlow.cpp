@@ -58,7 +58,15 @@ void BattleFlow::ShowPing() {
     RoomService& rooms = GetApp().GetRooms();
     Text* ping = Ping.Get();
     if (!ping || !rooms.InRoom()) return;
-    ping->SetText(std::to_string(rooms.RoundTripMs()) + " (" + std::to_string(playerId) + ")");
+    // The server answers a ping every second: two without an answer and the last round trip
+    // no longer tells anything, though the link is only given up later.
+    constexpr double kStale = 2.0;
+    const std::string place = " (" + std::to_string(playerId) + ")";
+    if (rooms.SecondsSinceHeard() > kStale) {
+        ping->SetText(Translation(Str::NoAnswer) + place);
+    } else {
+        ping->SetText(std::to_string(rooms.RoundTripMs()) + " ms" + place);
+    }
 }
 
 void BattleFlow::RoomLeft() {
