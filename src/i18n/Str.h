@@ -153,6 +153,7 @@ enum class Str {
     PilotsInRoom,
     WaitingForOneMore,
     StartsIn,
+    NicknameEmpty,
 };
 
 }  // namespace qd
