@@ -209,6 +209,7 @@ Sequence BattleFlow::BattleTimeClock() {
     for (;;) {
         if (!(battleTimer_current > 0.0f)) {
             SetText(RaceTime, Seconds(0.0f, GetApp().GetDevice().DecimalSeparator()));
+            SetText(SpectatorTime, Seconds(0.0f, GetApp().GetDevice().DecimalSeparator()));
             BattleTimeIsOut();
             co_return;
         }
@@ -225,6 +226,7 @@ Sequence BattleFlow::BattleTimeClock() {
             counter->UpdateTeams();
         battleTimer_current = left;
         SetText(RaceTime, Seconds(left, GetApp().GetDevice().DecimalSeparator()));
+        SetText(SpectatorTime, Seconds(left, GetApp().GetDevice().DecimalSeparator()));
         co_await WaitForNextFrame{};
     }
 }
@@ -348,6 +350,7 @@ void BattleFlow::EndBattleScreens() {
     for (const Ref<GameObject>* o : {&BattleUI, &FollowScreen, &BattleConclusion, &ReadySetFightScreen, &RaceTime})
         Show(*o, false);
     SetText(RaceTime, "");
+    SetText(SpectatorTime, "");
     if (pilot) Show(pilot->Gaming, true);
     // Lost during the countdown, the flight was still held: the motors wait for a low throttle.
     if (held)

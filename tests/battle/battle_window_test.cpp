@@ -188,6 +188,9 @@ TEST_F(BattleWindow, TheCountdownTheOtherPilotsTheSpectatorsViewAndTheResult) {
     EXPECT_GT(Share(*spectating, {650, 60, 220, 64}, Light), 0.01f) << "Next";
     EXPECT_LT(Share(*spectating, {562, 165, 266, 12}, Green), 0.05f) << "the flying screen's controls are gone";
     EXPECT_GT(Share(*spectating, {0, 600, 1280, 120}, [](Color c) { return c.b > c.r; }), 0.5f) << "a view of the sky";
+    const Rect clock = me().scene().Find("Spectator Clock")->GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_GT(clock.y, 600.0f) << "the battle clock, at the top as in flight";
+    EXPECT_GT(Share(*spectating, clock, Light), 0.02f) << "the battle clock runs on";
 
     // The team-mate falls too: the battle is lost.
     OnlineDrone(net.players[2].game())->health = 0.0f;
