@@ -154,6 +154,7 @@ enum class Str {
     WaitingForOneMore,
     StartsIn,
     NicknameEmpty,
+    BattleHelp,
 };
 
 }  // namespace qd
