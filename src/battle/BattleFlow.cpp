@@ -58,7 +58,15 @@ void BattleFlow::ShowPing() {
     RoomService& rooms = GetApp().GetRooms();
     Text* ping = Ping.Get();
     if (!ping || !rooms.InRoom()) return;
-    ping->SetText(std::to_string(rooms.RoundTripMs()) + " (" + std::to_string(playerId) + ")");
+    // The server answers a ping every second: two without an answer and the last round trip
+    // no longer tells anything, though the link is only given up later.
+    constexpr double kStale = 2.0;
+    const std::string place = " (" + std::to_string(playerId) + ")";
+    if (rooms.SecondsSinceHeard() > kStale) {
+        ping->SetText(Translation(Str::NoAnswer) + place);
+    } else {
+        ping->SetText(std::to_string(rooms.RoundTripMs()) + " ms" + place);
+    }
 }
 
 void BattleFlow::RoomLeft() {
@@ -201,6 +209,7 @@ Sequence BattleFlow::BattleTimeClock() {
     for (;;) {
         if (!(battleTimer_current > 0.0f)) {
             SetText(RaceTime, Seconds(0.0f, GetApp().GetDevice().DecimalSeparator()));
+            SetText(SpectatorTime, Seconds(0.0f, GetApp().GetDevice().DecimalSeparator()));
             BattleTimeIsOut();
             co_return;
         }
@@ -217,6 +226,7 @@ Sequence BattleFlow::BattleTimeClock() {
             counter->UpdateTeams();
         battleTimer_current = left;
         SetText(RaceTime, Seconds(left, GetApp().GetDevice().DecimalSeparator()));
+        SetText(SpectatorTime, Seconds(left, GetApp().GetDevice().DecimalSeparator()));
         co_await WaitForNextFrame{};
     }
 }
@@ -340,6 +350,7 @@ void BattleFlow::EndBattleScreens() {
     for (const Ref<GameObject>* o : {&BattleUI, &FollowScreen, &BattleConclusion, &ReadySetFightScreen, &RaceTime})
         Show(*o, false);
     SetText(RaceTime, "");
+    SetText(SpectatorTime, "");
     if (pilot) Show(pilot->Gaming, true);
     // Lost during the countdown, the flight was still held: the motors wait for a low throttle.
     if (held)

@@ -48,6 +48,8 @@ public:
     Ref<GameObject> BattleUI;
     std::vector<Ref<GameObject>> BattleTypeScreens;
     Ref<GameObject> RaceTime;
+    // The same clock on the spectator's view, where the flying screen is hidden.
+    Ref<GameObject> SpectatorTime;
     // The race's lines under the clock that the battle shares with the lap time.
     std::vector<Ref<GameObject>> RaceLines;
     Ref<Text> Ping;

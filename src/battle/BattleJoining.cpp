@@ -152,7 +152,10 @@ void BattleJoining::Connect() {
     const std::string text = NickName ? NickName->GetText() : std::string();
     RoomService& rooms = GetApp().GetRooms();
     const bool reachable = GetApp().GetDevice().InternetReachable();
-    if (!IsBlank(text) && rooms.IsConnectedAndReady() && reachable) {
+    const bool blank = IsBlank(text);
+    Show(NickNameHelp, !blank);
+    Show(NickNameEmpty, blank);
+    if (!blank && rooms.IsConnectedAndReady() && reachable) {
         GetApp().GetLog().Debug(text + " tries to join a random room");
         GetApp().GetPreferences().SetString(PrefKeys::NickName, text);
         rooms.SetNickname(text);

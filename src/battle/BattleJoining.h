@@ -40,6 +40,9 @@ public:
     Ref<GameObject> FailedToConnect;
     Ref<GameObject> NickNameScreen;
     Ref<InputField> NickName;
+    // Under the field: the help, or why an empty nickname finds no battle.
+    Ref<GameObject> NickNameHelp;
+    Ref<GameObject> NickNameEmpty;
     Ref<GameObject> FoundScreen;
     Ref<Image> CirclePlayersCount;
     // Who is in the room, and what the start waits for.

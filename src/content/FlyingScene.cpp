@@ -303,6 +303,8 @@ void WireGame(Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice
     joining.FailedToConnect = s.joining.failed;
     joining.NickNameScreen = s.joining.nickNameScreen;
     joining.NickName = s.joining.nickName;
+    joining.NickNameHelp = s.joining.nickNameHelp;
+    joining.NickNameEmpty = s.joining.nickNameEmpty;
     joining.FoundScreen = s.joining.found;
     joining.CirclePlayersCount = s.joining.playersCount;
     joining.RoomPilots = s.joining.roomPilots;

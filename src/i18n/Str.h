@@ -153,6 +153,8 @@ enum class Str {
     PilotsInRoom,
     WaitingForOneMore,
     StartsIn,
+    NicknameEmpty,
+    BattleHelp,
 };
 
 }  // namespace qd

@@ -31,13 +31,18 @@ bool CrashNotice::CrashRuns() const {
     return c && c->CrashCountdownRunning();
 }
 
+PilotLink* CrashNotice::Pilot() {
+    if (!pilot_) pilot_ = PilotLink::Of(*this);
+    return pilot_.Get();
+}
+
 void CrashNotice::Update() {
     const RuntimeStrings* table = strings.Get();
     auto translation = [table](Str entry) {
         return table ? table->RequestTranslation(static_cast<int>(entry)) : std::string();
     };
     std::string text;
-    PilotLink* pilot = PilotLink::Of(*this);
+    PilotLink* pilot = Pilot();
     GameObject* drone = pilot ? pilot->PilotDrone() : nullptr;
     if (CrashRuns()) {
         // Whole seconds, counted down to 1: a tenth-second figure would flicker past unread.
@@ -58,7 +63,7 @@ void CrashNotice::Update() {
 }
 
 void CrashNotice::LateUpdate() {
-    PilotLink* pilot = PilotLink::Of(*this);
+    PilotLink* pilot = Pilot();
     GameObject* drone = pilot ? pilot->PilotDrone() : nullptr;
     if (CrashRuns() && drone) {
         HoldView(*drone);

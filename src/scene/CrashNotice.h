@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pilot/PilotLink.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/math/Quaternion.h"
@@ -32,9 +33,12 @@ public:
 
 private:
     bool CrashRuns() const;
+    // Found once and kept: a look through the scene every frame costs more than the rest of it.
+    PilotLink* Pilot();
     void HoldView(GameObject& drone);
     void ReleaseView();
 
+    Ref<PilotLink> pilot_;
     Ref<Camera> heldCamera_;
     Vector3 heldLocalPosition_;
     Quaternion heldLocalRotation_;

@@ -5,11 +5,33 @@
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/net/RoomService.h"
+#include "platform/ui/RectTransform.h"
 
 namespace qd {
 
 void PauseMenu::Start() {
     if (GameObject* entry = mapMenuEntry.Get()) entry->SetActive(GetApp().HasScene(mapMenuScene));
+    Restack();
+}
+
+void PauseMenu::Restack() {
+    float y = firstEntryTop;
+    int shown = 0;
+    for (const Ref<GameObject>& ref : entries) {
+        GameObject* entry = ref.Get();
+        if (!entry || !entry->IsActiveSelf()) continue;
+        if (auto* rect = entry->GetComponent<RectTransform>()) {
+            rect->anchoredPosition.y = y;
+            rect->Relayout();
+        }
+        y -= entryPitch;
+        ++shown;
+    }
+    if (GameObject* box = entriesCard.Get())
+        if (auto* rect = box->GetComponent<RectTransform>()) {
+            rect->sizeDelta.y = cardMargin + entryPitch * static_cast<float>(shown);
+            rect->Relayout();
+        }
 }
 
 bool PauseMenu::IsOpen() const {
@@ -61,6 +83,7 @@ void PauseMenu::OnDisable() { Pause(false); }
 void PauseMenu::Open() {
     if (GameObject* card = menu.Get()) card->SetActive(true);
     if (GameObject* entry = settingsEntry.Get()) entry->SetActive(!BattleRunsOn());
+    Restack();
     if (!BattleRunsOn()) Pause(true);
 }
 

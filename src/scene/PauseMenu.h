@@ -30,6 +30,13 @@ public:
     std::function<void()> openSettings;
     // Hidden in a battle: the settings window puts the drone back on its pad.
     Ref<GameObject> settingsEntry;
+    // The card and its buttons from the top: the shown ones stack without gaps and the card
+    // fits them, whichever are hidden.
+    Ref<GameObject> entriesCard;
+    std::vector<Ref<GameObject>> entries;
+    float firstEntryTop = -84.0f;
+    float entryPitch = 66.0f;
+    float cardMargin = 110.0f;
     // In the order they stack: the last shown one is closed first.
     std::vector<Closable> closesFirst;
 
@@ -53,6 +60,7 @@ public:
 
 private:
     void Pause(bool pause);
+    void Restack();
     bool BattleRunsOn() const;
 
     bool escapeHeld_ = false;

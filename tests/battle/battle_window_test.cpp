@@ -11,11 +11,13 @@
 #include "battle/FloatingPlayerUI.h"
 #include "battle/combat/Shooting.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Texture.h"
 #include "platform/ui/WorldRect.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowRunner.h"
+#include "scene/PauseMenu.h"
 #include "support/DisplayPolicy.h"
 #include "support/VirtualDisplay.h"
 
@@ -186,6 +188,9 @@ TEST_F(BattleWindow, TheCountdownTheOtherPilotsTheSpectatorsViewAndTheResult) {
     EXPECT_GT(Share(*spectating, {650, 60, 220, 64}, Light), 0.01f) << "Next";
     EXPECT_LT(Share(*spectating, {562, 165, 266, 12}, Green), 0.05f) << "the flying screen's controls are gone";
     EXPECT_GT(Share(*spectating, {0, 600, 1280, 120}, [](Color c) { return c.b > c.r; }), 0.5f) << "a view of the sky";
+    const Rect clock = me().scene().Find("Spectator Clock")->GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_GT(clock.y, 600.0f) << "the battle clock, at the top as in flight";
+    EXPECT_GT(Share(*spectating, clock, Light), 0.02f) << "the battle clock runs on";
 
     // The team-mate falls too: the battle is lost.
     OnlineDrone(net.players[2].game())->health = 0.0f;
@@ -258,6 +263,45 @@ TEST_F(BattleWindow, ADisplayRightInFrontStaysUnderTheInstruments) {
     EXPECT_EQ(Share(*shot, {562, 165, 266, 12}, Red), 0.0f);
     EXPECT_GT(Share(*shot, {420, 575, 200, 34}, Blue), 0.05f);
     EXPECT_GT(Share(*shot, {660, 575, 200, 34}, Red), 0.05f);
+}
+
+// Shot down, the player opens the pause menu: its entries stand together on a card that fits
+// them (no hole where the settings entry is hidden in a battle), and nothing of the spectator's
+// view is drawn over it.
+TEST_F(BattleWindow, ThePauseMenuOfAShotDownPilotStandsWholeOverTheSpectatorsView) {
+    net.Frames(2);
+    const char* names[] = {"Osprey", "Kestrel", "Merlin", "Harrier"};
+    for (std::size_t i = 0; i < 4; ++i) ASSERT_TRUE(JoinBattle(net, net.players[i], names[i]));
+    ASSERT_TRUE(net.FramesUntil([&] { return Fighting(me()); }, 10));
+    for (auto& p : net.players) {
+        Fly(p, Pilot::Hover);
+        HoldFire(p);
+    }
+    net.Seconds(1);
+    OnlineDrone(me().game())->health = 0.0f;
+    ASSERT_TRUE(net.FramesUntil([&] { return me().flow().FollowScreen->IsActiveInHierarchy(); }, 2));
+    me().scene().Find("Canvas")->GetComponent<PauseMenu>()->Open();
+    net.Seconds(0.5);
+    const auto shot = Shot("pause_shot_down.png");
+    ASSERT_TRUE(shot);
+
+    auto rectOf = [&](const char* name) {
+        return me().scene().Find(name)->GetComponent<RectTransform>()->GetScreenRect();
+    };
+    EXPECT_FALSE(me().scene().Find("Pause Settings Button")->IsActiveInHierarchy());
+    const Rect card = rectOf("Pause Card");
+    const Rect resume = rectOf("Resume Button");
+    const Rect mapMenu = rectOf("Map Menu Button");
+    const Rect quit = rectOf("Quit Button");
+    EXPECT_NEAR(resume.y - mapMenu.y, mapMenu.y - quit.y, 1.0f) << "no empty slot between the entries";
+    EXPECT_LT(resume.y - mapMenu.y, 80.0f);
+    EXPECT_LT(quit.y - card.y, 40.0f) << "the card ends under its last entry";
+    // The card is of one colour from its top, where the spectator's card lies under it, to its
+    // bottom, over the open sky: nothing shows through it.
+    const Color top = shot->GetPixel(static_cast<int>(card.x + 12), static_cast<int>(card.y + card.height - 12));
+    const Color bottom = shot->GetPixel(static_cast<int>(card.x + 12), static_cast<int>(card.y + 12));
+    EXPECT_NEAR(Luma(top), Luma(bottom), 0.01f) << "the spectator's card shows through the menu";
+    EXPECT_EQ(Share(*shot, card, Warning), 0.0f) << "You were shot down, over the menu";
 }
 
 }  // namespace

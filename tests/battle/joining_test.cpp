@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analytics/AnalyticsEvents.h"
 #include "battle/BattleJoining.h"
 #include "platform/core/GameObject.h"
+#include "platform/net/RoomClient.h"
 #include "platform/net/RoomService.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Button.h"
@@ -95,7 +97,29 @@ TEST_F(Joining, TheJoinButtonConnectsAsksForANicknameAndFindsARoom) {
     net.Frames(1);
     EXPECT_FLOAT_EQ(Fill(ann), 0.25f);
     // In a room the ping label shows the round trip and the player's place.
-    EXPECT_EQ(ann.flow().Ping->GetText(), std::to_string(ann.rooms().RoundTripMs()) + " (0)");
+    EXPECT_EQ(ann.flow().Ping->GetText(), std::to_string(ann.rooms().RoundTripMs()) + " ms (0)");
+}
+
+TEST_F(Joining, ThePingLabelSaysSoWhenTheServerNoLongerAnswers) {
+    std::unique_ptr<ClientTransport> transport = net.world.network.MakeClient();
+    ClientTransport& link = *transport;
+    net.players.push_back(
+        MakePlayerApp(LoopbackWorld::Settings(), std::make_unique<RoomClient>(std::move(transport), net.world.clock)));
+    PlayerApp& ann = net.players.back();
+    net.Frames(2);
+    ToNickname(ann);
+    ann.joining().NickName->SetTextWithoutNotify("Ann");
+    Press(ann, "Connect Button");
+    ASSERT_TRUE(net.FramesUntil([&] { return Shown(ann.joining().FoundScreen); }));
+    net.Seconds(1);
+    EXPECT_EQ(ann.flow().Ping->GetText(), std::to_string(ann.rooms().RoundTripMs()) + " ms (0)");
+
+    // The server is gone without a word: until the link is given up, the label says that
+    // nothing answers instead of holding the last round trip.
+    net.world.network.Vanish(link);
+    net.Seconds(3);
+    ASSERT_TRUE(ann.rooms().InRoom());
+    EXPECT_EQ(ann.flow().Ping->GetText(), "No answer (0)");
 }
 
 TEST_F(Joining, AlreadyOnTheMasterServerTheNicknameScreenShowsAtOnce) {

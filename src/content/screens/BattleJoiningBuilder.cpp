@@ -98,11 +98,23 @@ BattleJoiningRefs BuildBattleJoining(UiBuilder& ui, GameObject& canvasObject) {
     auto& field = fieldObject.AddComponent<InputField>();
     field.characterLimit = static_cast<int>(kMaxNicknameCodePoints);
     field.SetTextWithoutNotify(kFirstNickname);
-    Help(ui, nick, "NickNameScreen Help", Str::NicknameHelp, -30);
+    GameObject& help = Help(ui, nick, "NickNameScreen Help", Str::NicknameHelp, -30).GetGameObject();
+    Text& empty = Help(ui, nick, "NickNameScreen Empty", Str::NicknameEmpty, -30);
+    empty.color = kWarning;
+    empty.GetGameObject().SetActive(false);
+    // Typing again brings the help back.
+    const Ref<GameObject> helpRef(help);
+    const Ref<GameObject> emptyRef(empty.GetGameObject());
+    field.onValueChanged = [helpRef, emptyRef](const std::string&) {
+        if (GameObject* o = emptyRef.Get()) o->SetActive(false);
+        if (GameObject* o = helpRef.Get()) o->SetActive(true);
+    };
     WideButton(ui, nick, "Connect Button", Str::FindBattle,
                OnCanvas<BattleJoining>(canvas, [](BattleJoining& j) { j.Connect(); }));
     out.nickNameScreen = &nick;
     out.nickName = &field;
+    out.nickNameHelp = &help;
+    out.nickNameEmpty = &empty.GetGameObject();
 
     GameObject& found = PanelScreen(ui, panel, "FoundScreen", Str::WaitingForPilots);
     Ring(ui, found, "Players Ring", 36, 110, {1, 1, 1, 0.15f});

@@ -17,6 +17,8 @@ struct BattleJoiningRefs {
     GameObject* failed = nullptr;   // FailedToConnect
     GameObject* nickNameScreen = nullptr;
     InputField* nickName = nullptr;
+    GameObject* nickNameHelp = nullptr;
+    GameObject* nickNameEmpty = nullptr;
     GameObject* found = nullptr;    // FoundScreen
     Image* playersCount = nullptr;  // CirclePlayersCount
     Text* roomPilots = nullptr;     // the count and the nicknames, left of the ring

@@ -63,6 +63,7 @@ void WireBattle(BattleFlow& game, const BattleScreensRefs& s, const std::vector<
     game.ReadySetFight_Info = s.countdown.info;
     for (GameObject* kind : s.kinds) game.BattleTypeScreens.emplace_back(kind);
     game.FollowScreen = s.spectator.screen;
+    game.SpectatorTime = s.spectator.clock;
     game.BattleConclusion = s.result.panel;
     game.BattleWonScreen = s.result.won;
     game.BattleLostScreen = s.result.lost;

@@ -11,7 +11,7 @@ namespace qd {
 
 GuideRefs BuildGuide(UiBuilder& ui, GameObject& canvas) {
     auto& starter = canvas.AddComponent<GuidePages>();
-    GameObject& guide = ui.Anchored("Guide 0", canvas, {0.5f, 0.5f}, {0, 0}, {680, 470});
+    GameObject& guide = ui.Anchored("Guide 0", canvas, {0.5f, 0.5f}, {0, 0}, {680, 540});
     ui.Panel(guide, kPanel);
     ui.Translated(ui.Element("Guide Text", guide, {0, 1}, {1, 1}, {0, -16}, {-40, 110}, {0.5f, 1}), Str::HowToFly, 20);
     ui.Translated(ui.Element("Keys Title", guide, {0, 1}, {1, 1}, {0, -140}, {-40, 36}, {0.5f, 1}), Str::KeysGuideTitle,
@@ -21,6 +21,8 @@ GuideRefs BuildGuide(UiBuilder& ui, GameObject& canvas) {
     BuildKeyList(ui, keys, canvas, {0, 0}, {1, 1}, 22);
     ui.Translated(ui.Element("Escape Help", guide, {0, 1}, {1, 1}, {0, -310}, {-40, 34}, {0.5f, 1}), Str::EscapeForMenu,
                   20);
+    ui.Translated(ui.Element("Battle Help", guide, {0, 1}, {1, 1}, {0, -350}, {-40, 80}, {0.5f, 1}), Str::BattleHelp,
+                  18);
     const Ref<GameObject> guideRef(guide);
     GuideRefs out;
     out.close = [guideRef] {

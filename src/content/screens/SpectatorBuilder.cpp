@@ -16,6 +16,10 @@ SpectatorRefs BuildSpectator(UiBuilder& ui, GameObject& canvas) {
     out.screen = &screen;
     out.follow = &follow;
 
+    GameObject& clock = ui.Anchored("Spectator Clock", screen, {0.5f, 1}, {0, -20}, {540, 60});
+    ui.Label(clock, " ", 32).fontStyle = FontStyle::Bold;
+    out.clock = &clock;
+
     GameObject& card = ui.Anchored("FollowScreen Card", screen, {0.5f, 1}, {0, -170}, {640, 120});
     ui.Panel(card, kPanel).raycastTarget = false;
     Text& title =

@@ -10,6 +10,7 @@ class UiBuilder;
 // shown, with buttons to step to the previous and the next living drone. Hidden at first.
 struct SpectatorRefs {
     GameObject* screen = nullptr;  // FollowScreen
+    GameObject* clock = nullptr;   // the battle's time left, where the flying screen shows it
     FollowUI* follow = nullptr;
 };
 

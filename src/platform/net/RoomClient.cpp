@@ -540,6 +540,8 @@ double RoomClient::ServiceTime() const { return estimate_.HasEstimate() ? estima
 
 int RoomClient::RoundTripMs() const { return static_cast<int>(std::lround(estimate_.RoundTrip() * 1000)); }
 
+double RoomClient::SecondsSinceHeard() const { return linkUp_ ? clock_.Now() - lastHeard_ : kSilenceTimeout; }
+
 // --- networked objects ----------------------------------------------------------------------
 
 const NetworkedObject* RoomClient::Instantiate(const std::string& templateName, const Pose& pose) {

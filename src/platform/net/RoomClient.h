@@ -67,6 +67,7 @@ public:
 
     double ServiceTime() const override;
     int RoundTripMs() const override;
+    double SecondsSinceHeard() const override;
     double LocalTime() const override { return clock_.Now(); }
 
     const NetworkedObject* Instantiate(const std::string& templateName, const Pose& pose) override;

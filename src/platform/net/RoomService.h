@@ -82,6 +82,9 @@ public:
     // The service clock: the game server's seconds since it started, as estimated here.
     virtual double ServiceTime() const = 0;
     virtual int RoundTripMs() const = 0;
+    // Seconds since the server was last heard from (it answers a ping every second); a large
+    // figure without a link.
+    virtual double SecondsSinceHeard() const = 0;
     // This client's own clock, seconds: what its connection timeouts run on.
     virtual double LocalTime() const = 0;
 

@@ -114,6 +114,37 @@ TEST_F(BattleScreens, ThePlayerClicksJoinTypesANicknameAndWaitsForPilots) {
     EXPECT_GT(Share(*nickname, RectOf("Connect Button"), Light), 0.015f);
     EXPECT_GT(Share(*nickname, RectOf("NickNameScreen Help"), Light), 0.01f);
 
+    // An empty name finds no battle, and the line under the field says why.
+    for (int i = 0; i < 7; ++i) inject->Text("\b");
+    Step(1);
+    Click("Connect Button");
+    Step(2);
+    EXPECT_FALSE(joining().FoundScreen->IsActiveInHierarchy());
+    EXPECT_TRUE(scene().Find("NickNameScreen Empty")->IsActiveInHierarchy());
+    EXPECT_FALSE(scene().Find("NickNameScreen Help")->IsActiveInHierarchy());
+    const auto empty = Shot();
+    ASSERT_TRUE(empty);
+    Keep(*empty, "nickname_empty.png");
+    EXPECT_GT(Share(*empty, RectOf("NickNameScreen Empty"), [](Color c) { return c.r > 0.8f && c.g < 0.55f; }), 0.01f)
+        << "the reason, in the warning colour";
+
+    // The longest name the field takes stays inside its box.
+    Click("NickName");
+    inject->Text("WWWWWWWWWWWWWWWWWWWWWWWW");
+    Step(2);
+    ASSERT_EQ(joining().NickName->GetText().size(), 24U);
+    EXPECT_TRUE(scene().Find("NickNameScreen Help")->IsActiveInHierarchy()) << "typing brings the help back";
+    const auto longName = Shot();
+    ASSERT_TRUE(longName);
+    Keep(*longName, "nickname_long.png");
+    const Rect box = RectOf("NickName");
+    EXPECT_EQ(Share(*longName, {box.x + box.width + 2, box.y, 120, box.height}, Light), 0.0f)
+        << "nothing past its edge";
+    EXPECT_GT(Share(*longName, box, Light), 0.05f) << "the name is still drawn";
+    for (int i = 0; i < 24; ++i) inject->Text("\b");
+    inject->Text("Kestrel");
+    Step(2);
+
     Click("Connect Button");
     ASSERT_TRUE(StepUntil([&] { return joining().FoundScreen->IsActiveInHierarchy(); }));
     Step(2);

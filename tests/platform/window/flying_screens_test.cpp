@@ -173,6 +173,14 @@ TEST_F(FlyingScreens, HelpOpensAloneWithoutTheKeysCardUnderIt) {
     const auto letters = [](Color c) { return Luma(c) > 0.85f; };
     EXPECT_GT(Share(*before, card, letters), 0.01f);
     EXPECT_LT(Share(*shot, card, letters), Share(*before, card, letters) * 0.2f);
+    // Help tells of battles and the gun that fires by itself, readable between the lines above
+    // and the Close button.
+    const Rect battles = scene().Find("Battle Help")->GetComponent<RectTransform>()->GetScreenRect();
+    const Rect above = scene().Find("Escape Help")->GetComponent<RectTransform>()->GetScreenRect();
+    const Rect close = scene().Find("Close Guide")->GetComponent<RectTransform>()->GetScreenRect();
+    EXPECT_GT(Share(*shot, battles, letters), 0.01f);
+    EXPECT_LE(battles.y + battles.height, above.y + 0.5f);
+    EXPECT_GE(battles.y, close.y + close.height);
 }
 
 // The settings window over the flight: its rows read on a solid dark ground, whatever the scene

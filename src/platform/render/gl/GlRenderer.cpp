@@ -17,7 +17,13 @@ bool GlRenderer::Initialize(std::string& error) {
     auto drawer = std::make_unique<SceneDrawer>();
     if (!drawer->Initialize(error)) return false;
     drawer_ = std::move(drawer);
+    drawer_->SetLook(look_);
     return true;
+}
+
+void GlRenderer::SetLook(const RenderLook& look) {
+    look_ = look;
+    if (drawer_) drawer_->SetLook(look);
 }
 
 void GlRenderer::Render(Scene& scene, int framebufferWidth, int framebufferHeight) {

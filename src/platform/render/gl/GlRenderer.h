@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/RenderLook.h"
+
 namespace qd {
 
 class Scene;
@@ -26,6 +28,9 @@ public:
     // of Camera::depth, each into its normalised viewport rect of the framebuffer; the UI is
     // drawn by the window afterwards on top.
     void Render(Scene& scene, int framebufferWidth, int framebufferHeight);
+    // Takes effect from the next frame.
+    void SetLook(const RenderLook& look);
+    const RenderLook& Look() const { return look_; }
 
     struct Stats {
         double cpuMilliseconds = 0;
@@ -40,6 +45,7 @@ public:
 private:
     std::unique_ptr<SceneDrawer> drawer_;
     Stats stats_;
+    RenderLook look_;
 };
 
 }  // namespace qd

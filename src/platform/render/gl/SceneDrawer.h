@@ -10,6 +10,7 @@
 #include "platform/math/Quaternion.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderLook.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GpuMesh.h"
@@ -42,6 +43,7 @@ public:
 
     bool Initialize(std::string& error);
     void Render(Scene& scene, int width, int height, int& drawCalls, int& triangles);
+    void SetLook(const RenderLook& look) { look_ = look; }
 
 private:
     // A mesh on the GPU, with the parts a camera may leave out on their own.
@@ -96,6 +98,7 @@ private:
 
     GlApi gl_;
     bool ready_ = false;
+    RenderLook look_;
     GlProgram lit_, waterProgram_, outline_, sky_, sprite_;
     struct {
         int litViewProjection, litEye, litTranslucent, waterViewProjection, waterEye, waterTime, outlineViewProjection,

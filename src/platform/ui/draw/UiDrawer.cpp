@@ -424,20 +424,28 @@ private:
     }
 
     void PaintField(const InputField& field, const Rect& r, Color tint) {
-        const float pixels = r.height * 0.6f;
+        float pixels = r.height * 0.6f;
         if (pixels < 1.0f) return;
         ImFont* font = fonts_.Pick(false, pixels);
         if (!font) return;
         const float pad = r.height * 0.2f;
         const std::string& s = field.GetText();
+        // A long text shrinks to fit the box, down to a size still read easily; past that it
+        // is cut at the box's edge rather than drawn over what lies beside it.
+        const float room = r.width - 2.0f * pad;
+        const float wide = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x;
+        if (wide > room && room > 0.0f) pixels = std::max(r.height * 0.35f, pixels * room / wide);
         const ImU32 colour = Packed(Tinted(Color::White(), tint));
         const float y = height_ - (r.y + r.height) + (r.height - pixels) * 0.5f;
+        list_.PushClipRect(ImVec2(r.x, height_ - (r.y + r.height)), ImVec2(r.x + r.width, height_ - r.y), true);
         list_.AddText(font, pixels, ImVec2(std::round(r.x + pad), std::round(y)), colour, s.data(),
                       s.data() + s.size());
+        list_.PopClipRect();
         // The caret blinks twice a second while the field has the keyboard.
         if (field.IsFocused() && std::fmod(time_, 1.0) < 0.5) {
-            const float x =
-                r.x + pad + font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x + 1.0f;
+            const float x = std::min(
+                r.x + r.width - 2.0f,
+                r.x + pad + font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x + 1.0f);
             list_.AddLine(ImVec2(x, y), ImVec2(x, y + pixels), colour, std::max(1.0f, pixels * 0.08f));
         }
         ++elements_;
