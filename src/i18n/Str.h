@@ -155,6 +155,15 @@ enum class Str {
     StartsIn,
     NicknameEmpty,
     BattleHelp,
+    FlightPage,
+    SoundAndDisplayPage,
+    MasterVolume,
+    MotorsVolume,
+    EffectsVolume,
+    Mute,
+    FrameRate,
+    FrameRateNow,
+    FramesPerSecond,
 };
 
 }  // namespace qd

@@ -14,7 +14,7 @@ namespace {
 namespace K = PrefKeys;
 
 // Every preset's value lies inside with room on both sides.
-constexpr std::array<SettingRanges::Range, 10> kRanges = {{
+constexpr std::array<SettingRanges::Range, 13> kRanges = {{
     {K::SliderThrottle, 0.5f, 6.0f, 1.7f},
     {K::SliderPitch, 0.2f, 3.0f, 1.0f},
     {K::SliderRoll, 0.2f, 3.0f, 1.0f},
@@ -25,6 +25,10 @@ constexpr std::array<SettingRanges::Range, 10> kRanges = {{
     {K::SliderMaxDroneTilt, 10.0f, 60.0f, 30.0f},
     {K::SliderAngularDragAmount, 1.0f, 40.0f, 23.0f},
     {K::SliderMass, 0.2f, 2.0f, 0.6f},
+    // The player's mix: a profile that never chose hears everything.
+    {K::SoundMasterVolume, 0.0f, 1.0f, 1.0f},
+    {K::SoundMotorsVolume, 0.0f, 1.0f, 1.0f},
+    {K::SoundEffectsVolume, 0.0f, 1.0f, 1.0f},
 }};
 
 }  // namespace

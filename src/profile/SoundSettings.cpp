@@ -1,17 +1,12 @@
 #include "profile/SoundSettings.h"
 
-#include <algorithm>
-
 #include "platform/store/Preferences.h"
 #include "profile/PrefKeys.h"
+#include "profile/SettingRanges.h"
 
 namespace qd {
 
-float ReadVolume(const Preferences& prefs, std::string_view key) {
-    if (!prefs.HasKey(key)) return 1.0f;
-    const float v = prefs.GetFloat(key);
-    return v >= 0.0f ? std::min(v, 1.0f) : 0.0f;
-}
+float ReadVolume(const Preferences& prefs, std::string_view key) { return SettingRanges::Read(prefs, key); }
 
 AudioSystem::Mix ReadSoundMix(const Preferences& prefs) {
     return {ReadVolume(prefs, PrefKeys::SoundMasterVolume), ReadVolume(prefs, PrefKeys::SoundMotorsVolume),

@@ -66,7 +66,7 @@ void SettingsController::ApplySound() { GetApp().GetAudio().SetMix(ReadSoundMix(
 void SettingsController::RefreshVolume(Slider* slider, std::string_view key, Text* readOut) {
     if (!slider) return;
     slider->SetValueWithoutNotify(ReadVolume(GetApp().GetPreferences(), key));
-    if (readOut) readOut->SetText(std::to_string(static_cast<int>(std::lround(slider->GetValue() * 100.0f))) + " %");
+    if (readOut) readOut->SetText(std::to_string(static_cast<int>(std::lround(slider->GetValue() * 100.0f))));
 }
 
 void SettingsController::RefreshChoice(Toggle* toggle, bool on, Text* onCaption, Text* offCaption) {
@@ -166,6 +166,10 @@ void SettingsController::ProValues() { ApplyPreset({{}, {}, 4.8f, 2.0f, 35.0f, -
 
 void SettingsController::UpdateEverySetting() {
     for (int slot = 0; slot <= kLastSlot; ++slot) UpdateSettingsWindow(slot);
+}
+
+void SettingsController::UpdateSoundAndDisplay() {
+    for (int slot = kFirstSoundSlot; slot <= kLastSlot; ++slot) UpdateSettingsWindow(slot);
 }
 
 void SettingsController::RefreshToggle(Toggle* toggle, std::string_view key, Text* onCaption, Text* offCaption) {
@@ -342,10 +346,11 @@ void SettingsController::UpdateSettingsWindow(int slot) {
         case 27:
             RefreshVolume(SliderEffectsVolume.Get(), K::SoundEffectsVolume, TextEffectsVolume.Get());
             break;
-        case 28:
-            RefreshChoice(ToggleFrameRate.Get(), GetApp().GetPreferences().GetInt(K::ShowFrameRate) == 1,
-                          TextFrameRateOn.Get(), TextFrameRateOff.Get());
+        case 28: {
+            const bool on = GetApp().GetPreferences().GetInt(K::ShowFrameRate) == 1;
+            RefreshChoice(ToggleFrameRate.Get(), on, TextFrameRateOn.Get(), TextFrameRateOff.Get());
             break;
+        }
         default:
             break;  // 10 to 12 have no control
     }

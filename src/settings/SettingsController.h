@@ -60,6 +60,7 @@ public:
     Ref<Toggle> ToggleFrameRate;
     Ref<Text> TextFrameRateOff, TextFrameRateOn;
 
+    static constexpr int kFirstSoundSlot = 24;
     static constexpr int kLastSlot = 28;
 
     void Start() override;
@@ -72,6 +73,8 @@ public:
     void SetValuesForPilot();
 
     void UpdateEverySetting();
+    // Slots 24 to 28, which nothing but their own controls writes: shown again as the window opens.
+    void UpdateSoundAndDisplay();
     void DefaultValues();
     void BeginnerValues();
     void AmateurValues();

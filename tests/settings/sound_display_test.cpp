@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "profile/PrefKeys.h"
+#include "scene/Game.h"
+#include "settings/SettingsController.h"
+#include "support/GameFixture.h"
+
+using namespace qd;
+using qd::testing::GameFixture;
+namespace K = qd::PrefKeys;
+
+namespace {
+
+// The settings window's sound and display page and the frame-rate read-out, on a second run of
+// Field, with the game's own frames (60 a second).
+class SoundAndDisplay : public GameFixture {
+protected:
+    void StartAgain() {
+        Start();
+        Frames(1);
+        app.LoadScene("Field");
+        Frames(2);
+    }
+    SettingsController& settings() { return *game().Settings; }
+    void Press(const char* button) {
+        scene().Find(button)->GetComponent<Button>()->Press();
+        Frames(1);
+    }
+    std::string Label(const char* name) { return scene().Find(name)->GetComponent<Text>()->GetText(); }
+    bool Shown(const char* name) { return scene().Find(name)->IsActiveInHierarchy(); }
+};
+
+}  // namespace
+
+// The presets shape the drone, never what the player hears; and the page shows what is stored
+// whenever the window opens, whoever wrote it.
+TEST_F(SoundAndDisplay, PresetsLeaveTheMixAloneAndTheWindowShowsWhatIsStored) {
+    StartAgain();
+    prefs().SetFloat(K::SoundMasterVolume, 0.3f);
+    prefs().SetFloat(K::SoundMotorsVolume, 0.6f);
+    prefs().SetFloat(K::SoundEffectsVolume, 0.2f);
+    prefs().SetInt(K::SoundMuted, 1);
+    prefs().SetInt(K::ShowFrameRate, 1);
+    Press("Settings Button");
+    EXPECT_FLOAT_EQ(settings().SliderMasterVolume->GetValue(), 0.3f);
+    EXPECT_EQ(settings().TextMasterVolume->GetText(), "30");
+    EXPECT_EQ(settings().TextMotorsVolume->GetText(), "60");
+    EXPECT_EQ(settings().TextEffectsVolume->GetText(), "20");
+    EXPECT_TRUE(settings().ToggleMute->IsOn());
+    EXPECT_TRUE(settings().ToggleFrameRate->IsOn());
+
+    Press("Preset Pro");
+    settings().AmateurValues();
+    settings().BeginnerValues();
+    settings().DefaultValues();
+    Frames(1);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SoundMasterVolume), 0.3f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SoundMotorsVolume), 0.6f);
+    EXPECT_FLOAT_EQ(prefs().GetFloat(K::SoundEffectsVolume), 0.2f);
+    EXPECT_EQ(prefs().GetInt(K::SoundMuted), 1);
+    EXPECT_EQ(prefs().GetInt(K::ShowFrameRate), 1);
+    EXPECT_EQ(settings().TextMasterVolume->GetText(), "30");
+    EXPECT_TRUE(settings().ToggleMute->IsOn());
+}
+
+// A damaged or hand-edited profile plays and shows the nearest sound value, never a crash or a
+// number the slider cannot show.
+TEST_F(SoundAndDisplay, DamagedStoredVolumesPlayAndShowClamped) {
+    prefs().SetFloat(K::SoundMasterVolume, std::numeric_limits<float>::quiet_NaN());
+    prefs().SetFloat(K::SoundMotorsVolume, 7.0f);
+    prefs().SetFloat(K::SoundEffectsVolume, -3.0f);
+    prefs().SetInt(K::SoundMuted, 42);
+    prefs().SetInt(K::ShowFrameRate, -9);
+    StartAgain();
+    Press("Settings Button");
+    const AudioSystem::Mix mix = app.GetAudio().GetMix();
+    EXPECT_FLOAT_EQ(mix.master, 1.0f) << "not a number reads as the default";
+    EXPECT_FLOAT_EQ(mix.motors, 1.0f);
+    EXPECT_FLOAT_EQ(mix.effects, 0.0f);
+    EXPECT_FALSE(mix.muted);
+    EXPECT_EQ(settings().TextMasterVolume->GetText(), "100");
+    EXPECT_EQ(settings().TextMotorsVolume->GetText(), "100");
+    EXPECT_EQ(settings().TextEffectsVolume->GetText(), "0");
+    EXPECT_FALSE(settings().ToggleMute->IsOn());
+}
