@@ -20,6 +20,7 @@
 #include "content/screens/CalibrationPageBuilder.h"
 #include "content/screens/CourseDialogBuilder.h"
 #include "content/screens/FlightNoticesBuilder.h"
+#include "content/screens/FrameRateBuilder.h"
 #include "content/screens/GuideBuilder.h"
 #include "content/screens/HudBuilder.h"
 #include "content/screens/KeyboardHintBuilder.h"
@@ -73,6 +74,7 @@ struct CanvasScreens {
     GameObject* gaming = nullptr;
     StickRefs sticks;
     HudRefs hud;
+    GameObject* frameRate = nullptr;
     ButtonColumnRefs buttons;
     FlightNoticesRefs notices;
     GameObject* chooseTracks = nullptr;
@@ -126,6 +128,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.gaming = &gaming;
     s.sticks = BuildScreenSticks(ui, gaming);
     s.hud = BuildHud(ui, gaming, canvas);
+    s.frameRate = &BuildFrameRateReadout(ui, gaming);
     GameObject& bars = BuildThrottleBars(ui, gaming);
     auto& hint = *BuildKeyboardHint(ui, gaming, canvas).GetComponent<KeyboardHint>();
     hint.giveWayTo = bars;
@@ -219,6 +222,7 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
     settings.TextFrameRateOff = w.frameRate.offCaption;
     settings.TextFrameRateOn = w.frameRate.onCaption;
     settings.ToggleFrameRate = w.frameRate.toggle;
+    settings.FrameRateShown = s.frameRate;
     settings.SliderMasterVolume = w.masterVolume.slider;
     settings.TextMasterVolume = w.masterVolume.value;
     settings.SliderMotorsVolume = w.motorsVolume.slider;

@@ -349,6 +349,7 @@ void SettingsController::UpdateSettingsWindow(int slot) {
         case 28: {
             const bool on = GetApp().GetPreferences().GetInt(K::ShowFrameRate) == 1;
             RefreshChoice(ToggleFrameRate.Get(), on, TextFrameRateOn.Get(), TextFrameRateOff.Get());
+            if (GameObject* shown = FrameRateShown.Get()) shown->SetActive(on);
             break;
         }
         default:

@@ -59,6 +59,8 @@ public:
     Ref<Text> TextMasterVolume, TextMotorsVolume, TextEffectsVolume;
     Ref<Toggle> ToggleFrameRate;
     Ref<Text> TextFrameRateOff, TextFrameRateOn;
+    // The frames a second in a corner of the flying screen, shown as the setting says.
+    Ref<GameObject> FrameRateShown;
 
     static constexpr int kFirstSoundSlot = 24;
     static constexpr int kLastSlot = 28;

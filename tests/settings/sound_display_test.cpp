@@ -12,7 +12,9 @@
 #include "platform/ui/Toggle.h"
 #include "profile/PrefKeys.h"
 #include "scene/Game.h"
+#include "settings/FrameRateReadout.h"
 #include "settings/SettingsController.h"
+#include "support/AllocationCount.h"
 #include "support/GameFixture.h"
 
 using namespace qd;
@@ -92,4 +94,44 @@ TEST_F(SoundAndDisplay, DamagedStoredVolumesPlayAndShowClamped) {
     EXPECT_EQ(settings().TextMotorsVolume->GetText(), "100");
     EXPECT_EQ(settings().TextEffectsVolume->GetText(), "0");
     EXPECT_FALSE(settings().ToggleMute->IsOn());
+    EXPECT_FALSE(Shown("Frame Rate"));
+}
+
+// Off by default. Switched on from the window it shows at once, counts the frames the game
+// draws and reads out twice a second; between readings a frame adds to a sum and allocates
+// nothing.
+TEST_F(SoundAndDisplay, TheFrameRateReadOutCountsRealFramesTwiceASecondWithoutAllocating) {
+    StartAgain();
+    Seconds(1.0f);
+    EXPECT_FALSE(Shown("Frame Rate"));
+    EXPECT_EQ(prefs().GetInt(K::ShowFrameRate), 0);
+
+    Press("Settings Button");
+    Press("Settings Tab Sound");
+    settings().ToggleFrameRate->PlayerSet(true);
+    EXPECT_EQ(prefs().GetInt(K::ShowFrameRate), 1);
+    EXPECT_TRUE(Shown("Frame Rate"));
+    Press("Close Settings");
+    Frames(9);
+    EXPECT_EQ(Label("Frame Rate Number"), "-") << "no reading before half a second of frames";
+    Frames(25);
+    EXPECT_EQ(Label("Frame Rate Number"), "60");
+
+    auto& readout = *scene().Find("Frame Rate")->GetComponent<FrameRateReadout>();
+    const long before = AllocationCount();
+    int fresh = 0;
+    for (int i = 0; i < 120; ++i) {
+        readout.Update();
+        fresh += readout.PerSecond() > 0 ? 0 : 1;
+    }
+    const long during = AllocationCount() - before;
+    // 120 frames of 1/60 s: four readings, each a short number that stays in its string.
+    EXPECT_EQ(during, 0);
+    EXPECT_EQ(fresh, 0);
+    EXPECT_EQ(readout.PerSecond(), 60);
+
+    Press("Settings Button");
+    settings().ToggleFrameRate->PlayerSet(false);
+    EXPECT_EQ(prefs().GetInt(K::ShowFrameRate), -1);
+    EXPECT_FALSE(Shown("Frame Rate"));
 }

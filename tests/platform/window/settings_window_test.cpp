@@ -124,6 +124,9 @@ struct ScreenSize {
     const char* name;
 };
 
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
 bool Above(const Rect& lower, const Rect& upper) { return upper.y >= lower.y + lower.height - 0.5f; }
 bool Bright(Color c) { return Luma(c) > 0.7f; }
 
@@ -208,3 +211,66 @@ TEST_F(SettingsWindow, TheSoundPageStoresAndAppliesEachControlAtOnce) {
     EXPECT_EQ(app->GetPreferences().GetInt(K::SoundMuted), -1);
     EXPECT_FALSE(app->GetAudio().GetMix().muted);
 }
+
+// Off by default; switched on in the window, the frames a second show in their corner while
+// flying, and switched off they go.
+TEST_F(SettingsWindow, TheFrameRateReadOutShowsWhileFlyingOnlyWhenSwitchedOn) {
+    Start();
+    Frames(40);
+    EXPECT_FALSE(Shown("Frame Rate"));
+    Click("Settings Button");
+    Click("Settings Tab Sound");
+    Click("Frame Rate Toggle");
+    EXPECT_EQ(app->GetPreferences().GetInt(K::ShowFrameRate), 1);
+    Click("Close Settings");
+    Frames(40);
+    ASSERT_TRUE(Shown("Frame Rate"));
+    EXPECT_EQ(scene().Find("Frame Rate Number")->GetComponent<Text>()->GetText(), "60");
+    const auto on = Shot("frame_rate_on");
+    ASSERT_TRUE(on);
+    EXPECT_GT(Share(*on, RectOf("Frame Rate Number"), Bright), 0.03f);
+
+    Click("Settings Button");
+    Click("Frame Rate Toggle");
+    Click("Close Settings");
+    Frames(2);
+    EXPECT_EQ(app->GetPreferences().GetInt(K::ShowFrameRate), -1);
+    EXPECT_FALSE(Shown("Frame Rate"));
+}
+
+namespace {
+
+class FrameRateOn : public SettingsWindow, public ::testing::WithParamInterface<ScreenSize> {};
+
+}  // namespace
+
+// The read-out's corner covers no instrument, button or stick.
+TEST_P(FrameRateOn, TheReadOutCoversNothingOfTheFlyingScreen) {
+    const ScreenSize size = GetParam();
+    app->GetPreferences().SetInt(K::ShowFrameRate, 1);
+    Start(size.width, size.height);
+    Frames(40);
+    ASSERT_TRUE(Shown("Frame Rate"));
+    Shot(std::string("frame_rate_") + size.name);
+    const Rect readout = RectOf("Frame Rate");
+    GameObject& gaming = *scene().Find("Gaming");
+    int looked = 0;
+    for (const Graphic* g : gaming.GetComponentsInChildren<Graphic>()) {
+        const GameObject& o = g->GetGameObject();
+        if (!o.IsActiveInHierarchy()) continue;
+        bool own = false;
+        for (const Transform* t = &o.GetTransform(); t; t = t->GetParent())
+            own = own || t->GetGameObject().GetName() == "Frame Rate";
+        if (own) continue;
+        ++looked;
+        EXPECT_FALSE(Overlap(readout, o.GetComponent<RectTransform>()->GetScreenRect())) << o.GetName();
+    }
+    EXPECT_GT(looked, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FrameRateOn,
+                         ::testing::Values(ScreenSize{1280, 720, "1280x720"}, ScreenSize{800, 600, "800x600"},
+                                           ScreenSize{720, 1280, "portrait"}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& p) {
+                             return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
+                         });
