@@ -3,10 +3,13 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -134,4 +137,43 @@ TEST_F(SoundAndDisplay, TheFrameRateReadOutCountsRealFramesTwiceASecondWithoutAl
     settings().ToggleFrameRate->PlayerSet(false);
     EXPECT_EQ(prefs().GetInt(K::ShowFrameRate), -1);
     EXPECT_FALSE(Shown("Frame Rate"));
+}
+
+// Each page lies between the tabs and the buttons of the bottom edge on every screen from
+// 800 x 600 to 4K, in landscape and in portrait.
+TEST_F(SoundAndDisplay, EveryPageFitsBetweenTheTabsAndTheBottomButtons) {
+    struct Size {
+        int width, height;
+    };
+    const Size sizes[] = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}, {3840, 2160}, {720, 1280}, {2160, 3840}};
+    StartAgain();
+    const auto rect = [&](const char* name) {
+        return scene().Find(name)->GetComponent<RectTransform>()->GetScreenRect();
+    };
+    const auto above = [](const Rect& lower, const Rect& upper) { return upper.y >= lower.y + lower.height - 0.5f; };
+    for (const Size& s : sizes) {
+        app.GetDevice().SetScreenSize(s.width, s.height);
+        Press("Settings Button");
+        struct Page {
+            const char* tab;
+            std::vector<const char*> rows;
+        };
+        const Page pages[] = {{"Settings Tab Flight", {"Flight Mode", "Invert Pitch", "Drone", "Default Keys"}},
+                              {"Settings Tab Sound", {"Master Volume", "Frame Rate Now"}}};
+        for (const Page& page : pages) {
+            Press(page.tab);
+            const Rect tab = rect(page.tab);
+            for (const char* row : page.rows) {
+                const std::string where =
+                    std::string(row) + " at " + std::to_string(s.width) + "x" + std::to_string(s.height);
+                EXPECT_TRUE(Shown(row)) << where;
+                EXPECT_TRUE(above(rect(row), tab)) << where << " runs under the tabs";
+                for (const char* button : {"Preset Pro", "Open Wizard"})
+                    EXPECT_TRUE(above(rect(button), rect(row))) << where << " runs into " << button;
+                const Rect r = rect(row);
+                EXPECT_TRUE(r.x >= 0.0f && r.x + r.width <= static_cast<float>(s.width)) << where;
+            }
+        }
+        Press("Close Settings");
+    }
 }
