@@ -75,7 +75,8 @@ public:
     void SetValuesForPilot();
 
     void UpdateEverySetting();
-    // Slots 24 to 28, which nothing but their own controls writes: shown again as the window opens.
+    // Shows slots 24 to 28 from the store again. The window does so each time it opens, so that it
+    // never shows what was stored before it was last closed.
     void UpdateSoundAndDisplay();
     void DefaultValues();
     void BeginnerValues();
