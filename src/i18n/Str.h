@@ -155,6 +155,14 @@ enum class Str {
     StartsIn,
     NicknameEmpty,
     BattleHelp,
+    AcroRatesTitle,
+    RateCentre,
+    RateMax,
+    RateExpo,
+    Freestyle,
+    DronesOwnRates,
+    DronesOwnRatesNote,
+    GhostOf,
 };
 
 }  // namespace qd

@@ -43,15 +43,13 @@ TEST(AcroRatesCurve, CentreSlopeFullStickMaximumAndTheShapeBetween) {
     };
     const Case cases[] = {
         {{200, 670, 0.0f}, 1.0f, 670.0f},  // full stick is the maximum, whatever the expo
-        {{200, 670, 0.54f}, 1.0f, 670.0f},
-        {{200, 670, 1.0f}, -1.0f, -670.0f},          // mirrored
-        {{200, 600, 0.0f}, 0.5f, 100.0f + 100.0f},   // 200 * 0.5 + 400 * 0.25
-        {{200, 600, 1.0f}, 0.5f, 100.0f + 6.25f},     // 400 * 0.25 * 0.0625
-        {{150, 400, 0.3f}, -0.5f, -119.921875f},     // 75 + 250 * 0.25 * (0.7 + 0.3 * 0.0625)
-        {{716.2f, 716.2f, 0.0f}, 0.5f, 358.1f},      // no expo part: straight in the stick
-        {{500, 300, 0.5f}, 0.5f, 250.0f},            // a maximum under the centre counts as equal
-        {{500, 300, 0.5f}, 1.0f, 500.0f},
-        {{200, 600, 0.0f}, 3.0f, 600.0f},            // a stick past its end is its end
+        {{200, 670, 0.54f}, 1.0f, 670.0f},         {{200, 670, 1.0f}, -1.0f, -670.0f},  // mirrored
+        {{200, 600, 0.0f}, 0.5f, 100.0f + 100.0f},                                      // 200 * 0.5 + 400 * 0.25
+        {{200, 600, 1.0f}, 0.5f, 100.0f + 6.25f},                                       // 400 * 0.25 * 0.0625
+        {{150, 400, 0.3f}, -0.5f, -119.921875f},  // 75 + 250 * 0.25 * (0.7 + 0.3 * 0.0625)
+        {{716.2f, 716.2f, 0.0f}, 0.5f, 358.1f},   // no expo part: straight in the stick
+        {{500, 300, 0.5f}, 0.5f, 250.0f},         // a maximum under the centre counts as equal
+        {{500, 300, 0.5f}, 1.0f, 500.0f},          {{200, 600, 0.0f}, 3.0f, 600.0f},  // a stick past its end is its end
     };
     for (const Case& c : cases)
         EXPECT_NEAR(c.rates.DegreesPerSecond(c.stick), c.degrees, 1e-3)
@@ -92,8 +90,8 @@ TEST(AcroRatesStore, NothingStoredFliesTheDronesOwnAndDamageFallsBackOrClamps) {
 }
 
 TEST(AcroRatesStore, EveryPresetIsStoredAsItIsAndSwitchesThePilotsRatesOn) {
-    for (AcroRates::Preset preset : {AcroRates::Preset::Beginner, AcroRates::Preset::Freestyle,
-                                     AcroRates::Preset::Race}) {
+    for (AcroRates::Preset preset :
+         {AcroRates::Preset::Beginner, AcroRates::Preset::Freestyle, AcroRates::Preset::Race}) {
         auto prefs = qd::Preferences::InMemory();
         const AcroRates chosen = AcroRates::FromPreset(preset);
         AcroRates::Store(*prefs, chosen);
@@ -172,7 +170,8 @@ TEST_F(AcroRatesFlight, FullStickReachesTheMaximumRateAndHalfStickTheCurvesValue
         for (std::size_t i = 0; i < std::size(windows); ++i) {
             const Window& w = windows[i];
             if (f[0] <= w.from || f[0] > w.to) continue;
-            EXPECT_NEAR(f[16 + static_cast<std::size_t>(w.column)], w.degrees * kRadiansPerDegree, 0.01 * std::fabs(w.degrees * kRadiansPerDegree))
+            EXPECT_NEAR(f[16 + static_cast<std::size_t>(w.column)], w.degrees * kRadiansPerDegree,
+                        0.01 * std::fabs(w.degrees * kRadiansPerDegree))
                 << "t " << f[0];
             ++checked[i];
         }
@@ -187,7 +186,8 @@ TEST_F(AcroRatesFlight, TheDronesOwnResponseFliesAsIfNoRateWereEverSet) {
     Set("own", "AcroRollCentre float 300");
     Set("own", "AcroRates int -1");
     const fs::path script = dir / "roll.csv";
-    std::ofstream(script) << "t,pitch,roll,throttle,yaw\n0,0,0,-1,0\n0.5,0,0,1,0\n2.0,0.3,0.5,0.6,-0.4\n2.6,0,0,0.6,0\n";
+    std::ofstream(script)
+        << "t,pitch,roll,throttle,yaw\n0,0,0,-1,0\n0.5,0,0,1,0\n2.0,0.3,0.5,0.6,-0.4\n2.6,0,0,0.6,0\n";
     ASSERT_EQ(Fly("own", script, dir / "own.csv", 3).code, 0);
     ASSERT_EQ(Fly("fresh", script, dir / "fresh.csv", 3).code, 0);
     const std::string own = ReadFile(dir / "own.csv");

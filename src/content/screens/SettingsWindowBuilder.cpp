@@ -6,6 +6,7 @@
 
 #include "content/CurveBackground.h"
 #include "content/screens/OrientationLayout.h"
+#include "content/screens/RatesPageBuilder.h"
 #include "content/screens/UiBuilder.h"
 #include "controls/KeyBindingRows.h"
 #include "flight/AcroDroneToggle.h"
@@ -280,6 +281,7 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
     ui.Caption(reopen, Str::SetupWizard, 18);
     AddLayout(layouts, reopen, {{0.81f, 0}, {0.99f, 0}, {0, 20}, {0, 40}, {0.5f, 0}},
               {{0.3f, 0}, {0.7f, 0}, {0, 72}, {0, 40}, {0.5f, 0}});
+    AddRatesPage(ui, window);
     window.SetActive(false);
     out.window = &window;
     out.open = [windowRef] {

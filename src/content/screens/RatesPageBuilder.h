@@ -1,0 +1,17 @@
+#pragma once
+
+namespace qd {
+
+class AcroRatesPage;
+class GameObject;
+class UiBuilder;
+
+// Fills `page`, an object the size of the settings window's pages, with the acro drone's rates:
+// per axis its centre sensitivity, maximum rate and expo, the presets, and the three curves.
+AcroRatesPage& BuildRatesPage(UiBuilder& ui, GameObject& page);
+
+// The rates page over the whole settings window, hidden, with the button in the window's top
+// edge that shows it and its own button back to the window's rows.
+void AddRatesPage(UiBuilder& ui, GameObject& window);
+
+}  // namespace qd
