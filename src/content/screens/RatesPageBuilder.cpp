@@ -23,8 +23,7 @@ struct ValueRow {
 
 // The sliders offer what SettingRanges keeps; a stored value outside is shown at the end.
 constexpr ValueRow kValues[] = {
-    {"Centre", Str::RateCentre, &AcroRatesPage::AxisRow::centre, &AcroRatesPage::AxisRow::centreValue, 10.0f,
-     1000.0f},
+    {"Centre", Str::RateCentre, &AcroRatesPage::AxisRow::centre, &AcroRatesPage::AxisRow::centreValue, 10.0f, 1000.0f},
     {"Max", Str::RateMax, &AcroRatesPage::AxisRow::max, &AcroRatesPage::AxisRow::maxValue, 100.0f, 1800.0f},
     {"Expo", Str::RateExpo, &AcroRatesPage::AxisRow::expo, &AcroRatesPage::AxisRow::expoValue, 0.0f, 1.0f},
 };
