@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,11 +15,16 @@
 #include "platform/services/RaceGate.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texture.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowRunner.h"
 #include "profile/PrefKeys.h"
 #include "scene/LapGhost.h"
+#include "support/DisplayPolicy.h"
 #include "support/GameFixture.h"
 #include "support/RunQuadrift.h"
 #include "support/TempFolder.h"
+#include "support/VirtualDisplay.h"
 
 using namespace qd;
 using qd::testing::GameFixture;
@@ -169,6 +175,63 @@ TEST_F(SharedLaps, ALapExportedFromOneProfileIsRacedAsTheGhostInAnother) {
     PassGate(course, 1);
     ASSERT_TRUE(course.LastSplit());
     EXPECT_LT(*course.LastSplit(), 0.0);
+}
+
+namespace {
+
+VirtualDisplay* Display(std::string& error) {
+    static std::string reason;
+    static std::unique_ptr<VirtualDisplay> display = VirtualDisplay::Start(1280, 720, reason);
+    error = reason;
+    return display.get();
+}
+
+// Light pixels of the drawn frame in a box given from the top left, as the canvas lays out.
+int LightPixels(const Texture& shot, int left, int top, int width, int height) {
+    int light = 0;
+    for (int y = shot.Height() - top - height; y < shot.Height() - top; ++y)
+        for (int x = left; x < left + width; ++x) {
+            const Color c = shot.GetPixel(x, y);
+            light += c.r > 0.8f && c.g > 0.8f && c.b > 0.8f ? 1 : 0;
+        }
+    return light;
+}
+
+}  // namespace
+
+// In the real window: the pilot's name stands left of the lap time while the shared lap is
+// raced. QD_SCREENSHOT_DIR keeps the picture for a person to look at.
+TEST_F(SharedLaps, TheWindowNamesTheSharedLapsPilotBesideTheLapTime) {
+    std::string error;
+    if (!Display(error)) QD_NO_DISPLAY(error);
+    SeedProfile("ana", FlownLap(), "Ana");
+    ASSERT_EQ(Import(ExportFrom("ana"), "ben").code, 0);
+    FlyWith("ben");
+    WindowConfig config;
+    config.vsync = false;
+    std::unique_ptr<Window> window = Window::Open(config, error);
+    ASSERT_TRUE(window) << error;
+    WindowRunner runner(app, *window);
+    ASSERT_TRUE(runner.Initialize(error)) << error;
+    Start();
+    for (int i = 0; i < 3; ++i) runner.Step(kFrame);
+    courses().SelectTrack(0);
+    RaceCourse& course = *courses().ActiveCourse();
+    const std::shared_ptr<Texture> before = runner.StepAndCapture(kFrame);
+    ASSERT_TRUE(before);
+    for (int f = 0; f < 6; ++f) {
+        drone().GetTransform().SetPosition(GatePosition(course, 0));
+        body().SetVelocity({});
+        runner.Step(kFrame);
+    }
+    drone().GetTransform().SetPosition(GatePosition(course, 0) + Vector3{0, 6, 0});
+    for (int f = 0; f < 30; ++f) runner.Step(kFrame);
+    const std::shared_ptr<Texture> racing = runner.StepAndCapture(kFrame);
+    ASSERT_TRUE(racing);
+    if (const char* shots = std::getenv("QD_SCREENSHOT_DIR")) racing->SavePng(fs::path(shots) / "shared_lap_ghost.png");
+    // The lap time's box spans 370 to 910 across the top, 20 to 80 down; the name its left part.
+    EXPECT_EQ(LightPixels(*before, 378, 20, 146, 60), 0);
+    EXPECT_GT(LightPixels(*racing, 378, 20, 146, 60), 40);
 }
 
 TEST_F(SharedLaps, TheNameGivenAtExportNamesTheGhostAndExportSaysWhatIsMissing) {

@@ -156,7 +156,7 @@ std::variant<SharedLap, std::string> LapFile::Read(std::span<const std::uint8_t>
     if (!r.Name(lap.pilot, "pilot name", why)) return why;
     RaceCourseGhost& g = lap.ghost;
     if (!r.Little(g.lapSeconds)) return std::string("lap time cut short");
-    if (!std::isfinite(g.lapSeconds) || g.lapSeconds <= 0.0 || g.lapSeconds > kLongestLap)
+    if (!std::isfinite(g.lapSeconds) || g.lapSeconds < kShortestLap || g.lapSeconds > kLongestLap)
         return "a lap time of " + Seconds(g.lapSeconds);
     std::uint16_t splitCount = 0;
     if (!r.Little(splitCount)) return std::string("gate times cut short");

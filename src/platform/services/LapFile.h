@@ -27,9 +27,12 @@ public:
     // Far beyond a lap of an hour at the game's ten poses a second; a longer file is no lap.
     static constexpr std::size_t kMostBytes = 1 << 20;
     static constexpr std::size_t kMostSamples = 18000;
-    static constexpr std::size_t kMostSplits = 10000;
+    // As many gate times as the profile's store of ghosts reads back.
+    static constexpr std::size_t kMostSplits = 1000;
     static constexpr std::size_t kMostNameBytes = 96;
     static constexpr double kLongestLap = 3600.0;
+    // No course is flown round faster; a shorter lap would not survive the store's rounding.
+    static constexpr double kShortestLap = 1.0;
 
     static std::vector<std::uint8_t> Write(const SharedLap& lap);
 
