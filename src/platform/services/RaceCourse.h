@@ -28,7 +28,8 @@ class Text;
 // Every finished lap goes on the course's leaderboard of the player's profile (the ten best,
 // with the day and the drone), and the best lap of all is kept as a ghost: where the racer was
 // through the lap, and when it passed each gate, so that the next laps are timed against it
-// gate by gate.
+// gate by gate. A lap another pilot shared and the player took in stands in for it as the lap
+// raced against, while the player's own best lap is still kept.
 class RaceCourse : public Component {
 public:
     // The lap-time label, set by the scene.
