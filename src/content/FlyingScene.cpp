@@ -407,7 +407,11 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
         }
     }
     // The best lap of the open course, flown again beside the racer.
-    scene.CreateObject("Lap Ghost").AddComponent<LapGhost>();
+    auto& ghost = scene.CreateObject("Lap Ghost").AddComponent<LapGhost>();
+    // Beside the lap time, on its left: the pilot of a shared lap.
+    ghost.pilotLabel = &ui.Label(ui.Element("Ghost Pilot", *screens.hud.raceTime, {0, 0}, {0.3f, 1}, {8, 0}, {-8, 0}),
+                                 "", 20, TextAnchor::MiddleLeft);
+    ghost.pilotFormat = Word(scene, strings, Str::GhostOf);
 }
 
 }  // namespace qd

@@ -164,6 +164,14 @@ enum class Str {
     FrameRate,
     FrameRateNow,
     FramesPerSecond,
+    AcroRatesTitle,
+    RateCentre,
+    RateMax,
+    RateExpo,
+    Freestyle,
+    DronesOwnRates,
+    DronesOwnRatesNote,
+    GhostOf,
 };
 
 }  // namespace qd

@@ -35,6 +35,18 @@ inline constexpr std::string_view VerticalRight = "Vertical_Right";             
 inline constexpr std::string_view Control = "Control";                            // int, on-screen stick mode 1-4
 inline constexpr std::string_view Camera = "Camera";                              // int, active camera set 0-3
 inline constexpr std::string_view Drone = "Drone";  // text, "Racing" or "Acro": flown offline
+// The acro drone's rates: int 1 flies the pilot's rates below, anything else (absent too) the
+// drone's own response. Per axis, floats: deg/s at centre stick, deg/s at full stick, expo 0-1.
+inline constexpr std::string_view AcroRates = "AcroRates";
+inline constexpr std::string_view AcroPitchCentre = "AcroPitchCentre";
+inline constexpr std::string_view AcroPitchMax = "AcroPitchMax";
+inline constexpr std::string_view AcroPitchExpo = "AcroPitchExpo";
+inline constexpr std::string_view AcroRollCentre = "AcroRollCentre";
+inline constexpr std::string_view AcroRollMax = "AcroRollMax";
+inline constexpr std::string_view AcroRollExpo = "AcroRollExpo";
+inline constexpr std::string_view AcroYawCentre = "AcroYawCentre";
+inline constexpr std::string_view AcroYawMax = "AcroYawMax";
+inline constexpr std::string_view AcroYawExpo = "AcroYawExpo";
 // Keys that move the on-screen sticks, text: a key name ("w", "up", "left shift").
 inline constexpr std::string_view KeyLeftStickUp = "KeyLeftStickUp";
 inline constexpr std::string_view KeyLeftStickDown = "KeyLeftStickDown";

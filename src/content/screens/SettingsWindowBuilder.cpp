@@ -8,6 +8,7 @@
 
 #include "content/CurveBackground.h"
 #include "content/screens/OrientationLayout.h"
+#include "content/screens/RatesPageBuilder.h"
 #include "content/screens/SettingsRowBuilder.h"
 #include "content/screens/SoundDisplayPageBuilder.h"
 #include "content/screens/UiBuilder.h"
@@ -191,11 +192,14 @@ struct PageEntry {
     PageBuilder build;
 };
 
+void BuildAcroRatesPage(UiBuilder& ui, GameObject& page, SettingsPageContext&) { BuildRatesPage(ui, page); }
+
 // The window's pages in the order of their tabs. A page is one entry here and a function that
 // fills it; the tabs share the strip whatever their number.
 constexpr PageEntry kPages[] = {
     {"Flight", Str::FlightPage, &BuildFlightPage},
     {"Sound", Str::SoundAndDisplayPage, &BuildSoundDisplayPage},
+    {"Rates", Str::AcroRatesTitle, &BuildAcroRatesPage},
 };
 
 // Each page under its tab: a page fills the window below the strip, with the presets drawn over

@@ -200,7 +200,7 @@ TEST_F(FlyingScreens, TheSettingsWindowIsSolidOverTheFlight) {
         return std::abs(c.r - 0.05f) < 0.006f && std::abs(c.g - 0.07f) < 0.006f && std::abs(c.b - 0.1f) < 0.006f;
     };
     EXPECT_GT(Share(*shot, {1050, 665, 130, 30}, ground), 0.999f);
-    EXPECT_GT(Share(*shot, {700, 665, 100, 30}, ground), 0.999f);
+    EXPECT_GT(Share(*shot, {930, 665, 100, 30}, ground), 0.999f);
 }
 
 TEST_F(FlyingScreens, EscapeDimsTheStillFlightUnderThePauseMenu) {
