@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "GlTestSupport.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/render/RenderLook.h"
 #include "platform/render/TerrainMesh.h"
 #include "platform/render/gl/ProceduralModels.h"
@@ -117,6 +119,12 @@ TEST(DetailedModels, FallBackToThePlainModel) {
     EXPECT_FALSE(ProceduralModels::Build("teapot", true));
 }
 
+std::filesystem::path PictureDir() {
+    const auto dir = std::filesystem::temp_directory_path() / "quadrift-render";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 class QualityModels : public qd::testing::RenderTest {
 protected:
     void TearDown() override {
@@ -143,12 +151,6 @@ TEST_F(QualityModels, DetailedAboveLowPlainAtLow) {
     EXPECT_EQ(drawn(RenderQuality::Medium) - low, rich - plain);
     EXPECT_EQ(drawn(RenderQuality::High) - low, rich - plain);
     EXPECT_EQ(drawn(RenderQuality::Low), low);
-}
-
-std::filesystem::path PictureDir() {
-    const auto dir = std::filesystem::temp_directory_path() / "quadrift-render";
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 void Grass(Scene& s) {
@@ -203,6 +205,45 @@ void Obstacles(Scene& s) {
         placed.SetRotation(Quaternion::Euler(0, t.yaw, 0));
     }
     CameraAt(s, {0, 4, -2}, Quaternion::Euler(10, 0, 0)).GetComponent<Camera>()->fieldOfView = 65;
+}
+
+// In a battle the drones' teams read from the ring drawn round each: it must stay closed round
+// the detailed quad, with its arms, props and antenna, as it was round the plain one.
+TEST_F(QualityModels, TeamRingsShowRoundTheDetailedDrone) {
+    Build([](Scene& s) {
+        constexpr float k = 0.12272f;
+        const Color teams[] = {{0.95f, 0.1f, 0.1f}, {0.1f, 0.3f, 0.95f}};
+        for (int i = 0; i < 2; ++i) {
+            GameObject& drone = Box(s, {i == 0 ? -0.16f : 0.16f, 0, 0.6f}, Color::White(), 1, "drone_frame");
+            drone.GetTransform().SetLocalScale({k, k, k});
+            drone.GetTransform().SetRotation(Quaternion::Euler(-20, 25, 0));
+            auto& ring = drone.AddComponent<Outline>();
+            ring.outlineColor = teams[i];
+            ring.outlineWidth = 4;
+        }
+        CameraAt(s, {0, 0, 0});
+    });
+    const auto rings = [&](RenderQuality q) {
+        renderer->SetLook({q, false});
+        Draw(320, 240);
+        const Picture p = Draw(320, 240);
+        EXPECT_TRUE(p.SavePng(PictureDir() / (q == RenderQuality::Low ? "team_rings_low.png" : "team_rings_high.png")));
+        int red = 0, blue = 0, wrong = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const bool left = x < p.width / 2;
+                red += left && qd::testing::IsRed(p.At(x, y));
+                blue += !left && qd::testing::IsBlue(p.At(x, y));
+                wrong += left ? qd::testing::IsBlue(p.At(x, y)) : qd::testing::IsRed(p.At(x, y));
+            }
+        return std::array<int, 3>{red, blue, wrong};
+    };
+    const auto low = rings(RenderQuality::Low), high = rings(RenderQuality::High);
+    EXPECT_GT(high[0], low[0] / 2);
+    EXPECT_GT(high[1], low[1] / 2);
+    EXPECT_GT(high[0], 200);
+    EXPECT_GT(high[1], 200);
+    EXPECT_LT(high[2], high[0] / 20) << "a team's colour shows where the other's drone is";
 }
 
 struct Shot {

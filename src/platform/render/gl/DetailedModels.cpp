@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -54,7 +55,8 @@ void DroneArms(MeshBuilder& b, const Paint& carbon, const Paint& edge) {
 
 void DroneMotors(MeshBuilder& b) {
     const Paint stator = Paint::Fixed({0.1f, 0.1f, 0.11f});
-    const Paint bell = Paint::Fixed({0.85f, 0.22f, 0.1f});
+    // Gold, not red: a red bell would read as the red team from across the field.
+    const Paint bell = Paint::Fixed({0.86f, 0.58f, 0.16f});
     const Paint metal = Paint::Fixed({0.62f, 0.63f, 0.66f});
     for (const Vector3 m : {Vector3{-kMotor, 0, kMotor}, Vector3{kMotor, 0, kMotor}, Vector3{kMotor, 0, -kMotor},
                             Vector3{-kMotor, 0, -kMotor}}) {
@@ -198,7 +200,7 @@ Mesh Gate() {
     MeshBuilder b;
     const float centre = (kPadOuter + kPadInner) * 0.5f, half = (kPadOuter - kPadInner) * 0.5f;
     const Paint pad = Paint::Tinted({1, 1, 1});
-    const Paint seam = Paint::Tinted({0.72f, 0.72f, 0.72f});
+    const Paint seam = Paint::Tinted({0.55f, 0.55f, 0.55f});
     const Paint block = Paint::Fixed({0.12f, 0.12f, 0.13f});
     const auto bar = [&](const Frame& f) {
         // Sewn sections: a slightly fuller pad between darker seams.
@@ -328,18 +330,27 @@ Mesh Rock() {
         }
         faces = std::move(finer);
     }
-    // Planes that shear a side off: outward normal and how far out they stand.
-    const std::pair<Vector3, float> kCuts[] = {{{0.8f, 0.5f, 0.3f}, 0.72f},     {{-0.6f, 0.3f, 0.75f}, 0.78f},
-                                               {{-0.5f, 0.7f, -0.5f}, 0.7f},    {{0.3f, 0.1f, -0.95f}, 0.8f},
-                                               {{-0.95f, -0.1f, -0.2f}, 0.82f}, {{0.1f, 1.0f, 0.1f}, 0.74f}};
+    // Planes that shear a side off, as stone breaks along its seams: outward normal and how far
+    // out each stands.
+    const std::pair<Vector3, float> kCuts[] = {
+        {{0.8f, 0.5f, 0.3f}, 0.62f},  {{-0.6f, 0.3f, 0.75f}, 0.66f},   {{-0.5f, 0.7f, -0.5f}, 0.6f},
+        {{0.3f, 0.1f, -0.95f}, 0.7f}, {{-0.95f, -0.1f, -0.2f}, 0.72f}, {{0.1f, 1.0f, 0.1f}, 0.62f},
+        {{0.9f, -0.2f, -0.4f}, 0.7f}, {{0.2f, 0.45f, 0.9f}, 0.64f},    {{-0.7f, 0.75f, 0.2f}, 0.6f}};
+    int corner = 0;
+    std::vector<int> cutBy(v.size(), -1);  // the plane a corner was pushed onto
     for (auto& p : v) {
-        const float bump = 0.12f * std::sin(3.1f * p.x + 1.7f * p.y + 0.4f) +
-                           0.08f * std::sin(4.3f * p.z - 2.2f * p.x + 1.1f) + 0.05f * std::sin(9.0f * p.y + 6.0f * p.z);
-        p = Vector3::Scale(p * (1.0f + bump), {1.0f, 0.8f, 0.95f});
-        for (const auto& [normal, reach] : kCuts) {
-            const Vector3 n = normal.Normalized();
-            const float over = Vector3::Dot(p, n) - reach;
-            if (over > 0.0f) p = p - n * over;
+        const float bump = 0.16f * std::sin(2.3f * p.x + 1.7f * p.y + 0.4f) +
+                           0.1f * std::sin(3.1f * p.z - 2.2f * p.x + 1.1f) + 0.05f * std::sin(9.0f * p.y + 6.0f * p.z) +
+                           0.05f * (Scatter(corner++, 31) - 0.5f);
+        // Lopsided: one end broader and lower than the other.
+        p = Vector3::Scale(p * (1.0f + bump), {1.0f, 0.78f - 0.12f * p.x, 0.95f});
+        for (int c = 0; c < static_cast<int>(std::size(kCuts)); ++c) {
+            const Vector3 n = kCuts[c].first.Normalized();
+            const float over = Vector3::Dot(p, n) - kCuts[c].second;
+            if (over > 0.0f) {
+                p = p - n * over;
+                cutBy[static_cast<std::size_t>(corner - 1)] = c;
+            }
         }
         p.y = std::max(p.y, -0.55f);
     }
@@ -427,7 +438,6 @@ Mesh Building() {
             onWall(u - w - k, u - w, y0, y0 + h, 0.012f, frame);
             onWall(u + w, u + w + k, y0, y0 + h, 0.012f, frame);
             onWall(u - w - k, u + w + k, y0 + h, y0 + h + k, 0.012f, frame);
-            onWall(u - 0.004f, u + 0.004f, y0, y0 + h, 0.008f, frame);
             onWall(u - w - 2 * k, u + w + 2 * k, y0 - k, y0, 0.018f, frame);  // the sill
         };
         for (int row = 0; row < 2; ++row) {
