@@ -246,6 +246,43 @@ TEST_F(QualityModels, TeamRingsShowRoundTheDetailedDrone) {
     EXPECT_LT(high[2], high[0] / 20) << "a team's colour shows where the other's drone is";
 }
 
+// The pilot's camera sits just in front of the lens and stays level while the drone pitches, so
+// it looks up and back over the frame as the drone dives. The detailed quad may not show in that
+// view where the plain one did not, nor more of it where the plain one showed.
+TEST_F(QualityModels, TheOnBoardViewShowsNoMoreOfTheDetailedQuad) {
+    constexpr float k = 0.12272f;
+    const auto view = [&](bool withDrone, float upDegrees) {
+        Build([&](Scene& s) {
+            if (withDrone) Box(s, {}, Color::White(), 1, "drone_frame").GetTransform().SetLocalScale({k, k, k});
+            auto* camera = CameraAt(s, {0, 0.03f, 0.09f}, Quaternion::Euler(-upDegrees, 0, 0)).GetComponent<Camera>();
+            camera->fieldOfView = 130;
+            camera->nearClipPlane = 0.02f;
+        });
+        Draw(320, 180);
+        return Draw(320, 180);
+    };
+    const auto shown = [&](RenderQuality q, float upDegrees) {
+        renderer->SetLook({q, false});
+        const Picture with = view(true, upDegrees), without = view(false, upDegrees);
+        int n = 0;
+        for (int y = 0; y < with.height; ++y)
+            for (int x = 0; x < with.width; ++x) {
+                const Picture::Pixel a = with.At(x, y), b = without.At(x, y);
+                n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 12;
+            }
+        return n;
+    };
+    // The camera's own uptilt, then with the drone diving hard on top of the steepest one.
+    for (const float up : {0.0f, 20.0f, 60.0f, 90.0f, 120.0f}) {
+        const int plain = shown(RenderQuality::Low, up), rich = shown(RenderQuality::High, up);
+        if (plain == 0) {
+            EXPECT_EQ(rich, 0) << up << " degrees up";
+        } else {
+            EXPECT_LE(rich, plain * 5 / 4) << up << " degrees up";
+        }
+    }
+}
+
 struct Shot {
     const char* name;
     void (*scene)(Scene&);
