@@ -119,6 +119,47 @@ void MeshBuilder::Sphere(const Frame& f, float radius, int rings, int segments, 
     }
 }
 
+void MeshBuilder::Prism(const Frame& f, const std::vector<Vector2>& outline, float y0, float y1, const Paint& paint,
+                        const Paint& sidePaint) {
+    if (outline.size() < 3) return;
+    Vector2 mid;
+    for (const Vector2 p : outline) mid = mid + p;
+    mid = mid / static_cast<float>(outline.size());
+    const auto at = [&](Vector2 p, float y) { return f.Point({p.x, y, p.y}); };
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const Vector2 a = outline[i], b = outline[(i + 1) % outline.size()];
+        const Vector2 edge = (a + b) * 0.5f - mid;
+        Quad(at(a, y0), at(b, y0), at(b, y1), at(a, y1), sidePaint, f.Direction({edge.x, 0.0f, edge.y}));
+        Triangle(at(mid, y0), at(a, y0), at(b, y0), paint, f.Direction(Vector3::Down()));
+        Triangle(at(mid, y1), at(a, y1), at(b, y1), paint, f.Direction(Vector3::Up()));
+    }
+}
+
+void MeshBuilder::Tube(const Frame& f, float rx, float rz, float y0, float y1, int sides, const Paint& paint,
+                       float squareness, bool caps) {
+    if (rx <= 0.0f || rz <= 0.0f || sides < 3) return;
+    // A superellipse: the exponent on the circle's cosine and sine pulls the points out towards
+    // the corners of the box; the normal is the gradient of its implicit form.
+    const float e = 1.0f - 0.6f * std::clamp(squareness, 0.0f, 1.0f);
+    const auto bend = [](float v, float power) { return std::copysign(std::pow(std::fabs(v), power), v); };
+    const auto ring = [&](int i, float y, Vector3& normal) {
+        const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(sides);
+        const float c = std::cos(a), s = std::sin(a);
+        normal = f.Direction(Vector3{bend(c, 2.0f - e) / rx, 0.0f, bend(s, 2.0f - e) / rz});
+        return f.Point({bend(c, e) * rx, y, bend(s, e) * rz});
+    };
+    for (int i = 0; i < sides; ++i) {
+        Vector3 n0, n1;
+        const Vector3 b0 = ring(i, y0, n0), b1 = ring(i + 1, y0, n1), t0 = ring(i, y1, n0), t1 = ring(i + 1, y1, n1);
+        SmoothTriangle(b0, n0, b1, n1, t1, n1, paint);
+        SmoothTriangle(b0, n0, t1, n1, t0, n0, paint);
+        if (caps) {
+            Triangle(f.Point({0, y0, 0}), b0, b1, paint, f.Direction(Vector3::Down()));
+            Triangle(f.Point({0, y1, 0}), t0, t1, paint, f.Direction(Vector3::Up()));
+        }
+    }
+}
+
 Mesh MeshBuilder::Finish() {
     auto& v = data_.vertices;
     if (v.empty()) return std::move(data_);

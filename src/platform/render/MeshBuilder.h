@@ -2,8 +2,11 @@
 
 #include "platform/math/Color.h"
 #include "platform/math/Quaternion.h"
+#include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/Mesh.h"
+
+#include <vector>
 
 namespace qd {
 
@@ -39,6 +42,15 @@ public:
     void Cone(const Frame& frame, float radiusBottom, float radiusTop, float y0, float y1, int sides,
               const Paint& paint, bool smooth, bool capBottom = true, bool capTop = true);
     void Sphere(const Frame& frame, float radius, int rings, int segments, const Paint& paint);
+    // A convex outline in the frame's x-z plane (as x, y of each point) raised from y0 to y1:
+    // plates, arms, slabs. The sides take `sidePaint`, as a cut plate's edge shows another colour.
+    void Prism(const Frame& frame, const std::vector<Vector2>& outline, float y0, float y1, const Paint& paint,
+               const Paint& sidePaint);
+    // A smooth tube along the frame's y from y0 to y1, its section an ellipse with half axes rx
+    // (along the frame's x) and rz (along its z), squared off towards a rounded box as
+    // `squareness` goes from 0 to 1: a foam pad, a battery's body. Capped at the ends when asked.
+    void Tube(const Frame& frame, float rx, float rz, float y0, float y1, int sides, const Paint& paint,
+              float squareness = 0.0f, bool caps = false);
 
     // Fills in the outline normals and the bounding sphere.
     Mesh Finish();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/render/MeshBuilder.h"
+#include "platform/render/gl/DetailedModels.h"
 
 namespace qd {
 
@@ -297,7 +298,9 @@ Mesh PropellerDisc() {
 
 }  // namespace
 
-std::optional<Mesh> ProceduralModels::Build(std::string_view name) {
+std::optional<Mesh> ProceduralModels::Build(std::string_view name, bool detailed) {
+    if (detailed)
+        if (auto rich = DetailedModels::Build(name)) return rich;
     static constexpr std::pair<std::string_view, Mesh (*)()> kModels[] = {
         {"cube", Cube},
         {"sphere", SphereModel},

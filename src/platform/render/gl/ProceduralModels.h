@@ -12,8 +12,9 @@ namespace qd {
 // is in metres; the drone's parts are in the drone's model units.
 class ProceduralModels {
 public:
-    // Nothing for a name we have no model of.
-    static std::optional<Mesh> Build(std::string_view name);
+    // Nothing for a name we have no model of. `detailed` asks for the richer model where there
+    // is one (the window above its lowest quality); the plain one is the fallback.
+    static std::optional<Mesh> Build(std::string_view name, bool detailed = false);
     // Directions all round, with rings close together near the horizon where the sky's colour
     // changes fastest.
     static Mesh SkyDome();

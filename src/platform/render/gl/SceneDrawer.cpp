@@ -142,18 +142,20 @@ bool SceneDrawer::Initialize(std::string& error) {
 }
 
 int SceneDrawer::MeshId(const std::string& name) {
-    auto it = meshIds_.find(name);
-    if (it != meshIds_.end()) return it->second;
+    const bool detailed = look_.quality != RenderQuality::Low;
+    auto& ids = meshIds_[detailed ? 1 : 0];
+    auto it = ids.find(name);
+    if (it != ids.end()) return it->second;
     int id = -1;
-    if (auto data = ProceduralModels::Build(name)) {
+    if (auto data = ProceduralModels::Build(name, detailed)) {
         auto mesh = std::make_unique<DrawnMesh>();
         mesh->gpu.Upload(gl_, *data, true);
         meshes_.push_back(std::move(mesh));
         id = static_cast<int>(meshes_.size()) - 1;
-    } else if (scene_) {
+    } else if (scene_ && !meshIds_[detailed ? 0 : 1].contains(name)) {
         scene_->GetApp().GetLog().Warning("no model called \"" + name + "\"; its objects are not drawn");
     }
-    meshIds_.emplace(name, id);
+    ids.emplace(name, id);
     return id;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -107,7 +108,9 @@ private:
 
     std::vector<std::unique_ptr<DrawnMesh>> meshes_;  // null where a let-go render mesh was
     std::vector<int> freeMeshIds_;
-    std::unordered_map<std::string, int> meshIds_;
+    // The generated models by name, plain and detailed: each set is uploaded the first time its
+    // level is drawn and kept, so a change of quality costs nothing after the first.
+    std::array<std::unordered_map<std::string, int>, 2> meshIds_;
     std::unordered_map<const Mesh*, int> renderMeshIds_;
     GpuMesh skyDome_;
     GpuMesh sunPatch_;
