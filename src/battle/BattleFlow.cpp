@@ -22,7 +22,6 @@
 #include "profile/PrefKeys.h"
 #include "scene/CourseChoice.h"
 #include "scene/Game.h"
-#include "scene/PadHolder.h"
 #include "scene/SceneSwitches.h"
 
 namespace qd {
@@ -80,7 +79,9 @@ void BattleFlow::RoomLeft() {
         notice_ = StartSequence(HideConnectionNotice());
     }
     EndBattleScreens();
-    if (Game* pilot = game.Get()) pilot->InstantiateDrone();
+    // Placed as at every spawn: a drone made without the throttle hold flew off at once on a
+    // springing full-range throttle, whose rest is half thrust.
+    if (Game* pilot = game.Get()) pilot->ChangeDrone();
     if (playAgain_) {
         playAgain_ = false;
         if (BattleJoining* next = joining.Get()) next->JoinWithKeptNickname();
@@ -334,7 +335,6 @@ void BattleFlow::EndBattleScreens() {
     if (!battleUnderWay_) return;
     battleUnderWay_ = false;
     Game* pilot = game.Get();
-    const bool held = pilot && !pilot->permissionToFly;
     StopSequence(countdown_);
     StopSequence(methodBattleTime);
     StopSequence(closing_);
@@ -352,9 +352,6 @@ void BattleFlow::EndBattleScreens() {
     SetText(RaceTime, "");
     SetText(SpectatorTime, "");
     if (pilot) Show(pilot->Gaming, true);
-    // Lost during the countdown, the flight was still held: the motors wait for a low throttle.
-    if (held)
-        if (PadHolder* hold = pilot->padHolder.Get()) hold->StartThrottleHold();
 }
 
 void BattleFlow::UpdateAllLaunchPadsColor() {
