@@ -46,8 +46,26 @@ float RectTransform::CanvasScale() const {
 
 Vector2 RectTransform::GetSize() const {
     if (const Canvas* canvas = GetGameObject().GetComponent<Canvas>()) return canvas->GetScreenRect().Size();
-    const Rect parent = ParentRect();
-    return Scaled(anchorMax - anchorMin, parent.Size()) + sizeDelta * CanvasScale();
+    // Every element between this one and its canvas has that canvas's scale: found once, not
+    // again at each level of the nesting, which made a deep element's size cost the square of
+    // its depth, many times a frame.
+    return SizeAtScale(CanvasScale());
+}
+
+Vector2 RectTransform::SizeAtScale(float scale) const {
+    Vector2 parent = ScreenOf(*this).Size();
+    for (const Transform* t = GetTransform().GetParent(); t; t = t->GetParent()) {
+        const GameObject& o = t->GetGameObject();
+        if (const Canvas* canvas = o.GetComponent<Canvas>()) {
+            parent = canvas->GetScreenRect().Size();
+            break;
+        }
+        if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
+            parent = rt->SizeAtScale(scale);
+            break;
+        }
+    }
+    return Scaled(anchorMax - anchorMin, parent) + sizeDelta * scale;
 }
 
 Rect RectTransform::GetScreenRect() const {

@@ -50,6 +50,8 @@ public:
 
 private:
     void LayoutSelf();
+    // The size under a parent that is not a canvas, with the scale of the canvas above.
+    Vector2 SizeAtScale(float scale) const;
 };
 
 }  // namespace qd
