@@ -450,17 +450,19 @@ TEST(Battle, AfterABattleTheDroneStaysOnItsPadUntilFlown) {
         End end;
         const char* drone;
         int acro, mapping, springBack;
+        bool climb;  // flown off the pad, the throttle left high; else left down on the pad
     };
     const Case cases[] = {
-        {End::TimeUp, "Racing", -1, 1, -1},       {End::TimeUp, "Racing", -1, -1, 1},
-        {End::TimeUp, "Acro", -1, 1, -1},         {End::Leave, "Racing", 1, -1, 1},
-        {End::Leave, "Racing", -1, 1, 1},         {End::ConnectionLost, "Racing", -1, -1, 1},
-        {End::ConnectionLost, "Acro", -1, -1, 1},
+        {End::TimeUp, "Racing", -1, 1, -1, true},         {End::TimeUp, "Racing", -1, -1, 1, true},
+        {End::TimeUp, "Racing", -1, -1, 1, false},        {End::TimeUp, "Acro", -1, 1, -1, true},
+        {End::Leave, "Racing", 1, -1, 1, true},           {End::Leave, "Racing", -1, 1, 1, false},
+        {End::ConnectionLost, "Racing", -1, -1, 1, true}, {End::ConnectionLost, "Racing", -1, -1, 1, false},
+        {End::ConnectionLost, "Acro", -1, -1, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.drone) + " end " + std::to_string(static_cast<int>(c.end)) + " acro " +
                      std::to_string(c.acro) + " mapping " + std::to_string(c.mapping) + " return " +
-                     std::to_string(c.springBack));
+                     std::to_string(c.springBack) + (c.climb ? " climbing" : " on the pad"));
         BattleNet net;
         for (int i = 0; i < 4; ++i) net.Add();
         PlayerApp& keys = net.players[1];
@@ -478,10 +480,12 @@ TEST(Battle, AfterABattleTheDroneStaysOnItsPadUntilFlown) {
         input.SetKey("s", true);
         net.Seconds(3);
         input.SetKey("s", false);
-        input.SetKey("w", true);
-        ASSERT_TRUE(
-            net.FramesUntil([&] { return keys.game().Drone->GetTransform().GetPosition().y > padHeight + 2.0f; }, 5));
-        input.SetKey("w", false);
+        if (c.climb) {
+            input.SetKey("w", true);
+            ASSERT_TRUE(net.FramesUntil(
+                [&] { return keys.game().Drone->GetTransform().GetPosition().y > padHeight + 2.0f; }, 5));
+            input.SetKey("w", false);
+        }
         if (c.end == End::Leave) keys.flow().CancelBattle();
         if (c.end == End::ConnectionLost) keys.rooms().Disconnect();
         ASSERT_TRUE(net.FramesUntil([&] { return keys.log->Contains("Left the room"); }, 12));
