@@ -60,8 +60,13 @@ void BattleFlow::ShowPing() {
     // The server answers a ping every second: two without an answer and the last round trip
     // no longer tells anything, though the link is only given up later.
     constexpr double kStale = 2.0;
+    const bool stale = rooms.SecondsSinceHeard() > kStale;
+    const int ms = stale ? -1 : rooms.RoundTripMs();
+    if (ms == shownPingMs_ && playerId == shownPingPlace_) return;
+    shownPingMs_ = ms;
+    shownPingPlace_ = playerId;
     const std::string place = " (" + std::to_string(playerId) + ")";
-    if (rooms.SecondsSinceHeard() > kStale) {
+    if (stale) {
         ping->SetText(Translation(Str::NoAnswer) + place);
     } else {
         ping->SetText(std::to_string(rooms.RoundTripMs()) + " ms" + place);
@@ -70,6 +75,7 @@ void BattleFlow::ShowPing() {
 
 void BattleFlow::RoomLeft() {
     if (Text* ping = Ping.Get()) ping->SetText("");
+    shownPingMs_ = -2;
     // Without a word the player would only see the battle vanish.
     battleDropped_ = battleUnderWay_ && GetApp().GetRooms().State() == ClientState::Disconnected;
     if (battleDropped_) {
