@@ -22,7 +22,6 @@
 #include "profile/PrefKeys.h"
 #include "scene/CourseChoice.h"
 #include "scene/Game.h"
-#include "scene/PadHolder.h"
 #include "scene/SceneSwitches.h"
 
 namespace qd {
@@ -61,8 +60,13 @@ void BattleFlow::ShowPing() {
     // The server answers a ping every second: two without an answer and the last round trip
     // no longer tells anything, though the link is only given up later.
     constexpr double kStale = 2.0;
+    const bool stale = rooms.SecondsSinceHeard() > kStale;
+    const int ms = stale ? -1 : rooms.RoundTripMs();
+    if (ms == shownPingMs_ && playerId == shownPingPlace_) return;
+    shownPingMs_ = ms;
+    shownPingPlace_ = playerId;
     const std::string place = " (" + std::to_string(playerId) + ")";
-    if (rooms.SecondsSinceHeard() > kStale) {
+    if (stale) {
         ping->SetText(Translation(Str::NoAnswer) + place);
     } else {
         ping->SetText(std::to_string(rooms.RoundTripMs()) + " ms" + place);
@@ -71,6 +75,7 @@ void BattleFlow::ShowPing() {
 
 void BattleFlow::RoomLeft() {
     if (Text* ping = Ping.Get()) ping->SetText("");
+    shownPingMs_ = -2;
     // Without a word the player would only see the battle vanish.
     battleDropped_ = battleUnderWay_ && GetApp().GetRooms().State() == ClientState::Disconnected;
     if (battleDropped_) {
@@ -80,7 +85,9 @@ void BattleFlow::RoomLeft() {
         notice_ = StartSequence(HideConnectionNotice());
     }
     EndBattleScreens();
-    if (Game* pilot = game.Get()) pilot->InstantiateDrone();
+    // Placed as at every spawn: a drone made without the throttle hold flew off at once on a
+    // springing full-range throttle, whose rest is half thrust.
+    if (Game* pilot = game.Get()) pilot->ChangeDrone();
     if (playAgain_) {
         playAgain_ = false;
         if (BattleJoining* next = joining.Get()) next->JoinWithKeptNickname();
@@ -334,7 +341,6 @@ void BattleFlow::EndBattleScreens() {
     if (!battleUnderWay_) return;
     battleUnderWay_ = false;
     Game* pilot = game.Get();
-    const bool held = pilot && !pilot->permissionToFly;
     StopSequence(countdown_);
     StopSequence(methodBattleTime);
     StopSequence(closing_);
@@ -352,9 +358,6 @@ void BattleFlow::EndBattleScreens() {
     SetText(RaceTime, "");
     SetText(SpectatorTime, "");
     if (pilot) Show(pilot->Gaming, true);
-    // Lost during the countdown, the flight was still held: the motors wait for a low throttle.
-    if (held)
-        if (PadHolder* hold = pilot->padHolder.Get()) hold->StartThrottleHold();
 }
 
 void BattleFlow::UpdateAllLaunchPadsColor() {

@@ -117,6 +117,10 @@ private:
     // The room just went with the connection while a battle was on: the notice is up.
     bool battleDropped_ = false;
     bool playAgain_ = false;
+    // What the ping label shows, so that it is written again only when that changes: the round
+    // trip in ms or -1 for no answer, and the place. `shownPingMs_` -2: nothing shown.
+    int shownPingMs_ = -2;
+    int shownPingPlace_ = 0;
 };
 
 }  // namespace qd

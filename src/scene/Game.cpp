@@ -128,6 +128,9 @@ void Game::SettingPlayer() {
     }
     SetTrueCamera();
     if (ControlMode* mode = controls.Get()) mode->ControlVoid(0);
+    // The hold above read the throttle where the last flight left it (a finger still down keeps
+    // it there); the keys' throttle stays where the sticks now rest.
+    if (PadHolder* hold = padHolder.Get()) hold->SticksAtRest();
 }
 
 void Game::ChangeDrone() {

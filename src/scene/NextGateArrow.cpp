@@ -47,14 +47,16 @@ void NextGateArrow::Show(bool shown) {
     if (GameObject* a = arrow.Get(); a && a->IsActiveSelf() != shown) a->SetActive(shown);
 }
 
-Vector2 NextGateArrow::ClearOfKeepOff(Vector2 at, Vector2 half, float screenWidth) const {
+Vector2 NextGateArrow::ClearOfKeepOff(Vector2 at, Vector2 half, float screenWidth) {
+    keepOffRects_.clear();
+    for (const Ref<GameObject>& other : keepOff) {
+        const GameObject* o = other.Get();
+        const auto* rt = o && o->IsActiveInHierarchy() ? o->GetComponent<RectTransform>() : nullptr;
+        if (rt) keepOffRects_.push_back(rt->GetScreenRect());
+    }
     // Twice: leaving one element may lead onto its neighbour.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const Ref<GameObject>& other : keepOff) {
-            const GameObject* o = other.Get();
-            const auto* rt = o && o->IsActiveInHierarchy() ? o->GetComponent<RectTransform>() : nullptr;
-            if (!rt) continue;
-            const Rect r = rt->GetScreenRect();
+        for (const Rect& r : keepOffRects_) {
             if (at.x + half.x <= r.x || at.x - half.x >= r.x + r.width || at.y + half.y <= r.y ||
                 at.y - half.y >= r.y + r.height)
                 continue;

@@ -6,6 +6,7 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
+#include "platform/ui/Rect.h"
 #include "scene/CourseChoice.h"
 
 namespace qd {
@@ -35,7 +36,9 @@ private:
     // Found once and kept: the arrow points every frame.
     Ref<CourseChoice> courses_;
     void Show(bool shown);
-    Vector2 ClearOfKeepOff(Vector2 at, Vector2 half, float screenWidth) const;
+    Vector2 ClearOfKeepOff(Vector2 at, Vector2 half, float screenWidth);
+    // The shown keepOff rects of this frame, measured once for both passes.
+    std::vector<Rect> keepOffRects_;
 };
 
 }  // namespace qd

@@ -72,14 +72,24 @@ bool PadHolder::MayFly() const {
     return pilot && pilot->permissionToFly;
 }
 
+bool PadHolder::ThrottleHigh() const {
+    const Game* pilot = game.Get();
+    DroneCommandInput* input = pilot ? pilot->droneCommandInput.Get() : nullptr;
+    const float z = input ? input->GetData().z : 0.0f;
+    const int mapping = GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleMapping);
+    return (z > -0.8f && mapping == -1) || (z > 0.1f && mapping == 1);
+}
+
+void PadHolder::SticksAtRest() {
+    const Game* pilot = game.Get();
+    if (pilot && pilot->permissionToFly && ThrottleHigh()) StartThrottleHold();
+}
+
 Sequence PadHolder::WaitTillTheThrottleIsZero() {
     for (;;) {
         Game* pilot = game.Get();
         if (!pilot) co_return;
-        DroneCommandInput* input = pilot->droneCommandInput.Get();
-        const float z = input ? input->GetData().z : 0.0f;
-        const int mapping = GetApp().GetPreferences().GetInt(PrefKeys::ToggleThrottleMapping);
-        const bool high = (z > -0.8f && mapping == -1) || (z > 0.1f && mapping == 1);
+        const bool high = ThrottleHigh();
         if (high || IsHeldOnPad()) {
             // Behind a screen over the flight, the reminder to lower the throttle waits too.
             Show(pilot->ZeroTheTrottle, high && !IsHeldOnPad());

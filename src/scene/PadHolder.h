@@ -40,10 +40,15 @@ public:
     // One hold at a time: a new spawn or a change of the sticks replaces the one waiting.
     void StartThrottleHold();
     Sequence WaitTillTheThrottleIsZero();
+    // After the sticks were put back at rest: a throttle the hold found down may rest high (a
+    // springing full-range throttle rests at half thrust), and then the motors wait again.
+    void SticksAtRest();
 
     std::weak_ptr<const void> Token() const override { return Component::Token(); }
 
 private:
+    // The throttle the motors must not start on, under the stored mapping.
+    bool ThrottleHigh() const;
     std::vector<std::string> holds_;
 };
 

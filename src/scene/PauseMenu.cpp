@@ -40,7 +40,8 @@ bool PauseMenu::IsOpen() const {
 }
 
 bool PauseMenu::BattleRunsOn() const {
-    const PadHold* hold = PadHold::Of(*this);
+    if (!hold_) hold_ = PadHold::Of(*this);
+    const PadHold* hold = hold_.Get();
     return hold && hold->InBattleRoom();
 }
 

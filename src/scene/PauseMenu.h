@@ -9,6 +9,8 @@
 
 namespace qd {
 
+class PadHold;
+
 // Escape's menu over the flight: resume, settings, the map menu, quit. While it is open the
 // game stands still under it (the sticks and the screens still answer), except in a battle,
 // which runs on for the other players: there it only overlays. Escape first closes whatever
@@ -67,6 +69,8 @@ private:
     bool pausing_ = false;
     float timeScaleBefore_ = 1.0f;
     float volumeBefore_ = 1.0f;
+    // Found at the first use and kept.
+    mutable Ref<PadHold> hold_;
 };
 
 }  // namespace qd

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "BattleExpect.h"
 #include "battle/FloatingPlayerUI.h"
 #include "battle/TeamCountUI.h"
+#include "flight/DroneChoice.h"
+#include "platform/input/HeadlessInput.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/ui/Button.h"
@@ -435,6 +438,74 @@ TEST(Battle, AfterABattleFreeFlightIsAsBefore) {
     EXPECT_EQ(outline(), outlineBefore);
     EXPECT_LT(Vector3::Distance(odd.game().Drone->GetTransform().GetPosition(), restBefore), 0.3f)
         << "the drone sits on pad 0 until flown";
+}
+
+// However a battle ends, free flight starts as every flight on a pad does: the drone stays on pad 0
+// with no key held, until the throttle has been down and is raised again. A springing throttle on
+// the full-range mapping rests at half thrust, which lifts the racing drone; the drone of free
+// flight, made without the wait for a low throttle, climbed away with it.
+TEST(Battle, AfterABattleTheDroneStaysOnItsPadUntilFlown) {
+    enum class End { TimeUp, Leave, ConnectionLost };
+    struct Case {
+        End end;
+        const char* drone;
+        int acro, mapping, springBack;
+        bool climb;  // flown off the pad, the throttle left high; else left down on the pad
+    };
+    const Case cases[] = {
+        {End::TimeUp, "Racing", -1, 1, -1, true},         {End::TimeUp, "Racing", -1, -1, 1, true},
+        {End::TimeUp, "Racing", -1, -1, 1, false},        {End::TimeUp, "Acro", -1, 1, -1, true},
+        {End::Leave, "Racing", 1, -1, 1, true},           {End::Leave, "Racing", -1, 1, 1, false},
+        {End::ConnectionLost, "Racing", -1, -1, 1, true}, {End::ConnectionLost, "Racing", -1, -1, 1, false},
+        {End::ConnectionLost, "Acro", -1, -1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.drone) + " end " + std::to_string(static_cast<int>(c.end)) + " acro " +
+                     std::to_string(c.acro) + " mapping " + std::to_string(c.mapping) + " return " +
+                     std::to_string(c.springBack) + (c.climb ? " climbing" : " on the pad"));
+        BattleNet net;
+        for (int i = 0; i < 4; ++i) net.Add();
+        PlayerApp& keys = net.players[1];
+        Preferences& prefs = keys.app->GetPreferences();
+        prefs.SetInt(PrefKeys::Control, 1);
+        prefs.SetInt(PrefKeys::ToggleStableAcro, c.acro);
+        prefs.SetInt(PrefKeys::ToggleThrottleMapping, c.mapping);
+        prefs.SetInt(PrefKeys::ToggleThrottleReturn, c.springBack);
+        DroneChoice::Store(*keys.app, c.drone);
+        keys.game().ChangeDrone();
+        auto& input = dynamic_cast<HeadlessInput&>(keys.app->GetInput());
+        ASSERT_TRUE(StartBattle(net, c.end == End::TimeUp ? 8.0f : 120.0f));
+        const float padHeight = keys.game().Drone->GetTransform().GetPosition().y;
+        // Down first, as the reminder over a raised throttle asks, then up and away.
+        input.SetKey("s", true);
+        net.Seconds(3);
+        input.SetKey("s", false);
+        if (c.climb) {
+            input.SetKey("w", true);
+            ASSERT_TRUE(net.FramesUntil(
+                [&] { return keys.game().Drone->GetTransform().GetPosition().y > padHeight + 2.0f; }, 5));
+            input.SetKey("w", false);
+        }
+        if (c.end == End::Leave) keys.flow().CancelBattle();
+        if (c.end == End::ConnectionLost) keys.rooms().Disconnect();
+        ASSERT_TRUE(net.FramesUntil([&] { return keys.log->Contains("Left the room"); }, 12));
+        net.Frames(2);
+        const Vector3 pad = keys.game().DroneLaunchingPads[0]->GetTransform().GetPosition();
+        float highest = 0.0f;
+        for (int frame = 0; frame < 20 * 60; ++frame) {
+            net.Frames(1);
+            highest = std::max(highest, keys.game().Drone->GetTransform().GetPosition().y - pad.y);
+        }
+        EXPECT_LT(highest, 0.3f) << "no key held after the battle";
+        input.SetKey("s", true);
+        net.Seconds(3);
+        input.SetKey("s", false);
+        input.SetKey("w", true);
+        EXPECT_TRUE(
+            net.FramesUntil([&] { return keys.game().Drone->GetTransform().GetPosition().y > pad.y + 2.0f; }, 5))
+            << "down, then up, flies";
+        input.SetKey("w", false);
+    }
 }
 
 // "Play again" on the result panel takes each player out of the room and into the next battle

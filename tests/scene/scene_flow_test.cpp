@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -379,6 +380,35 @@ TEST_F(SceneFlow, ThrottleHoldUnderBothMappings) {
         EXPECT_EQ(game().permissionToFly, c.released) << c.mapping << " " << c.stick;
         EXPECT_EQ(Shown(game().ZeroTheTrottle), !c.released);
     }
+}
+
+// A springing throttle on the full-range mapping rests at half thrust, which lifts the drone. A
+// pilot who put it down with the keys and then went back to the pad finds it at rest again there:
+// the motors wait for it to come down, and the drone stays on its pad with no key held.
+TEST_F(SceneFlow, BackOnThePadTheThrottleHoldReadsTheSticksAtRest) {
+    Start();
+    Frames(1);
+    prefs().SetInt(K::Control, 1);
+    prefs().SetInt(K::ToggleThrottleMapping, -1);
+    prefs().SetInt(K::ToggleThrottleReturn, 1);
+    game().ReturnToDrones();
+    Frames(2);
+    ASSERT_FALSE(game().permissionToFly) << "half thrust at rest";
+    input->SetKey("s", true);
+    Seconds(3.0f);
+    input->SetKey("s", false);
+    Frames(2);
+    ASSERT_TRUE(game().permissionToFly);
+    ASSERT_TRUE(OnPad());
+    game().ReturnToDrones();
+    float highest = 0.0f;
+    for (int frame = 0; frame < 10 * 60; ++frame) {
+        Frames(1);
+        highest = std::max(highest, drone().GetTransform().GetPosition().y - PadPosition().y);
+    }
+    EXPECT_LT(highest, 0.3f);
+    EXPECT_FALSE(game().permissionToFly);
+    EXPECT_TRUE(Shown(game().ZeroTheTrottle));
 }
 
 TEST_F(SceneFlow, RacingCoursesOpenCloseAndRestartOnRespawn) {

@@ -19,16 +19,34 @@ constexpr float kPadHeight = 1.0f;
 
 // Teams are settled when the countdown ends, which is when the battle display comes up; before
 // that every drone counts as team A.
-bool TeamsSettled(const GameObject& own) {
-    const BattleFlow* flow = own.GetScene().FindComponent<BattleFlow>();
+bool TeamsSettled(const BattleFlow* flow) {
     const GameObject* display = flow ? flow->BattleUI.Get() : nullptr;
     return display && display->IsActiveInHierarchy();
 }
 
 }  // namespace
 
+void BotBattleView::Follow(const Scene& scene) const {
+    if (scene_ == &scene) return;
+    scene_ = &scene;
+    flow_ = nullptr;
+    game_ = nullptr;
+}
+
+const BattleFlow* BotBattleView::FlowOf(const GameObject& own) const {
+    Follow(own.GetScene());
+    if (!flow_) flow_ = own.GetScene().FindComponent<BattleFlow>();
+    return flow_.Get();
+}
+
+const Game* BotBattleView::GameOf(const GameObject& drone) const {
+    Follow(drone.GetScene());
+    if (!game_) game_ = drone.GetScene().FindComponent<Game>();
+    return game_.Get();
+}
+
 bool BotBattleView::IsEnemy(const GameObject& ghost, const GameObject& own) const {
-    if (!TeamsSettled(own)) return true;
+    if (!TeamsSettled(FlowOf(own))) return true;
     const auto* theirs = ghost.GetComponent<DroneNetwork>();
     const auto* ours = own.GetComponent<DroneNetwork>();
     return !theirs || !ours || theirs->team != ours->team;
@@ -51,7 +69,7 @@ float BotBattleView::GunRange(const GameObject& drone) const {
 }
 
 bool BotBattleView::OnPad(const GameObject& drone) const {
-    const Game* game = drone.GetScene().FindComponent<Game>();
+    const Game* game = GameOf(drone);
     if (!game) return false;
     const Vector3 at = drone.GetTransform().GetPosition();
     for (const Ref<GameObject>& pad : game->DroneLaunchingPads) {

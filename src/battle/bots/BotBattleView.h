@@ -1,8 +1,13 @@
 #pragma once
 
+#include "platform/core/Ref.h"
+
 namespace qd {
 
+class BattleFlow;
+class Game;
 class GameObject;
+class Scene;
 
 // What a bot pilot knows of a battle beyond the flying scene's shape (remote copies under
 // "Ghost drones", tagged "Ghost drone"): whose side a drone is on, how healthy a drone is,
@@ -46,6 +51,16 @@ public:
     // How far from the nose (degrees) the turret of `drone` turns its gun.
     virtual float GunReach(const GameObject& drone) const;
     virtual float ShotSpeed(const GameObject& drone) const;
+
+private:
+    // The battle's flow and the scene's controller, found once in the scene of `own` and kept:
+    // asked for every drone a bot weighs, every frame.
+    const BattleFlow* FlowOf(const GameObject& own) const;
+    const Game* GameOf(const GameObject& drone) const;
+    void Follow(const Scene& scene) const;
+    mutable const Scene* scene_ = nullptr;
+    mutable Ref<BattleFlow> flow_;
+    mutable Ref<Game> game_;
 };
 
 }  // namespace qd

@@ -40,7 +40,13 @@ BotJoining::BotJoining(std::string nickname, bool again, std::uint64_t seed)
     : nickname_(std::move(nickname)), again_(again), random_(seed), nextPress_(random_.Range(0.2f, kFirstPressMost)) {}
 
 void BotJoining::Step(Scene& scene, double now) {
-    BattleJoining* joining = JoiningIn(scene);
+    if (scene_ != &scene) {
+        scene_ = &scene;
+        joining_ = nullptr;
+        courses_ = nullptr;
+    }
+    if (!joining_) joining_ = JoiningIn(scene);
+    BattleJoining* joining = joining_.Get();
     if (!joining || !joining->SceneForBattle || finished_) return;
     RoomService& rooms = scene.GetApp().GetRooms();
     if (rooms.InRoom()) {
@@ -80,7 +86,8 @@ void BotJoining::Step(Scene& scene, double now) {
     // Connecting, or asking for a room: the game is at it.
     if (Shown(joining->CreatingATeam)) return;
     // A racing course the first run opened hides the join button until it is cancelled.
-    const CourseChoice* courses = scene.FindComponent<CourseChoice>();
+    if (!courses_) courses_ = scene.FindComponent<CourseChoice>();
+    const CourseChoice* courses = courses_.Get();
     if (!Shown(joining->JoinTheBattle) && courses && Press(courses->CancelRace.Get())) {
         nextPress_ = now + kPressPause;
         return;

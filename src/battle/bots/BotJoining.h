@@ -4,9 +4,12 @@
 #include <string>
 
 #include "platform/core/Random.h"
+#include "platform/core/Ref.h"
 
 namespace qd {
 
+class BattleJoining;
+class CourseChoice;
 class Scene;
 
 // A bot's road into battles, the player's own: a race on the map is cancelled, the join button
@@ -36,6 +39,10 @@ private:
     // When it was last found alone in a room, and how long it waits so.
     double aloneSince_ = -1.0;
     double aloneFor_ = 0.0;
+    // Found once in the scene they belong to and kept: the joining is looked at every frame.
+    const Scene* scene_ = nullptr;
+    Ref<BattleJoining> joining_;
+    Ref<CourseChoice> courses_;
 };
 
 }  // namespace qd

@@ -46,8 +46,28 @@ float RectTransform::CanvasScale() const {
 
 Vector2 RectTransform::GetSize() const {
     if (const Canvas* canvas = GetGameObject().GetComponent<Canvas>()) return canvas->GetScreenRect().Size();
-    const Rect parent = ParentRect();
-    return Scaled(anchorMax - anchorMin, parent.Size()) + sizeDelta * CanvasScale();
+    float scale = 1.0f;
+    return SizeUnderCanvas(scale);
+}
+
+Vector2 RectTransform::SizeUnderCanvas(float& scale) const {
+    // Every element between this one and its canvas has that canvas's scale: found once on the
+    // way up, not again at each level of the nesting, which made a deep element's size cost the
+    // square of its depth, many times a frame.
+    Vector2 parent = ScreenOf(*this).Size();
+    for (const Transform* t = GetTransform().GetParent(); t; t = t->GetParent()) {
+        const GameObject& o = t->GetGameObject();
+        if (const Canvas* canvas = o.GetComponent<Canvas>()) {
+            parent = canvas->GetScreenRect().Size();
+            scale = canvas->ScaleFactor();
+            break;
+        }
+        if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
+            parent = rt->SizeUnderCanvas(scale);
+            break;
+        }
+    }
+    return Scaled(anchorMax - anchorMin, parent) + sizeDelta * scale;
 }
 
 Rect RectTransform::GetScreenRect() const {

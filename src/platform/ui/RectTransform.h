@@ -50,6 +50,9 @@ public:
 
 private:
     void LayoutSelf();
+    // The size under a parent that is not a canvas; `scale` becomes the scale of the canvas
+    // above (left as it is without one).
+    Vector2 SizeUnderCanvas(float& scale) const;
 };
 
 }  // namespace qd
