@@ -155,6 +155,12 @@ enum class Str {
     StartsIn,
     NicknameEmpty,
     BattleHelp,
+    RaceOnline,
+    RaceResults,
+    RaceWaitingForStart,
+    RaceLap,
+    RaceBestLap,
+    RaceDidNotFinish,
 };
 
 }  // namespace qd

@@ -72,9 +72,8 @@ TEST_F(RaceRooms, FourPilotsAgreeOnTheFinishOrderAndTimes) {
 
     // Pilot 3 is the quickest, then 1, 4 and 2.
     const std::vector<double> pace = {1.10, 1.40, 0.95, 1.25};
-    for (int frame = 0; frame < 60 * 60 && !(races[0]->Over() && races[1]->Over() && races[2]->Over() &&
-                                              races[3]->Over());
-         ++frame)
+    for (int frame = 0;
+         frame < 60 * 60 && !(races[0]->Over() && races[1]->Over() && races[2]->Over() && races[3]->Over()); ++frame)
         FlyFrame(pace);
 
     const RaceStandings& first = races[0]->Standings();

@@ -47,7 +47,8 @@ bool RaceRoom::Over() const { return Begun() && standings_.Over(rooms_.ServiceTi
 void RaceRoom::OnRaceProgress(int actorNumber, std::uint32_t gates, double time) {
     if (gates == 0) {
         // The start is the master client's to give, once.
-        if (!Begun() && actorNumber == rooms_.MasterClientActor() && time <= rooms_.ServiceTime() + RaceStandings::kClockSlack) {
+        if (!Begun() && actorNumber == rooms_.MasterClientActor() &&
+            time <= rooms_.ServiceTime() + RaceStandings::kClockSlack) {
             Begin(time);
             return;
         }

@@ -5,12 +5,13 @@
 
 namespace qd {
 
-RaceStandings::RaceStandings(int gatesPerLap, int laps) : gatesPerLap_(std::max(1, gatesPerLap)), laps_(std::max(1, laps)) {}
+RaceStandings::RaceStandings(int gatesPerLap, int laps)
+    : gatesPerLap_(std::max(1, gatesPerLap)), laps_(std::max(1, laps)) {}
 
 void RaceStandings::AddRacer(int actor, std::string name) {
     if (Find(actor)) return;
-    const auto at = std::lower_bound(racers_.begin(), racers_.end(), actor,
-                                     [](const Racer& r, int a) { return r.actor < a; });
+    const auto at =
+        std::lower_bound(racers_.begin(), racers_.end(), actor, [](const Racer& r, int a) { return r.actor < a; });
     racers_.insert(at, Racer{actor, std::move(name), {}, false});
 }
 

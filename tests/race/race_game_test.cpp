@@ -1,0 +1,161 @@
+// Whole online races of the game on Field, four players on one loopback room server: the race
+// room found through the joining screens, the countdown on the pads, the gates flown, the
+// results every client agrees on.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "battle/BattleNet.h"
+#include "battle/race/RaceFlow.h"
+#include "platform/services/RaceCourse.h"
+#include "platform/services/RaceGate.h"
+#include "platform/ui/Text.h"
+
+namespace qd::testing {
+namespace {
+
+namespace E = AnalyticsEvents;
+
+bool Shown(const Ref<GameObject>& o) { return o && o->IsActiveInHierarchy(); }
+RaceFlow& RaceOf(PlayerApp& p) { return *p.scene().Find("Canvas")->GetComponent<RaceFlow>(); }
+
+// Into the race of the first course by the race's own button and the joining screens.
+bool JoinRace(BattleNet& net, PlayerApp& p, const std::string& nickname) {
+    p.courses().SelectTrack(0);
+    net.Frames(1);
+    if (!Shown(RaceOf(p).RaceOnlineButton)) return false;
+    RaceOf(p).RaceOnline();
+    if (!net.FramesUntil([&] { return p.joining().NickNameScreen->IsActiveInHierarchy(); })) return false;
+    p.joining().NickName->SetTextWithoutNotify(nickname);
+    p.joining().Connect();
+    return net.FramesUntil([&] { return p.joining().FoundScreen->IsActiveInHierarchy() || RaceOf(p).Race(); });
+}
+
+// Flies the player's drone through the lit gate once every `pace` seconds, straight through its
+// body: the test is of the race, not of the flight model.
+void FlyGates(PlayerApp& p, double pace) {
+    App& app = *p.app;
+    auto last = std::make_shared<double>(-1.0);
+    app.AddHook(FramePhase::Update, [&app, pace, last](Scene* scene) {
+        Game* game = GameIn(scene);
+        RaceFlow* flow = scene ? scene->FindComponent<RaceFlow>() : nullptr;
+        const RaceRoom* race = flow ? flow->Race() : nullptr;
+        if (!game || !race || !race->Racing() || !game->permissionToFly) return;
+        GameObject* drone = game->Drone.Get();
+        auto* dc = drone ? drone->GetComponent<DroneController>() : nullptr;
+        Rigidbody* body = dc ? dc->ourDrone.Get() : nullptr;
+        CourseChoice* choice = game->courses.Get();
+        RaceCourse* course = choice ? choice->ActiveCourse() : nullptr;
+        const RaceGate* gate = course ? course->NextRaceGate() : nullptr;
+        if (!body || !gate) return;
+        dc->SetEnabled(false);
+        const double now = app.GetRooms().ServiceTime();
+        if (*last < 0) *last = race->StartTime();
+        body->SetVelocity(Vector3::Zero());
+        body->SetAngularVelocity(Vector3::Zero());
+        if (now - *last < pace) return;
+        *last = now;
+        body->SetPosition(gate->GetGameObject().GetTransform().GetPosition());
+    });
+}
+
+struct RaceNet {
+    BattleNet net;
+    explicit RaceNet(int n) {
+        for (int i = 0; i < n; ++i) net.Add();
+        net.Frames(2);
+    }
+    bool JoinAll() {
+        for (std::size_t i = 0; i < net.players.size(); ++i)
+            if (!JoinRace(net, net.players[i], "Racer " + std::to_string(i + 1))) return false;
+        return net.FramesUntil([&] {
+            for (auto& p : net.players)
+                if (!RaceOf(p).Race() || !RaceOf(p).Race()->Begun()) return false;
+            return true;
+        });
+    }
+    bool AllOver(std::size_t skip = SIZE_MAX) {
+        for (std::size_t i = 0; i < net.players.size(); ++i) {
+            if (i == skip) continue;
+            const RaceRoom* r = RaceOf(net.players[i]).Race();
+            if (!r || !r->Over()) return false;
+        }
+        return true;
+    }
+};
+
+TEST(RaceGame, FourPlayersRaceAWholeRaceAndAgreeOnTheResults) {
+    RaceNet race(4);
+    ASSERT_TRUE(race.JoinAll());
+    PlayerApp& ann = race.net.players[0];
+    // On the pads with the motors off until the room's clock says go.
+    EXPECT_FALSE(ann.game().permissionToFly);
+    EXPECT_TRUE(Shown(RaceOf(ann).RaceBoard));
+    EXPECT_EQ(RaceOf(ann).Race()->Standings().RacingCount(), 4);
+    const std::vector<double> pace = {0.9, 1.3, 0.7, 1.1};
+    for (std::size_t i = 0; i < 4; ++i) FlyGates(race.net.players[i], pace[i]);
+    ASSERT_TRUE(race.net.FramesUntil([&] { return ann.game().permissionToFly; }, 5));
+    EXPECT_TRUE(ann.events->Count(E::RaceStarted));
+    ASSERT_TRUE(race.net.FramesUntil([&] { return RaceOf(ann).Race()->GatesPassed() >= 3; }, 10));
+    // "place/racers", the lap of laps, the gap to the one ahead.
+    EXPECT_NE(RaceOf(ann).OrderLine().find("/4"), std::string::npos) << RaceOf(ann).OrderLine();
+    EXPECT_EQ(RaceOf(ann).RaceOrder->GetText(), RaceOf(ann).OrderLine());
+    ASSERT_TRUE(race.net.FramesUntil([&] { return race.AllOver(); }, 120));
+
+    const RaceStandings& first = RaceOf(ann).Race()->Standings();
+    const auto order = first.ResultOrder();
+    ASSERT_EQ(order.size(), 4U);
+    // The quickest first: players 3, 1, 4, 2 by their actor numbers.
+    std::vector<int> byPace;
+    for (const std::size_t i : {2U, 0U, 3U, 1U})
+        byPace.push_back(race.net.players[i].rooms().LocalPlayer().actorNumber);
+    EXPECT_EQ(order, byPace);
+    for (auto& p : race.net.players) {
+        const RaceStandings& s = RaceOf(p).Race()->Standings();
+        EXPECT_EQ(s.ResultOrder(), order);
+        for (const int actor : order) {
+            ASSERT_TRUE(s.TotalTime(actor));
+            EXPECT_EQ(*s.TotalTime(actor), *first.TotalTime(actor));
+            EXPECT_EQ(s.BestLap(actor), first.BestLap(actor));
+        }
+        EXPECT_TRUE(Shown(RaceOf(p).RaceResults));
+        EXPECT_EQ(RaceOf(p).RaceResultsText->GetText(), RaceOf(ann).RaceResultsText->GetText());
+        EXPECT_EQ(p.events->Count(E::RaceFinished), 1);
+        EXPECT_EQ(p.events->Count(E::RaceResult), 1);
+        EXPECT_EQ(RaceOf(p).Race()->Refused(), 0);
+    }
+    EXPECT_NE(RaceOf(ann).RaceResultsText->GetText().find("1. Racer 3"), std::string::npos)
+        << RaceOf(ann).RaceResultsText->GetText();
+    // Three laps of the map's default round Field's eight gates and the start line, each pass a
+    // pace apart, timed to the frame it was flown in.
+    const int gates = RaceOf(ann).Race()->Standings().GatesToFinish();
+    EXPECT_EQ(gates, 25);
+    EXPECT_GE(*first.TotalTime(order[0]), gates * 0.7);
+    EXPECT_LE(*first.TotalTime(order[0]), gates * (0.7 + 1.0 / 60) + 1.0 / 60);
+    // The laps flown went onto the course's leaderboard of each profile, as laps always do.
+    for (auto& p : race.net.players) EXPECT_FALSE(p.courses().ActiveCourse()->Leaderboard().Entries().empty());
+}
+
+TEST(RaceGame, APlayerKilledMidRaceDropsOutAndTheRaceEndsForTheOthers) {
+    RaceNet race(4);
+    ASSERT_TRUE(race.JoinAll());
+    const std::vector<double> pace = {0.8, 0.9, 1.0, 0.6};
+    for (std::size_t i = 0; i < 4; ++i) FlyGates(race.net.players[i], pace[i]);
+    PlayerApp& gone = race.net.players[3];
+    const int goneActor = gone.rooms().LocalPlayer().actorNumber;
+    ASSERT_TRUE(race.net.FramesUntil([&] { return RaceOf(gone).Race()->GatesPassed() >= 4; }, 20));
+    race.net.Vanish(3);
+    ASSERT_TRUE(race.net.FramesUntil([&] { return race.AllOver(3); }, 120));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const RaceStandings& s = RaceOf(race.net.players[i]).Race()->Standings();
+        EXPECT_EQ(s.PlaceOf(goneActor), 0);
+        EXPECT_EQ(s.ResultOrder().back(), goneActor);
+        EXPECT_EQ(s.ResultOrder(), RaceOf(race.net.players[0]).Race()->Standings().ResultOrder());
+        EXPECT_TRUE(Shown(RaceOf(race.net.players[i]).RaceResults));
+    }
+}
+
+}  // namespace
+}  // namespace qd::testing
