@@ -35,14 +35,15 @@ bool JoinRace(BattleNet& net, PlayerApp& p, const std::string& nickname) {
 
 // Flies the player's drone through the lit gate once every `pace` seconds, straight through its
 // body: the test is of the race, not of the flight model.
-void FlyGates(PlayerApp& p, double pace) {
+// With `upTo`, it stops short of that many gates and hovers where it is.
+void FlyGates(PlayerApp& p, double pace, int upTo = 1 << 20) {
     App& app = *p.app;
     auto last = std::make_shared<double>(-1.0);
-    app.AddHook(FramePhase::Update, [&app, pace, last](Scene* scene) {
+    app.AddHook(FramePhase::Update, [&app, pace, last, upTo](Scene* scene) {
         Game* game = GameIn(scene);
         RaceFlow* flow = scene ? scene->FindComponent<RaceFlow>() : nullptr;
         const RaceRoom* race = flow ? flow->Race() : nullptr;
-        if (!game || !race || !race->Racing() || !game->permissionToFly) return;
+        if (!game || !race || !race->Racing() || !game->permissionToFly || race->GatesPassed() >= upTo) return;
         GameObject* drone = game->Drone.Get();
         auto* dc = drone ? drone->GetComponent<DroneController>() : nullptr;
         Rigidbody* body = dc ? dc->ourDrone.Get() : nullptr;
@@ -155,6 +156,39 @@ TEST(RaceGame, APlayerKilledMidRaceDropsOutAndTheRaceEndsForTheOthers) {
         EXPECT_EQ(s.ResultOrder(), RaceOf(race.net.players[0]).Race()->Standings().ResultOrder());
         EXPECT_TRUE(Shown(RaceOf(race.net.players[i]).RaceResults));
     }
+}
+
+// A crash mid-race puts the racer back at the last gate it passed, not on its pad, with the next
+// gate lit, and the race goes on from there for everyone.
+TEST(RaceGame, ACrashPutsTheRacerBackAtTheLastGatePassed) {
+    RaceNet race(2);
+    for (auto& p : race.net.players) p.joining().maxPlayers = 2;
+    ASSERT_TRUE(race.JoinAll());
+    PlayerApp& ann = race.net.players[0];
+    FlyGates(ann, 0.5, 4);
+    FlyGates(race.net.players[1], 0.5);
+    ASSERT_TRUE(race.net.FramesUntil([&] { return RaceOf(ann).Race()->GatesPassed() == 4; }, 20));
+    race.net.Seconds(0.5);
+    RaceCourse& course = *ann.courses().ActiveCourse();
+    ASSERT_EQ(course.NextGate(), 4);
+    // What the crash countdown ends with.
+    ann.game().ReturnToDrones();
+    race.net.Frames(2);
+    const std::vector<RaceGate*> gates = course.GetGameObject().GetComponentsInChildren<RaceGate>(true);
+    const Vector3 gate = gates[3]->GetGameObject().GetTransform().GetPosition();
+    const Vector3 at = ann.game().Drone->GetTransform().GetPosition();
+    EXPECT_LT((at - gate).Magnitude(), 1.0f) << "at " << at.x << ", " << at.y << ", " << at.z;
+    EXPECT_EQ(course.NextGate(), 4);
+    EXPECT_TRUE(gates[4]->IsLit());
+    EXPECT_FALSE(gates[0]->IsLit());
+    EXPECT_EQ(RaceOf(ann).Race()->GatesPassed(), 4);
+    // On through the gate after: the fifth pass counts on both clients.
+    FlyGates(ann, 0.5);
+    ASSERT_TRUE(race.net.FramesUntil([&] { return RaceOf(ann).Race()->GatesPassed() >= 5; }, 5));
+    const int actor = ann.rooms().LocalPlayer().actorNumber;
+    ASSERT_TRUE(race.net.FramesUntil(
+        [&] { return RaceOf(race.net.players[1]).Race()->Standings().Find(actor)->passes.size() >= 5; }, 5));
+    EXPECT_EQ(RaceOf(race.net.players[1]).Race()->Refused(), 0);
 }
 
 }  // namespace
