@@ -3,7 +3,10 @@
 // results every client agrees on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -62,10 +65,47 @@ void FlyGates(PlayerApp& p, double pace, int upTo = 1 << 20) {
     });
 }
 
+// Counts what one player's room client sends and receives, every channel together.
+class CountingTransport : public ClientTransport, ClientTransportHandler {
+public:
+    explicit CountingTransport(std::unique_ptr<ClientTransport> inner) : inner_(std::move(inner)) {}
+    bool Connect(const std::string& address) override { return inner_->Connect(address); }
+    void Disconnect() override { inner_->Disconnect(); }
+    void Send(Channel channel, std::span<const std::uint8_t> bytes) override {
+        sent += bytes.size();
+        inner_->Send(channel, bytes);
+    }
+    void Flush() override { inner_->Flush(); }
+    void Service(ClientTransportHandler& handler) override {
+        handler_ = &handler;
+        inner_->Service(*this);
+    }
+    bool CanReach(const std::string& address) const override { return inner_->CanReach(address); }
+    void OnTransportConnected() override { handler_->OnTransportConnected(); }
+    void OnTransportReceived(Channel channel, std::span<const std::uint8_t> bytes) override {
+        received += bytes.size();
+        handler_->OnTransportReceived(channel, bytes);
+    }
+    void OnTransportDisconnected(bool timedOut) override { handler_->OnTransportDisconnected(timedOut); }
+
+    std::size_t sent = 0;
+    std::size_t received = 0;
+
+private:
+    std::unique_ptr<ClientTransport> inner_;
+    ClientTransportHandler* handler_ = nullptr;
+};
+
 struct RaceNet {
     BattleNet net;
+    CountingTransport* counted = nullptr;
     explicit RaceNet(int n) {
-        for (int i = 0; i < n; ++i) net.Add();
+        net.Add([this](std::unique_ptr<ClientTransport> inner) {
+            auto counting = std::make_unique<CountingTransport>(std::move(inner));
+            counted = counting.get();
+            return counting;
+        });
+        for (int i = 1; i < n; ++i) net.Add();
         net.Frames(2);
     }
     bool JoinAll() {
@@ -103,6 +143,15 @@ TEST(RaceGame, FourPlayersRaceAWholeRaceAndAgreeOnTheResults) {
     // "place/racers", the lap of laps, the gap to the one ahead.
     EXPECT_NE(RaceOf(ann).OrderLine().find("/4"), std::string::npos) << RaceOf(ann).OrderLine();
     EXPECT_EQ(RaceOf(ann).RaceOrder->GetText(), RaceOf(ann).OrderLine());
+    // What a racing client sends and receives, the drone's state stream with the rest: ten
+    // seconds of four drones racing.
+    const std::size_t sent = race.counted->sent, received = race.counted->received;
+    race.net.Seconds(10);
+    const double up = static_cast<double>(race.counted->sent - sent) / 10.0;
+    const double down = static_cast<double>(race.counted->received - received) / 10.0;
+    RecordProperty("bytes_sent_per_second", std::to_string(up));
+    RecordProperty("bytes_received_per_second", std::to_string(down));
+    std::printf("a racing client of four sends %.0f B/s and receives %.0f B/s\n", up, down);
     ASSERT_TRUE(race.net.FramesUntil([&] { return race.AllOver(); }, 120));
 
     const RaceStandings& first = RaceOf(ann).Race()->Standings();
