@@ -24,6 +24,8 @@ constexpr float kFirstPressMost = 3.0f;
 // Alone in a room this long (a little more or less each time) it leaves and looks again.
 constexpr float kAloneLeast = 8.0f;
 constexpr float kAloneMost = 16.0f;
+// How long a race's results are looked at before the next race.
+constexpr double kResultsLook = 4.0;
 
 // What a click does, on a shown button only.
 bool Press(GameObject* object) {
@@ -36,8 +38,12 @@ bool Press(GameObject* object) {
 
 }  // namespace
 
-BotJoining::BotJoining(std::string nickname, bool again, std::uint64_t seed)
-    : nickname_(std::move(nickname)), again_(again), random_(seed), nextPress_(random_.Range(0.2f, kFirstPressMost)) {}
+BotJoining::BotJoining(std::string nickname, bool again, std::uint64_t seed, bool race)
+    : nickname_(std::move(nickname)),
+      again_(again),
+      race_(race),
+      random_(seed),
+      nextPress_(random_.Range(0.2f, kFirstPressMost)) {}
 
 void BotJoining::Step(Scene& scene, double now) {
     BattleJoining* joining = JoiningIn(scene);
@@ -45,6 +51,18 @@ void BotJoining::Step(Scene& scene, double now) {
     RoomService& rooms = scene.GetApp().GetRooms();
     if (rooms.InRoom()) {
         wasInRoom_ = true;
+        // A race's results stay up until the next race is asked for: a few seconds' look first.
+        if (race_ && again_) {
+            GameObject* playAgain = scene.Find("RaceResults PlayAgain");
+            if (!playAgain || !playAgain->IsActiveInHierarchy()) {
+                resultsSince_ = -1.0;
+            } else if (resultsSince_ < 0.0) {
+                resultsSince_ = now;
+            } else if (now - resultsSince_ > kResultsLook) {
+                resultsSince_ = -1.0;
+                Press(playAgain);
+            }
+        }
         const RoomInfo* room = rooms.CurrentRoom();
         if (!room || room->playerCount != 1 || !Shown(joining->FoundScreen)) {
             aloneSince_ = -1.0;
@@ -79,6 +97,17 @@ void BotJoining::Step(Scene& scene, double now) {
     }
     // Connecting, or asking for a room: the game is at it.
     if (Shown(joining->CreatingATeam)) return;
+    if (race_) {
+        // The first course opened, as from the course dialog, then the race's button.
+        CourseChoice* courses = scene.FindComponent<CourseChoice>();
+        if (courses && courses->HasTracks() && courses->ActiveTrack() < 0) {
+            courses->SelectTrack(0);
+            nextPress_ = now + kPressPause;
+            return;
+        }
+        if (Press(scene.Find("RaceOnline"))) nextPress_ = now + kPressPause;
+        return;
+    }
     // A racing course the first run opened hides the join button until it is cancelled.
     const CourseChoice* courses = scene.FindComponent<CourseChoice>();
     if (!Shown(joining->JoinTheBattle) && courses && Press(courses->CancelRace.Get())) {

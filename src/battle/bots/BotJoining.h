@@ -17,7 +17,8 @@ class Scene;
 // it was brought in for one battle only.
 class BotJoining {
 public:
-    BotJoining(std::string nickname, bool again, std::uint64_t seed);
+    // With `race`, into online races on the map's first course by the race's own button instead.
+    BotJoining(std::string nickname, bool again, std::uint64_t seed, bool race = false);
 
     // Before the app's frame; `now` is the game clock.
     void Step(Scene& scene, double now);
@@ -29,6 +30,7 @@ public:
 private:
     std::string nickname_;
     bool again_;
+    bool race_;
     Random random_;
     bool wasInRoom_ = false;
     bool finished_ = false;
@@ -36,6 +38,8 @@ private:
     // When it was last found alone in a room, and how long it waits so.
     double aloneSince_ = -1.0;
     double aloneFor_ = 0.0;
+    // When a race's results came up.
+    double resultsSince_ = -1.0;
 };
 
 }  // namespace qd

@@ -110,6 +110,11 @@ void RaceFlow::Update() {
     const CourseChoice* choice = courses.Get();
     Show(RaceOnlineButton, !race_ && !rooms.InRoom() && choice && choice->ActiveTrack() >= 0);
     if (!race_ || !raceOn_) return;
+    // The course cancelled mid-race: the pilot leaves the race, and its room.
+    if (!Course()) {
+        if (rooms.InRoom()) rooms.LeaveRoom();
+        return;
+    }
     Game* pilot = game.Get();
     Text* board = RaceOrder.Get();
     if (!race_->Begun()) {
