@@ -3,6 +3,7 @@
 // results every client agrees on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "battle/BattleNet.h"
+#include "battle/FloatingPlayerUI.h"
 #include "battle/race/RaceFlow.h"
 #include "platform/services/RaceCourse.h"
 #include "platform/services/RaceGate.h"
@@ -139,6 +141,17 @@ TEST(RaceGame, FourPlayersRaceAWholeRaceAndAgreeOnTheResults) {
     for (std::size_t i = 0; i < 4; ++i) FlyGates(race.net.players[i], pace[i]);
     ASSERT_TRUE(race.net.FramesUntil([&] { return ann.game().permissionToFly; }, 5));
     EXPECT_TRUE(ann.events->Count(E::RaceStarted));
+    // Each rival's drone with its pilot's name over it.
+    std::vector<std::string> rivals;
+    for (Transform* child : ann.scene().Find("Ghost drones")->GetTransform().Children()) {
+        auto* drone = child->GetGameObject().GetComponent<DroneNetwork>();
+        if (!drone || drone->IsMine()) continue;
+        ASSERT_TRUE(drone->floatingPlayerUI);
+        EXPECT_TRUE(drone->floatingPlayerUI->GetGameObject().IsActiveInHierarchy());
+        rivals.push_back(drone->floatingPlayerUI->Nickname->GetText());
+    }
+    std::sort(rivals.begin(), rivals.end());
+    EXPECT_EQ(rivals, (std::vector<std::string>{"Racer 2", "Racer 3", "Racer 4"}));
     ASSERT_TRUE(race.net.FramesUntil([&] { return RaceOf(ann).Race()->GatesPassed() >= 3; }, 10));
     // "place/racers", the lap of laps, the gap to the one ahead.
     EXPECT_NE(RaceOf(ann).OrderLine().find("/4"), std::string::npos) << RaceOf(ann).OrderLine();

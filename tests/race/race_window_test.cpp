@@ -124,6 +124,14 @@ TEST(RaceWindow, TheOrderDisplayWhileRacingAndTheResultsAfter) {
         p.joining().Connect();
         ASSERT_TRUE(net.FramesUntil([&] { return RaceOf(p).Race() != nullptr; }));
     }
+    // The countdown on the pads, the rivals beside with their names over them.
+    ASSERT_TRUE(net.FramesUntil([&] { return RaceOf(me).Race()->Begun(); }, 5));
+    net.Seconds(1.0);
+    const auto countdown = Shot("race_countdown.png");
+    ASSERT_TRUE(countdown);
+    EXPECT_FALSE(me.game().permissionToFly);
+    EXPECT_TRUE(RaceOf(me).RaceOrder->GetText() == "2" || RaceOf(me).RaceOrder->GetText() == "3")
+        << RaceOf(me).RaceOrder->GetText();
     const std::vector<double> pace = {0.9, 0.8, 1.1, 1.0};
     for (std::size_t i = 0; i < 4; ++i) FlyGates(net.players[i], pace[i]);
     ASSERT_TRUE(net.FramesUntil([&] { return RaceOf(me).Race()->GatesPassed() >= 4; }, 20));

@@ -8,6 +8,9 @@
 #include "analytics/AnalyticsEvents.h"
 #include "battle/BattleFlow.h"
 #include "battle/BattleJoining.h"
+#include "battle/DroneNetwork.h"
+#include "battle/FloatingPlayerUI.h"
+#include "battle/NetworkView.h"
 #include "flight/DroneFlightModel.h"
 #include "i18n/RuntimeStrings.h"
 #include "i18n/Str.h"
@@ -132,6 +135,7 @@ void RaceFlow::Update() {
         }
         started_ = true;
         if (pilot) pilot->permissionToFly = true;
+        ShowRivals();
         GetApp().GetAnalytics().CustomEvent(
             AnalyticsEvents::RaceStarted,
             {{std::string(AnalyticsEvents::Param::count), std::int64_t{race_->Standings().RacingCount()}}});
@@ -149,6 +153,24 @@ void RaceFlow::Update() {
     }
     if (board) board->SetText(OrderLine());
     if (!resultsShown_ && race_->Over()) ShowResults();
+}
+
+void RaceFlow::ShowRivals() {
+    // Every rival's name over its drone, in one colour for all: a race has no teams, and no gun
+    // is turned on.
+    const GameObject* ghosts = GetScene().Find("Ghost drones");
+    if (!ghosts) return;
+    RoomService& rooms = GetApp().GetRooms();
+    for (Transform* child : ghosts->GetTransform().Children()) {
+        const auto* view = child->GetGameObject().GetComponent<NetworkView>();
+        auto* drone = child->GetGameObject().GetComponent<DroneNetwork>();
+        FloatingPlayerUI* display = drone ? drone->floatingPlayerUI.Get() : nullptr;
+        if (!view || !display || drone->IsMine()) continue;
+        const Player* owner = rooms.FindPlayer(view->OwnerActor());
+        display->GetGameObject().SetActive(true);
+        display->SetColorToUI(kRivalColour);
+        display->SetNickname(owner ? owner->nickname : std::string());
+    }
 }
 
 void RaceFlow::PutBackAtLastGate() {

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Color.h"
 #include "platform/net/ServiceListener.h"
 #include "platform/net/ServiceSubscription.h"
 
@@ -65,6 +66,9 @@ public:
     void OnJoinedRoom() override;
     void OnLeftRoom() override;
 
+    // The rivals' names over their drones.
+    static constexpr Color kRivalColour{1.0f, 0.8f, 0.2f, 1.0f};
+
     // Rooms of one race: the map and the course.
     static std::string RoomScene(std::string_view map, std::string_view course);
 
@@ -74,6 +78,7 @@ private:
     void Begin();
     void ShowResults();
     void PutBackAtLastGate();
+    void ShowRivals();
     std::string Word(Str entry) const;
 
     std::unique_ptr<RaceRoom> race_;
