@@ -199,6 +199,27 @@ TEST(RaceGame, FourPlayersRaceAWholeRaceAndAgreeOnTheResults) {
     EXPECT_LE(*first.TotalTime(order[0]), gates * (0.7 + 1.0 / 60) + 1.0 / 60);
     // The laps flown went onto the course's leaderboard of each profile, as laps always do.
     for (auto& p : race.net.players) EXPECT_FALSE(p.courses().ActiveCourse()->Leaderboard().Entries().empty());
+
+    // "Play again": out of this room and, under the same nickname, into the next race together,
+    // pressed a moment apart as people do (pressed in the same frame, each would find no room
+    // and make one of its own).
+    const std::string before = ann.rooms().CurrentRoom()->name;
+    for (auto& p : race.net.players) {
+        RaceOf(p).PlayAgain();
+        race.net.Seconds(0.5);
+    }
+    ASSERT_TRUE(race.net.FramesUntil(
+        [&] {
+            for (auto& p : race.net.players)
+                if (!p.rooms().CurrentRoom() || p.rooms().CurrentRoom()->name == before || !RaceOf(p).Race() ||
+                    !RaceOf(p).Race()->Begun())
+                    return false;
+            return true;
+        },
+        30));
+    EXPECT_FALSE(Shown(RaceOf(ann).RaceResults));
+    EXPECT_EQ(RaceOf(ann).Race()->Standings().RacingCount(), 4);
+    EXPECT_EQ(RaceOf(ann).Race()->GatesPassed(), 0);
 }
 
 TEST(RaceGame, APlayerKilledMidRaceDropsOutAndTheRaceEndsForTheOthers) {
