@@ -121,6 +121,17 @@ TEST_F(RaceRooms, APilotKilledMidRaceDropsOutAndTheRaceEndsForTheOthers) {
     }
 }
 
+TEST_F(RaceRooms, WhenTheMasterGoesBeforeTheStartTheNextOneGivesIt) {
+    Fill(3);
+    clients[0]->LeaveRoom();
+    ASSERT_TRUE(world.StepUntil([&] { return clients[1]->IsMasterClient(); }));
+    EXPECT_FALSE(races[2]->StartCountdown());
+    ASSERT_TRUE(races[1]->StartCountdown());
+    ASSERT_TRUE(world.StepUntil([&] { return races[2]->Begun(); }));
+    EXPECT_DOUBLE_EQ(races[2]->StartTime(), races[1]->StartTime());
+    EXPECT_EQ(races[2]->Standings().RacingCount(), 2);
+}
+
 // A member that sends what no honest racer would: the server or the other clients refuse it,
 // and the race goes on for everyone.
 TEST_F(RaceRooms, WhatAHostileMemberSendsComesToNothing) {

@@ -121,6 +121,8 @@ void RaceFlow::Update() {
     Game* pilot = game.Get();
     Text* board = RaceOrder.Get();
     if (!race_->Begun()) {
+        // The master client went before it gave the start: the next one gives it.
+        race_->StartCountdown();
         if (pilot) pilot->permissionToFly = false;
         if (board) board->SetText(Word(Str::RaceWaitingForStart));
         return;
