@@ -241,6 +241,23 @@ TEST(RaceGame, APlayerKilledMidRaceDropsOutAndTheRaceEndsForTheOthers) {
     }
 }
 
+// Race rooms are sought by the map and the course: a pilot looking for a battle on the same map
+// never lands in one, nor a racer in a battle's room.
+TEST(RaceGame, RacersAndBattlePilotsOfOneMapNeverMeet) {
+    RaceNet race(2);
+    PlayerApp& racer = race.net.players[0];
+    PlayerApp& fighter = race.net.players[1];
+    ASSERT_TRUE(JoinRace(race.net, racer, "Racer"));
+    ASSERT_TRUE(JoinBattle(race.net, fighter, "Fighter"));
+    race.net.Seconds(1);
+    ASSERT_TRUE(racer.rooms().InRoom());
+    ASSERT_TRUE(fighter.rooms().InRoom());
+    EXPECT_NE(racer.rooms().CurrentRoom()->name, fighter.rooms().CurrentRoom()->name);
+    EXPECT_EQ(racer.rooms().PlayerList().size(), 1U);
+    EXPECT_EQ(fighter.rooms().PlayerList().size(), 1U);
+    EXPECT_EQ(RaceFlow::RoomScene("Field", "Meadow Loop"), "Field race Meadow Loop");
+}
+
 // A crash mid-race puts the racer back at the last gate it passed, not on its pad, with the next
 // gate lit, and the race goes on from there for everyone.
 TEST(RaceGame, ACrashPutsTheRacerBackAtTheLastGatePassed) {

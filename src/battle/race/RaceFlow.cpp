@@ -46,6 +46,12 @@ std::string RaceFlow::RoomScene(std::string_view map, std::string_view course) {
 
 void RaceFlow::Awake() { rooms_.Subscribe(GetApp().GetRooms(), *this); }
 
+void RaceFlow::OnDestroy() {
+    // The course's hook must not outlive the flow it calls, whichever of the two goes first.
+    if (RaceCourse* course = Course()) course->onGatePassed = nullptr;
+    if (BattleJoining* join = joining.Get()) join->startInstead = nullptr;
+}
+
 RaceCourse* RaceFlow::Course() const {
     const CourseChoice* choice = courses.Get();
     return choice && choice->ActiveTrack() == course_ ? choice->ActiveCourse() : nullptr;

@@ -48,6 +48,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
     // The button: into a race room of this map and the open course.
     void RaceOnline();

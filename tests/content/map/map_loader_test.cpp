@@ -92,6 +92,8 @@ TEST(MapLoader, ReadsTheTinyMapAsWritten) {
     ASSERT_TRUE(map.cameras[1].lookAt.has_value());
     EXPECT_FALSE(map.battles);
     EXPECT_EQ(map.maxPlayers, 2);
+    EXPECT_EQ(map.raceLaps, 3) << "the laps of a race when the file names none";
+    EXPECT_EQ(ParseMap(Edited(R"("battles": false)", R"("battles": false, "raceLaps": 5)"), "tiny.json").raceLaps, 5);
 }
 
 TEST(MapLoader, FieldHasWhatAFlyingSceneNeeds) {
