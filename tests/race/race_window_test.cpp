@@ -118,6 +118,13 @@ TEST(RaceWindow, TheOrderDisplayWhileRacingAndTheResultsAfter) {
         PlayerApp& p = net.players[i];
         p.courses().SelectTrack(0);
         net.Frames(1);
+        if (i == 0) {
+            // The race's button beside the open course's cancel button.
+            const auto course = Shot("race_online_button.png");
+            ASSERT_TRUE(course);
+            EXPECT_TRUE(RaceOf(p).RaceOnlineButton->IsActiveInHierarchy());
+            EXPECT_GT(Share(*course, {840, 470, 180, 34}, Light), 0.02f) << "its caption";
+        }
         RaceOf(p).RaceOnline();
         ASSERT_TRUE(net.FramesUntil([&] { return p.joining().NickNameScreen->IsActiveInHierarchy(); }));
         p.joining().NickName->SetTextWithoutNotify(names[i]);
