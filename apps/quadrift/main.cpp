@@ -91,6 +91,7 @@ struct Options {
     // Bot pilots.
     int bots = 0;
     int skill = 2;
+    bool race = false;
 };
 
 constexpr int kMostBots = 64;
@@ -311,6 +312,7 @@ int RunBots(const Options& options, const std::filesystem::path& content) {
     run.fps = options.fps;
     run.seed = options.seed;
     run.verbose = options.verbose;
+    run.race = options.race;
     qd::EmbeddedLocalServer server;
     return qd::RunBots(run, server, wait, stdout, stderr);
 }
@@ -475,6 +477,8 @@ int main(int argc, char** argv) {
                             ->check(CLI::Range(1, kMostBots));
     cli.add_option("--skill", options.skill, "Skill of the bots, 1 (beginner) to 3 (sharp); default 2")
         ->check(CLI::Range(1, 3))
+        ->needs(bots);
+    cli.add_flag("--race", options.race, "The bots race online on the map's first course instead of joining battles")
         ->needs(bots);
     for (const char* player : {"--window", "--fullscreen", "--screenshot", "--vr", "--region-stats", "--input",
                                "--telemetry", "--list-maps", "--drone"})

@@ -24,6 +24,10 @@ inline constexpr std::string_view FinishedBattle = "FinishedBattle";
 inline constexpr std::string_view BattleWon = "BattleWon";
 inline constexpr std::string_view BattleLost = "BattleLost";
 inline constexpr std::string_view BattleNoWinner = "BattleNoWinner";
+// Online races.
+inline constexpr std::string_view RaceStarted = "RaceStarted";
+inline constexpr std::string_view RaceFinished = "RaceFinished";
+inline constexpr std::string_view RaceResult = "RaceResult";
 
 // Parameter names.
 namespace Param {
@@ -34,6 +38,7 @@ inline constexpr std::string_view firstTime = "firstTime";
 inline constexpr std::string_view totalTime = "totalTime";
 inline constexpr std::string_view searchTeamsTime = "searchTeamsTime";
 inline constexpr std::string_view times = "times";
+inline constexpr std::string_view place = "place";
 }  // namespace Param
 
 enum class Area { Locations, FlyingScene, Menu, Battle };
@@ -46,7 +51,7 @@ struct Entry {
     Area area;
 };
 
-inline constexpr std::array<Entry, 17> Catalogue{{
+inline constexpr std::array<Entry, 20> Catalogue{{
     {{}, {}, Area::Menu},  // the first location ever opened from the map menu, once per profile
     {LocationVisited, {Param::location}, Area::Locations},
     {VisitedLocationsCount, {Param::count}, Area::Locations},
@@ -64,6 +69,9 @@ inline constexpr std::array<Entry, 17> Catalogue{{
     {BattleWon, {}, Area::Battle},
     {BattleLost, {}, Area::Battle},
     {BattleNoWinner, {}, Area::Battle},
+    {RaceStarted, {Param::count}, Area::Battle},
+    {RaceFinished, {Param::place, Param::totalTime}, Area::Battle},  // the race's time in milliseconds
+    {RaceResult, {Param::place, Param::count}, Area::Battle},
 }};
 
 }  // namespace qd::AnalyticsEvents

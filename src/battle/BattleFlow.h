@@ -84,11 +84,14 @@ public:
     void UpdateAllLaunchPadsColor();
     int PlayerId() const { return playerId; }
 
+    // The player's own drone made again as the room's networked racing drone, on the pad of its
+    // place in the room.
+    void InstantiateOnlineDrone();
+
     void OfflineDroneMade(GameObject* drone) override;
     int PadIndexInRoom(const GameObject& drone) const override;
 
 private:
-    void InstantiateOnlineDrone();
     void ShowPing();
     Sequence WaitForAllPlayersToInstantiate();
     Sequence BattleTimeClock();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "analytics/AnalyticsEvents.h"
 #include "battle/BattleFlow.h"
@@ -76,6 +77,19 @@ void BattleJoining::Start() {
 }
 
 void BattleJoining::JoinTheBattleButton() {
+    roomScene.clear();
+    startInstead = nullptr;
+    OpenJoining();
+}
+
+void BattleJoining::JoinRace(std::string scene, std::function<void()> start, bool keptNickname) {
+    roomScene = std::move(scene);
+    startInstead = std::move(start);
+    OpenJoining();
+    if (keptNickname) ConfirmKeptNickname();
+}
+
+void BattleJoining::OpenJoining() {
     confirmNickname_ = false;
     if (NetworkConnect* connect = networkConnect.Get()) connect->ConnectToMasterServer();
     Preferences& prefs = GetApp().GetPreferences();
@@ -95,6 +109,10 @@ void BattleJoining::JoinTheBattleButton() {
 
 void BattleJoining::JoinWithKeptNickname() {
     JoinTheBattleButton();
+    ConfirmKeptNickname();
+}
+
+void BattleJoining::ConfirmKeptNickname() {
     confirmNickname_ = true;
     // Already on the master server, the wait has shown the nickname screen in its first step.
     if (Shown(NickNameScreen)) {
@@ -160,7 +178,7 @@ void BattleJoining::Connect() {
         GetApp().GetPreferences().SetString(PrefKeys::NickName, text);
         rooms.SetNickname(text);
         // Only players of this map, in rooms of its size, meet.
-        rooms.SetScene(mapName, static_cast<std::uint8_t>(maxPlayers));
+        rooms.SetScene(roomScene.empty() ? mapName : roomScene, static_cast<std::uint8_t>(maxPlayers));
         rooms.JoinRandomRoom();
         GetApp().GetAnalytics().CustomEvent(AnalyticsEvents::SearchForBattleTeams);
     } else if (!reachable) {
@@ -222,7 +240,8 @@ Sequence BattleJoining::SearchTeams() {
         // fights in it.
         const bool countdownStarted = !room->isOpen;
         if (n < maxPlayers && !countdownStarted && Shown(FoundScreen)) {
-            bots.Watch(n);
+            // The bots that fill a room fly battles, not races.
+            if (!startInstead) bots.Watch(n);
             if (Image* circle = CirclePlayersCount.Get())
                 circle->fillAmount = static_cast<float>(n) / static_cast<float>(maxPlayers);
             if (n != lastPlayerCount) {
@@ -240,7 +259,11 @@ Sequence BattleJoining::SearchTeams() {
         if (Shown(FoundScreen)) {
             if (Image* circle = CirclePlayersCount.Get()) circle->fillAmount = 1.0f;
             Show(CreatingATeam, false);
-            if (BattleFlow* battle = flow.Get()) battle->StartTheBattle();
+            if (startInstead) {
+                startInstead();
+            } else if (BattleFlow* battle = flow.Get()) {
+                battle->StartTheBattle();
+            }
         } else if (rooms.InRoom()) {
             rooms.LeaveRoom();
         }

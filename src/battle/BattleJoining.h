@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/core/Component.h"
@@ -32,6 +33,11 @@ public:
     int maxPlayers = 4;
     // The map this scene flies: battles are sought among players of the same map only.
     std::string mapName;
+    // What rooms are sought by in place of the map's name (a race on one of its courses); empty
+    // for a battle.
+    std::string roomScene;
+    // Called in place of the battle's start when the start rule is met, while set.
+    std::function<void()> startInstead;
     // The content the bots that fill the room read, the same as this game's.
     std::filesystem::path botContent;
     Ref<GameObject> JoinTheBattle;
@@ -56,6 +62,10 @@ public:
     void JoinTheBattleButton();
     // The join button pressed, and the stored nickname confirmed as soon as it is asked for.
     void JoinWithKeptNickname();
+    // The same road into a race: rooms sought by `scene`, and `start` called when the start rule
+    // is met; with `keptNickname`, on under the stored nickname as soon as it is asked for. The
+    // battle's button clears both again.
+    void JoinRace(std::string scene, std::function<void()> start, bool keptNickname);
     void TryToConnectAgain();
     void Connect();
     void CloseJoinTheBattleButton();
@@ -67,6 +77,8 @@ public:
     void OnDisconnected(DisconnectCause cause) override;
 
 private:
+    void OpenJoining();
+    void ConfirmKeptNickname();
     Sequence WaitTillOnConnectedToMaster(Ref<GameObject> LoadingScreen, Ref<GameObject> FinishScreen,
                                          Ref<GameObject> FailedScreen);
 

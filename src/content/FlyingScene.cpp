@@ -8,6 +8,7 @@
 #include "battle/BattleFlow.h"
 #include "battle/BattleJoining.h"
 #include "battle/NetworkConnect.h"
+#include "battle/race/RaceFlow.h"
 #include "content/CameraSetsBuilder.h"
 #include "content/GameContent.h"
 #include "content/RegionStatsScene.h"
@@ -25,6 +26,7 @@
 #include "content/screens/HudBuilder.h"
 #include "content/screens/KeyboardHintBuilder.h"
 #include "content/screens/PauseMenuBuilder.h"
+#include "content/screens/RaceScreensBuilder.h"
 #include "content/screens/RatePromptBuilder.h"
 #include "content/screens/SelectModeBuilder.h"
 #include "content/screens/SettingsWindowBuilder.h"
@@ -87,6 +89,7 @@ struct CanvasScreens {
     SettingsWindowRefs settingsWindow;
     BattleJoiningRefs joining;
     BattleScreensRefs battle;
+    RaceScreensRefs race;
 };
 
 // An entry of the string table in the device's language.
@@ -98,6 +101,23 @@ const std::string& Word(Scene& scene, const StringTables& strings, Str entry) {
 
 void OnClick(GameObject* button, std::function<void()> action) {
     button->GetComponent<Button>()->onClick = std::move(action);
+}
+
+void WireRace(RaceFlow& race, Game& game, BattleJoining& joining, BattleFlow& flow, CourseChoice& courses,
+              const CanvasScreens& s, const MapObjects& world, const std::string& map, RuntimeStrings* table) {
+    race.game = game;
+    race.joining = joining;
+    race.battle = flow;
+    race.courses = courses;
+    race.mapName = map;
+    race.laps = world.raceLaps;
+    // Races are run where battles are: on maps whose rooms the service holds.
+    if (world.battles) race.RaceOnlineButton = s.race.raceOnline;
+    race.RaceBoard = s.race.board;
+    race.RaceOrder = s.race.order;
+    race.RaceResults = s.race.results;
+    race.RaceResultsText = s.race.resultsText;
+    race.runtimeStrings = table;
 }
 
 // Escape closes the screens over the flight, the top one first, before it opens the menu.
@@ -167,6 +187,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.guide = BuildGuide(ui, canvas);
     s.joining = BuildBattleJoining(ui, canvas);
     s.battle = BuildBattleScreens(ui, canvas, world.maxPlayers);
+    s.race = BuildRaceScreens(ui, gaming, canvas);
     // Over the battle's screens: the pause menu, and the settings window it opens.
     s.pauseMenu = BuildPauseMenu(ui, canvas);
     s.settingsWindow = BuildSettingsWindow(ui, canvas, settings, s.wizard.open);
@@ -370,6 +391,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     auto& crashNotice = canvasObject.AddComponent<CrashNotice>();
     auto& courses = canvasObject.AddComponent<CourseChoice>();
     auto& rate = canvasObject.AddComponent<RatePrompt>();
+    WireRace(canvasObject.AddComponent<RaceFlow>(), game, joining, flow, courses, screens, world, map.name, table);
     game.Settings = settings;
     game.padHolder = padHolder;
     game.controls = controls;

@@ -172,6 +172,12 @@ enum class Str {
     DronesOwnRates,
     DronesOwnRatesNote,
     GhostOf,
+    RaceOnline,
+    RaceResults,
+    RaceWaitingForStart,
+    RaceLap,
+    RaceBestLap,
+    RaceDidNotFinish,
 };
 
 }  // namespace qd

@@ -22,6 +22,9 @@ struct RoomMember {
     std::string nickname;
     std::size_t objects = 0;
     bool wroteThisRound = false;
+    // What is left of its allowance of race progress messages, and when it was last topped up.
+    double raceAllowance = -1;  // not yet counted
+    double raceCheckedAt = 0;
     std::vector<std::uint8_t> batch;  // stream writes waiting to be relayed to this member
 };
 

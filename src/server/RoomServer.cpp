@@ -380,6 +380,7 @@ void RoomServer::Handle(Peer& peer, msg::ClientMessage& message) {
         },
         [&](msg::SetRoomFlags& m) { OnSetRoomFlags(peer, m); }, [&](msg::CreateObject& m) { OnCreateObject(peer, m); },
         [&](msg::DestroyObject& m) { OnDestroyObject(peer, m); },
+        [&](msg::RaceProgress& m) { OnRaceProgress(peer, m); },
         [&](msg::GetRegionStats&) {
             if (peer.role != ServerType::MasterServer) {
                 Fail(peer, msg::Type::GetRegionStats, msg::Code::NotAllowedHere, "figures come from a master server");
@@ -686,6 +687,39 @@ void RoomServer::OnDestroyObject(Peer& peer, const msg::DestroyObject& m) {
     room->objects.erase(it);
     --member->objects;
     SendToRoom(*room, msg::ObjectRemoved{m.id}, peer.id);
+}
+
+void RoomServer::OnRaceProgress(Peer& peer, const msg::RaceProgress& m) {
+    Room* room = peer.room;
+    RoomMember* member = room ? room->ByPeer(peer.id) : nullptr;
+    if (!member) {
+        Fail(peer, msg::Type::RaceProgress, msg::Code::NotAllowedHere, "not in a room");
+        return;
+    }
+    const double now = clock_.Now();
+    // A racer passes a gate every second or two; a burst of a few covers a start, a respawn and
+    // a finish together. More than that is a flood, and the room never hears it.
+    constexpr double kBurst = 8;
+    constexpr double kPerSecond = 4;
+    if (member->raceAllowance < 0) {
+        member->raceAllowance = kBurst;
+        member->raceCheckedAt = now;
+    }
+    member->raceAllowance = std::min(kBurst, member->raceAllowance + (now - member->raceCheckedAt) * kPerSecond);
+    member->raceCheckedAt = now;
+    if (member->raceAllowance < 1) {
+        ++counters_.rejectedMessages;
+        return;
+    }
+    member->raceAllowance -= 1;
+    // The server's clock is the one the race is timed on: a pass it has not yet lived to see
+    // was never flown. A second covers the sender's estimate of the clock and its slewing.
+    constexpr double kClockSlack = 1.0;
+    if (m.time > ServiceTime() + kClockSlack) {
+        Fail(peer, msg::Type::RaceProgress, msg::Code::NotAllowedHere, "that time has not come yet");
+        return;
+    }
+    SendToRoom(*room, msg::RaceProgressRelay{member->actor, m.gates, m.time}, peer.id);
 }
 
 // --- leaving --------------------------------------------------------------------------------

@@ -132,6 +132,7 @@ private:
     void OnSetRoomFlags(Peer& peer, const msg::SetRoomFlags& m);
     void OnCreateObject(Peer& peer, msg::CreateObject& m);
     void OnDestroyObject(Peer& peer, const msg::DestroyObject& m);
+    void OnRaceProgress(Peer& peer, const msg::RaceProgress& m);
     void OnStreamWrites(Peer& peer, std::span<const std::uint8_t> bytes);
 
     // Whether a join or creation may go ahead: one at a time per peer, within its source's

@@ -256,6 +256,16 @@ TEST_F(HostileClients, PlayersOfDifferentMapsOrRoomSizesNeverMeet) {
     EXPECT_EQ(canyon2.CurrentRoom()->name, canyon.CurrentRoom()->name);
 }
 
+// Race progress is for the room one races in: outside one, on any server, it goes nowhere.
+TEST_F(HostileClients, RaceProgressFromOutsideARoomIsRefused) {
+    for (const ServerType role : {ServerType::MasterServer, ServerType::GameServer}) {
+        auto raw = Greeted(role);
+        Ask(*raw, msg::RaceProgress{1, 0.5});
+        EXPECT_EQ(LastFailure(*raw), static_cast<std::int16_t>(msg::Code::NotAllowedHere));
+        EXPECT_FALSE(raw->gone);
+    }
+}
+
 TEST_F(HostileClients, BadMessagesAreCountedWhereverABurstFalls) {
     // Fifteen bad messages in 0.3 s once went unpunished when a fixed window's edge fell
     // between them.

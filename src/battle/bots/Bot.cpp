@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "battle/bots/BotGame.h"
+#include "battle/race/RaceFlow.h"
+#include "battle/race/RaceLine.h"
 #include "flight/DroneChoice.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
@@ -13,6 +15,7 @@
 #include "platform/services/NullAnalytics.h"
 #include "platform/store/Preferences.h"
 #include "profile/PrefKeys.h"
+#include "scene/Game.h"
 
 namespace qd {
 
@@ -46,8 +49,9 @@ std::unique_ptr<App> MakeApp(BotConfig& config, BotAnalytics*& analytics) {
 Bot::Bot(BotConfig config)
     : app_(MakeApp(config, analytics_)),
       pilot_(BotSkill::OfLevel(config.skill), config.seed, config.view),
-      joining_(config.nickname, config.again, config.seed * 7919 + 1),
-      join_(config.join) {
+      joining_(config.nickname, config.again, config.seed * 7919 + 1, config.race),
+      join_(config.join),
+      race_(config.race) {
     PrepareProfile(*app_);
     RegisterBotGame(*app_, config.content);
     app_->LoadScene(config.map);
@@ -69,6 +73,7 @@ void Bot::PrepareProfile(App& app) {
 void Bot::Frame(float seconds) {
     if (Scene* scene = app_->GetActiveScene()) {
         if (join_) joining_.Step(*scene, app_->GetTime().TimeSinceStart());
+        if (race_) FollowRacingLine(*scene);
         pilot_.Fly(*scene);
     }
     app_->RunFrame(std::min(seconds, kLongestFrame));
@@ -76,7 +81,31 @@ void Bot::Frame(float seconds) {
     if (!app_->GetRooms().InRoom()) startedInRoom_ = BattlesStarted();
 }
 
+void Bot::FollowRacingLine(Scene& scene) {
+    const Game* game = scene.FindComponent<Game>();
+    const GameObject* drone = game ? game->Drone.Get() : nullptr;
+    const auto point = drone ? RaceLine::NextPointInRace(scene, drone->GetTransform().GetPosition()) : std::nullopt;
+    const RaceFlow* flow = scene.FindComponent<RaceFlow>();
+    if (point) {
+        hover_.reset();
+        pilot_.GoTo(*point);
+    } else if (drone && flow && flow->Race()) {
+        // Waiting for the start or past the finish: it holds where it is, out of the others' way.
+        if (!hover_) hover_ = drone->GetTransform().GetPosition();
+        pilot_.GoTo(*hover_);
+    } else {
+        hover_.reset();
+        pilot_.Wander();
+    }
+}
+
 bool Bot::Fighting() const { return app_->GetRooms().InRoom() && BattlesStarted() > startedInRoom_; }
+
+void Bot::OnRacePlace(std::function<void(const Bot&, int place, int racers)> handler) {
+    analytics_->OnRacePlace([this, handler = std::move(handler)](int place, int racers) {
+        if (handler) handler(*this, place, racers);
+    });
+}
 
 void Bot::OnOutcome(OutcomeHandler handler) {
     analytics_->OnOutcome([this, handler = std::move(handler)](Outcome outcome) {

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "battle/bots/BotAnalytics.h"
 #include "battle/bots/BotJoining.h"
 #include "battle/bots/BotPilot.h"
+#include "platform/math/Vector3.h"
 #include "platform/net/RoomService.h"
 #include "platform/net/ServiceSettings.h"
 
@@ -17,6 +19,7 @@ namespace qd {
 class App;
 class BotBattleView;
 class Log;
+class Scene;
 
 // What a bot is made of.
 struct BotConfig {
@@ -37,6 +40,8 @@ struct BotConfig {
     std::uint64_t seed = 1;
     // Whether it joins battles at all, and again after each one.
     bool join = true;
+    // Races online on the map's first course instead, along the course's racing line.
+    bool race = false;
     bool again = true;
     // Null: the battle as the scene shows it. Must outlive the bot.
     const BotBattleView* view = nullptr;
@@ -68,6 +73,8 @@ public:
     // Brought in for one battle, and back from it.
     bool Finished() const { return joining_.Finished(); }
     void OnOutcome(OutcomeHandler handler);
+    // Told each online race's result: the place and the number of racers.
+    void OnRacePlace(std::function<void(const Bot&, int place, int racers)> handler);
     // Leaves the room service, so that the others see it go at once rather than at its timeout.
     void Disconnect();
 
@@ -76,12 +83,16 @@ private:
     // stable mode, the centred throttle that holds the height when tilted, the on-screen sticks,
     // the racing drone. A first run sets them itself.
     static void PrepareProfile(App& app);
+    // In a race, the pilot makes for the next point of the course's racing line.
+    void FollowRacingLine(Scene& scene);
 
     BotAnalytics* analytics_ = nullptr;
     std::unique_ptr<App> app_;
     BotPilot pilot_;
     BotJoining joining_;
     bool join_;
+    bool race_;
+    std::optional<Vector3> hover_;
     int startedInRoom_ = 0;
 };
 

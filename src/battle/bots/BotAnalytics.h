@@ -22,6 +22,9 @@ public:
     void CustomEvent(std::string_view name, const AnalyticsParameters& parameters = {}) override;
 
     void OnOutcome(OutcomeHandler handler) { onOutcome_ = std::move(handler); }
+    // An online race's result: the bot's place among how many.
+    using PlaceHandler = std::function<void(int place, int racers)>;
+    void OnRacePlace(PlaceHandler handler) { onPlace_ = std::move(handler); }
     int BattlesStarted() const { return started_; }
     int BattlesEnded() const { return ended_; }
 
@@ -31,6 +34,7 @@ public:
 private:
     std::unique_ptr<AnalyticsService> sink_;
     OutcomeHandler onOutcome_;
+    PlaceHandler onPlace_;
     int started_ = 0;
     int ended_ = 0;
 };

@@ -24,6 +24,8 @@ constexpr float kFirstPressMost = 3.0f;
 // Alone in a room this long (a little more or less each time) it leaves and looks again.
 constexpr float kAloneLeast = 8.0f;
 constexpr float kAloneMost = 16.0f;
+// How long a race's results are looked at before the next race.
+constexpr double kResultsLook = 4.0;
 
 // What a click does, on a shown button only.
 bool Press(GameObject* object) {
@@ -36,14 +38,19 @@ bool Press(GameObject* object) {
 
 }  // namespace
 
-BotJoining::BotJoining(std::string nickname, bool again, std::uint64_t seed)
-    : nickname_(std::move(nickname)), again_(again), random_(seed), nextPress_(random_.Range(0.2f, kFirstPressMost)) {}
+BotJoining::BotJoining(std::string nickname, bool again, std::uint64_t seed, bool race)
+    : nickname_(std::move(nickname)),
+      again_(again),
+      race_(race),
+      random_(seed),
+      nextPress_(random_.Range(0.2f, kFirstPressMost)) {}
 
 void BotJoining::Step(Scene& scene, double now) {
     if (scene_ != &scene) {
         scene_ = &scene;
         joining_ = nullptr;
         courses_ = nullptr;
+        playAgain_ = nullptr;
     }
     if (!joining_) joining_ = JoiningIn(scene);
     BattleJoining* joining = joining_.Get();
@@ -51,6 +58,19 @@ void BotJoining::Step(Scene& scene, double now) {
     RoomService& rooms = scene.GetApp().GetRooms();
     if (rooms.InRoom()) {
         wasInRoom_ = true;
+        // A race's results stay up until the next race is asked for: a few seconds' look first.
+        if (race_ && again_) {
+            if (!playAgain_) playAgain_ = Ref<GameObject>(scene.Find("RaceResults PlayAgain"));
+            GameObject* playAgain = playAgain_.Get();
+            if (!playAgain || !playAgain->IsActiveInHierarchy()) {
+                resultsSince_ = -1.0;
+            } else if (resultsSince_ < 0.0) {
+                resultsSince_ = now;
+            } else if (now - resultsSince_ > kResultsLook) {
+                resultsSince_ = -1.0;
+                Press(playAgain);
+            }
+        }
         const RoomInfo* room = rooms.CurrentRoom();
         if (!room || room->playerCount != 1 || !Shown(joining->FoundScreen)) {
             aloneSince_ = -1.0;
@@ -85,6 +105,18 @@ void BotJoining::Step(Scene& scene, double now) {
     }
     // Connecting, or asking for a room: the game is at it.
     if (Shown(joining->CreatingATeam)) return;
+    if (race_) {
+        // The first course opened, as from the course dialog, then the race's button.
+        if (!courses_) courses_ = scene.FindComponent<CourseChoice>();
+        CourseChoice* courses = courses_.Get();
+        if (courses && courses->HasTracks() && courses->ActiveTrack() < 0) {
+            courses->SelectTrack(0);
+            nextPress_ = now + kPressPause;
+            return;
+        }
+        if (Press(scene.Find("RaceOnline"))) nextPress_ = now + kPressPause;
+        return;
+    }
     // A racing course the first run opened hides the join button until it is cancelled.
     if (!courses_) courses_ = scene.FindComponent<CourseChoice>();
     const CourseChoice* courses = courses_.Get();

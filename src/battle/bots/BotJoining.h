@@ -10,6 +10,7 @@ namespace qd {
 
 class BattleJoining;
 class CourseChoice;
+class GameObject;
 class Scene;
 
 // A bot's road into battles, the player's own: a race on the map is cancelled, the join button
@@ -20,7 +21,8 @@ class Scene;
 // it was brought in for one battle only.
 class BotJoining {
 public:
-    BotJoining(std::string nickname, bool again, std::uint64_t seed);
+    // With `race`, into online races on the map's first course by the race's own button instead.
+    BotJoining(std::string nickname, bool again, std::uint64_t seed, bool race = false);
 
     // Before the app's frame; `now` is the game clock.
     void Step(Scene& scene, double now);
@@ -32,6 +34,7 @@ public:
 private:
     std::string nickname_;
     bool again_;
+    bool race_;
     Random random_;
     bool wasInRoom_ = false;
     bool finished_ = false;
@@ -43,6 +46,9 @@ private:
     const Scene* scene_ = nullptr;
     Ref<BattleJoining> joining_;
     Ref<CourseChoice> courses_;
+    Ref<GameObject> playAgain_;
+    // When a race's results came up.
+    double resultsSince_ = -1.0;
 };
 
 }  // namespace qd

@@ -122,6 +122,7 @@ public:
         out.maxPlayers = map_.maxPlayers;
         out.battleType = map_.battleType;
         out.battleTimer = map_.battleTimer;
+        out.raceLaps = map_.raceLaps;
         return out;
     }
 

@@ -111,6 +111,7 @@ struct MapData {
     int maxPlayers = 0;
     int battleType = 0;          // Game::BattleType: teamOnTeam, pointDefence, risk, arena
     float battleTimer = 120.0f;  // seconds a battle lasts
+    int raceLaps = 3;            // laps of an online race on any of its courses
 
     // World position of a point written in the file's convention.
     Vector3 Resolve(Vector3 position, bool onGround) const {

@@ -221,7 +221,7 @@ public:
 
     MapData Parse() {
         r_.Keys(root_, "", {"name", "terrain", "launchPads", "cameras", "range", "battles", "maxPlayers"},
-                {"water", "obstacles", "courses", "scenery", "movers", "battleType", "battleTimer"});
+                {"water", "obstacles", "courses", "scenery", "movers", "battleType", "battleTimer", "raceLaps"});
         map_.name = r_.Name(root_["name"], "name");
         ParseTerrain(root_["terrain"], "terrain");
         ParseRange(root_["range"], "range");
@@ -257,6 +257,7 @@ public:
             r_.Fail("maxPlayers",
                     std::to_string(map_.maxPlayers) + " is more than the " + std::to_string(pads) + " launch pads");
         ParseBattleKind();
+        if (auto it = root_.find("raceLaps"); it != root_.end()) map_.raceLaps = r_.Integer(*it, "raceLaps", 1, 99);
         return std::move(map_);
     }
 

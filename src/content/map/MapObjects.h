@@ -19,6 +19,7 @@ struct MapObjects {
     int maxPlayers = 0;
     int battleType = 0;
     float battleTimer = 0.0f;
+    int raceLaps = 3;
 };
 
 }  // namespace qd

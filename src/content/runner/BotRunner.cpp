@@ -38,11 +38,42 @@ std::string BotMap(const std::filesystem::path& content, const std::string& requ
     return {};
 }
 
+namespace {
+
+bool HasCourse(const std::filesystem::path& content, const std::string& map) {
+    for (const std::string& file : ListMaps(content / "maps")) {
+        const MapData data = LoadMap(content / "maps" / (file + ".json"));
+        if (data.name == map) return !data.courses.empty();
+    }
+    return false;
+}
+
+// "st" of 1st, "nd" of 2nd...
+const char* Ordinal(int n) {
+    if (n % 100 >= 11 && n % 100 <= 13) return "th";
+    switch (n % 10) {
+        case 1:
+            return "st";
+        case 2:
+            return "nd";
+        case 3:
+            return "rd";
+        default:
+            return "th";
+    }
+}
+
+}  // namespace
+
 int RunBots(BotRunOptions options, LocalServer& ownServer, const StopWait& wait, std::FILE* out, std::FILE* err) {
     std::string error;
     const std::string map = BotMap(options.content, options.map, error);
     if (map.empty()) {
         std::fprintf(err, "quadrift: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.race && !HasCourse(options.content, map)) {
+        std::fprintf(err, "quadrift: the map \"%s\" has no course for bots to race\n", map.c_str());
         return 2;
     }
     auto log = std::make_shared<Log>();
@@ -67,7 +98,12 @@ int RunBots(BotRunOptions options, LocalServer& ownServer, const StopWait& wait,
         if (!options.profile.empty()) config.profile = options.profile / ("bot-" + std::to_string(i));
         config.log = log;
         config.seed = options.seed * 1000u + static_cast<std::uint64_t>(i);
+        config.race = options.race;
         Bot& bot = crew.Add(std::move(config));
+        bot.OnRacePlace([out](const Bot& who, int place, int racers) {
+            std::fprintf(out, "%s: %d%s of %d\n", who.Nickname().c_str(), place, Ordinal(place), racers);
+            std::fflush(out);
+        });
         bot.OnOutcome([out](const Bot& who, Bot::Outcome outcome) {
             std::fprintf(out, "%s: %s\n", who.Nickname().c_str(), std::string(BotAnalytics::Text(outcome)).c_str());
             std::fflush(out);

@@ -29,6 +29,8 @@ struct BotRunOptions {
     double fps = 60.0;
     std::uint64_t seed = 1;
     bool verbose = false;
+    // Online races on the map's first course in place of battles.
+    bool race = false;
 };
 
 // Waits at most `seconds` of real time; true once the run is asked to stop.
@@ -38,7 +40,8 @@ using StopWait = std::function<bool(double seconds)>;
 // that does. Empty, with the fault in `error`, when there is none such.
 std::string BotMap(const std::filesystem::path& content, const std::string& requested, std::string& error);
 
-// Runs the bots, printing one line on `out` per battle result per bot ("Bot 2: won"). Returns the
+// Runs the bots, printing one line on `out` per battle result per bot ("Bot 2: won"), or per race
+// result ("Bot 2: 1st of 4"). Returns the
 // exit code: 0 done, 1 the room server of their own cannot start, 2 no map for them.
 int RunBots(BotRunOptions options, LocalServer& ownServer, const StopWait& wait, std::FILE* out, std::FILE* err);
 

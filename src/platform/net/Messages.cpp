@@ -242,6 +242,20 @@ void Serialize(S& s, Field<S, Ping>& m) {
 }
 
 template <typename S>
+void Serialize(S& s, Field<S, RaceProgress>& m) {
+    s.VarU32(m.gates);
+    s.Finite(m.time);
+}
+
+template <typename S>
+void Serialize(S& s, Field<S, RaceProgressRelay>& m) {
+    s.VarU32(m.actor);
+    s.Require(m.actor != 0);
+    s.VarU32(m.gates);
+    s.Finite(m.time);
+}
+
+template <typename S>
 void Serialize(S& s, Field<S, Welcome>& m) {
     Role(s, m.role);
     s.Text(m.userId, kName);

@@ -31,6 +31,7 @@ enum class Type : std::uint8_t {
     GetRegionStats = 11,
     Ping = 12,
     StreamWrites = 13,
+    RaceProgress = 14,
     // From servers.
     Welcome = 32,
     RegionList = 33,
@@ -48,6 +49,7 @@ enum class Type : std::uint8_t {
     Pong = 45,
     Goodbye = 46,
     StreamRelay = 47,
+    RaceProgressRelay = 48,
 };
 
 // Return codes of failed operations and of a server's goodbye.
@@ -140,6 +142,15 @@ struct Ping {
     static constexpr Type kType = Type::Ping;
     double clientTime = 0;
     bool operator==(const Ping&) const = default;
+};
+
+// A racer's gates passed since its start (0 is the start itself) and when, on the service clock.
+// The server relays it to the room's other members; what it means is for them to judge.
+struct RaceProgress {
+    static constexpr Type kType = Type::RaceProgress;
+    std::uint32_t gates = 0;
+    double time = 0;
+    bool operator==(const RaceProgress&) const = default;
 };
 
 struct Welcome {
@@ -255,6 +266,14 @@ struct Goodbye {
     std::string message;
     bool operator==(const Goodbye&) const = default;
 };
+// Another member's RaceProgress, with the actor the server knows it by.
+struct RaceProgressRelay {
+    static constexpr Type kType = Type::RaceProgressRelay;
+    std::uint32_t actor = 0;
+    std::uint32_t gates = 0;
+    double time = 0;
+    bool operator==(const RaceProgressRelay&) const = default;
+};
 
 // The table of the protocol. A message is added with four things: its struct here, carrying its
 // number in Type as kType; its one Serialize in Messages.cpp, which both writes and reads its
@@ -262,10 +281,10 @@ struct Goodbye {
 // handler in the Dispatch of the side that receives it (RoomServer for a client's message,
 // RoomClient for a server's), which does not compile until the handler is there.
 using ClientMessage = std::variant<Hello, GetRegions, SetNickname, JoinRandom, CreateRoom, EnterRoom, LeaveRoom,
-                                   SetRoomFlags, CreateObject, DestroyObject, GetRegionStats, Ping>;
+                                   SetRoomFlags, CreateObject, DestroyObject, GetRegionStats, Ping, RaceProgress>;
 using ServerMessage =
     std::variant<Welcome, RegionList, JoinGame, OperationFailed, Joined, PlayerEntered, PlayerLeft, PlayerChanged,
-                 RoomChanged, ObjectCreated, ObjectRemoved, Left, RegionStats, Pong, Goodbye>;
+                 RoomChanged, ObjectCreated, ObjectRemoved, Left, RegionStats, Pong, Goodbye, RaceProgressRelay>;
 
 // Why a decoder turned bytes away.
 enum class Fault {

@@ -294,7 +294,12 @@ void RoomClient::Handle(msg::ServerMessage& message) {
             estimate_.AddSample(m.clientTime, clock_.Now(), m.serverTime);
             if (awaitingPong_ && state_ == ClientState::ConnectingToMasterServer) BecomeReady();
         },
-        [&](msg::Goodbye& m) { goodbyeCause_ = CauseOf(m.code); });
+        [&](msg::Goodbye& m) { goodbyeCause_ = CauseOf(m.code); },
+        [&](msg::RaceProgressRelay& m) {
+            // Only a member may have raced; one already gone has dropped out.
+            if (!InRoom() || !FindPlayer(static_cast<int>(m.actor))) return;
+            Notify([&](ServiceListener& l) { l.OnRaceProgress(static_cast<int>(m.actor), m.gates, m.time); });
+        });
 }
 
 void RoomClient::OnWelcome(const msg::Welcome& m) {
@@ -559,6 +564,12 @@ const NetworkedObject* RoomClient::Instantiate(const std::string& templateName, 
         return &e.object;
     }
     return nullptr;
+}
+
+bool RoomClient::SendRaceProgress(std::uint32_t gates, double time) {
+    if (!InRoom()) return false;
+    SendOperation(msg::RaceProgress{gates, time});
+    return true;
 }
 
 bool RoomClient::Destroy(std::uint32_t objectId) {

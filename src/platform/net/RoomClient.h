@@ -78,6 +78,7 @@ public:
 
     const RegionFigures& Figures() const override { return figures_; }
     bool RequestFigures() override;
+    bool SendRaceProgress(std::uint32_t gates, double time) override;
 
     void AddListener(ServiceListener* listener) override;
     void RemoveListener(ServiceListener* listener) override;

@@ -98,6 +98,11 @@ public:
     // Owned objects are written only while they have an observer: clear it to pause a stream.
     virtual void SetStreamObserver(std::uint32_t objectId, StreamObserver observer) = 0;
 
+    // --- races ---
+    // Tells the room's other members this racer's gates passed since its start (0: the start)
+    // and when, on the service clock. Reliable and in order; false outside a room.
+    virtual bool SendRaceProgress(std::uint32_t gates, double time) = 0;
+
     // --- region figures ---
     // The master server's figures for the current region, as last reported.
     virtual const RegionFigures& Figures() const = 0;

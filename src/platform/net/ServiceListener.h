@@ -27,6 +27,8 @@ public:
     // Its owner left or removed it, or this client left the room (its own objects too).
     virtual void OnObjectRemoved(const NetworkedObject& /*object*/) {}
     virtual void OnRegionFigures(const RegionFigures& /*figures*/) {}
+    // Another member's race progress, as it sent it: the listener judges whether it can be so.
+    virtual void OnRaceProgress(int /*actorNumber*/, std::uint32_t /*gates*/, double /*time*/) {}
 };
 
 }  // namespace qd

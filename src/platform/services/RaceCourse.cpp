@@ -144,6 +144,16 @@ void RaceCourse::GateEntered(RaceGate& gate, Collider& other) {
     if (RaceGate* next = gates_[nextGate_].Get()) next->SetLit(true);
     ShowGateCounter();
     ShowLapTime();
+    if (onGatePassed) onGatePassed((nextGate_ + GateCount() - 1) % GateCount());
+}
+
+void RaceCourse::ResumeAt(int gate) {
+    RestartAtFirstGate();
+    if (gates_.empty() || gate <= 0 || gate >= GateCount()) return;
+    if (gates_[0]) gates_[0]->SetLit(false);
+    nextGate_ = gate;
+    if (gates_[nextGate_]) gates_[nextGate_]->SetLit(true);
+    ShowGateCounter();
 }
 
 void RaceCourse::GatePassed(int gate, double now) {

@@ -62,9 +62,15 @@ public:
     void Start() override;
     void FixedUpdate() override;
 
+    // Told of every gate flown through in turn, with its number, after the course has moved on.
+    std::function<void(int gate)> onGatePassed;
+
     // Abandons the lap under way: gate counter to 0, the gates collected again, every gate dark
     // and then the first one lit. Finished laps and the best lap are kept.
     void RestartAtFirstGate();
+    // Lights gate `gate` as the next to fly through, all others dark, without a lap under way:
+    // a racer put back on the course where it had got to.
+    void ResumeAt(int gate);
     // Called by a gate when something flies into its opening.
     void GateEntered(RaceGate& gate, Collider& other);
 

@@ -92,6 +92,8 @@ TEST(MapLoader, ReadsTheTinyMapAsWritten) {
     ASSERT_TRUE(map.cameras[1].lookAt.has_value());
     EXPECT_FALSE(map.battles);
     EXPECT_EQ(map.maxPlayers, 2);
+    EXPECT_EQ(map.raceLaps, 3) << "the laps of a race when the file names none";
+    EXPECT_EQ(ParseMap(Edited(R"("battles": false)", R"("battles": false, "raceLaps": 5)"), "tiny.json").raceLaps, 5);
 }
 
 TEST(MapLoader, FieldHasWhatAFlyingSceneNeeds) {
@@ -123,7 +125,7 @@ TEST(MapLoader, BadFilesGiveOneLineNamingTheFileAndTheFault) {
          "maps/tiny.json: courses[0].gates[1].position: expected an array of 3 numbers"},
         {R"("battles": false)", R"("batles": false)",
          "maps/tiny.json: batles: unknown key (known here: name, terrain, launchPads, cameras, range, battles, "
-         "maxPlayers, water, obstacles, courses, scenery, movers, battleType, battleTimer)"},
+         "maxPlayers, water, obstacles, courses, scenery, movers, battleType, battleTimer, raceLaps)"},
         {R"("battles": false)",
          R"("scenery": [{"kind": 4, "position": [10, 0, 10], "size": [2, 5]}], "battles": false)",
          "maps/tiny.json: scenery[0].kind: expected a whole number from 1 to 3, found 4"},
@@ -189,6 +191,10 @@ TEST(MapLoader, BadFilesGiveOneLineNamingTheFileAndTheFault) {
          "maps/tiny.json: battleTimer: expected a number above 0, found 0"},
         {R"("battles": false)", R"("battles": false, "battleTimer": 7200)",
          "maps/tiny.json: battleTimer: expected at most 3600 seconds, found 7200"},
+        {R"("battles": false)", R"("battles": false, "raceLaps": 0)",
+         "maps/tiny.json: raceLaps: expected a whole number from 1 to 99, found 0"},
+        {R"("battles": false)", R"("battles": false, "raceLaps": 2.5)",
+         "maps/tiny.json: raceLaps: expected a whole number from 1 to 99"},
         {R"("maxPlayers": 2
 })",
          R"("maxPlayers": 2)",

@@ -56,6 +56,9 @@ const std::vector<Sample<ClientMessage>>& ClientSamples() {
         {"region figures", GetRegionStats{}, "0b02"},
         {"ping", Ping{12.5}, "0c020000000000002940"},
         {"ping at a large time", Ping{1e300}, "0c029c7500883ce4377e"},
+        {"race start", RaceProgress{0, 10.0}, "0e02000000000000002440"},
+        {"race progress", RaceProgress{3, 61.5}, "0e02030000000000c04e40"},
+        {"race progress past a byte of gates", RaceProgress{300, 61.5}, "0e02ac020000000000c04e40"},
     };
     return samples;
 }
@@ -113,6 +116,7 @@ const std::vector<Sample<ServerMessage>>& ServerSamples() {
         {"goodbye", Goodbye{9, "too many messages that could not be read"},
          "2e02090028746f6f206d616e79206d65737361676573207468617420636f756c64206e6f742062652072656164"},
         {"goodbye without words", Goodbye{-1, ""}, "2e02ffff00"},
+        {"race progress relayed", RaceProgressRelay{2, 12, 61.5}, "3002020c0000000000c04e40"},
     };
     return samples;
 }

@@ -94,6 +94,12 @@ std::vector<BadInput> BadClientInputs() {
     std::vector<std::uint8_t> nan = {
         static_cast<std::uint8_t>(Type::Ping), kProtocolVersion, 0, 0, 0, 0, 0, 0, 0xF8, 0x7F};
     cases.push_back({"NaN time", nan, Fault::BadValue});
+    std::vector<std::uint8_t> infiniteRace = {
+        static_cast<std::uint8_t>(Type::RaceProgress), kProtocolVersion, 1, 0, 0, 0, 0, 0, 0, 0xF0, 0x7F};
+    cases.push_back({"race progress at an infinite time", infiniteRace, Fault::BadValue});
+    auto longRace = Bytes(ClientMessage{RaceProgress{2, 5.0}});
+    longRace.push_back(0);
+    cases.push_back({"race progress with a tail", longRace, Fault::TrailingBytes});
     return cases;
 }
 
