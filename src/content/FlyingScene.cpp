@@ -11,6 +11,7 @@
 #include "content/CameraSetsBuilder.h"
 #include "content/GameContent.h"
 #include "content/RegionStatsScene.h"
+#include "content/ReplayParts.h"
 #include "content/StringTables.h"
 #include "content/map/MapBuilder.h"
 #include "content/map/MapData.h"
@@ -392,6 +393,7 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     }
     // The best lap of the open course, flown again beside the racer.
     scene.CreateObject("Lap Ghost").AddComponent<LapGhost>();
+    AddReplayParts(scene, canvasObject, game, flow, map.name);
 }
 
 }  // namespace qd

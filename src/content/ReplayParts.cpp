@@ -1,0 +1,58 @@
+#include "content/ReplayParts.h"
+
+#include "battle/BattleFlow.h"
+#include "battle/DroneNetwork.h"
+#include "flight/DroneChoice.h"
+#include "platform/core/App.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/ReplayShelf.h"
+#include "scene/Game.h"
+
+namespace qd {
+
+namespace {
+
+bool Shown(const Ref<GameObject>& screen) {
+    const GameObject* s = screen.Get();
+    return s && s->IsActiveInHierarchy();
+}
+
+}  // namespace
+
+void AddReplayParts(Scene& scene, GameObject& canvas, Game& game, BattleFlow& flow, const std::string& mapName) {
+    ReplayShelf& shelf = ReplayShelf::Of(scene.GetApp());
+    if (shelf.playing) {
+        auto& player = canvas.AddComponent<ReplayPlayer>();
+        player.game = game;
+        // Played once: the next flight of this map is the player's own.
+        player.replay = std::move(shelf.playing);
+        shelf.playing.reset();
+        return;
+    }
+    auto& recorder = canvas.AddComponent<ReplayRecorder>();
+    recorder.game = game;
+    recorder.mapName = mapName;
+    recorder.droneChoice = DroneChoice::Stored(scene.GetApp()).choice;
+    Ref<BattleFlow> battle = flow;
+    recorder.battleUnderWay = [battle] {
+        const BattleFlow* f = battle.Get();
+        return f && Shown(f->BattleUI);
+    };
+    recorder.battleResult = [battle] {
+        const BattleFlow* f = battle.Get();
+        if (!f) return -1;
+        if (Shown(f->BattleWonScreen)) return 0;
+        if (Shown(f->BattleLostScreen)) return 1;
+        if (Shown(f->NoWinnerScreen)) return 2;
+        return -1;
+    };
+    recorder.health = [](const GameObject& drone) {
+        const auto* network = drone.GetComponent<DroneNetwork>();
+        return network ? network->health : -1.0f;
+    };
+}
+
+}  // namespace qd

@@ -1,0 +1,206 @@
+#include "replay/ReplayPlayer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "controls/OnScreenStick.h"
+#include "flight/DroneFlightModel.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "scene/CrashDetector.h"
+#include "scene/Game.h"
+
+namespace qd {
+
+namespace {
+
+// The layer of the drones of others: no gate or crash sees them.
+constexpr int kGhostLayer = 10;
+// A drone not seen for this long between two samples was out of sight in between.
+constexpr std::int64_t kSightGapUs = 1'000'000;
+constexpr std::array<float, 5> kSpeeds{0.25f, 0.5f, 1.0f, 2.0f, 4.0f};
+
+std::int64_t Micro(double seconds) { return std::llround(seconds * 1e6); }
+
+ReplayPose Between(const ReplayPose& a, const ReplayPose& b, float f) {
+    if (f <= 0.0f) return a;
+    if (f >= 1.0f) return b;
+    return ReplayPose::Of(Vector3::Lerp(a.Position(), b.Position(), f),
+                          Quaternion::Slerp(a.Rotation(), b.Rotation(), f));
+}
+
+void Place(GameObject& object, const ReplayPose& pose) {
+    object.GetTransform().SetPositionAndRotation(pose.Position(), pose.Rotation());
+}
+
+}  // namespace
+
+void ReplayPlayer::Start() {
+    if (!replay) return;
+    samplesOf_.assign(replay->drones.size(), {});
+    for (std::size_t i = 0; i < replay->samples.size(); ++i) {
+        const std::uint16_t d = replay->samples[i].drone;
+        if (d < samplesOf_.size()) samplesOf_[d].push_back(static_cast<std::uint32_t>(i));
+    }
+    figure_.assign(replay->drones.size(), Ref<GameObject>());
+    figures_ = GetScene().CreateObject("Replay drones");
+}
+
+void ReplayPlayer::SetSpeed(float speed) {
+    speed_ = std::clamp(std::isfinite(speed) ? speed : 1.0f, kSlowest, kFastest);
+}
+
+void ReplayPlayer::NextSpeed() {
+    for (float s : kSpeeds) {
+        if (s > speed_ + 1e-4f) {
+            speed_ = s;
+            return;
+        }
+    }
+    speed_ = kSpeeds.front();
+}
+
+void ReplayPlayer::Seek(double seconds) {
+    clock_ = std::clamp(std::isfinite(seconds) ? seconds : 0.0, 0.0, Length());
+    Apply();
+}
+
+int ReplayPlayer::DroneCount() const { return replay ? 1 + static_cast<int>(replay->drones.size()) : 0; }
+
+GameObject* ReplayPlayer::DroneObject(int index) const {
+    if (index == 0) return puppet_.Get();
+    if (index < 1 || static_cast<std::size_t>(index) > figure_.size()) return nullptr;
+    GameObject* figure = figure_[static_cast<std::size_t>(index - 1)].Get();
+    return figure && figure->IsActiveSelf() ? figure : nullptr;
+}
+
+const ReplayFrame* ReplayPlayer::Frame() const {
+    if (!replay || replay->frames.empty()) return nullptr;
+    return &replay->frames[std::min(frame_, replay->frames.size() - 1)];
+}
+
+std::span<const ReplayEvent> ReplayPlayer::EventsSoFar() const {
+    if (!replay) return {};
+    return std::span<const ReplayEvent>(replay->events).first(std::min(events_, replay->events.size()));
+}
+
+int ReplayPlayer::BattleResult() const {
+    int result = -1;
+    for (const ReplayEvent& e : EventsSoFar()) {
+        if (e.kind == ReplayEvent::Kind::BattleStart) result = -1;
+        if (e.kind == ReplayEvent::Kind::BattleResult) result = e.a;
+    }
+    return result;
+}
+
+void ReplayPlayer::Puppet(GameObject& drone) {
+    Scene& scene = GetScene();
+    if (auto* body = drone.GetComponent<Rigidbody>()) scene.Destroy(*body);
+    if (auto* crash = drone.GetComponent<CrashDetector>()) scene.Destroy(*crash);
+    if (auto* model = drone.GetComponent<DroneFlightModel>()) scene.Destroy(*model);
+    drone.SetLayerRecursively(kGhostLayer);
+    puppet_ = drone;
+}
+
+GameObject* ReplayPlayer::Figure(int other) {
+    const auto at = static_cast<std::size_t>(other);
+    if (GameObject* f = figure_[at].Get()) return f;
+    const GameObject* drone = puppet_.Get();
+    if (!drone) return nullptr;
+    Scene& scene = GetScene();
+    GameObject& figure = scene.CreateObject(replay->drones[at], &figures_.Get()->GetTransform());
+    auto copy = [](const MeshRenderer& from, GameObject& into) {
+        auto& look = into.AddComponent<MeshRenderer>();
+        look.mesh = from.mesh;
+        look.renderMesh = from.renderMesh;
+        look.materials = from.materials;
+    };
+    if (const auto* frame = drone->GetComponent<MeshRenderer>()) copy(*frame, figure);
+    for (const Transform* child : drone->GetTransform().Children()) {
+        const GameObject& part = child->GetGameObject();
+        const auto* look = part.GetComponent<MeshRenderer>();
+        if (!look) continue;
+        GameObject& piece = scene.CreateObject(part.GetName(), &figure.GetTransform());
+        piece.GetTransform().SetLocalPosition(child->GetLocalPosition());
+        piece.GetTransform().SetLocalRotation(child->GetLocalRotation());
+        piece.GetTransform().SetLocalScale(child->GetLocalScale());
+        copy(*look, piece);
+    }
+    figure.GetTransform().SetLocalScale(drone->GetTransform().GetLocalScale());
+    figure_[at] = figure;
+    return &figure;
+}
+
+std::optional<ReplayPose> ReplayPlayer::OtherPose(int other, std::int64_t timeUs) const {
+    const std::vector<std::uint32_t>& list = samplesOf_[static_cast<std::size_t>(other)];
+    const auto& samples = replay->samples;
+    const auto after = std::upper_bound(list.begin(), list.end(), timeUs,
+                                        [&samples](std::int64_t t, std::uint32_t i) { return t < samples[i].timeUs; });
+    if (after == list.begin()) return std::nullopt;
+    const ReplaySample& a = samples[*(after - 1)];
+    if (after == list.end()) {
+        if (timeUs - a.timeUs > kSightGapUs) return std::nullopt;
+        return a.pose;
+    }
+    const ReplaySample& b = samples[*after];
+    if (b.timeUs - a.timeUs > kSightGapUs) return timeUs - a.timeUs > kSightGapUs ? std::nullopt : std::optional(a.pose);
+    const float f = static_cast<float>(timeUs - a.timeUs) / static_cast<float>(b.timeUs - a.timeUs);
+    return Between(a.pose, b.pose, f);
+}
+
+void ReplayPlayer::Apply() {
+    if (!replay || replay->frames.empty()) return;
+    const std::int64_t now = Micro(clock_);
+    const auto& frames = replay->frames;
+    const auto after = std::upper_bound(frames.begin(), frames.end(), now,
+                                        [](std::int64_t t, const ReplayFrame& f) { return t < f.timeUs; });
+    frame_ = after == frames.begin() ? 0 : static_cast<std::size_t>(after - frames.begin() - 1);
+    const auto& events = replay->events;
+    events_ = static_cast<std::size_t>(
+        std::upper_bound(events.begin(), events.end(), now,
+                         [](std::int64_t t, const ReplayEvent& e) { return t < e.timeUs; }) -
+        events.begin());
+
+    const ReplayFrame& f = frames[frame_];
+    ReplayPose pose = f.pose;
+    if (after != frames.begin() && after != frames.end() && after->timeUs > f.timeUs) {
+        const float k = static_cast<float>(now - f.timeUs) / static_cast<float>(after->timeUs - f.timeUs);
+        pose = Between(f.pose, after->pose, k);
+    }
+    Game* g = game.Get();
+    if (GameObject* drone = g ? g->Drone.Get() : nullptr) {
+        if (puppet_.Get() != drone) Puppet(*drone);
+        Place(*drone, pose);
+    }
+    if (g) {
+        auto stick = [](std::int8_t v) { return static_cast<float>(v) / 127.0f; };
+        if (OnScreenStick* left = g->LeftScreenJoystick.Get()) left->SetDeflection({stick(f.sticks[0]), stick(f.sticks[1])});
+        if (OnScreenStick* right = g->RightScreenJoystick.Get())
+            right->SetDeflection({stick(f.sticks[2]), stick(f.sticks[3])});
+    }
+    for (int other = 0; other < static_cast<int>(samplesOf_.size()); ++other) {
+        const std::optional<ReplayPose> seen = OtherPose(other, now);
+        GameObject* figure = figure_[static_cast<std::size_t>(other)].Get();
+        if (!seen) {
+            if (figure && figure->IsActiveSelf()) figure->SetActive(false);
+            continue;
+        }
+        if (!figure) figure = Figure(other);
+        if (!figure) continue;
+        if (!figure->IsActiveSelf()) figure->SetActive(true);
+        Place(*figure, *seen);
+    }
+}
+
+void ReplayPlayer::Update() {
+    if (!paused_) clock_ = std::min(Length(), clock_ + static_cast<double>(GetTime().DeltaTime()) * speed_);
+    Apply();
+}
+
+void ReplayPlayer::LateUpdate() { Apply(); }
+
+}  // namespace qd
