@@ -31,6 +31,9 @@ struct ReplayFrame {
     // Left stick x, y, right stick x, y, each from -127 to 127.
     std::array<std::int8_t, 4> sticks{};
     std::uint8_t flags = 0;
+    // How fast the speed label said it flew, m/s, as it was: the label rounds, and a figure
+    // rounded here first could round the other way there.
+    float speed = 0.0f;
     ReplayPose pose;
     bool operator==(const ReplayFrame&) const = default;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -148,6 +149,7 @@ std::vector<std::uint8_t> ReplayFile::Encode(const Replay& replay) {
         w.U8(static_cast<std::uint8_t>((f.flags & 0x3Fu) | ((f.pose.largest & 3u) << 6)));
         for (std::size_t i = 0; i < 3; ++i) w.VarU32(Step(last.millimetres[i], f.pose.millimetres[i]));
         WriteRotation(w, f.pose);
+        w.F32(f.speed);
         last = f.pose;
     }
 
@@ -204,7 +206,7 @@ Replay ReplayFile::Decode(std::span<const std::uint8_t> bytes) {
     for (std::size_t i = 0; i < drones; ++i) replay.drones.push_back(r.Name("a drone's name is damaged"));
 
     // The smallest record of each kind: a frame of one-byte varints, a sample, an event.
-    replay.frames.resize(r.Count(1 + 4 + 1 + 3 + 6));
+    replay.frames.resize(r.Count(1 + 4 + 1 + 3 + 6 + 4));
     std::int64_t clock = 0;
     ReplayPose last;
     for (ReplayFrame& f : replay.frames) {
@@ -216,6 +218,10 @@ Replay ReplayFile::Decode(std::span<const std::uint8_t> bytes) {
         f.pose.largest = static_cast<std::uint8_t>(flags >> 6);
         for (std::size_t i = 0; i < 3; ++i) f.pose.millimetres[i] = r.Millimetres(last.millimetres[i]);
         r.Rotation(f.pose);
+        const float speed = in.F32();
+        r.Whole();
+        r.Check(std::isfinite(speed) && speed >= 0.0f, "a speed is out of range");
+        f.speed = speed;
         last = f.pose;
     }
 

@@ -6,6 +6,7 @@
 
 #include "controls/OnScreenStick.h"
 #include "flight/DroneFlightModel.h"
+#include "flight/FlightLabels.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -201,6 +202,14 @@ void ReplayPlayer::Update() {
     Apply();
 }
 
-void ReplayPlayer::LateUpdate() { Apply(); }
+void ReplayPlayer::LateUpdate() {
+    Apply();
+    // The height and speed labels as the drone's own model wrote them.
+    const Game* g = game.Get();
+    const GameObject* drone = puppet_.Get();
+    const auto* look = drone ? drone->GetComponent<MeshRenderer>() : nullptr;
+    if (!g || !look || !replay || replay->frames.empty()) return;
+    FlightLabels::Refresh(*look, g->Screens(), Frame()->speed);
+}
 
 }  // namespace qd

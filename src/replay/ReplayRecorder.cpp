@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/services/RaceCourse.h"
 #include "replay/ReplayShelf.h"
 #include "scene/CourseChoice.h"
@@ -146,8 +147,14 @@ void ReplayRecorder::LateUpdate() {
             frame.flags |= ReplayFrame::kCrashCountdown;
         if (const GameObject* drone = g->Drone.Get()) {
             frame.flags |= ReplayFrame::kDrone;
-            if (const auto* model = drone->GetComponent<DroneFlightModel>(); model && model->IsEnabled())
-                frame.flags |= ReplayFrame::kMotorsOn;
+            if (const auto* model = drone->GetComponent<DroneFlightModel>()) {
+                if (model->IsEnabled()) frame.flags |= ReplayFrame::kMotorsOn;
+                // Grounded, the labels show what the body still does, as the crash notice reads it.
+                const Rigidbody* body = model->Body();
+                const float speed =
+                    model->IsEnabled() ? model->Speed() : (body ? body->GetVelocity().Magnitude() : 0.0f);
+                frame.speed = std::isfinite(speed) && speed > 0.0f ? speed : 0.0f;
+            }
             const Transform& t = drone->GetTransform();
             frame.pose = ReplayPose::Of(t.GetPosition(), t.GetRotation());
         } else if (!replay_->frames.empty()) {
