@@ -32,6 +32,7 @@ void AddReplayParts(Scene& scene, GameObject& canvas, Game& game, BattleFlow& fl
         shelf.playing.reset();
         return;
     }
+    if (!shelf.record) return;
     auto& recorder = canvas.AddComponent<ReplayRecorder>();
     recorder.game = game;
     recorder.mapName = mapName;

@@ -63,7 +63,8 @@ std::uint32_t Step(std::int64_t from, std::int64_t to) {
 // Times only go forward.
 std::uint32_t Delay(std::int64_t from, std::int64_t to) {
     const std::int64_t d = to - from;
-    return d <= 0 ? 0u : static_cast<std::uint32_t>(std::min<std::int64_t>(d, std::numeric_limits<std::uint32_t>::max()));
+    return d <= 0 ? 0u
+                  : static_cast<std::uint32_t>(std::min<std::int64_t>(d, std::numeric_limits<std::uint32_t>::max()));
 }
 
 class Reader {
@@ -131,6 +132,9 @@ std::vector<std::uint8_t> ReplayFile::Encode(const Replay& replay) {
     ByteWriter w(out);
     w.Bytes(kMagic);
     w.U16(kVersion);
+    // The whole file's length, filled in at the end: a file cut short says so.
+    const std::size_t lengthAt = out.size();
+    w.U64(0);
     WriteName(w, replay.map);
     WriteName(w, replay.drone);
     WriteName(w, replay.date);
@@ -173,6 +177,8 @@ std::vector<std::uint8_t> ReplayFile::Encode(const Replay& replay) {
         w.VarU32(ZigZag(e.a));
         w.VarU32(ZigZag(e.b));
     }
+    const std::uint64_t whole = out.size() + 4;
+    for (std::size_t i = 0; i < 8; ++i) out[lengthAt + i] = static_cast<std::uint8_t>(whole >> (8 * i));
     w.U32(Crc32(out));
     return out;
 }
@@ -180,17 +186,28 @@ std::vector<std::uint8_t> ReplayFile::Encode(const Replay& replay) {
 Replay ReplayFile::Decode(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kMagic.size() || std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0)
         throw ReplayError("not a replay file");
-    Reader r(bytes.first(bytes.size() < 4 ? 0 : bytes.size() - 4).subspan(kMagic.size()));
-    ByteReader& in = r.In();
-    const std::uint16_t version = in.U16();
-    r.Whole();
+    constexpr std::size_t kHead = kMagic.size() + 2 + 8;
+    constexpr std::size_t kChecksum = 4;
+    auto cut = [&bytes](std::uint64_t whole) {
+        throw ReplayError("the file is cut short (" + std::to_string(bytes.size()) + " bytes" +
+                          (whole ? " of " + std::to_string(whole) : std::string()) + ")");
+    };
+    if (bytes.size() < kMagic.size() + 2) cut(0);
+    ByteReader head(bytes.subspan(kMagic.size()));
+    const std::uint16_t version = head.U16();
     if (version > kVersion)
         throw ReplayError("a replay of version " + std::to_string(version) + ", made by a newer game (this one plays " +
                           std::to_string(kVersion) + ")");
-    r.Check(version >= 1, "the file is damaged (version 0)");
-    if (bytes.size() < kMagic.size() + 2 + 4) r.Fault("the file is cut short or damaged");
-    ByteReader tail(bytes.last(4));
-    if (tail.U32() != Crc32(bytes.first(bytes.size() - 4))) r.Fault("the file is damaged (its checksum does not match)");
+    if (version < 1) throw ReplayError("the file is damaged (version 0)");
+    if (bytes.size() < kHead + kChecksum) cut(0);
+    const std::uint64_t whole = head.U64();
+    if (whole > bytes.size()) cut(whole);
+    if (whole < bytes.size()) throw ReplayError("the file goes on past its end");
+    ByteReader tail(bytes.last(kChecksum));
+    if (tail.U32() != Crc32(bytes.first(bytes.size() - kChecksum)))
+        throw ReplayError("the file is damaged (its checksum does not match)");
+    Reader r(bytes.subspan(kHead, bytes.size() - kHead - kChecksum));
+    ByteReader& in = r.In();
 
     Replay replay;
     replay.map = r.Name("the map's name is damaged");

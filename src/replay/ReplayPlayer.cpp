@@ -148,7 +148,8 @@ std::optional<ReplayPose> ReplayPlayer::OtherPose(int other, std::int64_t timeUs
         return a.pose;
     }
     const ReplaySample& b = samples[*after];
-    if (b.timeUs - a.timeUs > kSightGapUs) return timeUs - a.timeUs > kSightGapUs ? std::nullopt : std::optional(a.pose);
+    if (b.timeUs - a.timeUs > kSightGapUs)
+        return timeUs - a.timeUs > kSightGapUs ? std::nullopt : std::optional(a.pose);
     const float f = static_cast<float>(timeUs - a.timeUs) / static_cast<float>(b.timeUs - a.timeUs);
     return Between(a.pose, b.pose, f);
 }
@@ -161,10 +162,10 @@ void ReplayPlayer::Apply() {
                                         [](std::int64_t t, const ReplayFrame& f) { return t < f.timeUs; });
     frame_ = after == frames.begin() ? 0 : static_cast<std::size_t>(after - frames.begin() - 1);
     const auto& events = replay->events;
-    events_ = static_cast<std::size_t>(
-        std::upper_bound(events.begin(), events.end(), now,
-                         [](std::int64_t t, const ReplayEvent& e) { return t < e.timeUs; }) -
-        events.begin());
+    events_ =
+        static_cast<std::size_t>(std::upper_bound(events.begin(), events.end(), now,
+                                                  [](std::int64_t t, const ReplayEvent& e) { return t < e.timeUs; }) -
+                                 events.begin());
 
     const ReplayFrame& f = frames[frame_];
     ReplayPose pose = f.pose;
@@ -179,7 +180,8 @@ void ReplayPlayer::Apply() {
     }
     if (g) {
         auto stick = [](std::int8_t v) { return static_cast<float>(v) / 127.0f; };
-        if (OnScreenStick* left = g->LeftScreenJoystick.Get()) left->SetDeflection({stick(f.sticks[0]), stick(f.sticks[1])});
+        if (OnScreenStick* left = g->LeftScreenJoystick.Get())
+            left->SetDeflection({stick(f.sticks[0]), stick(f.sticks[1])});
         if (OnScreenStick* right = g->RightScreenJoystick.Get())
             right->SetDeflection({stick(f.sticks[2]), stick(f.sticks[3])});
     }

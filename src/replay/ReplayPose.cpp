@@ -12,8 +12,8 @@ constexpr float kSmallestScale = 32767.0f * 1.41421356f;
 constexpr double kLargestMillimetres = 2.0e9;
 
 std::int32_t Millimetres(float metres) {
-    const double mm = std::clamp(std::round(static_cast<double>(metres) * 1000.0), -kLargestMillimetres,
-                                 kLargestMillimetres);
+    const double mm =
+        std::clamp(std::round(static_cast<double>(metres) * 1000.0), -kLargestMillimetres, kLargestMillimetres);
     return std::isfinite(mm) ? static_cast<std::int32_t>(mm) : 0;
 }
 
@@ -44,8 +44,9 @@ ReplayPose ReplayPose::Of(Vector3 position, Quaternion rotation) {
 }
 
 Vector3 ReplayPose::Position() const {
-    return {static_cast<float>(millimetres[0]) * 0.001f, static_cast<float>(millimetres[1]) * 0.001f,
-            static_cast<float>(millimetres[2]) * 0.001f};
+    // Through a double, so that the nearest float comes back and quantises to the same again.
+    auto metres = [](std::int32_t mm) { return static_cast<float>(static_cast<double>(mm) * 0.001); };
+    return {metres(millimetres[0]), metres(millimetres[1]), metres(millimetres[2])};
 }
 
 Quaternion ReplayPose::Rotation() const {

@@ -25,6 +25,8 @@ public:
 
     void SetFolder(std::filesystem::path folder) { folder_ = std::move(folder); }
     const std::filesystem::path& Folder() const { return folder_; }
+    // Whether flights are recorded at all (a bot's are not).
+    bool record = true;
     // The next flight's replay is kept beyond the newest twenty.
     bool keepNext = false;
     // How a replay that could not be written is told: one line, the flight goes on.
