@@ -44,9 +44,9 @@ Replay Battle() {
             for (std::uint16_t d : {std::uint16_t{0}, std::uint16_t{1}})
                 r.samples.push_back({f.timeUs, d, ReplayPose::Of({static_cast<float>(d), 2.0f, 3.0f}, {})});
     }
-    r.events = {{20000, ReplayEvent::Kind::BattleStart, 0, 0}, {500000, ReplayEvent::Kind::Hit, 1, 750},
-                {600000, ReplayEvent::Kind::Hit, -1, 0},      {700000, ReplayEvent::Kind::Crash, 0, 0},
-                {800000, ReplayEvent::Kind::Gate, 3, 12345},  {900000, ReplayEvent::Kind::Lap, 1, 41200},
+    r.events = {{20000, ReplayEvent::Kind::BattleStart, 0, 0},   {500000, ReplayEvent::Kind::Hit, 1, 750},
+                {600000, ReplayEvent::Kind::Hit, -1, 0},         {700000, ReplayEvent::Kind::Crash, 0, 0},
+                {800000, ReplayEvent::Kind::Gate, 3, 12345},     {900000, ReplayEvent::Kind::Lap, 1, 41200},
                 {9000000, ReplayEvent::Kind::BattleResult, 2, 0}};
     r.lengthUs = r.frames.back().timeUs;
     return r;
@@ -71,12 +71,9 @@ TEST(ReplayFile, WhatIsWrittenReadsBackTheSame) {
 // the rotation is largest and whatever its sign.
 TEST(ReplayFile, PosesKeepTheirQuantisation) {
     const std::vector<Vector3> places{{0, 0, 0}, {0.0004f, -0.0006f, 1.2345f}, {-1999.9f, 500.25f, 7000.0f}};
-    const std::vector<Quaternion> turns{Quaternion::Identity(),
-                                        {0, 0, 0, -1},
-                                        Quaternion::Euler(10, 350, 5),
-                                        Quaternion::Euler(179, 0, 0),
-                                        Quaternion::Euler(0, 180, 90),
-                                        Quaternion::Euler(-89.9f, 45, 180)};
+    const std::vector<Quaternion> turns{Quaternion::Identity(),        {0, 0, 0, -1},
+                                        Quaternion::Euler(10, 350, 5), Quaternion::Euler(179, 0, 0),
+                                        Quaternion::Euler(0, 180, 90), Quaternion::Euler(-89.9f, 45, 180)};
     for (const Vector3& p : places) {
         for (const Quaternion& q : turns) {
             const ReplayPose pose = ReplayPose::Of(p, q);

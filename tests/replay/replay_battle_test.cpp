@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+
+#include "battle/BattleExpect.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
+#include "replay/ReplayShelf.h"
+#include "support/GameFixture.h"
+
+namespace qd::testing {
+namespace {
+
+class ReplayBattle : public GameFixture {
+protected:
+    ReplayPlayer* Player() { return scene().FindComponent<ReplayPlayer>(); }
+};
+
+int Count(const Replay& r, ReplayEvent::Kind kind) {
+    int n = 0;
+    for (const ReplayEvent& e : r.events) n += e.kind == kind ? 1 : 0;
+    return n;
+}
+
+// A battle of four on a loopback room server, as the winning hunter's game recorded it, read
+// back from its file's bytes and played in another game: the same result comes up at its
+// moment, and the others' drones are where the hunter saw them.
+TEST_F(ReplayBattle, ARecordedBattleReplaysToTheSameResult) {
+    Replay recorded;
+    {
+        BattleNet net;
+        ASSERT_TRUE(net.StartBattle(4));
+        Fly(net.players[0], Pilot::Hunter);
+        for (std::size_t i = 1; i < 4; ++i) Fly(net.players[i], Pilot::Hover);
+        ASSERT_TRUE(net.FramesUntil([&] { return AllHaveAResult(net); }, 60));
+        ASSERT_EQ(ResultOf(net.players[0]), Outcome::Won);
+        net.Frames(10);
+        const auto* recorder = net.players[0].scene().FindComponent<ReplayRecorder>();
+        ASSERT_TRUE(recorder);
+        recorded = ReplayFile::Decode(ReplayFile::Encode(recorder->Recording()));
+    }
+    EXPECT_EQ(Count(recorded, ReplayEvent::Kind::BattleStart), 1);
+    ASSERT_EQ(Count(recorded, ReplayEvent::Kind::BattleResult), 1);
+    EXPECT_GE(Count(recorded, ReplayEvent::Kind::Hit), 2) << "the two enemies were shot down";
+    ASSERT_EQ(recorded.drones.size(), 3u) << "the three other drones";
+    std::set<std::uint16_t> sampled;
+    for (const ReplaySample& s : recorded.samples) sampled.insert(s.drone);
+    EXPECT_EQ(sampled.size(), 3u);
+    std::int64_t resultAt = 0;
+    for (const ReplayEvent& e : recorded.events)
+        if (e.kind == ReplayEvent::Kind::BattleResult) {
+            EXPECT_EQ(e.a, 0) << "won";
+            resultAt = e.timeUs;
+        }
+
+    ReplayShelf::Of(app).playing = std::make_shared<Replay>(recorded);
+    Start("Field");
+    Frames(2);
+    ReplayPlayer* player = Player();
+    ASSERT_TRUE(player);
+    EXPECT_FALSE(scene().FindComponent<ReplayRecorder>()) << "watching records nothing";
+    player->Seek(static_cast<double>(resultAt) * 1e-6 - 0.5);
+    EXPECT_EQ(player->BattleResult(), -1);
+    player->Seek(static_cast<double>(resultAt) * 1e-6);
+    EXPECT_EQ(player->BattleResult(), 0);
+
+    // Half-way through the battle every other drone stands where its sample put it.
+    const ReplaySample& mid = recorded.samples[recorded.samples.size() / 2];
+    player->Seek(static_cast<double>(mid.timeUs) * 1e-6);
+    const GameObject* figure = player->DroneObject(1 + mid.drone);
+    ASSERT_TRUE(figure);
+    EXPECT_LT(Vector3::Distance(figure->GetTransform().GetPosition(), mid.pose.Position()), 0.002f);
+    const GameObject* own = player->DroneObject(0);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own, game().Drone.Get());
+}
+
+}  // namespace
+}  // namespace qd::testing
