@@ -133,7 +133,6 @@ std::vector<std::uint8_t> ReplayFile::Encode(const Replay& replay) {
     w.Bytes(kMagic);
     w.U16(kVersion);
     // The whole file's length, filled in at the end: a file cut short says so.
-    const std::size_t lengthAt = out.size();
     w.U64(0);
     WriteName(w, replay.map);
     WriteName(w, replay.drone);
@@ -177,10 +176,18 @@ std::vector<std::uint8_t> ReplayFile::Encode(const Replay& replay) {
         w.VarU32(ZigZag(e.a));
         w.VarU32(ZigZag(e.b));
     }
-    const std::uint64_t whole = out.size() + 4;
-    for (std::size_t i = 0; i < 8; ++i) out[lengthAt + i] = static_cast<std::uint8_t>(whole >> (8 * i));
-    w.U32(Crc32(out));
+    w.U32(0);
+    Seal(out);
     return out;
+}
+
+void ReplayFile::Seal(std::vector<std::uint8_t>& bytes) {
+    constexpr std::size_t lengthAt = kMagic.size() + 2;
+    if (bytes.size() < lengthAt + 8 + 4) return;
+    const std::uint64_t whole = bytes.size();
+    for (std::size_t i = 0; i < 8; ++i) bytes[lengthAt + i] = static_cast<std::uint8_t>(whole >> (8 * i));
+    const std::uint32_t crc = Crc32(std::span(bytes).first(bytes.size() - 4));
+    for (std::size_t i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 
 Replay ReplayFile::Decode(std::span<const std::uint8_t> bytes) {

@@ -28,6 +28,9 @@ public:
     static constexpr std::uintmax_t kLargestFile = 512u * 1024u * 1024u;
 
     static std::vector<std::uint8_t> Encode(const Replay& replay);
+    // Writes the length and checksum of a file's bytes into their places (the last four bytes
+    // and those after the version), as Encode does: what a fuzzer needs to reach past them.
+    static void Seal(std::vector<std::uint8_t>& bytes);
     // Throws ReplayError.
     static Replay Decode(std::span<const std::uint8_t> bytes);
     // Throws ReplayError naming the file.
