@@ -393,7 +393,13 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     }
     // The best lap of the open course, flown again beside the racer.
     scene.CreateObject("Lap Ghost").AddComponent<LapGhost>();
-    AddReplayParts(scene, canvasObject, game, flow, map.name);
+    ReplayPartsWiring replays{
+        &game, &flow, table, map.name, &screens.buttons.menu->GetTransform().GetParent()->GetGameObject(), {}};
+    const ButtonColumnRefs& b = screens.buttons;
+    for (GameObject* o : {scene.Find("Camera Button"), scene.Find("Keyboard Hint"), b.control, b.settings, b.tracks,
+                          b.cancelRace, b.joinBattle, b.help, b.calibrate, b.regions})
+        replays.hiddenWhileWatching.push_back(o);
+    AddReplayParts(ui, canvasObject, replays);
 }
 
 }  // namespace qd

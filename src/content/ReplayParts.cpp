@@ -2,6 +2,7 @@
 
 #include "battle/BattleFlow.h"
 #include "battle/DroneNetwork.h"
+#include "content/screens/ReplayScreensBuilder.h"
 #include "flight/DroneChoice.h"
 #include "platform/core/App.h"
 #include "platform/core/GameObject.h"
@@ -22,22 +23,26 @@ bool Shown(const Ref<GameObject>& screen) {
 
 }  // namespace
 
-void AddReplayParts(Scene& scene, GameObject& canvas, Game& game, BattleFlow& flow, const std::string& mapName) {
+void AddReplayParts(UiBuilder& ui, GameObject& canvas, const ReplayPartsWiring& wiring) {
+    Scene& scene = canvas.GetScene();
     ReplayShelf& shelf = ReplayShelf::Of(scene.GetApp());
+    if (wiring.flyingScreen && wiring.strings) BuildReplaysScreen(ui, canvas, *wiring.flyingScreen, *wiring.strings);
+    Game& game = *wiring.game;
     if (shelf.playing) {
         auto& player = canvas.AddComponent<ReplayPlayer>();
         player.game = game;
         // Played once: the next flight of this map is the player's own.
         player.replay = std::move(shelf.playing);
         shelf.playing.reset();
+        if (wiring.strings) BuildReplayControls(ui, canvas, player, *wiring.strings, wiring.hiddenWhileWatching);
         return;
     }
     if (!shelf.record) return;
     auto& recorder = canvas.AddComponent<ReplayRecorder>();
     recorder.game = game;
-    recorder.mapName = mapName;
+    recorder.mapName = wiring.mapName;
     recorder.droneChoice = DroneChoice::Stored(scene.GetApp()).choice;
-    Ref<BattleFlow> battle = flow;
+    Ref<BattleFlow> battle = *wiring.flow;
     recorder.battleUnderWay = [battle] {
         const BattleFlow* f = battle.Get();
         return f && Shown(f->BattleUI);

@@ -155,6 +155,21 @@ enum class Str {
     StartsIn,
     NicknameEmpty,
     BattleHelp,
+    Replays,
+    ReplayPlay,
+    ReplayPause,
+    CameraOnBoard,
+    CameraChase,
+    CameraOrbit,
+    CameraFree,
+    ReplayYou,
+    ReplayKeep,
+    ReplayKept,
+    ReplayDelete,
+    NoReplays,
+    StopWatching,
+    FreeCameraKeys,
+    ReplayWatch,
 };
 
 }  // namespace qd
