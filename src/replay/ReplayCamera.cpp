@@ -65,8 +65,8 @@ void ReplayCamera::FreeFlight(float dt) {
     lastPointerY_ = py;
     pitch_ = std::clamp(pitch_, -89.0f, 89.0f);
     const Quaternion turn = Quaternion::Euler(pitch_, yaw_, 0.0f);
-    const Vector3 move = turn * Vector3{held("d") - held("a"), 0.0f, held("w") - held("s")} +
-                         Vector3{0.0f, held("e") - held("q"), 0.0f};
+    const Vector3 move =
+        turn * Vector3{held("d") - held("a"), 0.0f, held("w") - held("s")} + Vector3{0.0f, held("e") - held("q"), 0.0f};
     Transform& t = GetTransform();
     t.SetPositionAndRotation(t.GetPosition() + move * (kFreeSpeed * dt), turn);
 }

@@ -113,8 +113,7 @@ void ReplayControls::Update() {
             if (keys->IsActiveSelf() != free) keys->SetActive(free);
         }
         const GameObject* watched = p->DroneObject(c->Target());
-        Show(droneCaption,
-             c->Target() == 0 || !watched ? Word(static_cast<int>(Str::ReplayYou)) : watched->GetName());
+        Show(droneCaption, c->Target() == 0 || !watched ? Word(static_cast<int>(Str::ReplayYou)) : watched->GetName());
     }
     ShowRaces();
     const int r = p->BattleResult();

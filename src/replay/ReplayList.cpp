@@ -34,7 +34,8 @@ void ReplayList::Refresh() {
         }
         entries_.push_back(std::move(entry));
     }
-    const int pages = std::max<int>(1, static_cast<int>((entries_.size() + rows.size() - 1) / std::max<std::size_t>(1, rows.size())));
+    const int pages =
+        std::max<int>(1, static_cast<int>((entries_.size() + rows.size() - 1) / std::max<std::size_t>(1, rows.size())));
     page_ = std::clamp(page_, 0, pages - 1);
     Show();
 }

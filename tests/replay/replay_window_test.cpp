@@ -3,19 +3,23 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "platform/ui/Button.h"
 #include "platform/ui/Texture.h"
 #include "platform/window/InputInjector.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowRunner.h"
 #include "replay/ReplayCamera.h"
 #include "replay/ReplayControls.h"
+#include "replay/ReplayList.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayShelf.h"
 #include "support/DisplayPolicy.h"
 #include "support/GameFixture.h"
+#include "support/TempFolder.h"
 #include "support/VirtualDisplay.h"
 
 namespace qd::testing {
@@ -165,6 +169,57 @@ TEST_F(ReplayWindow, EveryCameraShowsTheFlightItsOwnWay) {
     EXPECT_NEAR(player->Seconds(), at + 2.0, 0.05);
     EXPECT_EQ(TextOf(controls->speed), "4x");
     EXPECT_EQ(TextOf(controls->races), "Lap 1  0:41.20");
+}
+
+}  // namespace
+}  // namespace qd::testing
+
+namespace qd::testing {
+namespace {
+
+// The flying screen's Replays button lists the folder's flights, the newest first, with a line
+// for a file that cannot be read; Keep marks one, Delete takes one away, Watch plays one.
+TEST_F(ReplayWindow, TheReplaysScreenListsKeepsDeletesAndPlays) {
+    TempFolder dir("quadrift-replays-screen");
+    ReplayShelf& shelf = ReplayShelf::Of(app);
+    shelf.SetFolder(dir.Path() / "replays");
+    Start("Field");
+    Steps(2);
+    const Vector3 pad = game().DroneLaunchingPads[0]->GetTransform().GetPosition();
+    auto flight = std::make_shared<Replay>(Circling(pad));
+    shelf.Shelve(flight, "20270102-183000");
+    flight->date = "2027-01-02 18:45:10";
+    shelf.keepNext = true;
+    shelf.Shelve(flight, "20270102-184510");
+    std::ofstream(dir.Path() / "replays" / "20270102-190000-Field.qdreplay") << "not a replay";
+
+    GameObject* open = scene().Find("Replays Button");
+    ASSERT_TRUE(open);
+    open->GetComponent<Button>()->onClick();
+    Steps(2);
+    auto* list = scene().FindComponent<ReplayList>();
+    ASSERT_TRUE(list && list->GetGameObject().IsActiveInHierarchy());
+    ASSERT_EQ(list->Entries().size(), 3u);
+    EXPECT_EQ(TextOf(list->rows[0].label), "20270102-190000-Field.qdreplay: not a replay file");
+    EXPECT_FALSE(Shown(list->rows[0].watch)) << "nothing to watch in it";
+    EXPECT_EQ(TextOf(list->rows[1].label), "2027-01-02 18:45:10   Field   0:10");
+    EXPECT_EQ(TextOf(list->rows[1].keepCaption), "Kept");
+    EXPECT_EQ(TextOf(list->rows[2].keepCaption), "Keep");
+    EXPECT_FALSE(Shown(list->rows[3].row));
+    const auto shot = Shot("replays-screen.png");
+    ASSERT_TRUE(shot);
+
+    list->ToggleKeep(2);
+    EXPECT_TRUE(list->Entries()[2].kept);
+    list->Delete(0);
+    ASSERT_EQ(list->Entries().size(), 2u);
+    EXPECT_FALSE(fs::exists(dir.Path() / "replays" / "20270102-190000-Field.qdreplay"));
+
+    list->Watch(0);
+    Steps(3);
+    auto* player = scene().FindComponent<ReplayPlayer>();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->replay->date, "2027-01-02 18:45:10");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "content/screens/UiBuilder.h"
-#include "platform/core/App.h"
 #include "i18n/RuntimeStrings.h"
+#include "platform/core/App.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -74,8 +74,8 @@ void BuildReplayControls(UiBuilder& ui, GameObject& canvas, ReplayPlayer& player
     keys.SetActive(false);
     controls.freeCameraKeys = keys;
     // Beside the instruments: the laps and gates as they came.
-    controls.races = &ui.Label(ui.Anchored("Replay Laps", canvas, {0, 1}, {300, -20}, {260, 130}), "", 20,
-                               TextAnchor::UpperLeft);
+    controls.races =
+        &ui.Label(ui.Anchored("Replay Laps", canvas, {0, 1}, {300, -20}, {260, 130}), "", 20, TextAnchor::UpperLeft);
     controls.result = &ui.Label(ui.Anchored("Replay Result", canvas, {0.5f, 0.5f}, {0, 120}, {600, 70}), "", 48);
 
     GameObject& stop = ui.Anchored("Stop Watching", canvas, {1, 1}, {-510, -20}, {200, 42});
@@ -123,8 +123,8 @@ ReplayList& BuildReplaysScreen(UiBuilder& ui, GameObject& canvas, GameObject& fl
         ui.Caption(*rowButton("Row Delete", 0.86f, 1.0f, &ReplayList::Delete), Str::ReplayDelete, 18);
         list.rows.push_back(refs);
     }
-    list.empty = &ui.Translated(ui.Element("No Replays", card, {0, 0.5f}, {1, 0.5f}, {0, 0}, {-60, 40}), Str::NoReplays,
-                                22);
+    list.empty =
+        &ui.Translated(ui.Element("No Replays", card, {0, 0.5f}, {1, 0.5f}, {0, 0}, {-60, 40}), Str::NoReplays, 22);
     GameObject& previous = ui.Anchored("Replays Previous", card, {0, 0}, {20, 14}, {160, 40});
     ui.ButtonWith(previous, [l] {
         if (l) l->Page(-1);
