@@ -263,7 +263,8 @@ qd::ServiceSettings RoomSettings(const std::filesystem::path& content, const Opt
 // The services of the player's profile: its preferences file and its analytics log, the sound
 // card in a window (silence for a screenshot, which nobody listens to, and without a window);
 // the room service over UDP, with a server of the game's own for settings that name none.
-qd::AppServices ProfileServices(const Options& options, std::shared_ptr<qd::Log> log) {
+qd::AppServices ProfileServices(const Options& options, std::shared_ptr<qd::Log> log, bool& keeps) {
+    keeps = true;
     const std::filesystem::path profile = ProfileDir(options);
     qd::AppServices services;
     const std::filesystem::path prefsFile = profile / qd::Preferences::FileName;
@@ -275,6 +276,7 @@ qd::AppServices ProfileServices(const Options& options, std::shared_ptr<qd::Log>
         // A profile on a read-only disk, or of another user, still flies with its settings:
         // they are read once and then kept in memory, and the player is told once.
         services.preferences = qd::Preferences::ReadOnly(prefsFile);
+        keeps = false;
         std::fprintf(stderr, "quadrift: %s; playing with the settings in memory, nothing will be kept\n", e.what());
         services.analytics = std::make_unique<qd::JsonLinesAnalytics>(profile / "analytics.jsonl",
                                                                       qd::JsonLinesAnalytics::Failure::Quiet);
@@ -333,7 +335,8 @@ int RunGame(const Options& options) {
     config.serviceSettings = RoomSettings(content, options);
     auto log = std::make_shared<qd::Log>();
     if (options.verbose) log->AddSink(std::make_shared<qd::StreamLogSink>(stderr));
-    qd::App app(config, ProfileServices(options, log));
+    bool keeps = true;
+    qd::App app(config, ProfileServices(options, log, keeps));
     if (auto language = LanguageOption(options.language)) app.GetDevice().SetLanguage(*language);
     const std::vector<std::string> maps = qd::RegisterGame(app, content);
     // A drone named on the command line becomes the stored choice, as the settings window's would.
@@ -348,7 +351,8 @@ int RunGame(const Options& options) {
     }
     app.Keep<qd::MapPictures>(qd::kMapPicturesName).SetFolder(ProfileDir(options) / "map pictures");
     qd::ReplayShelf& replays = qd::ReplayShelf::Of(app);
-    replays.SetFolder(ProfileDir(options) / "replays");
+    // A profile that keeps nothing, as the player was told, keeps no replay either.
+    if (keeps) replays.SetFolder(ProfileDir(options) / "replays");
     replays.keepNext = options.keepReplay;
     replays.report = [](const std::string& line) { std::fprintf(stderr, "quadrift: %s\n", line.c_str()); };
     Options run = options;

@@ -131,6 +131,7 @@ void ReplayRecorder::RecordEvents(std::int64_t timeUs) {
 void ReplayRecorder::LateUpdate() {
     clock_ += static_cast<double>(GetTime().DeltaTime());
     const std::int64_t timeUs = std::llround(clock_ * 1e6);
+    if (timeUs > kLongestUs) return;
     ReplayFrame frame;
     frame.timeUs = timeUs;
     if (Game* g = game.Get()) {

@@ -23,6 +23,9 @@ class GameObject;
 class ReplayRecorder : public Component {
 public:
     static constexpr double kSamplesPerSecond = 15.0;
+    // A flight is recorded for its first six hours, a few tens of megabytes at most: a game left
+    // running for days must not fill the memory or the disk.
+    static constexpr std::int64_t kLongestUs = 6LL * 3600 * 1'000'000;
 
     // Set when the scene is built.
     Ref<Game> game;
