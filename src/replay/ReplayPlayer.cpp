@@ -7,11 +7,16 @@
 #include "controls/OnScreenStick.h"
 #include "flight/DroneFlightModel.h"
 #include "flight/FlightLabels.h"
+#include "flight/FlightUnits.h"
+#include "flight/SpeedManager.h"
+#include "platform/core/App.h"
+#include "platform/core/DecimalText.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Text.h"
 #include "scene/CrashDetector.h"
 #include "scene/Game.h"
 
@@ -212,6 +217,30 @@ void ReplayPlayer::LateUpdate() {
     const auto* look = drone ? drone->GetComponent<MeshRenderer>() : nullptr;
     if (!g || !look || !replay || replay->frames.empty()) return;
     FlightLabels::Refresh(*look, g->Screens(), Frame()->speed);
+    ShowSpeeds();
+}
+
+void ReplayPlayer::ShowSpeeds() {
+    if (!speeds_) speeds_ = GetScene().FindComponent<SpeedManager>();
+    const SpeedManager* panel = speeds_.Get();
+    const ReplayFrame* f = Frame();
+    if (!panel || !f) return;
+    // The climb from where the drone was a tenth of a second before: the physics steps that
+    // moved it come unevenly between the frames.
+    const auto& frames = replay->frames;
+    std::size_t from = std::min(frame_, frames.size() - 1);
+    const std::size_t to = from;
+    while (from > 0 && f->timeUs - frames[from].timeUs < 100'000) --from;
+    const float seconds = static_cast<float>(frames[to].timeUs - frames[from].timeUs) * 1e-6f;
+    const float climb =
+        seconds > 0.0f ? (frames[to].pose.Position().y - frames[from].pose.Position().y) / seconds : 0.0f;
+    const FlightUnits::System units = FlightUnits::Chosen(GetApp().GetPreferences());
+    if (Text* total = panel->droneVelocity.Get())
+        total->SetText(DecimalText::Format(FlightUnits::Speed(f->speed, units), 2));
+    if (Text* vertical = panel->droneYVelocity.Get()) {
+        vertical->SetText(DecimalText::Format(FlightUnits::Speed(climb, units), 2));
+        vertical->color = climb > 0.0f ? panel->positiveNumberColor : panel->negativeNumberColor;
+    }
 }
 
 }  // namespace qd

@@ -14,6 +14,7 @@ namespace qd {
 
 class Game;
 class GameObject;
+class SpeedManager;
 
 // Plays a recorded flight in the scene of its map: the player's drone goes where it went, the
 // other drones seen go where they were seen, the on-screen sticks move as they were held.
@@ -56,6 +57,8 @@ public:
 
 private:
     void Apply();
+    // The speed panel's figures, which its own component reads from a body the puppet has not.
+    void ShowSpeeds();
     void Puppet(GameObject& drone);
     GameObject* Figure(int other);
     std::optional<ReplayPose> OtherPose(int other, std::int64_t timeUs) const;
@@ -64,6 +67,7 @@ private:
     float speed_ = 1.0f;
     bool paused_ = false;
     Ref<GameObject> puppet_;
+    Ref<SpeedManager> speeds_;
     Ref<GameObject> figures_;
     std::vector<Ref<GameObject>> figure_;
     // For each other drone, its samples' places in the replay.
