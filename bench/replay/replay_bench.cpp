@@ -35,9 +35,8 @@ void BM_RecordFrame(benchmark::State& state) {
     SeeSevenOthers(*app.GetActiveScene());
     auto* recorder = app.GetActiveScene()->FindComponent<qd::ReplayRecorder>();
     for (auto _ : state) recorder->LateUpdate();
-    state.counters["bytes_per_minute"] =
-        static_cast<double>(qd::ReplayFile::Encode(recorder->Recording()).size()) / recorder->Recording().Seconds() *
-        60.0;
+    state.counters["bytes_per_minute"] = static_cast<double>(qd::ReplayFile::Encode(recorder->Recording()).size()) /
+                                         recorder->Recording().Seconds() * 60.0;
 }
 // A fixed count of frames, under an hour of flight: past the recorder's six hours a frame costs
 // nothing, and would tell nothing.
