@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "battle/BattleExpect.h"
+#include "battle/bots/Bot.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayRecorder.h"
@@ -76,6 +78,54 @@ TEST_F(ReplayBattle, ARecordedBattleReplaysToTheSameResult) {
     const GameObject* own = player->DroneObject(0);
     ASSERT_TRUE(own);
     EXPECT_EQ(own, game().Drone.Get());
+}
+
+// Two of the game's own bots fight it out on a loopback room server, one of them recording as a
+// player's game would; its replay, read back from the file's bytes, ends in the result it had.
+TEST_F(ReplayBattle, ABotBattleReplaysToTheResultItsRecorderHad) {
+    LoopbackWorld world(3);
+    auto bot = [&world](const std::string& nickname, std::uint64_t seed) {
+        BotConfig config;
+        config.nickname = nickname;
+        config.seed = seed;
+        config.content = std::string(QD_SOURCE_DIR) + "/content";
+        config.map = "Field";
+        config.service = LoopbackWorld::Settings();
+        config.rooms = std::make_unique<RoomClient>(world.network.MakeClient(), world.clock);
+        config.again = false;
+        return std::make_unique<Bot>(std::move(config));
+    };
+    std::unique_ptr<Bot> recording = bot("Bot 1", 5);
+    std::unique_ptr<Bot> other = bot("Bot 2", 6);
+    // Bots record nothing of their own: this one flies a player's scene, with its recorder.
+    ReplayShelf::Of(recording->GetApp()).record = true;
+    recording->GetApp().LoadScene("Field");
+    std::optional<Bot::Outcome> outcome;
+    recording->OnOutcome([&outcome](const Bot&, Bot::Outcome o) { outcome = o; });
+    for (int i = 0; i < 180 * 60 && !outcome; ++i) {
+        world.clock.Advance(kFrame);
+        world.network.Pump();
+        for (auto& s : world.servers) s->Tick();
+        recording->Frame(kFrame);
+        other->Frame(kFrame);
+    }
+    ASSERT_TRUE(outcome) << "the battle ends";
+    for (int i = 0; i < 10; ++i) recording->Frame(kFrame);
+    const auto* recorder = recording->GetApp().GetActiveScene()->FindComponent<ReplayRecorder>();
+    ASSERT_TRUE(recorder);
+    const Replay recorded = ReplayFile::Decode(ReplayFile::Encode(recorder->Recording()));
+    ASSERT_EQ(recorded.drones.size(), 1u) << "the other bot's drone";
+    EXPECT_FALSE(recorded.samples.empty());
+
+    ReplayShelf::Of(app).playing = std::make_shared<Replay>(recorded);
+    Start("Field");
+    Frames(2);
+    ReplayPlayer* player = Player();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->BattleResult(), -1);
+    player->Seek(player->Length());
+    const int expected = *outcome == Bot::Outcome::Won ? 0 : *outcome == Bot::Outcome::Lost ? 1 : 2;
+    EXPECT_EQ(player->BattleResult(), expected);
 }
 
 }  // namespace
