@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "controls/OnScreenStick.h"
+#include "flight/DroneChoice.h"
 #include "flight/DroneFlightModel.h"
 #include "flight/FlightLabels.h"
 #include "flight/FlightUnits.h"
@@ -47,6 +49,15 @@ void Place(GameObject& object, const ReplayPose& pose) {
 
 void ReplayPlayer::Start() {
     if (!replay) return;
+    // The drone flown, made the scene controller's own way with the choice the flight had once
+    // it has made the player's, and the player's own choice put back at once.
+    App& app = GetApp();
+    const std::string stored = DroneChoice::Stored(app).choice;
+    if (Game* g = game.Get(); g && replay->drone != stored && DroneChoice::Parse(app, replay->drone)) {
+        DroneChoice::Store(app, replay->drone);
+        g->InstantiateDrone();
+        DroneChoice::Store(app, stored);
+    }
     samplesOf_.assign(replay->drones.size(), {});
     for (std::size_t i = 0; i < replay->samples.size(); ++i) {
         const std::uint16_t d = replay->samples[i].drone;

@@ -1,6 +1,8 @@
 #include "replay/ReplayShelf.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <system_error>
 
 #include "platform/core/App.h"
@@ -58,16 +60,28 @@ void ReplayShelf::Shelve(std::shared_ptr<const Replay> replay, std::string_view 
         tell(folder_.string() + ": cannot be made, the flight's replay is not kept (" + ec.message() + ")");
         return;
     }
-    // Two flights in one second (a quick restart) each get their own file.
-    std::string base = std::string(startedAt) + "-" + replay->map;
-    for (char& c : base)
+    std::string map = replay->map;
+    for (char& c : map)
         if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+    // Two flights in one second (a quick restart) each get their own file, numbered so that the
+    // names still sort by age.
     std::filesystem::path file;
     for (int n = 1;; ++n) {
-        const std::string stem = base + (n > 1 ? "-" + std::to_string(n) : "") + (keep ? std::string(kKeptMark) : "");
+        if (n > 99) {
+            tell(folder_.string() + ": a hundred flights began in one second; this one's replay is not kept");
+            return;
+        }
+        char number[8] = "";
+        if (n > 1) std::snprintf(number, sizeof number, ".%02d", n);
+        const std::string stem =
+            std::string(startedAt) + number + "-" + map + (keep ? std::string(kKeptMark) : std::string());
         file = folder_ / (stem + ReplayFile::kExtension);
-        if (!std::filesystem::exists(file, ec)) break;
-        if (n > 1000) return;
+        // The same flight kept or not is the same name.
+        const std::string other =
+            std::string(startedAt) + number + "-" + map + (keep ? std::string() : std::string(kKeptMark));
+        if (!std::filesystem::exists(file, ec) &&
+            !std::filesystem::exists(folder_ / (other + ReplayFile::kExtension), ec))
+            break;
     }
     std::string error;
     if (!ReplayFile::Write(file, *replay, error)) {
@@ -86,9 +100,10 @@ std::vector<ReplayShelf::Entry> ReplayShelf::List() const {
         if (!item.is_regular_file(ec) || !IsReplayName(item.path())) continue;
         entries.push_back({item.path(), IsKept(item.path())});
     }
-    // Names begin with the date and time the flight began.
+    // Names begin with the date and time the flight began, then the flight's number within that
+    // second: by name is by age.
     std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.file.filename() > b.file.filename(); });
+              [](const Entry& x, const Entry& y) { return x.file.filename() > y.file.filename(); });
     return entries;
 }
 

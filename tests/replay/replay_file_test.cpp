@@ -114,4 +114,11 @@ TEST(ReplayShelf, KeepsTheNewestTwentyAndEveryKeptOne) {
     shelf.Shelve(flight, "20270102-120100");
     EXPECT_FALSE(fs::exists(now));
     EXPECT_EQ(ReplayFile::Read(shelf.lastFile), *flight);
+
+    // Two flights begun in the same second: the later one is listed first.
+    shelf.Shelve(flight, "20270102-120200");
+    shelf.Shelve(flight, "20270102-120200");
+    const auto again = shelf.List();
+    EXPECT_EQ(again[0].file.filename().string(), "20270102-120200.02-Canyon.qdreplay");
+    EXPECT_EQ(again[1].file.filename().string(), "20270102-120200-Canyon.qdreplay");
 }
