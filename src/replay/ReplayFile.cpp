@@ -304,6 +304,37 @@ Replay ReplayFile::Read(const std::filesystem::path& file) {
     }
 }
 
+Replay ReplayFile::ReadHeader(const std::filesystem::path& file) {
+    const std::string name = file.string();
+    std::FILE* f = std::fopen(name.c_str(), "rb");
+    if (!f) throw ReplayError(name + ": cannot be read");
+    // The magic, version and size, three names and the length.
+    std::vector<std::uint8_t> bytes(kMagic.size() + 2 + 8 + 3 * (1 + Replay::kLongestName) + 8);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    auto fault = [&name](const std::string& what) { return ReplayError(name + ": " + what); };
+    if (bytes.size() < kMagic.size() || std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0)
+        throw fault("not a replay file");
+    ByteReader in(std::span<const std::uint8_t>(bytes).subspan(kMagic.size()));
+    const std::uint16_t version = in.U16();
+    if (in.Ok() && version > kVersion) throw fault("made by a newer game");
+    in.U64();
+    Replay replay;
+    auto text = [&in]() {
+        const std::string_view t = in.String8();
+        return std::string(t.substr(0, Replay::kLongestName));
+    };
+    replay.map = text();
+    replay.drone = text();
+    replay.date = text();
+    replay.lengthUs = static_cast<std::int64_t>(std::min<std::uint64_t>(in.U64(), kLongestUs));
+    if (!in.Ok() || version < 1) throw fault("the file is cut short or damaged");
+    for (const std::string* t : {&replay.map, &replay.drone, &replay.date})
+        for (char c : *t)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) throw fault("the file is damaged");
+    return replay;
+}
+
 bool ReplayFile::Write(const std::filesystem::path& file, const Replay& replay, std::string& error) {
     const std::vector<std::uint8_t> bytes = Encode(replay);
     std::filesystem::path part = file;

@@ -35,6 +35,10 @@ public:
     static Replay Decode(std::span<const std::uint8_t> bytes);
     // Throws ReplayError naming the file.
     static Replay Read(const std::filesystem::path& file);
+    // What a list shows of a file (its map, drone, date and length, nothing after), read from
+    // its first bytes alone: the whole is checked when it is played. Throws ReplayError naming
+    // the file.
+    static Replay ReadHeader(const std::filesystem::path& file);
     // Written beside its place, then moved into it, so that a full disk never leaves half a file
     // under the name. False with `error` set when it could not be written.
     static bool Write(const std::filesystem::path& file, const Replay& replay, std::string& error);

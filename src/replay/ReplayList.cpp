@@ -21,7 +21,7 @@ void ReplayList::Refresh() {
     for (const ReplayShelf::Entry& e : ReplayShelf::Of(GetApp()).List()) {
         Entry entry{e.file, e.kept, nullptr, {}};
         try {
-            entry.replay = std::make_shared<const Replay>(ReplayFile::Read(e.file));
+            entry.replay = std::make_shared<const Replay>(ReplayFile::ReadHeader(e.file));
             if (!GetApp().HasScene(entry.replay->map)) {
                 entry.fault = "a replay of a map this game does not have (" + entry.replay->map + ")";
                 entry.replay.reset();
@@ -78,11 +78,23 @@ void ReplayList::Page(int step) {
 }
 
 void ReplayList::Watch(std::size_t row) {
-    const Entry* e = At(row);
+    Entry* e = At(row);
     if (!e || !e->replay) return;
     App& app = GetApp();
-    if (!app.HasScene(e->replay->map)) return;
-    ReplayShelf::Of(app).playing = e->replay;
+    std::shared_ptr<const Replay> whole;
+    try {
+        whole = std::make_shared<const Replay>(ReplayFile::Read(e->file));
+    } catch (const ReplayError& error) {
+        // Damaged past its first bytes: the row says so instead.
+        e->fault = error.what();
+        const std::string name = e->file.string() + ": ";
+        if (e->fault.starts_with(name)) e->fault.erase(0, name.size());
+        e->replay.reset();
+        Show();
+        return;
+    }
+    if (!app.HasScene(whole->map)) return;
+    ReplayShelf::Of(app).playing = std::move(whole);
     app.LoadScene(e->replay->map);
 }
 

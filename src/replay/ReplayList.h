@@ -16,7 +16,8 @@ class RuntimeStrings;
 class Text;
 
 // The "Replays" screen: the profile's replays, the newest first, a page at a time, each with its
-// date, map and length, to watch, keep or delete. A file that cannot be read shows its fault.
+// date, map and length (read from the files' first bytes), to watch, keep or delete. A file that
+// cannot be read shows its fault, and so does one found damaged further on when it is watched.
 class ReplayList : public Component {
 public:
     struct Row {

@@ -127,9 +127,10 @@ GameObject* ReplayPlayer::Figure(int other) {
     const auto at = static_cast<std::size_t>(other);
     if (GameObject* f = figure_[at].Get()) return f;
     const GameObject* drone = puppet_.Get();
-    if (!drone) return nullptr;
+    GameObject* figures = figures_.Get();
+    if (!drone || !figures) return nullptr;
     Scene& scene = GetScene();
-    GameObject& figure = scene.CreateObject(replay->drones[at], &figures_.Get()->GetTransform());
+    GameObject& figure = scene.CreateObject(replay->drones[at], &figures->GetTransform());
     auto copy = [](const MeshRenderer& from, GameObject& into) {
         auto& look = into.AddComponent<MeshRenderer>();
         look.mesh = from.mesh;

@@ -14,6 +14,7 @@
 #include "platform/window/WindowRunner.h"
 #include "replay/ReplayCamera.h"
 #include "replay/ReplayControls.h"
+#include "replay/ReplayFile.h"
 #include "replay/ReplayList.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayShelf.h"
@@ -192,6 +193,13 @@ TEST_F(ReplayWindow, TheReplaysScreenListsKeepsDeletesAndPlays) {
     shelf.keepNext = true;
     shelf.Shelve(flight, "20270102-184510");
     std::ofstream(dir.Path() / "replays" / "20270102-190000-Field.qdreplay") << "not a replay";
+    // Whole in its first bytes, damaged further on.
+    auto damaged = ReplayFile::Encode(*flight);
+    damaged[damaged.size() / 2] ^= 0x10;
+    {
+        std::ofstream out(dir.Path() / "replays" / "20270102-170000-Field.qdreplay", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    }
 
     GameObject* open = scene().Find("Replays Button");
     ASSERT_TRUE(open);
@@ -199,20 +207,26 @@ TEST_F(ReplayWindow, TheReplaysScreenListsKeepsDeletesAndPlays) {
     Steps(2);
     auto* list = scene().FindComponent<ReplayList>();
     ASSERT_TRUE(list && list->GetGameObject().IsActiveInHierarchy());
-    ASSERT_EQ(list->Entries().size(), 3u);
+    ASSERT_EQ(list->Entries().size(), 4u);
     EXPECT_EQ(TextOf(list->rows[0].label), "20270102-190000-Field.qdreplay: not a replay file");
     EXPECT_FALSE(Shown(list->rows[0].watch)) << "nothing to watch in it";
     EXPECT_EQ(TextOf(list->rows[1].label), "2027-01-02 18:45:10   Field   0:10");
     EXPECT_EQ(TextOf(list->rows[1].keepCaption), "Kept");
     EXPECT_EQ(TextOf(list->rows[2].keepCaption), "Keep");
-    EXPECT_FALSE(Shown(list->rows[3].row));
+    EXPECT_TRUE(Shown(list->rows[3].watch)) << "its first bytes are whole";
+    EXPECT_FALSE(Shown(list->rows[4].row));
+    list->Watch(3);
+    Steps(2);
+    EXPECT_FALSE(scene().FindComponent<ReplayPlayer>()) << "not played";
+    EXPECT_EQ(TextOf(list->rows[3].label),
+              "20270102-170000-Field.qdreplay: the file is damaged (its checksum does not match)");
     const auto shot = Shot("replays-screen.png");
     ASSERT_TRUE(shot);
 
     list->ToggleKeep(2);
     EXPECT_TRUE(list->Entries()[2].kept);
     list->Delete(0);
-    ASSERT_EQ(list->Entries().size(), 2u);
+    ASSERT_EQ(list->Entries().size(), 3u);
     EXPECT_FALSE(fs::exists(dir.Path() / "replays" / "20270102-190000-Field.qdreplay"));
 
     list->Watch(0);
