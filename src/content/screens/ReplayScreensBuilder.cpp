@@ -78,7 +78,7 @@ void BuildReplayControls(UiBuilder& ui, GameObject& canvas, ReplayPlayer& player
         &ui.Label(ui.Anchored("Replay Laps", canvas, {0, 1}, {300, -20}, {260, 130}), "", 20, TextAnchor::UpperLeft);
     controls.result = &ui.Label(ui.Anchored("Replay Result", canvas, {0.5f, 0.5f}, {0, 120}, {600, 70}), "", 48);
 
-    GameObject& stop = ui.Anchored("Stop Watching", canvas, {1, 1}, {-510, -20}, {200, 42});
+    GameObject& stop = ui.Anchored("Stop Watching", canvas, {1, 1}, {-510, -20}, {230, 42});
     const Ref<ReplayPlayer> p(player);
     ui.ButtonWith(stop, [p] {
         // The map again, flown this time.
