@@ -18,6 +18,7 @@
 #include "replay/ReplayList.h"
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayShelf.h"
+#include "scene/PauseMenu.h"
 #include "support/DisplayPolicy.h"
 #include "support/GameFixture.h"
 #include "support/TempFolder.h"
@@ -201,9 +202,17 @@ TEST_F(ReplayWindow, TheReplaysScreenListsKeepsDeletesAndPlays) {
         out.write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
     }
 
-    GameObject* open = scene().Find("Replays Button");
-    ASSERT_TRUE(open);
-    open->GetComponent<Button>()->onClick();
+    // Escape's menu lists it before Quit, and opens it as the flying screen's button does.
+    auto* pause = scene().FindComponent<PauseMenu>();
+    ASSERT_TRUE(pause);
+    pause->Open();
+    ASSERT_GE(pause->entries.size(), 2u);
+    EXPECT_EQ(pause->entries[pause->entries.size() - 2]->GetName(), "Pause Replays Button");
+    const auto menu = Shot("pause-menu-replays.png");
+    ASSERT_TRUE(menu);
+    pause->entries[pause->entries.size() - 2]->GetComponent<Button>()->onClick();
+    EXPECT_FALSE(pause->IsOpen());
+    ASSERT_TRUE(scene().Find("Replays Button"));
     Steps(2);
     auto* list = scene().FindComponent<ReplayList>();
     ASSERT_TRUE(list && list->GetGameObject().IsActiveInHierarchy());

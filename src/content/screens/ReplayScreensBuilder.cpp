@@ -15,6 +15,7 @@
 #include "replay/ReplayControls.h"
 #include "replay/ReplayList.h"
 #include "replay/ReplayPlayer.h"
+#include "scene/PauseMenu.h"
 
 namespace qd {
 
@@ -144,6 +145,18 @@ ReplayList& BuildReplaysScreen(UiBuilder& ui, GameObject& canvas, GameObject& fl
         if (s) s->SetActive(true);
     });
     ui.Caption(open, Str::Replays, 20);
+    // Escape's menu has it too, before Quit.
+    if (auto* pause = canvas.GetComponent<PauseMenu>(); pause && pause->entriesCard && !pause->entries.empty()) {
+        GameObject& entry = ui.Element("Pause Replays Button", *pause->entriesCard, {0.5f, 1}, {0.5f, 1},
+                                       {0, pause->firstEntryTop}, {340, 56}, {0.5f, 1});
+        const Ref<PauseMenu> menu(*pause);
+        ui.ButtonWith(entry, [menu, s] {
+            if (menu) menu->Resume();
+            if (s) s->SetActive(true);
+        });
+        ui.Caption(entry, Str::Replays, 24);
+        pause->entries.insert(pause->entries.end() - 1, Ref<GameObject>(entry));
+    }
     return list;
 }
 
