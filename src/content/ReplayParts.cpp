@@ -55,6 +55,11 @@ void AddReplayParts(UiBuilder& ui, GameObject& canvas, const ReplayPartsWiring& 
         if (Shown(f->NoWinnerScreen)) return 2;
         return -1;
     };
+    recorder.pilotName = [](const GameObject& drone) {
+        const auto* network = drone.GetComponent<DroneNetwork>();
+        const Player* owner = network ? network->Owner() : nullptr;
+        return owner ? owner->nickname : std::string();
+    };
     recorder.health = [](const GameObject& drone) {
         const auto* network = drone.GetComponent<DroneNetwork>();
         return network ? network->health : -1.0f;

@@ -57,7 +57,8 @@ int ReplayRecorder::DroneIndex(GameObject& drone) {
         if (s.drone.Get() == &drone) return s.index;
     if (replay_->drones.size() >= Replay::kMostDrones) return -1;
     const int index = static_cast<int>(replay_->drones.size());
-    replay_->drones.push_back(drone.GetName());
+    std::string name = pilotName ? pilotName(drone) : std::string();
+    replay_->drones.push_back(name.empty() ? drone.GetName() : std::move(name));
     seen_.push_back({drone, index, -1.0f});
     return index;
 }

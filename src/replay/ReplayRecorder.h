@@ -36,6 +36,8 @@ public:
     std::function<int()> battleResult;
     std::function<bool()> battleUnderWay;
     std::function<float(const GameObject&)> health;
+    // The name a drone is listed under (its pilot's nickname); empty: its object's name.
+    std::function<std::string(const GameObject&)> pilotName;
 
     void Start() override;
     void LateUpdate() override;

@@ -48,6 +48,9 @@ TEST_F(ReplayBattle, ARecordedBattleReplaysToTheSameResult) {
     ASSERT_EQ(Count(recorded, ReplayEvent::Kind::BattleResult), 1);
     EXPECT_GE(Count(recorded, ReplayEvent::Kind::Hit), 2) << "the two enemies were shot down";
     ASSERT_EQ(recorded.drones.size(), 3u) << "the three other drones";
+    // Listed by their pilots' nicknames, as the picker of the drone to watch shows them.
+    EXPECT_EQ(std::set<std::string>(recorded.drones.begin(), recorded.drones.end()),
+              (std::set<std::string>{"Pilot 1", "Pilot 2", "Pilot 3"}));
     std::set<std::uint16_t> sampled;
     for (const ReplaySample& s : recorded.samples) sampled.insert(s.drone);
     EXPECT_EQ(sampled.size(), 3u);
