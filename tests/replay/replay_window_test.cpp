@@ -6,8 +6,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Texture.h"
 #include "platform/window/InputInjector.h"
 #include "platform/window/Window.h"
@@ -171,6 +173,23 @@ TEST_F(ReplayWindow, EveryCameraShowsTheFlightItsOwnWay) {
     EXPECT_NEAR(player->Seconds(), at + 2.0, 0.05);
     EXPECT_EQ(TextOf(controls->speed), "4x");
     EXPECT_EQ(TextOf(controls->races), "Lap 1  0:41.20");
+
+    // The bar's slider seeks, and the laps shown go back with the clock.
+    controls->seek->PlayerSet(0.1f);
+    EXPECT_NEAR(player->Seconds(), 0.1 * player->Length(), 1e-6);
+    Steps(1);
+    EXPECT_EQ(TextOf(controls->races), "");
+    // The speed keeps to its range, and the button goes round it.
+    player->SetSpeed(10.0f);
+    EXPECT_EQ(player->Speed(), 4.0f);
+    player->SetSpeed(0.01f);
+    EXPECT_EQ(player->Speed(), 0.25f);
+    std::vector<float> round;
+    for (int i = 0; i < 5; ++i) {
+        controls->NextSpeed();
+        round.push_back(player->Speed());
+    }
+    EXPECT_EQ(round, (std::vector<float>{0.5f, 1.0f, 2.0f, 4.0f, 0.25f}));
 }
 
 }  // namespace
