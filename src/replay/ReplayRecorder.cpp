@@ -58,7 +58,8 @@ int ReplayRecorder::DroneIndex(GameObject& drone) {
     if (replay_->drones.size() >= Replay::kMostDrones) return -1;
     const int index = static_cast<int>(replay_->drones.size());
     std::string name = pilotName ? pilotName(drone) : std::string();
-    replay_->drones.push_back(name.empty() ? drone.GetName() : std::move(name));
+    if (name.empty()) name = drone.GetName();
+    replay_->drones.push_back(std::move(name));
     seen_.push_back({drone, index, -1.0f});
     return index;
 }
