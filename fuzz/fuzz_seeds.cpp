@@ -15,6 +15,7 @@
 #include "platform/net/Messages.h"
 #include "platform/net/StateStream.h"
 #include "platform/net/StreamBatch.h"
+#include "platform/services/LapFile.h"
 #include "platform/services/RaceCourseLeaderboard.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Texture.h"
@@ -335,6 +336,13 @@ int main(int argc, char** argv) {
     laps.Add({41.25, "2024-05-01", "Racing"});
     laps.Add({39.5, "2024-05-02", "Acro"});
     WriteText(root / "best_laps", "two", laps.Serialize());
+    qd::SharedLap shared{"Field", 0, "Racing Drone", "Ana", {}};
+    shared.ghost.lapSeconds = 3.0;
+    shared.ghost.splits = {1.0, 2.0, 3.0};
+    for (int step = 0; step <= 30; ++step)
+        shared.ghost.samples.push_back({step * 0.1, {{step * 1.0f, 2.0f, 0.5f * step}, qd::Quaternion::Identity()}});
+    const std::vector<std::uint8_t> lapFile = qd::LapFile::Write(shared);
+    Write(root / "lap_file", "three_gates", lapFile);
     Write(root / "replay", "race", ReplaySeed());
     WriteText(
         root / "analytics", "log",

@@ -27,6 +27,7 @@
 #include "content/runner/AnalyticsSummary.h"
 #include "content/runner/BotRunner.h"
 #include "content/runner/InputScript.h"
+#include "content/runner/LapCommand.h"
 #include "content/runner/PrefsCommand.h"
 #include "content/runner/ScriptedKeys.h"
 #include "content/runner/Telemetry.h"
@@ -82,6 +83,8 @@ struct Options {
     bool mapGiven = false;
     std::uint64_t seed = 1;
     std::vector<std::string> prefsWords;
+    // lap export COURSE FILE [PILOT], lap import FILE
+    std::string lapCourse, lapFile, lapPilot;
     // The window only.
     std::string window = "1280x720";
     bool fullscreen = false;
@@ -387,6 +390,26 @@ int RunGame(const Options& options) {
 
 int RunAnalytics(const Options& options) { return qd::RunAnalyticsCommand(ProfileDir(options), stdout, stderr); }
 
+// The profile's store for a command that changes it, as `prefs` opens it.
+std::unique_ptr<qd::Preferences> OpenProfile(const Options& options) {
+    return qd::Preferences::OpenFile(ProfileDir(options) / qd::Preferences::FileName);
+}
+
+std::filesystem::path ContentDir(const Options& options) {
+    return options.content.empty() ? qd::DefaultContentDir() : std::filesystem::path(options.content);
+}
+
+int RunLapExport(const Options& options) {
+    const std::unique_ptr<qd::Preferences> prefs = OpenProfile(options);
+    return qd::RunLapExport(*prefs, ContentDir(options), options.lapCourse, options.lapFile, options.lapPilot, stdout,
+                            stderr);
+}
+
+int RunLapImport(const Options& options) {
+    const std::unique_ptr<qd::Preferences> prefs = OpenProfile(options);
+    return qd::RunLapImport(*prefs, ContentDir(options), options.lapFile, stdout, stderr);
+}
+
 int RunPrefs(const Options& options) {
     const std::filesystem::path file = ProfileDir(options) / qd::Preferences::FileName;
     std::unique_ptr<qd::Preferences> prefs;
@@ -493,6 +516,17 @@ int main(int argc, char** argv) {
     CLI::App* analytics =
         cli.add_subcommand("analytics", "Summarise the profile's analytics: events by count, time per location");
     analytics->add_option("--profile", options.profile, "Folder of the player profile");
+    CLI::App* lap = cli.add_subcommand("lap", "Share best laps: export COURSE FILE [PILOT] | import FILE");
+    lap->require_subcommand(1);
+    CLI::App* lapExport =
+        lap->add_subcommand("export", "Write the profile's best lap of a course (MAP, MAP/N or MAP/NAME) to a file");
+    lapExport->add_option("course", options.lapCourse, "The course: MAP for its first, MAP/N or MAP/NAME")->required();
+    lapExport->add_option("file", options.lapFile, "The lap file to write")->required();
+    lapExport->add_option("pilot", options.lapPilot, "The pilot's name (default: the stored nickname)");
+    lapExport->add_option("--profile", options.profile, "Folder of the player profile");
+    CLI::App* lapImport = lap->add_subcommand("import", "Take in a lap file, raced as its course's ghost from then on");
+    lapImport->add_option("file", options.lapFile, "The lap file to read")->required();
+    lapImport->add_option("--profile", options.profile, "Folder of the player profile");
     try {
         cli.parse(argc, argv);
         options.secondsGiven = cli.count("--seconds") > 0;
@@ -506,6 +540,8 @@ int main(int argc, char** argv) {
     try {
         if (prefs->parsed()) return RunPrefs(options);
         if (analytics->parsed()) return RunAnalytics(options);
+        if (lapExport->parsed()) return RunLapExport(options);
+        if (lapImport->parsed()) return RunLapImport(options);
         return RunGame(options);
     } catch (const qd::StoreError& e) {
         if (e.Unreadable()) {

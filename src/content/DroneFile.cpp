@@ -154,6 +154,7 @@ DroneIdentity ReadIdentity(const Json& root, const Reader& r) {
         if ((SameLetters(id.name, choice) || SameLetters(id.name, name)) && id.choice != choice)
             r.Fail("choice", "expected \"" + std::string(choice) + "\"");
     if (id.name.empty()) r.Fail("name", "expected a template name");
+    if (root.contains("topSpeed")) id.topSpeed = r.Number(root, "topSpeed", "", 10.0f, 1000.0f);
     return id;
 }
 
@@ -201,8 +202,8 @@ DroneTemplateValues ParseDroneTemplate(std::string_view text, const std::string&
     DroneTemplateValues v;
     const Json root = ReadDroneFile(text, source, r, kStableModel, v.name);
     r.OnlyKeys(root,
-               {"name", "choice", "model", "motor", "drag", "tiltMovementSpeed", "body", "motors", "guardRadius",
-                "cameras", "sound", "weapon"},
+               {"name", "choice", "model", "topSpeed", "motor", "drag", "tiltMovementSpeed", "body", "motors",
+                "guardRadius", "cameras", "sound", "weapon"},
                "");
     r.Numbers(root, "motor", "",
               {{"kv", &v.kv, 0.0f, 100000.0f}, {"Vload", &v.Vload, 0.0f, 100.0f}, {"Pitch", &v.Pitch, 0.0f, 20.0f}});
@@ -233,8 +234,8 @@ AcroDroneValues ParseAcroDroneTemplate(std::string_view text, const std::string&
     AcroDroneValues v;
     const Json root = ReadDroneFile(text, source, r, kAcroModel, v.name);
     r.OnlyKeys(root,
-               {"name", "choice", "model", "mass", "centerOfMass", "thrust", "rates", "angularDrag", "drag", "sounds",
-                "axes", "body", "motors", "guardRadius", "cameras"},
+               {"name", "choice", "model", "topSpeed", "mass", "centerOfMass", "thrust", "rates", "angularDrag", "drag",
+                "sounds", "axes", "body", "motors", "guardRadius", "cameras"},
                "");
     v.mass = r.Number(root, "mass", "", 0.01f, 100.0f);
     v.centerOfMass = r.Vec(root, "centerOfMass", "");

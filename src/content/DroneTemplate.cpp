@@ -70,6 +70,7 @@ AudioSource& LoopingSound(Scene& scene, GameObject& root, const std::string& nam
     source.clip = clip;
     source.loop = true;
     source.playOnAwake = true;
+    source.category = SoundCategory::Motors;
     return source;
 }
 

@@ -35,6 +35,10 @@ struct DroneIdentity {
     std::string name;
     std::string choice;
     std::string model;
+    // km/h, as fast as it can go, diving flat out; a shared lap faster than this is refused.
+    float topSpeed = kDefaultTopSpeed;
+
+    static constexpr float kDefaultTopSpeed = 200.0f;
 };
 
 inline constexpr std::string_view kStableModel = "stable";

@@ -21,6 +21,7 @@
 #include "content/screens/CalibrationPageBuilder.h"
 #include "content/screens/CourseDialogBuilder.h"
 #include "content/screens/FlightNoticesBuilder.h"
+#include "content/screens/FrameRateBuilder.h"
 #include "content/screens/GuideBuilder.h"
 #include "content/screens/HudBuilder.h"
 #include "content/screens/KeyboardHintBuilder.h"
@@ -74,6 +75,7 @@ struct CanvasScreens {
     GameObject* gaming = nullptr;
     StickRefs sticks;
     HudRefs hud;
+    GameObject* frameRate = nullptr;
     ButtonColumnRefs buttons;
     FlightNoticesRefs notices;
     GameObject* chooseTracks = nullptr;
@@ -127,6 +129,7 @@ CanvasScreens BuildScreens(UiBuilder& ui, GameObject& canvas, SettingsController
     s.gaming = &gaming;
     s.sticks = BuildScreenSticks(ui, gaming);
     s.hud = BuildHud(ui, gaming, canvas);
+    s.frameRate = &BuildFrameRateReadout(ui, gaming);
     GameObject& bars = BuildThrottleBars(ui, gaming);
     auto& hint = *BuildKeyboardHint(ui, gaming, canvas).GetComponent<KeyboardHint>();
     hint.giveWayTo = bars;
@@ -214,6 +217,19 @@ void WireSettings(SettingsController& settings, const CanvasScreens& s) {
     settings.TextBotsOff = w.bots.offCaption;
     settings.TextBotsOn = w.bots.onCaption;
     settings.ToggleBotsFillRoom = w.bots.toggle;
+    settings.TextMuteOff = w.mute.offCaption;
+    settings.TextMuteOn = w.mute.onCaption;
+    settings.ToggleMute = w.mute.toggle;
+    settings.TextFrameRateOff = w.frameRate.offCaption;
+    settings.TextFrameRateOn = w.frameRate.onCaption;
+    settings.ToggleFrameRate = w.frameRate.toggle;
+    settings.FrameRateShown = s.frameRate;
+    settings.SliderMasterVolume = w.masterVolume.slider;
+    settings.TextMasterVolume = w.masterVolume.value;
+    settings.SliderMotorsVolume = w.motorsVolume.slider;
+    settings.TextMotorsVolume = w.motorsVolume.value;
+    settings.SliderEffectsVolume = w.effectsVolume.slider;
+    settings.TextEffectsVolume = w.effectsVolume.value;
     settings.SliderThrottle = w.throttle.slider;
     settings.TextThrottle = w.throttle.value;
     settings.TextThrottleUnit = w.throttle.unit;
@@ -392,7 +408,11 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
         }
     }
     // The best lap of the open course, flown again beside the racer.
-    scene.CreateObject("Lap Ghost").AddComponent<LapGhost>();
+    auto& ghost = scene.CreateObject("Lap Ghost").AddComponent<LapGhost>();
+    // Beside the lap time, on its left: the pilot of a shared lap.
+    ghost.pilotLabel = &ui.Label(ui.Element("Ghost Pilot", *screens.hud.raceTime, {0, 0}, {0.3f, 1}, {8, 0}, {-8, 0}),
+                                 "", 20, TextAnchor::MiddleLeft);
+    ghost.pilotFormat = Word(scene, strings, Str::GhostOf);
     ReplayPartsWiring replays{
         &game, &flow, table, map.name, &screens.buttons.menu->GetTransform().GetParent()->GetGameObject(), {}};
     const ButtonColumnRefs& b = screens.buttons;

@@ -72,10 +72,12 @@ void AcroStickFeed::Update() {
         for (Axis a : {Pitch, Roll, Throttle, Yaw}) Write(a, 0.0f);
         return;
     }
-    Write(Pitch, sticks.x);
-    Write(Roll, sticks.y);
+    // The pilot's rates shape pitch, roll and yaw themselves; the throttle keeps its curve.
+    const Vector4 turns = m->FliesPilotRates() && input ? input->GetRawSticks() : sticks;
+    Write(Pitch, turns.x);
+    Write(Roll, turns.y);
     Write(Throttle, throttle);
-    Write(Yaw, sticks.w);
+    Write(Yaw, turns.w);
 }
 
 }  // namespace qd

@@ -50,6 +50,12 @@ Vector4 DroneCommandInput::GetData() {
     return data;
 }
 
+Vector4 DroneCommandInput::GetRawSticks() {
+    Vector4 data;
+    GetRawData(data);
+    return data;
+}
+
 void DroneCommandInput::GetRawData(Vector4& data) {
     App& app = GetApp();
     if (joystick_turned_on) {

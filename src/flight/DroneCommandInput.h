@@ -35,6 +35,8 @@ public:
     void UseGamepadAxis(Stick stick, const std::string& axis) override;
     // The raw-then-curve command, not sent.
     Vector4 GetData();
+    // The sticks before the curve (inverted where the pilot inverted them).
+    Vector4 GetRawSticks();
     void ConnectToDrone();
 
 private:

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/math/Numeric.h"
 #include "platform/physics/Rigidbody.h"
+#include "profile/FlightSettings.h"
 
 namespace qd {
 
@@ -78,7 +79,15 @@ void DroneMovementAcro::PitchingRollingYawing() {
     const Vector3 f = t.GetForward();
     const Vector3 r = t.GetRight();
     const Vector3 u = t.GetUp();
-    if (joystick_turned_on) {
+    if (joystick_turned_on && rates.pilots) {
+        // The added spin that the angular drag holds at the rate asked for: each step keeps
+        // `keep` of the spin and the step's addition, so it settles where w = (w + a) * keep.
+        const float keep = 1.0f - maxAngularDrag * GetTime().FixedDeltaTime();
+        const float hold = keep > 0.0f ? (1.0f - keep) / keep : 1.0f;
+        rollForce = (-f) * (PilotRate(AcroRates::Roll, Horizontal_AD) * hold) +
+                    r * (PilotRate(AcroRates::Pitch, Vertical_WS) * hold) +
+                    u * (PilotRate(AcroRates::Yaw, Horizontal_JL) * hold);
+    } else if (joystick_turned_on) {
         rollForce = (-f) * (Horizontal_AD * maxRollForce) + r * (Vertical_WS * maxPitchForce) +
                     u * (Horizontal_JL * maxRotateForce);
     } else {
@@ -127,6 +136,12 @@ void DroneMovementAcro::DroneSound() {
 void DroneMovementAcro::SlowdownThisProppelerSpeed(GameObject*, int index) {
     if (index < 0 || index >= static_cast<int>(proppelerSpeedPercentage.size())) return;
     proppelerSpeedPercentage[static_cast<std::size_t>(index)] = 0.0f;
+}
+
+void DroneMovementAcro::ApplyFlightSettings(const FlightSettings& settings) { rates = settings.acroRates; }
+
+float DroneMovementAcro::PilotRate(AcroRates::Axis axis, float stick) const {
+    return rates.Of(axis).DegreesPerSecond(stick) * Numeric::Deg2Rad;
 }
 
 float DroneMovementAcro::TotalThrust() const {

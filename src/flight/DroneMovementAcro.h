@@ -9,6 +9,7 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Curve.h"
 #include "platform/math/Vector3.h"
+#include "profile/AcroRates.h"
 
 namespace qd {
 
@@ -19,7 +20,7 @@ class Rigidbody;
 // A self-contained acro flight model: thrust as four forces at the propellers, the sticks add
 // to the body's spin (rate control), angular drag that is high while a rate is commanded and
 // eases off when the sticks are centred, linear drag over a speed curve, and three sounds.
-// It reads its own four named axes and nothing from the settings.
+// It reads its own four named axes; of the settings it takes only the pilot's rates.
 class DroneMovementAcro : public DroneFlightModel {
 public:
     std::vector<Ref<GameObject>> proppelers;  // entries 0 to 3, each used only if present
@@ -81,8 +82,14 @@ public:
     Rigidbody* Body() const override { return ourDrone.Get(); }
     float Thrust() const override { return TotalThrust(); }
     float Speed() const override { return velocity / 3.6f; }  // it keeps km/h
-    // Its rates and thrust are its file's: the settings reach it through its stick feed.
-    void ApplyFlightSettings(const FlightSettings&) override {}
+    // Its thrust is its file's; its rates are the pilot's once set, else its file's strengths
+    // through the response curve. The rest of the settings reach it through its stick feed.
+    void ApplyFlightSettings(const FlightSettings& settings) override;
+    // With the pilot's rates it takes the sticks as they are, without the response curve: the
+    // rates are the curve.
+    bool FliesPilotRates() const { return rates.pilots; }
+    // The spin, rad/s, that a stick of -1 to 1 holds with the pilot's rates.
+    float PilotRate(AcroRates::Axis axis, float stick) const;
     // Its heading is its body's own.
     void FaceHeading(float) override {}
 
@@ -103,6 +110,7 @@ private:
     Vector3 velocityToSmoothDampToZero;  // not used
     Vector3 setCenterOfMass;
     bool centerOfMassSet = false;
+    AcroRates rates;
 };
 
 }  // namespace qd

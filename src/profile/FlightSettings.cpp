@@ -34,6 +34,7 @@ FlightSettings FlightSettings::Read(const Preferences& prefs) {
     s.throttleAxis = prefs.GetString(K::VerticalLeft);
     s.yawAxis = prefs.GetString(K::HorizontalLeft);
     s.stickLayout = prefs.GetInt(K::Control);
+    s.acroRates = AcroRates::Read(prefs);
     return s;
 }
 

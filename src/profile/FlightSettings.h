@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/store/Preferences.h"
+#include "profile/AcroRates.h"
 
 namespace qd {
 
@@ -33,6 +34,7 @@ struct FlightSettings {
     // The gamepad's named axes ("Joystick 3").
     std::string pitchAxis, rollAxis, throttleAxis, yawAxis;
     int stickLayout = 0;  // on-screen stick mode 1 to 4
+    AcroRates acroRates;  // the acro drone's
 
     static FlightSettings Read(const Preferences& prefs);
 };

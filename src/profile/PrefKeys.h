@@ -35,6 +35,18 @@ inline constexpr std::string_view VerticalRight = "Vertical_Right";             
 inline constexpr std::string_view Control = "Control";                            // int, on-screen stick mode 1-4
 inline constexpr std::string_view Camera = "Camera";                              // int, active camera set 0-3
 inline constexpr std::string_view Drone = "Drone";  // text, "Racing" or "Acro": flown offline
+// The acro drone's rates: int 1 flies the pilot's rates below, anything else (absent too) the
+// drone's own response. Per axis, floats: deg/s at centre stick, deg/s at full stick, expo 0-1.
+inline constexpr std::string_view AcroRates = "AcroRates";
+inline constexpr std::string_view AcroPitchCentre = "AcroPitchCentre";
+inline constexpr std::string_view AcroPitchMax = "AcroPitchMax";
+inline constexpr std::string_view AcroPitchExpo = "AcroPitchExpo";
+inline constexpr std::string_view AcroRollCentre = "AcroRollCentre";
+inline constexpr std::string_view AcroRollMax = "AcroRollMax";
+inline constexpr std::string_view AcroRollExpo = "AcroRollExpo";
+inline constexpr std::string_view AcroYawCentre = "AcroYawCentre";
+inline constexpr std::string_view AcroYawMax = "AcroYawMax";
+inline constexpr std::string_view AcroYawExpo = "AcroYawExpo";
 // Keys that move the on-screen sticks, text: a key name ("w", "up", "left shift").
 inline constexpr std::string_view KeyLeftStickUp = "KeyLeftStickUp";
 inline constexpr std::string_view KeyLeftStickDown = "KeyLeftStickDown";
@@ -48,6 +60,12 @@ inline constexpr std::string_view ToggleImperialUnits = "ToggleImperialUnits";  
 // int, -1 lets only people into a battle room; anything else (absent too) has bots fill the room
 // of a player who waits alone on the game's own room server.
 inline constexpr std::string_view ToggleBotsFillRoom = "ToggleBotsFillRoom";
+// Sound, floats 0..1, absent is full volume: over everything, the drones' motors, all else.
+inline constexpr std::string_view SoundMasterVolume = "SoundMasterVolume";
+inline constexpr std::string_view SoundMotorsVolume = "SoundMotorsVolume";
+inline constexpr std::string_view SoundEffectsVolume = "SoundEffectsVolume";
+inline constexpr std::string_view SoundMuted = "SoundMuted";        // int, 1 muted, else sound on
+inline constexpr std::string_view ShowFrameRate = "ShowFrameRate";  // int, 1 shows frames a second while flying
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up

@@ -14,7 +14,7 @@ namespace {
 namespace K = PrefKeys;
 
 // Every preset's value lies inside with room on both sides.
-constexpr std::array<SettingRanges::Range, 10> kRanges = {{
+constexpr std::array<SettingRanges::Range, 22> kRanges = {{
     {K::SliderThrottle, 0.5f, 6.0f, 1.7f},
     {K::SliderPitch, 0.2f, 3.0f, 1.0f},
     {K::SliderRoll, 0.2f, 3.0f, 1.0f},
@@ -25,6 +25,22 @@ constexpr std::array<SettingRanges::Range, 10> kRanges = {{
     {K::SliderMaxDroneTilt, 10.0f, 60.0f, 30.0f},
     {K::SliderAngularDragAmount, 1.0f, 40.0f, 23.0f},
     {K::SliderMass, 0.2f, 2.0f, 0.6f},
+    // The player's mix: a profile that never chose hears everything.
+    {K::SoundMasterVolume, 0.0f, 1.0f, 1.0f},
+    {K::SoundMotorsVolume, 0.0f, 1.0f, 1.0f},
+    {K::SoundEffectsVolume, 0.0f, 1.0f, 1.0f},
+    // The acro drone's rates. The defaults are the drone's own response without the response
+    // curve: its file's 12.5 and 8.7 rad/s added per step, held back by its angular drag of 25/s
+    // at 50 steps a second, settle at 12.5 and 8.7 rad/s, straight in the stick.
+    {K::AcroPitchCentre, 10.0f, 1000.0f, 716.2f},
+    {K::AcroPitchMax, 100.0f, 1800.0f, 716.2f},
+    {K::AcroPitchExpo, 0.0f, 1.0f, 0.0f},
+    {K::AcroRollCentre, 10.0f, 1000.0f, 716.2f},
+    {K::AcroRollMax, 100.0f, 1800.0f, 716.2f},
+    {K::AcroRollExpo, 0.0f, 1.0f, 0.0f},
+    {K::AcroYawCentre, 10.0f, 1000.0f, 498.5f},
+    {K::AcroYawMax, 100.0f, 1800.0f, 498.5f},
+    {K::AcroYawExpo, 0.0f, 1.0f, 0.0f},
 }};
 
 }  // namespace

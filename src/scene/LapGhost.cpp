@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/RaceCourse.h"
+#include "platform/ui/Text.h"
 
 namespace qd {
 
@@ -18,6 +19,17 @@ constexpr std::string_view kBlurMesh = "propeller_disc";
 
 void LapGhost::Show(bool shown) {
     if (GameObject* m = model_.Get(); m && m->IsActiveSelf() != shown) m->SetActive(shown);
+}
+
+void LapGhost::ShowPilot(const std::string& pilot) {
+    Text* label = pilotLabel.Get();
+    if (!label) return;
+    std::string text;
+    if (!pilot.empty()) {
+        text = pilotFormat;
+        if (const auto at = text.find("{0}"); at != std::string::npos) text.replace(at, 3, pilot);
+    }
+    if (label->GetText() != text) label->SetText(text);
 }
 
 GameObject* LapGhost::MakeModel(GameObject& drone) {
@@ -57,8 +69,10 @@ void LapGhost::LateUpdate() {
     GameObject* drone = pilot ? pilot->PilotDrone() : nullptr;
     if (!pose || !drone) {
         Show(false);
+        ShowPilot({});
         return;
     }
+    ShowPilot(course->GhostPilot());
     GameObject* model = model_.Get();
     if (!model || copiedFrom_.Get() != drone) model = MakeModel(*drone);
     Show(true);

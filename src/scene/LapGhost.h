@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "pilot/PilotLink.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -8,12 +10,19 @@
 
 namespace qd {
 
-// The best lap of the open course, flown again beside the racer: a see-through copy of the
-// player's drone at the pose the best lap had at this moment of the lap under way. It shows only
-// while a lap runs on a course that has a best lap.
+// The lap raced on the open course, flown again beside the racer: a see-through copy of the
+// player's drone at the pose that lap had at this moment of the lap under way, whether it is the
+// player's best lap or one another pilot shared. It shows only while a lap runs on a course that
+// has one.
+class Text;
+
 class LapGhost : public Component {
 public:
     Color colour{0.55f, 0.85f, 1.0f, 0.35f};
+    // Names the pilot of a shared lap while it is raced ("Ghost: {0}"); empty for the player's
+    // own best lap.
+    Ref<Text> pilotLabel;
+    std::string pilotFormat = "Ghost: {0}";
 
     void LateUpdate() override;
 
@@ -26,6 +35,7 @@ private:
     Ref<PilotLink> pilot_;
     GameObject* MakeModel(GameObject& drone);
     void Show(bool shown);
+    void ShowPilot(const std::string& pilot);
 
     Ref<GameObject> model_;
     Ref<GameObject> copiedFrom_;

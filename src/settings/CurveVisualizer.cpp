@@ -21,28 +21,32 @@ void CurveVisualizer::EditKeysAngle() {
     UpdateCurve();
 }
 
+void CurveVisualizer::Paint(Texture& into, const std::function<float(float)>& shape, Color colour) {
+    auto paint = [&](int x, int y) {
+        into.SetPixel(x, y, colour);
+        into.SetPixel(x, y - 1, colour);
+        into.SetPixel(x, y + 1, colour);
+    };
+    for (int x = 125; x <= 243; ++x) {
+        const float t = static_cast<float>(x - 125) / 119.0f;
+        const int y = Numeric::Clamp(86 + Numeric::RoundToInt(81.0f * shape(t)), 86, 167);
+        paint(Numeric::Clamp(x, 125, 244), y);
+    }
+    for (int x = 6; x <= 124; ++x) {
+        const float t = 1.0f - static_cast<float>(x - 6) / 119.0f;
+        const int y = Numeric::Clamp(85 - Numeric::RoundToInt(80.0f * shape(t)), 5, 85);
+        paint(Numeric::Clamp(x, 6, 125), y);
+    }
+}
+
 void CurveVisualizer::UpdateCurve() {
     if (!defaultImage) return;
     // Painted when first shown, from the curve and background as they are now.
     auto texture = std::make_shared<Texture>(
         defaultImage->Width(), defaultImage->Height(), [background = defaultImage, curve = c](Texture& into) {
             into.SetPixels(background->GetPixels());
-            const Color green{0.0f, 1.0f, 0.0f, 1.0f};
-            auto paint = [&](int x, int y) {
-                into.SetPixel(x, y, green);
-                into.SetPixel(x, y - 1, green);
-                into.SetPixel(x, y + 1, green);
-            };
-            for (int x = 125; x <= 243; ++x) {
-                const float t = static_cast<float>(x - 125) / 119.0f;
-                const int y = Numeric::Clamp(86 + Numeric::RoundToInt(81.0f * curve.Evaluate(t)), 86, 167);
-                paint(Numeric::Clamp(x, 125, 244), y);
-            }
-            for (int x = 6; x <= 124; ++x) {
-                const float t = 1.0f - static_cast<float>(x - 6) / 119.0f;
-                const int y = Numeric::Clamp(85 - Numeric::RoundToInt(80.0f * curve.Evaluate(t)), 5, 85);
-                paint(Numeric::Clamp(x, 6, 125), y);
-            }
+            Paint(
+                into, [&curve](float t) { return curve.Evaluate(t); }, Color{0.0f, 1.0f, 0.0f, 1.0f});
             into.Apply();
         });
     picture = texture;

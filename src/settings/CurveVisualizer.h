@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "platform/core/Component.h"
@@ -8,6 +9,7 @@
 namespace qd {
 
 class Texture;
+struct Color;
 
 // Paints the input curve, three pixels thick and green, over a copy of the background picture:
 // positive deflections on the right, point-mirrored negative ones on the left.
@@ -18,6 +20,11 @@ public:
 
     void Start() override;
     void EditKeysAngle();
+
+    // Paints `shape` (0 to 1 over 0 to 1, the magnitude of a full deflection) over a curve
+    // background in `colour`, three pixels thick, mirrored through the centre for negative
+    // deflections. The rates page paints its curves with it too.
+    static void Paint(Texture& into, const std::function<float(float)>& shape, Color colour);
 
     // The picture last painted (a new texture every time).
     std::shared_ptr<const Texture> Picture() const { return picture; }

@@ -8,6 +8,7 @@
 #include "controls/OnScreenStick.h"
 #include "pilot/PadHold.h"
 #include "pilot/PilotLink.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/App.h"
 #include "platform/core/Scene.h"
 #include "platform/math/Curve.h"
@@ -18,6 +19,7 @@
 #include "profile/FlightSettings.h"
 #include "profile/PrefKeys.h"
 #include "profile/SettingRanges.h"
+#include "profile/SoundSettings.h"
 #include "settings/CurveVisualizer.h"
 #include "settings/PilotInput.h"
 
@@ -54,7 +56,27 @@ std::string Fixed(float value, int decimals) {
 
 }  // namespace
 
-void SettingsController::Start() { UpdateEverySetting(); }
+void SettingsController::Start() {
+    UpdateEverySetting();
+    ApplySound();
+}
+
+void SettingsController::ApplySound() { GetApp().GetAudio().SetMix(ReadSoundMix(GetApp().GetPreferences())); }
+
+void SettingsController::RefreshVolume(Slider* slider, std::string_view key, Text* readOut) {
+    if (!slider) return;
+    slider->SetValueWithoutNotify(ReadVolume(GetApp().GetPreferences(), key));
+    if (readOut) readOut->SetText(std::to_string(static_cast<int>(std::lround(slider->GetValue() * 100.0f))));
+}
+
+void SettingsController::RefreshChoice(Toggle* toggle, bool on, Text* onCaption, Text* offCaption) {
+    if (toggle) toggle->SetIsOnWithoutNotify(on);
+    if (on) {
+        SetBold(onCaption, offCaption);
+    } else {
+        SetBold(offCaption, onCaption);
+    }
+}
 
 bool SettingsController::WindowShown() const {
     const GameObject* control = ToggleStableAcro ? &ToggleStableAcro->GetGameObject() : nullptr;
@@ -144,6 +166,10 @@ void SettingsController::ProValues() { ApplyPreset({{}, {}, 4.8f, 2.0f, 35.0f, -
 
 void SettingsController::UpdateEverySetting() {
     for (int slot = 0; slot <= kLastSlot; ++slot) UpdateSettingsWindow(slot);
+}
+
+void SettingsController::UpdateSoundAndDisplay() {
+    for (int slot = kFirstSoundSlot; slot <= kLastSlot; ++slot) UpdateSettingsWindow(slot);
 }
 
 void SettingsController::RefreshToggle(Toggle* toggle, std::string_view key, Text* onCaption, Text* offCaption) {
@@ -307,6 +333,25 @@ void SettingsController::UpdateSettingsWindow(int slot) {
             }
             break;
         }
+        case 24:
+            RefreshChoice(ToggleMute.Get(), GetApp().GetPreferences().GetInt(K::SoundMuted) == 1, TextMuteOn.Get(),
+                          TextMuteOff.Get());
+            break;
+        case 25:
+            RefreshVolume(SliderMasterVolume.Get(), K::SoundMasterVolume, TextMasterVolume.Get());
+            break;
+        case 26:
+            RefreshVolume(SliderMotorsVolume.Get(), K::SoundMotorsVolume, TextMotorsVolume.Get());
+            break;
+        case 27:
+            RefreshVolume(SliderEffectsVolume.Get(), K::SoundEffectsVolume, TextEffectsVolume.Get());
+            break;
+        case 28: {
+            const bool on = GetApp().GetPreferences().GetInt(K::ShowFrameRate) == 1;
+            RefreshChoice(ToggleFrameRate.Get(), on, TextFrameRateOn.Get(), TextFrameRateOff.Get());
+            if (GameObject* shown = FrameRateShown.Get()) shown->SetActive(on);
+            break;
+        }
         default:
             break;  // 10 to 12 have no control
     }
@@ -393,6 +438,25 @@ void SettingsController::SetSettingsWindow(int slot) {
             break;
         case 23:
             prefs.SetInt(K::ToggleBotsFillRoom, onOff(ToggleBotsFillRoom));
+            break;
+        case 24:
+            prefs.SetInt(K::SoundMuted, onOff(ToggleMute));
+            ApplySound();
+            break;
+        case 25:
+            store(SliderMasterVolume, K::SoundMasterVolume);
+            ApplySound();
+            break;
+        case 26:
+            store(SliderMotorsVolume, K::SoundMotorsVolume);
+            ApplySound();
+            break;
+        case 27:
+            store(SliderEffectsVolume, K::SoundEffectsVolume);
+            ApplySound();
+            break;
+        case 28:
+            prefs.SetInt(K::ShowFrameRate, onOff(ToggleFrameRate));
             break;
         default:
             return;

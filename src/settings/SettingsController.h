@@ -51,8 +51,19 @@ public:
     // in the search (on unless switched off).
     Ref<Toggle> ToggleBotsFillRoom;
     Ref<Text> TextBotsOff, TextBotsOn;
+    // Slots 24 to 28: mute, the volumes over everything, of the motors and of all else (heard at
+    // once), and the frame-rate read-out.
+    Ref<Toggle> ToggleMute;
+    Ref<Text> TextMuteOff, TextMuteOn;
+    Ref<Slider> SliderMasterVolume, SliderMotorsVolume, SliderEffectsVolume;
+    Ref<Text> TextMasterVolume, TextMotorsVolume, TextEffectsVolume;
+    Ref<Toggle> ToggleFrameRate;
+    Ref<Text> TextFrameRateOff, TextFrameRateOn;
+    // The frames a second in a corner of the flying screen, shown as the setting says.
+    Ref<GameObject> FrameRateShown;
 
-    static constexpr int kLastSlot = 23;
+    static constexpr int kFirstSoundSlot = 24;
+    static constexpr int kLastSlot = 28;
 
     void Start() override;
     // While the window or the calibration page is open, the drone waits on its pad.
@@ -64,6 +75,9 @@ public:
     void SetValuesForPilot();
 
     void UpdateEverySetting();
+    // Shows slots 24 to 28 from the store again. The window does so each time it opens, so that it
+    // never shows what was stored before it was last closed.
+    void UpdateSoundAndDisplay();
     void DefaultValues();
     void BeginnerValues();
     void AmateurValues();
@@ -82,6 +96,9 @@ private:
     void RefreshSlider(Slider* slider, std::string_view key, Text* readOut, int decimals);
     void RefreshMass(Slider* slider, std::string_view key, Text* readOut, Text* unit, int decimals);
     void RefreshInputKind();
+    void RefreshVolume(Slider* slider, std::string_view key, Text* readOut);
+    void RefreshChoice(Toggle* toggle, bool on, Text* onCaption, Text* offCaption);
+    void ApplySound();
     // Shown exactly when its controls are: the window is what holds them.
     bool WindowShown() const;
     bool CalibrationShown() const;

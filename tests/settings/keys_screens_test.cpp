@@ -6,6 +6,7 @@
 #include "controls/KeyBindingRows.h"
 #include "controls/KeyBindingsText.h"
 #include "controls/OnScreenStick.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -204,4 +205,23 @@ TEST_F(KeyScreens, TheKeysCardGivesWayToEveryDialogAndComesBackAfter) {
         Frames(1);
         EXPECT_TRUE(cardShows()) << d.name;
     }
+}
+
+TEST_F(KeyScreens, TheStoredVolumesAndMuteReachTheSoundOutputWhenAFlightStarts) {
+    StartIn(SystemLanguage::English, 1);
+    AudioSystem& audio = app.GetAudio();
+    EXPECT_FLOAT_EQ(audio.GetMix().master, 1.0f) << "a profile that never chose hears everything";
+    EXPECT_FLOAT_EQ(audio.GetMix().motors, 1.0f);
+    EXPECT_FALSE(audio.GetMix().muted);
+
+    prefs().SetFloat(K::SoundMasterVolume, 0.4f);
+    prefs().SetFloat(K::SoundMotorsVolume, 0.25f);
+    prefs().SetFloat(K::SoundEffectsVolume, 0.5f);
+    prefs().SetInt(K::SoundMuted, 1);
+    app.LoadScene("Field");
+    Frames(2);
+    EXPECT_TRUE(audio.GetMix().muted);
+    EXPECT_FLOAT_EQ(audio.GetMix().master, 0.4f);
+    EXPECT_FLOAT_EQ(audio.GetMix().motors, 0.25f);
+    EXPECT_FLOAT_EQ(audio.GetMix().effects, 0.5f);
 }

@@ -1,11 +1,16 @@
 #include "content/screens/SettingsWindowBuilder.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "content/CurveBackground.h"
 #include "content/screens/OrientationLayout.h"
+#include "content/screens/RatesPageBuilder.h"
+#include "content/screens/SettingsRowBuilder.h"
+#include "content/screens/SoundDisplayPageBuilder.h"
 #include "content/screens/UiBuilder.h"
 #include "controls/KeyBindingRows.h"
 #include "flight/AcroDroneToggle.h"
@@ -18,6 +23,7 @@
 #include "profile/SettingRanges.h"
 #include "settings/CurveVisualizer.h"
 #include "settings/SettingsController.h"
+#include "settings/SettingsPages.h"
 
 namespace qd {
 
@@ -25,24 +31,6 @@ namespace {
 
 using Refs = SettingsWindowRefs;
 using Layout = OrientationLayout::Layout;
-
-struct ChoiceRow {
-    const char* name;
-    Str caption;
-    int slot;
-    Refs::Choice Refs::*row;
-    Str offText, onText;
-};
-
-struct RangeRow {
-    const char* name;
-    Str caption;
-    std::string_view key;  // its range is the setting's
-    int slot;
-    Refs::Range Refs::*row;
-    bool showsValue;
-    const char* unit;  // beside the value; empty for a plain factor
-};
 
 struct InversionRow {
     const char* name;
@@ -112,18 +100,24 @@ constexpr Str kBindingCaptions[] = {Str::KeyLeftStickUp,    Str::KeyLeftStickDow
                                     Str::KeyLeftStickRight, Str::KeyRightStickUp,   Str::KeyRightStickDown,
                                     Str::KeyRightStickLeft, Str::KeyRightStickRight};
 
+// The keys' rows, beside the settings' rows.
 constexpr float kRowPitch = 28.0f;
 constexpr float kRowHeight = 26.0f;
-constexpr float kCaptionEnd = 0.36f;
 constexpr float kSideHeight = 530.0f;
+// The tabs' strip at the top of the window, above every page.
+constexpr float kTabsHeight = 48.0f;
 
 void AddLayout(OrientationLayout& layouts, GameObject& o, const Layout& landscape, const Layout& portrait) {
     layouts.Add(*o.GetComponent<RectTransform>(), landscape, portrait);
 }
 
 // The input curve, and the keys with their rows and the button that brings the defaults back.
-void BuildSide(UiBuilder& ui, GameObject& side, Refs& out) {
+void BuildSide(UiBuilder& ui, GameObject& side, Refs& out, OrientationLayout& layouts) {
     GameObject& curve = ui.Element("ImageInputCurve", side, {0, 1}, {1, 1}, {0, 0}, {0, 172}, {0.5f, 1});
+    // A portrait screen has the curve beside the inversions' short rows, where it leaves room
+    // for the keys above the bottom buttons.
+    AddLayout(layouts, curve, {{0, 1}, {1, 1}, {0, 0}, {0, 172}, {0.5f, 1}},
+              {{0.5f, 1}, {1, 1}, {0, 0}, {0, 172}, {0.5f, 1}});
     auto& curveImage = curve.AddComponent<Image>();
     curveImage.raycastTarget = false;
     curveImage.preserveAspect = true;
@@ -165,6 +159,81 @@ void BuildSide(UiBuilder& ui, GameObject& side, Refs& out) {
 
 }  // namespace
 
+void BuildFlightPage(UiBuilder& ui, GameObject& page, SettingsPageContext& context) {
+    Refs& out = context.refs;
+    OrientationLayout& layouts = OrientationLayout::Of(context.canvas);
+    // Rows on the left, the curve and the keys beside them; a portrait screen has the width for
+    // one column only, and shows the side under the rows.
+    GameObject& rows = ui.Element("Settings Rows", page, {0, 1}, {0.62f, 1}, {0, 0}, {-20, 0}, {0.5f, 1});
+    GameObject& side = ui.Element("Settings Side", page, {0.63f, 1}, {0.98f, 1}, {0, -12}, {0, kSideHeight}, {0.5f, 1});
+    BuildSide(ui, side, out, layouts);
+
+    SettingsRowBuilder builder(ui, rows, context.controller);
+    for (const ChoiceRow& line : kChoices) builder.Choice(line, out);
+    for (const RangeRow& line : kRanges) builder.Range(line, out);
+    for (const InversionRow& line : kInversions)
+        out.*(line.toggle) = builder.PlainToggle(line.name, line.caption, line.slot);
+
+    const float rowsHeight = builder.Height();
+    const float inversionsTop = rowsHeight - static_cast<float>(std::size(kInversions)) * SettingsRowBuilder::kRowPitch;
+    AddLayout(layouts, rows, {{0, 1}, {0.62f, 1}, {0, 0}, {-20, rowsHeight}, {0.5f, 1}},
+              {{0, 1}, {1, 1}, {0, 0}, {-30, rowsHeight}, {0.5f, 1}});
+    AddLayout(layouts, side, {{0.63f, 1}, {0.98f, 1}, {0, -12}, {0, kSideHeight}, {0.5f, 1}},
+              {{0, 1}, {1, 1}, {0, -inversionsTop}, {-60, kSideHeight}, {0.5f, 1}});
+}
+
+namespace {
+
+using PageBuilder = void (*)(UiBuilder&, GameObject& page, SettingsPageContext&);
+
+struct PageEntry {
+    const char* name;
+    Str caption;
+    PageBuilder build;
+};
+
+void BuildAcroRatesPage(UiBuilder& ui, GameObject& page, SettingsPageContext&) { BuildRatesPage(ui, page); }
+
+// The window's pages in the order of their tabs. A page is one entry here and a function that
+// fills it; the tabs share the strip whatever their number.
+constexpr PageEntry kPages[] = {
+    {"Flight", Str::FlightPage, &BuildFlightPage},
+    {"Sound", Str::SoundAndDisplayPage, &BuildSoundDisplayPage},
+    {"Rates", Str::AcroRatesTitle, &BuildAcroRatesPage},
+};
+
+// Each page under its tab: a page fills the window below the strip, with the presets drawn over
+// its bottom edge.
+void BuildPages(UiBuilder& ui, GameObject& window, SettingsPageContext& context) {
+    auto& pages = window.AddComponent<SettingsPages>();
+    const float count = static_cast<float>(std::size(kPages));
+    // Room is left at the right for the close button.
+    const float step = std::min(0.24f, 0.9f / count);
+    const Ref<SettingsPages> pagesRef(pages);
+    float x = 0.015f;
+    for (std::size_t i = 0; i < std::size(kPages); ++i, x += step) {
+        const PageEntry& entry = kPages[i];
+        GameObject& tab = ui.Element(std::string("Settings Tab ") + entry.name, window, {x, 1}, {x + step - 0.01f, 1},
+                                     {0, -8}, {0, kTabsHeight - 14}, {0.5f, 1});
+        ui.ButtonWith(tab, [pagesRef, i] {
+            if (pagesRef) pagesRef->Show(i);
+        });
+        Image& panel = *tab.GetComponent<Image>();
+        Text& caption = ui.Caption(tab, entry.caption, 18);
+        GameObject& page = ui.Element(std::string("Settings Page ") + entry.name, window, {0, 0}, {1, 1},
+                                      {0, -kTabsHeight}, {0, -kTabsHeight}, {0.5f, 1});
+        entry.build(ui, page, context);
+        pages.pages.push_back({page, panel, caption});
+    }
+    pages.Show(0);
+    const Ref<SettingsController> controller = context.controller;
+    pages.onOpen = [controller] {
+        if (controller) controller->UpdateSoundAndDisplay();
+    };
+}
+
+}  // namespace
+
 SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<SettingsController> controller,
                                        std::function<void()> openWizard) {
     Refs out;
@@ -172,76 +241,8 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
     // Solid: the flight goes on behind it, and a ghost of the moving scene would blur its rows.
     ui.Panel(window, {0.05f, 0.07f, 0.1f, 1.0f});
     OrientationLayout& layouts = OrientationLayout::Of(canvas);
-    // Rows on the left, the curve and the keys beside them; a portrait screen has the width for
-    // one column only, and shows the side under the rows.
-    GameObject& rows = ui.Element("Settings Rows", window, {0, 1}, {0.62f, 1}, {0, -40}, {-20, 0}, {0.5f, 1});
-    GameObject& side =
-        ui.Element("Settings Side", window, {0.63f, 1}, {0.98f, 1}, {0, -60}, {0, kSideHeight}, {0.5f, 1});
-    BuildSide(ui, side, out);
-
-    float y = 0.0f;
-    auto row = [&](const char* name, Str caption) -> GameObject& {
-        GameObject& r = ui.Element(name, rows, {0, 1}, {1, 1}, {0, y}, {0, kRowHeight}, {0.5f, 1});
-        y -= kRowPitch;
-        ui.Translated(ui.Element(std::string(name) + " Caption", r, {0, 0}, {kCaptionEnd, 1}, {0, 0}, {0, 0}), caption,
-                      18, TextAnchor::MiddleRight);
-        return r;
-    };
-    auto control = [&](GameObject& r, const char* name, const char* part, Vector2 from, Vector2 to) -> GameObject& {
-        GameObject& o = ui.Element(std::string(name) + " " + part, r, from, to, {0, 0}, {0, 0});
-        ui.Panel(o, {0.3f, 0.3f, 0.3f, 1});
-        return o;
-    };
-    // Every control stores itself through its slot when the player changes it.
-    auto toggleIn = [&](GameObject& r, const char* name, int slot, Vector2 from = {0.38f, 0},
-                        Vector2 to = {0.46f, 1}) -> Toggle* {
-        auto& toggle = control(r, name, "Toggle", from, to).AddComponent<Toggle>();
-        toggle.onValueChanged = [controller, slot](bool) {
-            if (controller) controller->SetSettingsWindow(slot);
-        };
-        return &toggle;
-    };
-    for (const ChoiceRow& line : kChoices) {
-        GameObject& r = row(line.name, line.caption);
-        GameObject& off = ui.Element(std::string(line.name) + " Off", r, {0.38f, 0}, {0.63f, 1}, {0, 0}, {0, 0});
-        GameObject& on = ui.Element(std::string(line.name) + " On", r, {0.75f, 0}, {1, 1}, {0, 0}, {0, 0});
-        Refs::Choice& choice = out.*(line.row);
-        choice.offCaption = &ui.Translated(off, line.offText, 18, TextAnchor::MiddleRight);
-        choice.onCaption = &ui.Translated(on, line.onText, 18, TextAnchor::MiddleLeft);
-        choice.toggle = toggleIn(r, line.name, line.slot, {0.65f, 0}, {0.73f, 1});
-    }
-    for (const RangeRow& line : kRanges) {
-        GameObject& r = row(line.name, line.caption);
-        auto& slider = control(r, line.name, "Slider", {0.38f, 0.2f}, {0.78f, 0.8f}).AddComponent<Slider>();
-        if (const SettingRanges::Range* range = SettingRanges::Find(line.key)) {
-            slider.minValue = range->min;
-            slider.maxValue = range->max;
-        }
-        const int slot = line.slot;
-        slider.onValueChanged = [controller, slot](float) {
-            if (controller) controller->SetSettingsWindow(slot);
-        };
-        Refs::Range& range = out.*(line.row);
-        range.slider = &slider;
-        if (line.showsValue) {
-            GameObject& value =
-                ui.Element(std::string(line.name) + " Value", r, {0.79f, 0}, {0.91f, 1}, {0, 0}, {0, 0});
-            range.value = &ui.Label(value, "", 18, TextAnchor::MiddleRight);
-        }
-        if (*line.unit) {
-            GameObject& unit = ui.Element(std::string(line.name) + " Unit", r, {0.92f, 0}, {1, 1}, {0, 0}, {0, 0});
-            range.unit = &ui.Label(unit, line.unit, 17, TextAnchor::MiddleLeft);
-            range.unit->color = {0.75f, 0.78f, 0.82f, 1};
-        }
-    }
-    for (const InversionRow& line : kInversions)
-        out.*(line.toggle) = toggleIn(row(line.name, line.caption), line.name, line.slot);
-
-    const float rowsHeight = -y;
-    AddLayout(layouts, rows, {{0, 1}, {0.62f, 1}, {0, -40}, {-20, rowsHeight}, {0.5f, 1}},
-              {{0, 1}, {1, 1}, {0, -40}, {-30, rowsHeight}, {0.5f, 1}});
-    AddLayout(layouts, side, {{0.63f, 1}, {0.98f, 1}, {0, -60}, {0, kSideHeight}, {0.5f, 1}},
-              {{0, 1}, {1, 1}, {0, -54 - rowsHeight}, {-60, kSideHeight}, {0.5f, 1}});
+    SettingsPageContext context{canvas, controller, out};
+    BuildPages(ui, window, context);
 
     struct PresetButton {
         Str caption;

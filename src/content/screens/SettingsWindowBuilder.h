@@ -32,9 +32,11 @@ struct SettingsWindowRefs {
 
     GameObject* window = nullptr;
     GameObject* inputCurve = nullptr;  // the picture of the input curve
-    Choice flightMode, input, throttleReturn, centredThrottle, holdHeight, units, bots;
+    Choice flightMode, input, throttleReturn, centredThrottle, holdHeight, units, bots, mute, frameRate;
     Choice drone;  // off the racing drone, on the acro drone; stored and applied by itself
     Range throttle, pitch, roll, yaw, cameraTilt, curveCentre, curveEnd, maxTilt, angularDrag, mass;
+    Range masterVolume, motorsVolume, effectsVolume;  // 0..1, read out in per cent
+    Text* frameRateNow = nullptr;                     // the frames a second while the window is open
     Toggle* invertYaw = nullptr;
     Toggle* invertRoll = nullptr;
     Toggle* invertThrottle = nullptr;
@@ -45,9 +47,20 @@ struct SettingsWindowRefs {
     std::function<void()> open;
 };
 
-// The settings window over nearly the whole screen: the rows, and beside them (below them on a
-// portrait screen) the input curve and the keys; the four presets, the button that reopens the
-// setup wizard (`openWizard`) and its close button. Every control hands its change to
+// What every page of the settings window is built with: the canvas (for the layouts that follow
+// the screen's orientation), the controller its controls store through, the refs it fills.
+struct SettingsPageContext {
+    GameObject& canvas;
+    Ref<SettingsController> controller;
+    SettingsWindowRefs& refs;
+};
+
+// The rows that shape the racing drone, the input curve, the keys and the drone choice.
+void BuildFlightPage(UiBuilder& ui, GameObject& page, SettingsPageContext& context);
+
+// The settings window over nearly the whole screen: a row of tabs at the top, each bringing its
+// page to the front; at the bottom edge, whatever the page, the four presets, the button that
+// reopens the setup wizard (`openWizard`); and its close button. Every control hands its change to
 // `settings` through its slot; the presets call it too. Hidden at first.
 SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<SettingsController> settings,
                                        std::function<void()> openWizard);

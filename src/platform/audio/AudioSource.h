@@ -6,6 +6,13 @@
 
 namespace qd {
 
+// Which of the player's volume settings a sound follows.
+enum class SoundCategory {
+    Effects,
+    // The drones' own motor and propeller sounds.
+    Motors,
+};
+
 // A sound played from its object: what the game asks for. Once a window runner has started the
 // AudioSystem, it follows these fields every frame; headless runs keep them as plain data. Either
 // way a one-shot sound counts as playing until it is stopped, even after its clip has ended.
@@ -18,6 +25,7 @@ public:
     bool loop = false;
     // Starts playing whenever the source is enabled.
     bool playOnAwake = false;
+    SoundCategory category = SoundCategory::Effects;
     std::string clip;
 
     void Play();

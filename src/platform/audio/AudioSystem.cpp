@@ -15,7 +15,7 @@ namespace qd {
 
 AudioSystem::AudioSystem(Log& log, std::unique_ptr<AudioBackend> backend) : log_(log), backend_(std::move(backend)) {
     if (backend_->IsSilent()) return;
-    backend_->SetMasterGain(masterVolume_);
+    SendMasterGain();
     // Every flight needs the motor; making it now keeps the first frame from stalling.
     BufferFor("motor");
 }
@@ -37,7 +37,19 @@ void AudioSystem::Shutdown() {
 
 void AudioSystem::SetMasterVolume(float volume) {
     masterVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (!backend_->IsSilent()) backend_->SetMasterGain(masterVolume_);
+    SendMasterGain();
+}
+
+void AudioSystem::SetMix(const Mix& mix) {
+    // NaN from a damaged preference plays as silence rather than reaching the output.
+    const auto unit = [](float v) { return v >= 0.0f ? std::min(v, 1.0f) : 0.0f; };
+    mix_ = {unit(mix.master), unit(mix.motors), unit(mix.effects), mix.muted};
+    SendMasterGain();
+}
+
+void AudioSystem::SendMasterGain() {
+    if (backend_->IsSilent()) return;
+    backend_->SetMasterGain(mix_.muted ? 0.0f : masterVolume_ * mix_.master);
 }
 
 std::size_t AudioSystem::VoicedSourceCount() const {
@@ -127,7 +139,8 @@ void AudioSystem::Follow(AudioSource& source) {
     // steady while the flight model slides the blend. Moving a single voice between the listener
     // and the source instead would change its loudness with the blend and swing its panning
     // hard as it neared the listener, since OpenAL pans by direction however close a source is.
-    const float volume = std::clamp(source.volume, 0.0f, 1.0f);
+    const float categoryGain = source.category == SoundCategory::Motors ? mix_.motors : mix_.effects;
+    const float volume = std::clamp(source.volume, 0.0f, 1.0f) * categoryGain;
     const float blend = std::clamp(source.spatialBlend, 0.0f, 1.0f);
     VoiceSettings flat;
     flat.buffer = track.buffer;

@@ -39,9 +39,19 @@ public:
     // disabled are released.
     void Update(Scene& scene);
 
-    // 0..1, over everything.
+    // 0..1, over everything: what the program needs (silence while paused), apart from the
+    // player's own mix, so that neither overwrites the other.
     void SetMasterVolume(float volume);
     float GetMasterVolume() const { return masterVolume_; }
+    // The player's volume settings, each 0..1; muted silences everything whatever the volumes.
+    struct Mix {
+        float master = 1.0f;
+        float motors = 1.0f;
+        float effects = 1.0f;
+        bool muted = false;
+    };
+    void SetMix(const Mix& mix);
+    const Mix& GetMix() const { return mix_; }
     // No device: Update does nothing.
     bool IsSilent() const { return backend_->IsSilent(); }
     AudioBackend& GetBackend() { return *backend_; }
@@ -69,7 +79,10 @@ private:
 
     Log& log_;
     std::unique_ptr<AudioBackend> backend_;
+    void SendMasterGain();
+
     float masterVolume_ = 1.0f;
+    Mix mix_;
     std::uint64_t frame_ = 0;
     bool toldOutOfVoices_ = false;
     std::unordered_map<const AudioSource*, Track> tracks_;

@@ -47,6 +47,14 @@ std::string RaceCourse::GhostKey(std::string_view scene, std::string_view course
     return "RaceGhost/" + std::string(scene) + "/" + std::string(course);
 }
 
+std::string RaceCourse::RivalGhostKey(std::string_view scene, std::string_view course) {
+    return "RaceRivalGhost/" + std::string(scene) + "/" + std::string(course);
+}
+
+std::string RaceCourse::RivalPilotKey(std::string_view scene, std::string_view course) {
+    return "RaceRivalPilot/" + std::string(scene) + "/" + std::string(course);
+}
+
 RaceCourseLeaderboard RaceCourse::StoredLeaderboard(const Preferences& prefs, std::string_view scene,
                                                     std::string_view course) {
     return RaceCourseLeaderboard::Parse(prefs.GetString(LeaderboardKey(scene, course)));
@@ -65,6 +73,14 @@ void RaceCourse::LoadRecords() {
                                   " stored best laps could not be read and are left out; the others are kept");
     }
     if (!leaderboard_.Empty()) bestLap_ = leaderboard_.Entries().front().lapSeconds;
+    if (const std::string& rivalText = prefs.GetString(RivalGhostKey(scene, course)); !rivalText.empty()) {
+        rival_ = RaceCourseGhost::Parse(rivalText);
+        if (rival_) {
+            rivalPilot_ = prefs.GetString(RivalPilotKey(scene, course));
+        } else {
+            GetApp().GetLog().Warning(course + ": the shared lap taken in could not be read; racing the best lap");
+        }
+    }
     const std::string& ghostText = prefs.GetString(GhostKey(scene, course));
     if (ghostText.empty()) return;
     ghost_ = RaceCourseGhost::Parse(ghostText);
@@ -134,8 +150,8 @@ void RaceCourse::GatePassed(int gate, double now) {
     const double split = now - lapStart_;
     recording_.splits.push_back(split);
     const auto index = static_cast<std::size_t>(gate - 1);
-    if (ghost_ && index < ghost_->splits.size()) {
-        lastSplit_ = split - ghost_->splits[index];
+    if (const RaceCourseGhost* raced = RacedGhost(); raced && index < raced->splits.size()) {
+        lastSplit_ = split - raced->splits[index];
         splitShownAt_ = now;
     }
 }
@@ -147,8 +163,8 @@ void RaceCourse::LapFinished(double lap) {
     lapEndedAt_ = now;
     lapTimes_.push_back(lap);
     ShowLapList();
-    if (ghost_) {
-        lastSplit_ = lap - ghost_->lapSeconds;
+    if (const RaceCourseGhost* raced = RacedGhost()) {
+        lastSplit_ = lap - raced->lapSeconds;
         splitShownAt_ = now;
     }
     bestLap_ = bestLap_ ? std::min(*bestLap_, lap) : lap;
@@ -188,9 +204,15 @@ const RaceGate* RaceCourse::NextRaceGate() const {
     return nextGate_ < GateCount() ? gates_[static_cast<std::size_t>(nextGate_)].Get() : nullptr;
 }
 
+const RaceCourseGhost* RaceCourse::RacedGhost() const {
+    if (rival_) return &*rival_;
+    return ghost_ ? &*ghost_ : nullptr;
+}
+
 std::optional<RaceCourseGhost::Pose> RaceCourse::GhostPose() const {
-    if (!ghost_ || ghost_->Empty() || !lapRunning_) return std::nullopt;
-    return ghost_->At(CurrentLapTime());
+    const RaceCourseGhost* raced = RacedGhost();
+    if (!raced || raced->Empty() || !lapRunning_) return std::nullopt;
+    return raced->At(CurrentLapTime());
 }
 
 void RaceCourse::ShowLapList() {

@@ -28,7 +28,8 @@ class Text;
 // Every finished lap goes on the course's leaderboard of the player's profile (the ten best,
 // with the day and the drone), and the best lap of all is kept as a ghost: where the racer was
 // through the lap, and when it passed each gate, so that the next laps are timed against it
-// gate by gate.
+// gate by gate. A lap another pilot shared and the player took in stands in for it as the lap
+// raced against, while the player's own best lap is still kept.
 class RaceCourse : public Component {
 public:
     // The lap-time label, set by the scene.
@@ -86,7 +87,12 @@ public:
     const RaceCourseLeaderboard& Leaderboard() const { return leaderboard_; }
     // The best lap's ghost, when one has been flown.
     const RaceCourseGhost* BestGhost() const { return ghost_ ? &*ghost_ : nullptr; }
-    // Where the best lap's racer was at this moment of the lap under way.
+    // The lap raced against: a lap another pilot shared, once one was taken in for this course,
+    // else the best lap's ghost. Null while there is neither.
+    const RaceCourseGhost* RacedGhost() const;
+    // The pilot of the shared lap raced against; empty while the ghost is the player's own.
+    const std::string& GhostPilot() const { return rivalPilot_; }
+    // Where the raced lap's racer was at this moment of the lap under way.
     std::optional<RaceCourseGhost::Pose> GhostPose() const;
 
     // The leaderboard and the ghost of a course as stored, whether or not it is open: a course
@@ -95,6 +101,9 @@ public:
                                                    std::string_view course);
     static std::string LeaderboardKey(std::string_view scene, std::string_view course);
     static std::string GhostKey(std::string_view scene, std::string_view course);
+    // A shared lap taken in for the course, and the name of its pilot.
+    static std::string RivalGhostKey(std::string_view scene, std::string_view course);
+    static std::string RivalPilotKey(std::string_view scene, std::string_view course);
 
     // "m:ss.cc", rounded to the hundredth.
     static std::string FormatTime(double seconds);
@@ -126,6 +135,8 @@ private:
     double splitShownAt_ = -1.0;
     RaceCourseLeaderboard leaderboard_;
     std::optional<RaceCourseGhost> ghost_;
+    std::optional<RaceCourseGhost> rival_;
+    std::string rivalPilot_;
     bool recordsLoaded_ = false;
     // The lap under way, recorded as it is flown.
     Ref<GameObject> racer_;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FakeAudioBackend.h"
 #include "platform/audio/AudioDevice.h"
@@ -278,6 +280,44 @@ TEST_F(AudioSystemTest, MasterVolumeGoesToTheOutputClamped) {
     EXPECT_FLOAT_EQ(ledger->masterGain, 1.0f);
     sound->SetMasterVolume(-1.0f);
     EXPECT_FLOAT_EQ(ledger->masterGain, 0.0f);
+}
+
+// The player's mix and the program's own silence (the pause) are kept apart: neither restores
+// or overwrites the other.
+TEST_F(AudioSystemTest, PlayersMixScalesTheOutputAndMuteSilencesIt) {
+    sound->SetMix({0.5f, 1.0f, 1.0f, false});
+    EXPECT_FLOAT_EQ(ledger->masterGain, 0.5f);
+    sound->SetMasterVolume(0.0f);
+    EXPECT_FLOAT_EQ(ledger->masterGain, 0.0f);
+    sound->SetMasterVolume(1.0f);
+    EXPECT_FLOAT_EQ(ledger->masterGain, 0.5f) << "the pause gives back the player's volume";
+    sound->SetMix({0.5f, 1.0f, 1.0f, true});
+    EXPECT_FLOAT_EQ(ledger->masterGain, 0.0f);
+    sound->SetMix({2.0f, -1.0f, std::nanf(""), false});
+    EXPECT_FLOAT_EQ(ledger->masterGain, 1.0f);
+    EXPECT_FLOAT_EQ(sound->GetMix().motors, 0.0f);
+    EXPECT_FLOAT_EQ(sound->GetMix().effects, 0.0f);
+}
+
+TEST_F(AudioSystemTest, MotorsAndEffectsFollowTheirOwnVolumes) {
+    AudioSource& motor = Motor("motor");
+    motor.category = SoundCategory::Motors;
+    {
+        Scene::ConstructionScope scope(scene());
+        auto& gun = scene().CreateObject("gun").AddComponent<AudioSource>();
+        gun.clip = "motor";
+        gun.loop = true;
+        gun.playOnAwake = true;
+    }
+    sound->SetMix({1.0f, 0.25f, 0.5f, false});
+    Frame();
+    std::vector<float> gains;
+    for (const auto* v : ledger->LiveVoices())
+        if (v->settings.listenerRelative) gains.push_back(v->settings.gain);
+    std::sort(gains.begin(), gains.end());
+    ASSERT_EQ(gains.size(), 2u);
+    EXPECT_FLOAT_EQ(gains[0], 0.25f) << "motor";
+    EXPECT_FLOAT_EQ(gains[1], 0.5f) << "effect";
 }
 
 TEST_F(AudioSystemTest, WaitsForAVoiceWhenTheOutputHasNoneLeft) {
