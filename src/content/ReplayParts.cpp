@@ -10,6 +10,7 @@
 #include "replay/ReplayPlayer.h"
 #include "replay/ReplayRecorder.h"
 #include "replay/ReplayShelf.h"
+#include "replay/ShownAlike.h"
 #include "scene/Game.h"
 
 namespace qd {
@@ -26,7 +27,18 @@ bool Shown(const Ref<GameObject>& screen) {
 void AddReplayParts(UiBuilder& ui, GameObject& canvas, const ReplayPartsWiring& wiring) {
     Scene& scene = canvas.GetScene();
     ReplayShelf& shelf = ReplayShelf::Of(scene.GetApp());
-    if (wiring.flyingScreen && wiring.strings) BuildReplaysScreen(ui, canvas, *wiring.flyingScreen, *wiring.strings);
+    if (wiring.flyingScreen && wiring.strings) {
+        BuildReplaysScreen(ui, canvas, *wiring.flyingScreen, *wiring.strings);
+        // Watching would take the player out of a battle: the button goes with the rest of what a
+        // battle hides, and comes back with it; the pause menu's entry follows the button.
+        GameObject* button = scene.Find("Replays Button");
+        if (wiring.flow && button) wiring.flow->OffUIForBattle.emplace_back(*button);
+        if (GameObject* entry = scene.Find("Pause Replays Button"); entry && button) {
+            auto& follow = canvas.AddComponent<ShownAlike>();
+            follow.leader = *button;
+            follow.follower = *entry;
+        }
+    }
     Game& game = *wiring.game;
     if (shelf.playing) {
         auto& player = canvas.AddComponent<ReplayPlayer>();

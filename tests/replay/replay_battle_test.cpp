@@ -37,6 +37,10 @@ TEST_F(ReplayBattle, ARecordedBattleReplaysToTheSameResult) {
         ASSERT_TRUE(net.StartBattle(4));
         Fly(net.players[0], Pilot::Hunter);
         for (std::size_t i = 1; i < 4; ++i) Fly(net.players[i], Pilot::Hover);
+        net.Frames(2);
+        // Watching would leave the battle: neither way to the replays is there meanwhile.
+        EXPECT_FALSE(net.players[0].scene().Find("Replays Button")->IsActiveSelf());
+        EXPECT_FALSE(net.players[0].scene().Find("Pause Replays Button")->IsActiveSelf());
         ASSERT_TRUE(net.FramesUntil([&] { return AllHaveAResult(net); }, 60));
         ASSERT_EQ(ResultOf(net.players[0]), Outcome::Won);
         net.Frames(10);
