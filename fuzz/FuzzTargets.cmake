@@ -34,7 +34,7 @@ if(QD_CLANGXX AND NOT QUADRIFT_SANITIZE)
   set(QD_FUZZ_RUNS_map 5000)
   set(QD_FUZZ_RUNS_drone_stream 2000)
   foreach(target client_message server_message stream_writes stream_relay room_server room_client drone_stream
-                 map drone strings service input_script best_laps lap_file prefs analytics png server_config)
+                 map drone strings service input_script best_laps lap_file prefs analytics png server_config replay)
     if(NOT DEFINED QD_FUZZ_RUNS_${target})
       set(QD_FUZZ_RUNS_${target} 20000)
     endif()

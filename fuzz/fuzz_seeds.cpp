@@ -19,6 +19,7 @@
 #include "platform/services/RaceCourseLeaderboard.h"
 #include "platform/store/Preferences.h"
 #include "platform/ui/Texture.h"
+#include "replay/ReplayFile.h"
 
 namespace {
 
@@ -270,6 +271,31 @@ Bytes Raw(std::initializer_list<float> floats, std::int32_t health, std::uint8_t
     return bytes;
 }
 
+// A short flight with a bit of everything a replay holds: frames, two other drones, events.
+Bytes ReplaySeed() {
+    qd::Replay r;
+    r.map = "Field";
+    r.drone = "Racing";
+    r.date = "2027-01-02 18:30:00";
+    r.drones = {"Bot 1", "Bot 2"};
+    for (int i = 1; i <= 30; ++i) {
+        qd::ReplayFrame f;
+        f.timeUs = i * 16667;
+        f.sticks = {static_cast<std::int8_t>(i), -127, 127, 0};
+        f.flags = 7;
+        f.speed = static_cast<float>(i);
+        f.pose = qd::ReplayPose::Of({static_cast<float>(i), 2.0f, -3.0f},
+                                    qd::Quaternion::Euler(0, static_cast<float>(i), 0));
+        r.frames.push_back(f);
+        if (i % 4 == 0) r.samples.push_back({f.timeUs, static_cast<std::uint16_t>(i % 2), f.pose});
+    }
+    r.events = {{16667, qd::ReplayEvent::Kind::Gate, 0, 1200},
+                {50001, qd::ReplayEvent::Kind::Hit, 1, 750},
+                {400000, qd::ReplayEvent::Kind::BattleResult, 0, 0}};
+    r.lengthUs = r.frames.back().timeUs;
+    return qd::ReplayFile::Encode(r);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +343,7 @@ int main(int argc, char** argv) {
         shared.ghost.samples.push_back({step * 0.1, {{step * 1.0f, 2.0f, 0.5f * step}, qd::Quaternion::Identity()}});
     const std::vector<std::uint8_t> lapFile = qd::LapFile::Write(shared);
     Write(root / "lap_file", "three_gates", lapFile);
+    Write(root / "replay", "race", ReplaySeed());
     WriteText(
         root / "analytics", "log",
         "{\"event\":\"LocationVisited\",\"params\":{\"location\":\"Field\"},\"time\":\"2024-05-01T12:00:00.250Z\"}\n"

@@ -51,6 +51,8 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConfig.h"
 #include "platform/window/WindowRunner.h"
+#include "replay/ReplayFile.h"
+#include "replay/ReplayShelf.h"
 #include "server/EmbeddedLocalServer.h"
 #include "ui/MapOpener.h"
 #include "vr/VRSelectScript.h"
@@ -88,6 +90,9 @@ struct Options {
     bool fullscreen = false;
     std::string screenshot;
     bool secondsGiven = false;
+    // Replays.
+    std::string replay;
+    bool keepReplay = false;
     // Bot pilots.
     int bots = 0;
     int skill = 2;
@@ -142,7 +147,7 @@ std::filesystem::path ProfileDir(const Options& o) {
 std::string FirstScene(const Options& o) {
     if (o.regionStats) return std::string(qd::kRegionStatsScene);
     if (o.vr) return std::string(qd::VRSelectScript::kVrScene);
-    const bool flight = !o.input.empty() || !o.telemetry.empty();
+    const bool flight = !o.input.empty() || !o.telemetry.empty() || !o.replay.empty();
     if (!o.headless && !o.mapGiven && !flight) return std::string(qd::MapOpener::kMenuScene);
     return o.map;
 }
@@ -262,7 +267,8 @@ qd::ServiceSettings RoomSettings(const std::filesystem::path& content, const Opt
 // The services of the player's profile: its preferences file and its analytics log, the sound
 // card in a window (silence for a screenshot, which nobody listens to, and without a window);
 // the room service over UDP, with a server of the game's own for settings that name none.
-qd::AppServices ProfileServices(const Options& options, std::shared_ptr<qd::Log> log) {
+qd::AppServices ProfileServices(const Options& options, std::shared_ptr<qd::Log> log, bool& keeps) {
+    keeps = true;
     const std::filesystem::path profile = ProfileDir(options);
     qd::AppServices services;
     const std::filesystem::path prefsFile = profile / qd::Preferences::FileName;
@@ -274,6 +280,7 @@ qd::AppServices ProfileServices(const Options& options, std::shared_ptr<qd::Log>
         // A profile on a read-only disk, or of another user, still flies with its settings:
         // they are read once and then kept in memory, and the player is told once.
         services.preferences = qd::Preferences::ReadOnly(prefsFile);
+        keeps = false;
         std::fprintf(stderr, "quadrift: %s; playing with the settings in memory, nothing will be kept\n", e.what());
         services.analytics = std::make_unique<qd::JsonLinesAnalytics>(profile / "analytics.jsonl",
                                                                       qd::JsonLinesAnalytics::Failure::Quiet);
@@ -333,7 +340,8 @@ int RunGame(const Options& options) {
     config.serviceSettings = RoomSettings(content, options);
     auto log = std::make_shared<qd::Log>();
     if (options.verbose) log->AddSink(std::make_shared<qd::StreamLogSink>(stderr));
-    qd::App app(config, ProfileServices(options, log));
+    bool keeps = true;
+    qd::App app(config, ProfileServices(options, log, keeps));
     if (auto language = LanguageOption(options.language)) app.GetDevice().SetLanguage(*language);
     const std::vector<std::string> maps = qd::RegisterGame(app, content);
     // A drone named on the command line becomes the stored choice, as the settings window's would.
@@ -347,23 +355,38 @@ int RunGame(const Options& options) {
         qd::DroneChoice::Store(app, *drone);
     }
     app.Keep<qd::MapPictures>(qd::kMapPicturesName).SetFolder(ProfileDir(options) / "map pictures");
+    qd::ReplayShelf& replays = qd::ReplayShelf::Of(app);
+    // A profile that keeps nothing, as the player was told, keeps no replay either.
+    if (keeps) replays.SetFolder(ProfileDir(options) / "replays");
+    replays.keepNext = options.keepReplay;
+    replays.report = [](const std::string& line) { std::fprintf(stderr, "quadrift: %s\n", line.c_str()); };
+    Options run = options;
+    if (!options.replay.empty()) {
+        // Throws ReplayError, one line naming the file and its fault.
+        auto replay = std::make_shared<qd::Replay>(qd::ReplayFile::Read(options.replay));
+        run.map = replay->map;
+        if (!options.secondsGiven) run.seconds = std::max(replay->Seconds(), 1.0 / options.fps);
+        replays.playing = std::move(replay);
+    }
     if (options.vr) app.Keep<qd::VrMap>(qd::kVrMapName).name = options.map;
     if (options.listMaps) {
         for (const std::string& name : maps) std::printf("%s\n", name.c_str());
         return 0;
     }
     // Only a map: the menu and the VR variant have options of their own.
-    if (std::find(maps.begin(), maps.end(), options.map) == maps.end()) {
+    if (std::find(maps.begin(), maps.end(), run.map) == maps.end()) {
         std::string known;
         for (const std::string& name : maps) known += (known.empty() ? "" : ", ") + name;
-        std::fprintf(stderr, "quadrift: no map named \"%s\"; the maps are: %s\n", options.map.c_str(), known.c_str());
+        std::fprintf(stderr, "quadrift: %sno map named \"%s\"; the maps are: %s\n",
+                     run.replay.empty() ? "" : (run.replay + ": a replay of a map this game does not have: ").c_str(),
+                     run.map.c_str(), known.c_str());
         return kUsageError;
     }
-    if (!options.headless) return RunWindow(app, options);
+    if (!options.headless) return RunWindow(app, run);
 
-    FlightRecorders recorders(app, options, qd::ScriptedKeys::HeadlessPress(app));
-    app.LoadScene(FirstScene(options));
-    qd::RunHeadless(app, options.seconds, options.fps);
+    FlightRecorders recorders(app, run, qd::ScriptedKeys::HeadlessPress(app));
+    app.LoadScene(FirstScene(run));
+    qd::RunHeadless(app, run.seconds, run.fps);
     return 0;
 }
 
@@ -456,6 +479,11 @@ int main(int argc, char** argv) {
     cli.add_flag("--region-stats", options.regionStats, "Open the region statistics screen instead of a map")
         ->excludes(cli.get_option("--map"))
         ->excludes(cli.get_option("--vr"));
+    CLI::Option* replay =
+        cli.add_option("--replay", options.replay,
+                       "Play a recorded flight (a .qdreplay file of the profile's replays folder) instead of flying");
+    cli.add_flag("--keep-replay", options.keepReplay,
+                 "Keep this run's replay beyond the newest twenty the profile's replays folder holds");
     cli.add_flag("--dev", options.dev, "Developer keys, among them B to clear every preference");
     cli.add_flag("--debug-view", options.debugView,
                  "Draw the engine's debug lines over the scene (a battle's aim guides)");
@@ -481,8 +509,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--race", options.race, "The bots race online on the map's first course instead of joining battles")
         ->needs(bots);
     for (const char* player : {"--window", "--fullscreen", "--screenshot", "--vr", "--region-stats", "--input",
-                               "--telemetry", "--list-maps", "--drone"})
+                               "--telemetry", "--list-maps", "--drone", "--replay", "--keep-replay"})
         bots->excludes(cli.get_option(player));
+    for (const char* flight : {"--map", "--vr", "--region-stats", "--input"}) replay->excludes(cli.get_option(flight));
     CLI::App* prefs = cli.add_subcommand(
         "prefs", "Read or change stored preferences: list | get KEY | set KEY int|float|text VALUE | clear");
     prefs->add_option("--profile", options.profile, "Folder of the player profile");

@@ -12,6 +12,7 @@
 #include "content/CameraSetsBuilder.h"
 #include "content/GameContent.h"
 #include "content/RegionStatsScene.h"
+#include "content/ReplayParts.h"
 #include "content/StringTables.h"
 #include "content/map/MapBuilder.h"
 #include "content/map/MapData.h"
@@ -434,6 +435,13 @@ void BuildFlyingScene(Scene& scene, const MapData& map, const StringTables& stri
     ghost.pilotLabel = &ui.Label(ui.Element("Ghost Pilot", *screens.hud.raceTime, {0, 0}, {0.3f, 1}, {8, 0}, {-8, 0}),
                                  "", 20, TextAnchor::MiddleLeft);
     ghost.pilotFormat = Word(scene, strings, Str::GhostOf);
+    ReplayPartsWiring replays{
+        &game, &flow, table, map.name, &screens.buttons.menu->GetTransform().GetParent()->GetGameObject(), {}};
+    const ButtonColumnRefs& b = screens.buttons;
+    for (GameObject* o : {scene.Find("Camera Button"), scene.Find("Keyboard Hint"), b.control, b.settings, b.tracks,
+                          b.cancelRace, b.joinBattle, b.help, b.calibrate, b.regions})
+        replays.hiddenWhileWatching.push_back(o);
+    AddReplayParts(ui, canvasObject, replays);
 }
 
 }  // namespace qd

@@ -17,6 +17,7 @@
 #include "content/menu/MapPictures.h"
 #include "content/menu/MenuScene.h"
 #include "platform/core/App.h"
+#include "replay/ReplayShelf.h"
 #include "ui/MapOpener.h"
 #include "vr/VRSelectScript.h"
 
@@ -42,7 +43,11 @@ constexpr std::string_view kContentFolderName = "content folder";
 
 const std::filesystem::path& RegisteredContentDir(App& app) { return app.Keep<ContentFolder>(kContentFolderName).path; }
 
-void RegisterBotGame(App& app, const std::filesystem::path& contentDir) { RegisterGame(app, contentDir); }
+void RegisterBotGame(App& app, const std::filesystem::path& contentDir) {
+    RegisterGame(app, contentDir);
+    // A bot flies for as long as it runs, and nobody watches its flights again.
+    ReplayShelf::Of(app).record = false;
+}
 
 std::vector<std::string> RegisterGame(App& app, const std::filesystem::path& contentDir) {
     app.Keep<ContentFolder>(kContentFolderName).path = contentDir;

@@ -178,6 +178,21 @@ enum class Str {
     RaceLap,
     RaceBestLap,
     RaceDidNotFinish,
+    Replays,
+    ReplayPlay,
+    ReplayPause,
+    CameraOnBoard,
+    CameraChase,
+    CameraOrbit,
+    CameraFree,
+    ReplayYou,
+    ReplayKeep,
+    ReplayKept,
+    ReplayDelete,
+    NoReplays,
+    StopWatching,
+    FreeCameraKeys,
+    ReplayWatch,
 };
 
 }  // namespace qd

@@ -17,7 +17,7 @@ floors='
 5 settings tools
 6 analytics flight
 7 scene
-8 battle ui world vr
+8 battle ui world vr replay
 9 content
 10 apps
 '
