@@ -155,6 +155,8 @@ enum class Str {
     StartsIn,
     NicknameEmpty,
     BattleHelp,
+    FieldOfView,
+    WideLens,
 };
 
 }  // namespace qd

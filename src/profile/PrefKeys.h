@@ -48,6 +48,10 @@ inline constexpr std::string_view ToggleImperialUnits = "ToggleImperialUnits";  
 // int, -1 lets only people into a battle room; anything else (absent too) has bots fill the room
 // of a player who waits alone on the game's own room server.
 inline constexpr std::string_view ToggleBotsFillRoom = "ToggleBotsFillRoom";
+// The pilot's on-board camera, followed at once while flying: its vertical field of view (float,
+// degrees, 90 to 130) and the wide lens (int, 1 bends the picture, anything else leaves it flat).
+inline constexpr std::string_view SliderFieldOfView = "SliderFieldOfView";
+inline constexpr std::string_view ToggleLens = "ToggleLens";
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up

@@ -14,7 +14,7 @@ namespace {
 namespace K = PrefKeys;
 
 // Every preset's value lies inside with room on both sides.
-constexpr std::array<SettingRanges::Range, 10> kRanges = {{
+constexpr std::array<SettingRanges::Range, 11> kRanges = {{
     {K::SliderThrottle, 0.5f, 6.0f, 1.7f},
     {K::SliderPitch, 0.2f, 3.0f, 1.0f},
     {K::SliderRoll, 0.2f, 3.0f, 1.0f},
@@ -25,6 +25,8 @@ constexpr std::array<SettingRanges::Range, 10> kRanges = {{
     {K::SliderMaxDroneTilt, 10.0f, 60.0f, 30.0f},
     {K::SliderAngularDragAmount, 1.0f, 40.0f, 23.0f},
     {K::SliderMass, 0.2f, 2.0f, 0.6f},
+    // The racing drone's lens as it always was.
+    {K::SliderFieldOfView, 90.0f, 130.0f, 110.0f},
 }};
 
 }  // namespace

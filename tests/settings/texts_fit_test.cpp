@@ -79,8 +79,9 @@ TEST_P(TextsFit, EveryTextOfEveryScreenFitsItsBox) {
     app.LoadScene("Field");
     Frames(2);
     courses().SelectTrack(0);
-    for (const char* name : {"Settings Window", "Guide 0", "Pause Menu", "ChooseTracks", "RateObject", "SelectMode",
-                             "Calibration Page", "ZeroTheTrottle", "Keyboard Hint", "Setup Wizard", "Keys Waiting"})
+    for (const char* name :
+         {"Settings Window", "Guide 0", "Pause Menu", "ChooseTracks", "RateObject", "SelectMode", "Calibration Page",
+          "ZeroTheTrottle", "Keyboard Hint", "Setup Wizard", "Keys Waiting", "Camera Page"})
         scene().Find(name)->SetActive(true);
     Frames(2);  // the labels translate themselves as they are first shown
     int checked = 0;

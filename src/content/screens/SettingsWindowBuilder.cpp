@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/CurveBackground.h"
+#include "content/screens/CameraPageBuilder.h"
 #include "content/screens/OrientationLayout.h"
 #include "content/screens/UiBuilder.h"
 #include "controls/KeyBindingRows.h"
@@ -268,6 +269,11 @@ SettingsWindowRefs BuildSettingsWindow(UiBuilder& ui, GameObject& canvas, Ref<Se
         x += 0.2f;
         portraitX += 0.245f;
     }
+    GameObject& cameraPage = ui.Element("Camera Page", window, {0.63f, 1}, {0.98f, 1}, {0, -60}, {0, 90}, {0.5f, 1});
+    BuildCameraPage(ui, cameraPage);
+    AddCameraPageButton(ui, window, cameraPage);
+    AddLayout(layouts, cameraPage, {{0.63f, 1}, {0.98f, 1}, {0, -60}, {0, 90}, {0.5f, 1}},
+              {{0, 1}, {1, 1}, {0, -54 - rowsHeight}, {-60, 90}, {0.5f, 1}});
     const Ref<GameObject> windowRef(window);
     ui.CloseButton("Close Settings", window, [windowRef] {
         if (windowRef) windowRef->SetActive(false);

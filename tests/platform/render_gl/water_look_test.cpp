@@ -105,13 +105,36 @@ TEST_F(LevelLook, IslandsHaveFoamAtTheShore) {
     Eye({0, 12, -60}, {0, -0.45f, 1});
     const auto foam = [](const Picture& p) {
         return static_cast<int>(p.Share(0, kHeight / 8, kWidth, kHeight / 3, [](Picture::Pixel px) {
-                                    return px.r > 190 && px.g > 200 && px.b > 200 && px.b - px.r < 40;
-                                }) *
-                                kWidth * (kHeight / 3 - kHeight / 8));
+            return px.r > 190 && px.g > 200 && px.b > 200 && px.b - px.r < 40;
+        }) * kWidth * (kHeight / 3 - kHeight / 8));
     };
     const Picture low = Shot(RenderQuality::Low, "lakes-water");
     const Picture medium = Shot(RenderQuality::Medium, "lakes-water");
     EXPECT_GT(foam(medium), foam(low) + 300) << "low " << foam(low);
+}
+
+// The pilot's field of view setting is what the on-board picture shows: the gate ahead of the
+// pad drawn smaller and more of the field round it as the lens widens, and the wide lens bends it.
+TEST_F(LevelLook, FieldOfViewSettingWidensThePilotsPicture) {
+    Start("Field");
+    Frames(30);
+    prefs().SetInt(PrefKeys::Camera, 2);
+    game().SetTrueCamera();
+    Frames(2);
+    const auto ground = [](Picture::Pixel px) { return !qd::testing::IsSky(px); };
+    prefs().SetFloat(PrefKeys::SliderFieldOfView, 90.0f);
+    const Picture narrow = Shot(RenderQuality::Low, "field-fov90");
+    prefs().SetFloat(PrefKeys::SliderFieldOfView, 130.0f);
+    const Picture wide = Shot(RenderQuality::Low, "field-fov130");
+    prefs().SetInt(PrefKeys::ToggleLens, 1);
+    const Picture bent = Shot(RenderQuality::Low, "field-fov130-lens");
+    // Tilted up, the lens sees the ground in the lower part; a wider one sees more of it.
+    EXPECT_GT(wide.Share(0, 0, kWidth, kHeight, ground), narrow.Share(0, 0, kWidth, kHeight, ground) + 0.05);
+    int differ = 0;
+    for (int y = 0; y < kHeight; y += 2)
+        for (int x = 0; x < kWidth; x += 2)
+            if (std::abs(Brightness(bent.At(x, y)) - Brightness(wide.At(x, y))) > 30) ++differ;
+    EXPECT_GT(differ, kWidth * kHeight / 80);
 }
 
 // Each map from the pad and from 30 m above it, at every level, for a look by eye; each level

@@ -14,7 +14,7 @@ bool FrameTarget::Prepare(const GlApi& gl, int width, int height, int samples) {
     asked_ = samples;
     GLint most = 0;
     gl.GetIntegerv(GL_MAX_SAMPLES, &most);
-    for (int s = std::min(samples, static_cast<int>(most)); ; s /= 2) {
+    for (int s = std::min(samples, static_cast<int>(most));; s /= 2) {
         if (Build(s <= 1 ? 0 : s)) return true;
         ReleaseBuffers();
         if (s <= 1) break;

@@ -77,8 +77,8 @@ std::vector<std::uint8_t> RippleSlopes(int size) {
         for (int x = 0; x < size; ++x) {
             const float dx = (at(x + 1, y) - at(x - 1, y)) * gain;
             const float dz = (at(x, y + 1) - at(x, y - 1)) * gain;
-            const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                                   static_cast<std::size_t>(x)) * 2u;
+            const std::size_t i =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 2u;
             out[i] = Byte(dx * 0.5f + 0.5f);
             out[i + 1] = Byte(dz * 0.5f + 0.5f);
         }
