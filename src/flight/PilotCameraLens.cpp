@@ -1,9 +1,9 @@
 #include "flight/PilotCameraLens.h"
 
 #include "platform/core/App.h"
-#include "platform/store/Preferences.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/store/Preferences.h"
 #include "profile/PrefKeys.h"
 #include "profile/SettingRanges.h"
 

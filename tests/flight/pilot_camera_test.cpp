@@ -63,20 +63,17 @@ TEST_P(StoredFieldOfView, ReachesThePilotsCameraOnEachDrone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flight, StoredFieldOfView,
-    ::testing::Values(Stored{"Absent", [](Preferences&) {}, 110.0f},
-                      Stored{"Inside", [](Preferences& p) { p.SetFloat(PrefKeys::SliderFieldOfView, 123.0f); }, 123.0f},
-                      Stored{"TooWide", [](Preferences& p) { p.SetFloat(PrefKeys::SliderFieldOfView, 170.0f); }, 130.0f},
-                      Stored{"TooNarrow", [](Preferences& p) { p.SetFloat(PrefKeys::SliderFieldOfView, 20.0f); }, 90.0f},
-                      Stored{"NotANumber",
-                             [](Preferences& p) {
-                                 p.SetFloat(PrefKeys::SliderFieldOfView, std::numeric_limits<float>::quiet_NaN());
-                             },
-                             110.0f},
-                      Stored{"Infinite",
-                             [](Preferences& p) {
-                                 p.SetFloat(PrefKeys::SliderFieldOfView, std::numeric_limits<float>::infinity());
-                             },
-                             110.0f}),
+    ::testing::Values(
+        Stored{"Absent", [](Preferences&) {}, 110.0f},
+        Stored{"Inside", [](Preferences& p) { p.SetFloat(PrefKeys::SliderFieldOfView, 123.0f); }, 123.0f},
+        Stored{"TooWide", [](Preferences& p) { p.SetFloat(PrefKeys::SliderFieldOfView, 170.0f); }, 130.0f},
+        Stored{"TooNarrow", [](Preferences& p) { p.SetFloat(PrefKeys::SliderFieldOfView, 20.0f); }, 90.0f},
+        Stored{"NotANumber",
+               [](Preferences& p) { p.SetFloat(PrefKeys::SliderFieldOfView, std::numeric_limits<float>::quiet_NaN()); },
+               110.0f},
+        Stored{"Infinite",
+               [](Preferences& p) { p.SetFloat(PrefKeys::SliderFieldOfView, std::numeric_limits<float>::infinity()); },
+               110.0f}),
     [](const ::testing::TestParamInfo<Stored>& c) { return c.param.name; });
 
 // The settings window's camera row changes the flying drone's lens at once, not at the next

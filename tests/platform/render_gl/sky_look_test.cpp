@@ -89,9 +89,9 @@ TEST_F(SkyDetail, MediumSkyHasCloudsThatDrift) {
     EXPECT_GT(changed, later.width * later.height / 40);
 }
 
-// The edge of a red box against the sky: a hard step at Low, blended pixels along it once the
-// edges are multisampled.
-TEST_F(SkyDetail, EdgesAreSmoothFromMedium) {
+// The edge of a red box against the sky: a hard step at Low and Medium, blended pixels along it
+// at High, where the edges are multisampled.
+TEST_F(SkyDetail, EdgesAreSmoothAtHigh) {
     Build([](Scene& s) {
         CameraAt(s, {0, 0, 0});
         Box(s, {0.3f, 0, 5}, {0.9f, 0.1f, 0.1f}, 2.0f).GetTransform().SetRotation(Quaternion::Euler(0, 0, 17));
@@ -106,7 +106,8 @@ TEST_F(SkyDetail, EdgesAreSmoothFromMedium) {
     const Picture medium = DrawAt(RenderQuality::Medium);
     const Picture high = DrawAt(RenderQuality::High);
     Keep(high, "edges-High");
-    EXPECT_GT(blended(medium), blended(low) + 40);
+    EXPECT_LT(blended(low), 20);
+    EXPECT_LT(blended(medium), 20);
     EXPECT_GT(blended(high), blended(low) + 40);
 }
 

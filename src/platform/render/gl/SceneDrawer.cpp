@@ -56,13 +56,14 @@ std::string DetailSource(const char* body) {
     return s;
 }
 
-// Samples a pixel for the smooth edges of each look.
+// Samples a pixel for the smooth edges of each look. The software rasteriser pays for the
+// samples as much as for the rest of the picture (two cost it as much as four), so only High
+// asks for them.
 int EdgeSamples(RenderQuality quality) {
     switch (quality) {
         case RenderQuality::Low:
-            return 0;
         case RenderQuality::Medium:
-            return 2;
+            return 0;
         case RenderQuality::High:
             return 4;
     }
@@ -80,6 +81,7 @@ float LensDrawnFieldOfView(float fieldOfView, float aspect) {
     const float half = std::atan(std::tan(fieldOfView * 0.5f * Numeric::Deg2Rad) * widen);
     return std::min(half * 2.0f * Numeric::Rad2Deg, 170.0f);
 }
+
 constexpr int kCloudTextureSize = 256;
 constexpr int kRippleTextureSize = 128;
 
@@ -306,8 +308,11 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
 
     drawing_ = nullptr;
     const bool bent = std::any_of(cameras_.begin(), cameras_.end(), [](const CameraItem& c) { return c.camera->lens; });
-    if (Detailed() || bent) {
-        if (target_.Prepare(gl_, width, height, EdgeSamples(look_.quality))) {
+    // The shore needs the depth behind the water, which the window's own buffer cannot give.
+    const int samples = EdgeSamples(look_.quality);
+    const bool shore = Detailed() && !water_.empty();
+    if (samples > 0 || bent || shore) {
+        if (target_.Prepare(gl_, width, height, samples)) {
             drawing_ = &target_;
         } else if (!reportedTarget_) {
             reportedTarget_ = true;

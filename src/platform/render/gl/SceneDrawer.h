@@ -96,8 +96,9 @@ private:
                   const Frustum& frustum);
     void UploadStream(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes);
     void BuildSprites(Vector3 eye, Vector3 right, Vector3 up);
-    // The sky of the Medium look and up, and its water: set up at start, drawn in place of the
-    // plain ones.
+    // From Medium up the sky has clouds and a colour that follows the sun, and the water has
+    // ripples, glitter and its shore; High adds four samples a pixel on edges. Set up at start,
+    // drawn in place of the plain ones.
     bool InitializeDetail(std::string& error);
     void ReleaseDetail();
     bool Detailed() const { return look_.quality != RenderQuality::Low; }
