@@ -18,10 +18,10 @@ struct Steps {
 
 Steps Measure(const std::vector<std::uint8_t>& t, int size, int channels, int channel) {
     const auto at = [&](int x, int y) {
-        return static_cast<int>(t[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                                   static_cast<std::size_t>(x)) *
-                                      static_cast<std::size_t>(channels) +
-                                  static_cast<std::size_t>(channel)]);
+        return static_cast<int>(
+            t[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) *
+                  static_cast<std::size_t>(channels) +
+              static_cast<std::size_t>(channel)]);
     };
     Steps s;
     for (int y = 0; y < size; ++y)

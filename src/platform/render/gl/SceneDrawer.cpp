@@ -309,8 +309,12 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
     drawing_ = nullptr;
     const bool bent = std::any_of(cameras_.begin(), cameras_.end(), [](const CameraItem& c) { return c.camera->lens; });
     // The shore needs the depth behind the water, which the window's own buffer cannot give.
+    // Whether a camera sees water is known once it draws, so the last frame's answer decides:
+    // water coming into view lacks its shore for one frame, and a view without water costs
+    // nothing more.
     const int samples = EdgeSamples(look_.quality);
-    const bool shore = Detailed() && !water_.empty();
+    const bool shore = Detailed() && sawWater_;
+    sawWater_ = false;
     if (samples > 0 || bent || shore) {
         if (target_.Prepare(gl_, width, height, samples)) {
             drawing_ = &target_;
@@ -619,6 +623,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
         gl_.Enable(GL_STENCIL_TEST);
         gl_.StencilFunc(GL_NOTEQUAL, 1, 0xFF);
         gl_.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        sawWater_ = true;
         UseWater(viewProjection, eye, x0, y0, w, h, nearPlane, farPlane);
         gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         DrawEach(water_, visibleWater_, waterFirst, frustum);

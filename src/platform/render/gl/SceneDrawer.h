@@ -129,6 +129,7 @@ private:
     FrameTarget target_;
     const FrameTarget* drawing_ = nullptr;
     bool reportedTarget_ = false;
+    bool sawWater_ = false;
     GlProgram skyDetail_, waterDetail_, lens_;
     struct {
         int skyViewRotationProjection, skySun, skyClouds, skyTime, waterViewProjection, waterEye, waterTime,
