@@ -16,6 +16,7 @@
 #include "flight/DroneController.h"
 #include "flight/DroneMovementAcro.h"
 #include "flight/GimbalCamera.h"
+#include "flight/PilotCameraLens.h"
 #include "pilot/PilotLink.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/App.h"
@@ -87,6 +88,8 @@ GameObject& LensCamera(Scene& scene, GameObject& parent, float fieldOfView) {
     auto* camera = fpv.GetComponent<Camera>();
     camera->nearClipPlane = 0.02f;  // the lens sits a few centimetres above the pad
     camera->cullingMask &= ~(1u << kOwnPropellerLayer);
+    // From here on the pilot's settings say how wide the lens sees and whether it bends.
+    fpv.AddComponent<PilotCameraLens>();
     return fpv;
 }
 

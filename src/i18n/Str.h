@@ -193,6 +193,8 @@ enum class Str {
     StopWatching,
     FreeCameraKeys,
     ReplayWatch,
+    FieldOfView,
+    WideLens,
 };
 
 }  // namespace qd

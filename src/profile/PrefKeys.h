@@ -66,6 +66,10 @@ inline constexpr std::string_view SoundMotorsVolume = "SoundMotorsVolume";
 inline constexpr std::string_view SoundEffectsVolume = "SoundEffectsVolume";
 inline constexpr std::string_view SoundMuted = "SoundMuted";        // int, 1 muted, else sound on
 inline constexpr std::string_view ShowFrameRate = "ShowFrameRate";  // int, 1 shows frames a second while flying
+// The pilot's on-board camera, followed at once while flying: its vertical field of view (float,
+// degrees, 90 to 130) and the wide lens (int, 1 bends the picture, anything else leaves it flat).
+inline constexpr std::string_view SliderFieldOfView = "SliderFieldOfView";
+inline constexpr std::string_view ToggleLens = "ToggleLens";
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up

@@ -14,7 +14,7 @@ namespace {
 namespace K = PrefKeys;
 
 // Every preset's value lies inside with room on both sides.
-constexpr std::array<SettingRanges::Range, 22> kRanges = {{
+constexpr std::array<SettingRanges::Range, 23> kRanges = {{
     {K::SliderThrottle, 0.5f, 6.0f, 1.7f},
     {K::SliderPitch, 0.2f, 3.0f, 1.0f},
     {K::SliderRoll, 0.2f, 3.0f, 1.0f},
@@ -41,6 +41,8 @@ constexpr std::array<SettingRanges::Range, 22> kRanges = {{
     {K::AcroYawCentre, 10.0f, 1000.0f, 498.5f},
     {K::AcroYawMax, 100.0f, 1800.0f, 498.5f},
     {K::AcroYawExpo, 0.0f, 1.0f, 0.0f},
+    // The racing drone's lens as it always was.
+    {K::SliderFieldOfView, 90.0f, 130.0f, 110.0f},
 }};
 
 }  // namespace

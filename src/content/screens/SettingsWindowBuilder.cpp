@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "content/CurveBackground.h"
+#include "content/screens/CameraPageBuilder.h"
 #include "content/screens/OrientationLayout.h"
 #include "content/screens/RatesPageBuilder.h"
 #include "content/screens/SettingsRowBuilder.h"
@@ -194,12 +195,21 @@ struct PageEntry {
 
 void BuildAcroRatesPage(UiBuilder& ui, GameObject& page, SettingsPageContext&) { BuildRatesPage(ui, page); }
 
+// The pilot's camera in a column on the left, as the other pages' rows stand.
+void BuildPilotCameraPage(UiBuilder& ui, GameObject& page, SettingsPageContext& context) {
+    GameObject& rows = ui.Element("Camera Page", page, {0, 1}, {0.62f, 1}, {0, -4}, {0, 90}, {0.5f, 1});
+    BuildCameraPage(ui, rows);
+    AddLayout(OrientationLayout::Of(context.canvas), rows, {{0, 1}, {0.62f, 1}, {0, -4}, {0, 90}, {0.5f, 1}},
+              {{0, 1}, {1, 1}, {0, -4}, {-30, 90}, {0.5f, 1}});
+}
+
 // The window's pages in the order of their tabs. A page is one entry here and a function that
 // fills it; the tabs share the strip whatever their number.
 constexpr PageEntry kPages[] = {
     {"Flight", Str::FlightPage, &BuildFlightPage},
     {"Sound", Str::SoundAndDisplayPage, &BuildSoundDisplayPage},
     {"Rates", Str::AcroRatesTitle, &BuildAcroRatesPage},
+    {"Camera", Str::Camera, &BuildPilotCameraPage},
 };
 
 // Each page under its tab: a page fills the window below the strip, with the presets drawn over

@@ -24,6 +24,9 @@ public:
     // The object layers this camera shows, a bit each (layer n is 1 << n): every layer unless
     // told otherwise. An on-board camera leaves out the propellers it sits among.
     std::uint32_t cullingMask = 0xFFFFFFFFu;
+    // The picture bent as a short, wide lens bends it (barrel distortion): the pilot's on-board
+    // view may ask for it, never a chase or a headset's view.
+    bool lens = false;
 
     bool Shows(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer & 1u) != 0; }
 

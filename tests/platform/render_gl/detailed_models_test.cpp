@@ -291,7 +291,7 @@ struct Shot {
 class QualityPictures : public QualityModels, public ::testing::WithParamInterface<Shot> {};
 
 // Each scene drawn at Low and at High and saved for a look by eye; the detailed models change
-// a good part of what the models cover, and nothing of the sky away from them.
+// a good part of what the models cover.
 TEST_P(QualityPictures, HighDrawsTheDetailedModels) {
     const Shot shot = GetParam();
     Build(shot.scene);
@@ -304,16 +304,16 @@ TEST_P(QualityPictures, HighDrawsTheDetailedModels) {
         return p;
     };
     const Picture low = at(RenderQuality::Low), high = at(RenderQuality::High);
-    int changed = 0, skyChanged = 0;
+    // The sky has a look of its own above Low (clouds, a sun-coloured dome), so only what is not
+    // sky in either picture is counted.
+    int changed = 0;
     for (int y = 0; y < low.height; ++y)
         for (int x = 0; x < low.width; ++x) {
             const Picture::Pixel a = low.At(x, y), b = high.At(x, y);
             const bool differs = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
-            changed += differs;
-            skyChanged += differs && qd::testing::IsSky(a) && qd::testing::IsSky(b);
+            changed += differs && !(qd::testing::IsSky(a) && qd::testing::IsSky(b));
         }
     EXPECT_GT(changed, low.width * low.height / 100) << shot.name;
-    EXPECT_LT(skyChanged, changed / 4) << shot.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Render, QualityPictures,

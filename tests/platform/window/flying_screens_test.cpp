@@ -194,13 +194,13 @@ TEST_F(FlyingScreens, TheSettingsWindowIsSolidOverTheFlight) {
     ASSERT_TRUE(shot);
     const Rect area = scene().Find("Settings Window")->GetComponent<RectTransform>()->GetScreenRect();
     EXPECT_LT(Share(*shot, area, SkyLike), 0.01f);
-    // Over the Camera button and the sky beside the tabs, where the window has nothing of its own:
-    // its ground alone, not a ghost of what lies under it.
+    // Over the Camera button, and over the field between the rows and the keys, where the window
+    // has nothing of its own: its ground alone, not a ghost of what lies under it.
     const auto ground = [](Color c) {
         return std::abs(c.r - 0.05f) < 0.006f && std::abs(c.g - 0.07f) < 0.006f && std::abs(c.b - 0.1f) < 0.006f;
     };
-    EXPECT_GT(Share(*shot, {1050, 665, 130, 30}, ground), 0.999f);
-    EXPECT_GT(Share(*shot, {930, 665, 100, 30}, ground), 0.999f);
+    EXPECT_GT(Share(*shot, {1150, 600, 40, 40}, ground), 0.999f);
+    EXPECT_GT(Share(*shot, {770, 250, 120, 150}, ground), 0.999f);
 }
 
 TEST_F(FlyingScreens, EscapeDimsTheStillFlightUnderThePauseMenu) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -274,3 +275,27 @@ INSTANTIATE_TEST_SUITE_P(Screens, FrameRateOn,
                          [](const ::testing::TestParamInfo<ScreenSize>& p) {
                              return std::to_string(p.param.width) + "x" + std::to_string(p.param.height);
                          });
+// The camera page opened with the mouse over the window's side: the field of view and the lens,
+// each changed by a click, stored at once and shown on the flying drone's picture.
+TEST_F(SettingsWindow, TheCameraPageWidensAndBendsThePilotsLens) {
+    Start();
+    Click("Settings Button");
+    Click("Settings Tab Camera");
+    ASSERT_TRUE(scene().Find("Camera Page")->IsActiveInHierarchy());
+    Slider& view = *scene().Find("Field Of View Slider")->GetComponent<Slider>();
+    const Rect track = view.GetGameObject().GetComponent<RectTransform>()->GetScreenRect();
+    const Vector2 at = WindowPoint({track.x + track.width - 1.0f, track.y + track.height * 0.5f});
+    inject->MouseDown(at.x, at.y);
+    Frames(1);
+    inject->MouseUp(at.x, at.y);
+    Frames(1);
+    EXPECT_NEAR(app->GetPreferences().GetFloat(K::SliderFieldOfView), 130.0f, 0.6f);
+    EXPECT_EQ(scene().Find("Field Of View Value")->GetComponent<Text>()->GetText(), "130\u00b0");
+    Click("Lens Toggle");
+    EXPECT_EQ(app->GetPreferences().GetInt(K::ToggleLens), 1);
+    const auto picture = Capture();
+    ASSERT_NE(picture, nullptr);
+    const auto file = std::filesystem::temp_directory_path() / "quadrift-window" / "settings-camera-page.png";
+    std::filesystem::create_directories(file.parent_path());
+    EXPECT_TRUE(picture->SavePng(file));
+}

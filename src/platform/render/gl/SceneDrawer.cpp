@@ -9,6 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/math/Numeric.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/LineRenderer.h"
@@ -20,6 +21,8 @@
 #include "platform/render/gl/OutlineIndex.h"
 #include "platform/render/gl/ProceduralModels.h"
 #include "platform/render/gl/ShaderSources.h"
+#include "platform/render/gl/SkyShaders.h"
+#include "platform/render/gl/SkyTextures.h"
 
 namespace qd {
 
@@ -46,6 +49,41 @@ std::string Source(const char* body) {
     s += body;
     return s;
 }
+
+std::string DetailSource(const char* body) {
+    std::string s = Source(shaders::kSkyDetail);
+    s += body;
+    return s;
+}
+
+// Samples a pixel for the smooth edges of each look. The software rasteriser pays for the
+// samples as much as for the rest of the picture (two cost it as much as four), so only High
+// asks for them.
+int EdgeSamples(RenderQuality quality) {
+    switch (quality) {
+        case RenderQuality::Low:
+        case RenderQuality::Medium:
+            return 0;
+        case RenderQuality::High:
+            return 4;
+    }
+    return 0;
+}
+
+// How far the lens bends: the corners of a 16:9 picture reach a quarter farther out than the
+// flat view's. The picture is drawn that much wider first, so the middle keeps its scale; more
+// would blur the middle, drawn from fewer pixels.
+constexpr float kLensStrength = 0.06f;
+
+// The vertical field of view to draw a lens camera's picture with before it is bent.
+float LensDrawnFieldOfView(float fieldOfView, float aspect) {
+    const float widen = 1.0f + kLensStrength * (aspect * aspect + 1.0f);
+    const float half = std::atan(std::tan(fieldOfView * 0.5f * Numeric::Deg2Rad) * widen);
+    return std::min(half * 2.0f * Numeric::Rad2Deg, 170.0f);
+}
+
+constexpr int kCloudTextureSize = 256;
+constexpr int kRippleTextureSize = 128;
 
 float ColumnLengthSq(const Matrix4& m, int c) {
     return m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2];
@@ -82,6 +120,7 @@ SceneDrawer::~SceneDrawer() {
     meshes_.clear();
     skyDome_.Release();
     sunPatch_.Release();
+    ReleaseDetail();
     if (instanceBuffer_) gl_.DeleteBuffers(1, &instanceBuffer_);
     if (spriteBuffer_) gl_.DeleteBuffers(1, &spriteBuffer_);
     if (spriteArray_) gl_.DeleteVertexArrays(1, &spriteArray_);
@@ -133,6 +172,7 @@ bool SceneDrawer::Initialize(std::string& error) {
     gl_.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(SpriteVertex, u)));
     gl_.BindVertexArray(0);
     gl_.BindBuffer(GL_ARRAY_BUFFER, 0);
+    if (!InitializeDetail(error)) return false;
     if (gl_.GetError() != GL_NO_ERROR) {
         error = "OpenGL reported an error while setting up the renderer";
         return false;
@@ -268,7 +308,28 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
         return a.camera->depth != b.camera->depth ? a.camera->depth < b.camera->depth : a.order < b.order;
     });
 
+    drawing_ = nullptr;
+    const bool bent = std::any_of(cameras_.begin(), cameras_.end(), [](const CameraItem& c) { return c.camera->lens; });
+    // The shore needs the depth behind the water, which the window's own buffer cannot give.
+    // Whether a camera sees water is known once it draws, so the last frame's answer decides:
+    // water coming into view lacks its shore for one frame, and a view without water costs
+    // nothing more.
+    const int samples = EdgeSamples(look_.quality);
+    const bool shore = Detailed() && sawWater_;
+    sawWater_ = false;
+    if (samples > 0 || bent || shore) {
+        if (target_.Prepare(gl_, width, height, samples)) {
+            drawing_ = &target_;
+        } else if (!reportedTarget_) {
+            reportedTarget_ = true;
+            scene.GetApp().GetLog().Warning(
+                "this OpenGL context refuses an off-screen picture: no smooth edges, shore or lens");
+        }
+    }
+    targetWidth_ = width;
+    targetHeight_ = height;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (drawing_) drawing_->Bind();
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl_.DepthMask(GL_TRUE);
@@ -298,6 +359,8 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
     gl_.DepthMask(GL_TRUE);
     gl_.FrontFace(GL_CCW);
     gl_.Viewport(0, 0, width, height);
+    if (drawing_) drawing_->Present();
+    drawing_ = nullptr;
     if (gl_.GetError() != GL_NO_ERROR && !reportedError_) {
         reportedError_ = true;
         scene.GetApp().GetLog().Warning("OpenGL reported an error while drawing the scene");
@@ -469,7 +532,9 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
     const float nearPlane = std::max(camera.nearClipPlane, 1e-4f);
     const float farPlane = std::max(camera.farClipPlane, nearPlane * 1.001f);
-    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    const bool bent = camera.lens && drawing_;
+    const float flatFov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    const float fov = bent ? LensDrawnFieldOfView(flatFov, aspect) : flatFov;
     const Matrix4 viewProjection =
         Matrix4::Perspective(fov, aspect, nearPlane, farPlane) * Matrix4::View(item.position, item.rotation);
     const Frustum frustum(viewProjection);
@@ -536,16 +601,16 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     gl_.Disable(GL_CULL_FACE);
     gl_.DepthFunc(GL_LEQUAL);
     gl_.DepthMask(GL_FALSE);
-    sky_.Use();
     const Matrix4 viewRotationProjection =
         Matrix4::Perspective(fov, aspect, nearPlane, farPlane) * Matrix4::View(Vector3::Zero(), item.rotation);
-    gl_.UniformMatrix4fv(u_.skyViewRotationProjection, 1, GL_FALSE, viewRotationProjection.m);
-    gl_.Uniform1f(u_.skySun, 0.0f);
+    UseSky(viewRotationProjection);
+    const int skySun = Detailed() ? d_.skySun : u_.skySun;
+    gl_.Uniform1f(skySun, 0.0f);
     gl_.BindVertexArray(skyDome_.VertexArray());
     gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(skyDome_.IndexCount()), GL_UNSIGNED_INT, nullptr);
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_ONE, GL_ONE);
-    gl_.Uniform1f(u_.skySun, 1.0f);
+    gl_.Uniform1f(skySun, 1.0f);
     gl_.BindVertexArray(sunPatch_.VertexArray());
     gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(sunPatch_.IndexCount()), GL_UNSIGNED_INT, nullptr);
     drawCalls_ += 2;
@@ -560,10 +625,8 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
         gl_.Enable(GL_STENCIL_TEST);
         gl_.StencilFunc(GL_NOTEQUAL, 1, 0xFF);
         gl_.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-        waterProgram_.Use();
-        gl_.UniformMatrix4fv(u_.waterViewProjection, 1, GL_FALSE, viewProjection.m);
-        gl_.Uniform3f(u_.waterEye, eye.x, eye.y, eye.z);
-        gl_.Uniform1f(u_.waterTime, static_cast<float>(std::fmod(time_, 1000.0)));
+        sawWater_ = true;
+        UseWater(viewProjection, eye, x0, y0, w, h, nearPlane, farPlane);
         gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         DrawEach(water_, visibleWater_, waterFirst, frustum);
         gl_.Disable(GL_STENCIL_TEST);
@@ -587,6 +650,144 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     }
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
+    if (bent) BendThroughLens(x0, y0, w, h);
+}
+
+bool SceneDrawer::InitializeDetail(std::string& error) {
+    if (!skyDetail_.Build(gl_, "sky detail", DetailSource(shaders::kSkyDetailVertex),
+                          DetailSource(shaders::kSkyDetailFragment), error) ||
+        !waterDetail_.Build(gl_, "water detail", Source(shaders::kSurfaceVertex),
+                            DetailSource(shaders::kWaterDetailFragment), error) ||
+        !lens_.Build(gl_, "lens", Source(shaders::kLensVertex), Source(shaders::kLensFragment), error))
+        return false;
+    d_.skyViewRotationProjection = skyDetail_.Uniform("uViewRotationProjection");
+    d_.skySun = skyDetail_.Uniform("uSun");
+    d_.skyClouds = skyDetail_.Uniform("uClouds");
+    d_.skyTime = skyDetail_.Uniform("uTime");
+    d_.waterViewProjection = waterDetail_.Uniform("uViewProjection");
+    d_.waterEye = waterDetail_.Uniform("uEye");
+    d_.waterTime = waterDetail_.Uniform("uTime");
+    d_.waterClouds = waterDetail_.Uniform("uClouds");
+    d_.waterRipples = waterDetail_.Uniform("uRipples");
+    d_.waterDepth = waterDetail_.Uniform("uSceneDepth");
+    d_.waterTargetSize = waterDetail_.Uniform("uTargetSize");
+    d_.waterNearFar = waterDetail_.Uniform("uNearFar");
+    d_.waterHasDepth = waterDetail_.Uniform("uHasDepth");
+    d_.lensPicture = lens_.Uniform("uPicture");
+    d_.lensRect = lens_.Uniform("uRect");
+    d_.lensAspect = lens_.Uniform("uAspect");
+    d_.lensStrength = lens_.Uniform("uStrength");
+
+    const auto upload = [this](unsigned& id, int size, GLint format, GLenum layout,
+                               const std::vector<std::uint8_t>& t) {
+        gl_.GenTextures(1, &id);
+        gl_.BindTexture(GL_TEXTURE_2D, id);
+        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, format, size, size, 0, layout, GL_UNSIGNED_BYTE, t.data());
+        gl_.GenerateMipmap(GL_TEXTURE_2D);
+        // One mip level a pixel: trilinear reads would double the cost on a software rasteriser.
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    };
+    upload(cloudTexture_, kCloudTextureSize, GL_R8, GL_RED, SkyTextures::CloudNoise(kCloudTextureSize));
+    upload(rippleTexture_, kRippleTextureSize, GL_RG8, GL_RG, SkyTextures::RippleSlopes(kRippleTextureSize));
+    gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl_.BindTexture(GL_TEXTURE_2D, 0);
+
+    const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    gl_.GenVertexArrays(1, &lensArray_);
+    gl_.GenBuffers(1, &lensBuffer_);
+    gl_.BindVertexArray(lensArray_);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, lensBuffer_);
+    gl_.BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    gl_.EnableVertexAttribArray(0);
+    gl_.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    gl_.BindVertexArray(0);
+    gl_.BindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
+}
+
+void SceneDrawer::ReleaseDetail() {
+    target_.Release();
+    skyDetail_.Release();
+    waterDetail_.Release();
+    lens_.Release();
+    if (cloudTexture_) gl_.DeleteTextures(1, &cloudTexture_);
+    if (rippleTexture_) gl_.DeleteTextures(1, &rippleTexture_);
+    if (lensBuffer_) gl_.DeleteBuffers(1, &lensBuffer_);
+    if (lensArray_) gl_.DeleteVertexArrays(1, &lensArray_);
+    cloudTexture_ = rippleTexture_ = lensBuffer_ = lensArray_ = 0;
+}
+
+void SceneDrawer::UseSky(const Matrix4& viewRotationProjection) {
+    if (!Detailed()) {
+        sky_.Use();
+        gl_.UniformMatrix4fv(u_.skyViewRotationProjection, 1, GL_FALSE, viewRotationProjection.m);
+        return;
+    }
+    skyDetail_.Use();
+    gl_.UniformMatrix4fv(d_.skyViewRotationProjection, 1, GL_FALSE, viewRotationProjection.m);
+    gl_.Uniform1f(d_.skyTime, static_cast<float>(std::fmod(time_, 10000.0)));
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, cloudTexture_);
+    gl_.Uniform1i(d_.skyClouds, 0);
+}
+
+void SceneDrawer::UseWater(const Matrix4& viewProjection, Vector3 eye, int x, int y, int w, int h, float nearPlane,
+                           float farPlane) {
+    const float time = static_cast<float>(std::fmod(time_, 1000.0));
+    if (!Detailed()) {
+        waterProgram_.Use();
+        gl_.UniformMatrix4fv(u_.waterViewProjection, 1, GL_FALSE, viewProjection.m);
+        gl_.Uniform3f(u_.waterEye, eye.x, eye.y, eye.z);
+        gl_.Uniform1f(u_.waterTime, time);
+        return;
+    }
+    // The ground behind the water as it stands before the water covers it.
+    if (drawing_) drawing_->CopyDepth(x, y, w, h);
+    waterDetail_.Use();
+    gl_.UniformMatrix4fv(d_.waterViewProjection, 1, GL_FALSE, viewProjection.m);
+    gl_.Uniform3f(d_.waterEye, eye.x, eye.y, eye.z);
+    gl_.Uniform1f(d_.waterTime, time);
+    gl_.Uniform2f(d_.waterTargetSize, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_));
+    gl_.Uniform2f(d_.waterNearFar, nearPlane, farPlane);
+    gl_.Uniform1f(d_.waterHasDepth, drawing_ ? 1.0f : 0.0f);
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, cloudTexture_);
+    gl_.Uniform1i(d_.waterClouds, 0);
+    gl_.ActiveTexture(GL_TEXTURE1);
+    gl_.BindTexture(GL_TEXTURE_2D, rippleTexture_);
+    gl_.Uniform1i(d_.waterRipples, 1);
+    gl_.ActiveTexture(GL_TEXTURE2);
+    gl_.BindTexture(GL_TEXTURE_2D, drawing_ ? drawing_->DepthTexture() : 0);
+    gl_.Uniform1i(d_.waterDepth, 2);
+    gl_.ActiveTexture(GL_TEXTURE0);
+}
+
+void SceneDrawer::BendThroughLens(int x, int y, int w, int h) {
+    drawing_->CopyColour(x, y, w, h);
+    gl_.Viewport(x, y, w, h);
+    gl_.Disable(GL_DEPTH_TEST);
+    gl_.Disable(GL_BLEND);
+    gl_.Disable(GL_STENCIL_TEST);
+    gl_.Disable(GL_CULL_FACE);
+    lens_.Use();
+    gl_.ActiveTexture(GL_TEXTURE0);
+    gl_.BindTexture(GL_TEXTURE_2D, drawing_->ColourTexture());
+    gl_.Uniform1i(d_.lensPicture, 0);
+    gl_.Uniform4f(d_.lensRect, static_cast<float>(x) / static_cast<float>(targetWidth_),
+                  static_cast<float>(y) / static_cast<float>(targetHeight_),
+                  static_cast<float>(w) / static_cast<float>(targetWidth_),
+                  static_cast<float>(h) / static_cast<float>(targetHeight_));
+    gl_.Uniform1f(d_.lensAspect, static_cast<float>(w) / static_cast<float>(h));
+    gl_.Uniform1f(d_.lensStrength, kLensStrength);
+    gl_.BindVertexArray(lensArray_);
+    gl_.DrawArrays(GL_TRIANGLES, 0, 6);
+    gl_.BindTexture(GL_TEXTURE_2D, 0);
+    ++drawCalls_;
+    triangles_ += 2;
 }
 
 }  // namespace qd

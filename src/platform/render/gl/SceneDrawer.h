@@ -12,6 +12,7 @@
 #include "platform/render/DebugLines.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderLook.h"
+#include "platform/render/gl/FrameTarget.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
 #include "platform/render/gl/GpuMesh.h"
@@ -96,6 +97,17 @@ private:
                   const Frustum& frustum);
     void UploadStream(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes);
     void BuildSprites(Vector3 eye, Vector3 right, Vector3 up);
+    // From Medium up the sky has clouds and a colour that follows the sun, and the water has
+    // ripples, glitter and its shore; High adds four samples a pixel on edges. Set up at start,
+    // drawn in place of the plain ones.
+    bool InitializeDetail(std::string& error);
+    void ReleaseDetail();
+    bool Detailed() const { return look_.quality != RenderQuality::Low; }
+    void UseSky(const Matrix4& viewRotationProjection);
+    void UseWater(const Matrix4& viewProjection, Vector3 eye, int x, int y, int w, int h, float nearPlane,
+                  float farPlane);
+    // The camera's picture drawn again through its lens.
+    void BendThroughLens(int x, int y, int w, int h);
 
     GlApi gl_;
     bool ready_ = false;
@@ -114,6 +126,22 @@ private:
     std::unordered_map<const Mesh*, int> renderMeshIds_;
     GpuMesh skyDome_;
     GpuMesh sunPatch_;
+
+    // Drawn into at Medium and up, or when a camera's lens bends its picture; null in `drawing_`
+    // while the cameras draw straight into the window.
+    FrameTarget target_;
+    const FrameTarget* drawing_ = nullptr;
+    bool reportedTarget_ = false;
+    bool sawWater_ = false;
+    GlProgram skyDetail_, waterDetail_, lens_;
+    struct {
+        int skyViewRotationProjection, skySun, skyClouds, skyTime, waterViewProjection, waterEye, waterTime,
+            waterClouds, waterRipples, waterDepth, waterTargetSize, waterNearFar, waterHasDepth, lensPicture, lensRect,
+            lensAspect, lensStrength;
+    } d_{};
+    unsigned cloudTexture_ = 0, rippleTexture_ = 0;
+    unsigned lensArray_ = 0, lensBuffer_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
 
     unsigned instanceBuffer_ = 0;
     std::size_t instanceCapacity_ = 0;
