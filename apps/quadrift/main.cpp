@@ -30,6 +30,7 @@
 #include "content/runner/PrefsCommand.h"
 #include "content/runner/ScriptedKeys.h"
 #include "content/runner/Telemetry.h"
+#include "content/runner/WindowQuality.h"
 #include "controls/ScriptedFingers.h"
 #include "flight/DroneChoice.h"
 #include "platform/audio/AudioDevice.h"
@@ -50,6 +51,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConfig.h"
 #include "platform/window/WindowRunner.h"
+#include "profile/GraphicsQuality.h"
 #include "server/EmbeddedLocalServer.h"
 #include "ui/MapOpener.h"
 #include "vr/VRSelectScript.h"
@@ -84,6 +86,7 @@ struct Options {
     std::string window = "1280x720";
     bool fullscreen = false;
     std::string screenshot;
+    std::string quality;  // empty: the stored level
     bool secondsGiven = false;
     // Bot pilots.
     int bots = 0;
@@ -215,6 +218,8 @@ int RunWindow(qd::App& app, const Options& options) {
         std::fprintf(stderr, "quadrift: %s\n", error.c_str());
         return 1;
     }
+    // A screenshot is the same picture on every machine: it measures nothing and stores nothing.
+    const qd::WindowQuality quality(app, runner.Renderer(), qd::GraphicsQuality::Parse(options.quality), {});
     // Scripted keys go through the window's own event queue, as a player's would.
     qd::InputInjector inject(*window);
     FlightRecorders recorders(app, options, [&inject](std::string_view key, bool down) { inject.Key(key, down); });
@@ -447,6 +452,13 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot,
                    "Run --seconds of game time in fixed frames of 1/--fps s, save a PNG of the window, and exit")
         ->excludes(headless);
+    cli.add_option("--quality", options.quality,
+                   "How much the window draws for this run, low, medium or high (default: the stored level, at "
+                   "first the highest the machine holds at 60 fps)")
+        ->check([](const std::string& text) {
+            return qd::GraphicsQuality::Parse(text) ? std::string() : "expected low, medium or high, not " + text;
+        })
+        ->excludes(headless);
     CLI::Option* bots = cli.add_option("--bots", options.bots,
                                        "Fly N bot pilots in battles, in real time, until interrupted or for --seconds")
                             ->check(CLI::Range(1, kMostBots));
@@ -454,7 +466,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 3))
         ->needs(bots);
     for (const char* player : {"--window", "--fullscreen", "--screenshot", "--vr", "--region-stats", "--input",
-                               "--telemetry", "--list-maps", "--drone"})
+                               "--telemetry", "--list-maps", "--drone", "--quality"})
         bots->excludes(cli.get_option(player));
     CLI::App* prefs = cli.add_subcommand(
         "prefs", "Read or change stored preferences: list | get KEY | set KEY int|float|text VALUE | clear");

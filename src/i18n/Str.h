@@ -155,6 +155,10 @@ enum class Str {
     StartsIn,
     NicknameEmpty,
     BattleHelp,
+    GraphicsQuality,
+    QualityLow,
+    QualityMedium,
+    QualityHigh,
 };
 
 }  // namespace qd

@@ -48,6 +48,9 @@ inline constexpr std::string_view ToggleImperialUnits = "ToggleImperialUnits";  
 // int, -1 lets only people into a battle room; anything else (absent too) has bots fill the room
 // of a player who waits alone on the game's own room server.
 inline constexpr std::string_view ToggleBotsFillRoom = "ToggleBotsFillRoom";
+// int, 0 low, 1 medium, 2 high: how much the window draws. Absent (or damaged) until the first
+// start in a window has measured what the machine holds.
+inline constexpr std::string_view GraphicsQuality = "GraphicsQuality";
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up

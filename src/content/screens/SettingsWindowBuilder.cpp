@@ -7,6 +7,7 @@
 #include "content/CurveBackground.h"
 #include "content/screens/OrientationLayout.h"
 #include "content/screens/UiBuilder.h"
+#include "content/screens/ViewPageBuilder.h"
 #include "controls/KeyBindingRows.h"
 #include "flight/AcroDroneToggle.h"
 #include "platform/core/GameObject.h"
@@ -161,6 +162,7 @@ void BuildSide(UiBuilder& ui, GameObject& side, Refs& out) {
     ui.Caption(restore, Str::DefaultKeys, 17);
     waiting.SetActive(false);
     out.drone = BuildDroneChoice(ui, side, -184.0f - 306.0f - 10.0f);
+    BuildViewPage(ui, ui.Element("View Page", side, {0, 1}, {1, 1}, {0, -534}, {0, 28}, {0.5f, 1}));
 }
 
 }  // namespace
