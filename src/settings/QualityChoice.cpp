@@ -28,7 +28,8 @@ void QualityChoice::Refresh() {
     for (int i = 0; i < 3; ++i) {
         const bool on = i == chosen;
         if (Image* b = buttons[static_cast<std::size_t>(i)].Get()) b->color = on ? kChosen : kOther;
-        if (Text* t = captions[static_cast<std::size_t>(i)].Get()) t->fontStyle = on ? FontStyle::Bold : FontStyle::Normal;
+        if (Text* t = captions[static_cast<std::size_t>(i)].Get())
+            t->fontStyle = on ? FontStyle::Bold : FontStyle::Normal;
     }
 }
 

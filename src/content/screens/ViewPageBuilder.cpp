@@ -18,8 +18,8 @@ void BuildViewPage(UiBuilder& ui, GameObject& page) {
     constexpr Str kLevels[] = {Str::QualityLow, Str::QualityMedium, Str::QualityHigh};
     for (int i = 0; i < 3; ++i) {
         const float from = 0.28f + 0.24f * static_cast<float>(i);
-        GameObject& button = ui.Element("Quality " + std::to_string(i), row, {from, 0}, {from + 0.22f, 1}, {0, 0},
-                                        {0, 0});
+        GameObject& button =
+            ui.Element("Quality " + std::to_string(i), row, {from, 0}, {from + 0.22f, 1}, {0, 0}, {0, 0});
         const auto level = static_cast<RenderQuality>(i);
         ui.ButtonWith(button, [choiceRef, level] {
             if (choiceRef) choiceRef->Choose(level);

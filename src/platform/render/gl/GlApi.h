@@ -69,7 +69,21 @@ namespace qd {
     X(PFNGLUNIFORM2FPROC, Uniform2f, glUniform2f)                                              \
     X(PFNGLUNIFORM3FPROC, Uniform3f, glUniform3f)                                              \
     X(PFNGLUNIFORM4FPROC, Uniform4f, glUniform4f)                                              \
-    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, glUniformMatrix4fv)
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, glUniformMatrix4fv)                         \
+    X(PFNGLUNIFORM1IPROC, Uniform1i, glUniform1i)                                              \
+    X(PFNGLGENTEXTURESPROC, GenTextures, glGenTextures)                                        \
+    X(PFNGLDELETETEXTURESPROC, DeleteTextures, glDeleteTextures)                               \
+    X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)                                        \
+    X(PFNGLACTIVETEXTUREPROC, ActiveTexture, glActiveTexture)                                  \
+    X(PFNGLTEXIMAGE2DPROC, TexImage2D, glTexImage2D)                                           \
+    X(PFNGLTEXPARAMETERIPROC, TexParameteri, glTexParameteri)                                  \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap, glGenerateMipmap)                               \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, glGenFramebuffers)                            \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers, glDeleteFramebuffers)                   \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D, glFramebufferTexture2D)             \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus)       \
+    X(PFNGLDRAWBUFFERPROC, DrawBuffer, glDrawBuffer)                                           \
+    X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)
 
 class GlApi {
 public:

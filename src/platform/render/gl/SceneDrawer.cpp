@@ -79,6 +79,7 @@ Color MaterialColour(const MeshRenderer& r, std::size_t i) {
 
 SceneDrawer::~SceneDrawer() {
     if (!ready_) return;
+    ReleaseLook();
     meshes_.clear();
     skyDome_.Release();
     sunPatch_.Release();
@@ -137,6 +138,11 @@ bool SceneDrawer::Initialize(std::string& error) {
         error = "OpenGL reported an error while setting up the renderer";
         return false;
     }
+    // Without the lit levels every level draws the plain look.
+    std::string lookError;
+    lookReady_ = InitializeLook(lookError) && gl_.GetError() == GL_NO_ERROR;
+    int stale = 0;
+    while (gl_.GetError() != GL_NO_ERROR && ++stale < 8) continue;
     ready_ = true;
     return true;
 }
@@ -474,6 +480,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     const Vector3 eye = item.position;
     const Vector3 right = item.rotation * Vector3::Right();
     const Vector3 up = item.rotation * Vector3::Up();
+    const bool shaded = Shaded();
 
     gl_.Viewport(x0, y0, w, h);
     gl_.Enable(GL_SCISSOR_TEST);
@@ -505,8 +512,14 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     PushEach(water_, camera, frustum, visibleWater_);
     const std::size_t translucentFirst = instances_.size();
     PushTranslucent(camera, frustum, eye);
+    if (shaded) PushShadowCasters(item);
     if (!instances_.empty())
         UploadStream(instanceBuffer_, instanceCapacity_, instances_.data(), instances_.size() * sizeof(InstanceData));
+    if (shaded) {
+        DrawShadows();
+        gl_.Viewport(x0, y0, w, h);
+        gl_.Enable(GL_SCISSOR_TEST);
+    }
 
     // Opaque: models, then the ground.
     gl_.Enable(GL_DEPTH_TEST);
@@ -515,8 +528,13 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     gl_.CullFace(GL_BACK);
     gl_.Disable(GL_BLEND);
     gl_.Disable(GL_STENCIL_TEST);
-    UseLit(viewProjection, eye, false);
+    if (shaded) {
+        UseShaded(viewProjection, eye, false, false);
+    } else {
+        UseLit(viewProjection, eye, false);
+    }
     DrawBatches(opaqueBatches_);
+    if (shaded) UseShaded(viewProjection, eye, false, true);
     DrawEach(partedItems_, visibleParted_, partedFirst, frustum);
 
     // Outlines: the back of a widened hull shows around the object's edge only.
@@ -568,7 +586,11 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     }
     if (!visibleTranslucent_.empty()) {
         gl_.Enable(GL_CULL_FACE);
-        UseLit(viewProjection, eye, true);
+        if (shaded) {
+            UseShaded(viewProjection, eye, true, false);
+        } else {
+            UseLit(viewProjection, eye, true);
+        }
         DrawEach(translucent_, visibleTranslucent_, translucentFirst, frustum);
         gl_.Disable(GL_CULL_FACE);
     }
