@@ -78,9 +78,9 @@ protected:
         for (Camera* c : app->GetActiveScene()->GetRenderList().Items<Camera>())
             if (RenderList::Shows(*c) && (!shown || c->depth >= shown->depth)) shown = c;
         const Transform& t = shown->GetTransform();
-        const Matrix4 vp = Matrix4::Perspective(shown->fieldOfView, 1280.0f / 720.0f, shown->nearClipPlane,
-                                                shown->farClipPlane) *
-                           Matrix4::View(t.GetPosition(), t.GetRotation());
+        const Matrix4 vp =
+            Matrix4::Perspective(shown->fieldOfView, 1280.0f / 720.0f, shown->nearClipPlane, shown->farClipPlane) *
+            Matrix4::View(t.GetPosition(), t.GetRotation());
         const Matrix4& m = vp;
         const float x = m.At(0, 0) * world.x + m.At(0, 1) * world.y + m.At(0, 2) * world.z + m.At(0, 3);
         const float y = m.At(1, 0) * world.x + m.At(1, 1) * world.y + m.At(1, 2) * world.z + m.At(1, 3);

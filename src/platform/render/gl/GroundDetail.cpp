@@ -64,9 +64,9 @@ std::vector<std::uint8_t> GroundDetail::Build(int size) {
             const float bend = Fractal(u, v, 4, 2, 41);
             const float ripple = 0.5f + 0.5f * std::sin(kTwoPi * (16.0f * (u + v) + 3.0f * bend));
             const float sand = 0.3f + 0.25f * ripple + 0.4f * Noise(u, v, 128, 43);
-            std::uint8_t* p = out.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) +
-                                            static_cast<std::size_t>(x)) *
-                                               4u;
+            std::uint8_t* p =
+                out.data() +
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(size) + static_cast<std::size_t>(x)) * 4u;
             p[0] = Byte(grass);
             p[1] = Byte(earth);
             p[2] = Byte(rock);

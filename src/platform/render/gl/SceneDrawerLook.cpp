@@ -15,7 +15,8 @@ namespace qd {
 
 namespace {
 
-constexpr int kShadowSize = 1024;
+// Texels a side of one cascade: medium's one box is wider than high's near one and needs more.
+constexpr int kShadowSize[2] = {768, 512};
 constexpr int kDetailSize = 256;
 // Texture units of their own, so that the user interface's pictures on unit 0 never meet them.
 constexpr int kShadowUnit = 2;
@@ -27,11 +28,17 @@ constexpr float kCasterDepth = 250.0f;
 // Where each cascade sits: its half-width, and how far ahead of the eye its centre lies.
 struct CascadeFit {
     float radius, ahead;
+    float smallest;  // casters of a smaller bounding radius are left out
 };
 // Medium: one box around what lies near. High: a tight box round the drone's neighbourhood
 // and a wide one beyond.
-constexpr CascadeFit kMediumFit[] = {{40.0f, 28.0f}};
-constexpr CascadeFit kHighFit[] = {{14.0f, 10.0f}, {90.0f, 75.0f}};
+constexpr CascadeFit kMediumFit[] = {{32.0f, 24.0f, 0.0f}};
+constexpr CascadeFit kHighFit[] = {{14.0f, 10.0f, 0.0f}, {90.0f, 75.0f, 0.6f}};
+
+// Whether the ground itself casts into each cascade. Its gentle hills shade themselves through
+// their slope already; drawn into a cascade, the ground fills every texel of it, which costs a
+// software rasteriser more than everything else there together.
+constexpr bool kGroundCasts[2][ShadowMap::kMostCascades] = {{false, false}, {false, false}};
 
 // How much stronger than the plain look's sun the linear light must be to light a surface
 // facing it as brightly once written out in sRGB.
@@ -65,7 +72,7 @@ bool SceneDrawer::InitializeLook(std::string& error) {
                               Source(defines[i], shaders::kShadedFragment), error))
             return false;
         const GlProgram& p = shaded_[i];
-        su_[i] = {p.Uniform("uViewProjection"), p.Uniform("uEye"),         p.Uniform("uShadow0"),
+        su_[i] = {p.Uniform("uViewProjection"), p.Uniform("uEye"),          p.Uniform("uShadow0"),
                   p.Uniform("uShadow1"),        p.Uniform("uNormalOffset"), p.Uniform("uSunTo"),
                   p.Uniform("uSunLight"),       p.Uniform("uSkyLight"),     p.Uniform("uGroundLight"),
                   p.Uniform("uSpecular"),       p.Uniform("uTranslucent"),  p.Uniform("uGround"),
@@ -76,7 +83,7 @@ bool SceneDrawer::InitializeLook(std::string& error) {
                               error))
         return false;
     shadowLight_ = shadowProgram_.Uniform("uLight");
-    if (!shadows_[0].Create(gl_, kShadowSize, 1) || !shadows_[1].Create(gl_, kShadowSize, 2)) {
+    if (!shadows_[0].Create(gl_, kShadowSize[0], 1) || !shadows_[1].Create(gl_, kShadowSize[1], 2)) {
         error = "the driver offers no depth framebuffer for shadows";
         return false;
     }
@@ -131,7 +138,8 @@ void SceneDrawer::PushShadowCasters(const CameraItem& item) {
         shadowVisible_.clear();
         for (std::size_t i = 0; i < items_.size(); ++i) {
             const MeshItem& m = items_[i];
-            if (camera.Shows(m.layer) && light.SphereVisible(m.centre, m.radius))
+            // Beyond the near box a small thing's shadow is a texel or two: not worth its draw.
+            if (camera.Shows(m.layer) && m.radius >= fits[k].smallest && light.SphereVisible(m.centre, m.radius))
                 shadowVisible_.push_back(static_cast<int>(i));
         }
         std::sort(shadowVisible_.begin(), shadowVisible_.end(), [this](int a, int b) {
@@ -139,7 +147,11 @@ void SceneDrawer::PushShadowCasters(const CameraItem& item) {
         });
         BuildBatches(shadowVisible_, false, shadowBatches_[k]);
         shadowPartedFirst_[k] = instances_.size();
-        PushEach(partedItems_, camera, light, shadowParted_[k]);
+        if (kGroundCasts[high ? 1 : 0][k]) {
+            PushEach(partedItems_, camera, light, shadowParted_[k]);
+        } else {
+            shadowParted_[k].clear();
+        }
     }
 }
 
@@ -176,21 +188,19 @@ void SceneDrawer::UseShaded(const Matrix4& viewProjection, Vector3 eye, bool tra
     gl_.Uniform3f(u.eye, eye.x, eye.y, eye.z);
     gl_.UniformMatrix4fv(u.shadow0, 1, GL_FALSE, cascades_[0].toTexture.m);
     gl_.UniformMatrix4fv(u.shadow1, 1, GL_FALSE, cascades_[map.Cascades() - 1].toTexture.m);
-    gl_.Uniform1f(u.normalOffset, 2.0f * cascades_[0].radius / static_cast<float>(map.Size()) * 2.0f);
+    // Two of the near cascade's texels off the surface.
+    gl_.Uniform1f(u.normalOffset, 4.0f * cascades_[0].radius / static_cast<float>(map.Size()));
     const Vector3 to = sun_.towards;
     gl_.Uniform3f(u.sunTo, to.x, to.y, to.z);
-    gl_.Uniform3f(u.sunLight, sun_.colour.r * kSunStrength, sun_.colour.g * kSunStrength,
-                  sun_.colour.b * kSunStrength);
+    gl_.Uniform3f(u.sunLight, sun_.colour.r * kSunStrength, sun_.colour.g * kSunStrength, sun_.colour.b * kSunStrength);
     // The sky light and what the ground throws back, as the plain look's ambient in linear light.
     gl_.Uniform3f(u.skyLight, 0.27f, 0.33f, 0.44f);
     gl_.Uniform3f(u.groundLight, 0.13f, 0.12f, 0.09f);
-    gl_.Uniform1f(u.specular, ground ? 0.04f : 0.3f);
+    gl_.Uniform1f(u.specular, 0.3f);
     gl_.Uniform1f(u.translucent, translucent ? 1.0f : 0.0f);
     gl_.Uniform1f(u.ground, ground ? 1.0f : 0.0f);
     gl_.Uniform1f(u.grassy, grassy_);
     gl_.Uniform1f(u.shore, shore_);
-    gl_.Uniform2f(u.shadowTexel, 1.0f / static_cast<float>(map.Size() * map.Cascades()),
-                  1.0f / static_cast<float>(map.Size()));
     gl_.Uniform1i(u.shadowMap, kShadowUnit);
     gl_.Uniform1i(u.detail, kDetailUnit);
     gl_.ActiveTexture(GL_TEXTURE0 + kShadowUnit);
