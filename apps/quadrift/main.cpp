@@ -28,6 +28,7 @@
 #include "content/runner/BotRunner.h"
 #include "content/runner/InputScript.h"
 #include "content/runner/PrefsCommand.h"
+#include "content/runner/QualityWarmUp.h"
 #include "content/runner/ScriptedKeys.h"
 #include "content/runner/Telemetry.h"
 #include "content/runner/WindowQuality.h"
@@ -219,7 +220,13 @@ int RunWindow(qd::App& app, const Options& options) {
         return 1;
     }
     // A screenshot is the same picture on every machine: it measures nothing and stores nothing.
-    const qd::WindowQuality quality(app, runner.Renderer(), qd::GraphicsQuality::Parse(options.quality), {});
+    std::function<qd::RenderQuality()> measure;
+    if (options.screenshot.empty())
+        measure = [&] {
+            return qd::MeasureQuality(app, runner.Renderer(), window->FramebufferWidth(), window->FramebufferHeight(),
+                                      [&] { window->Swap(); });
+        };
+    const qd::WindowQuality quality(app, runner.Renderer(), qd::GraphicsQuality::Parse(options.quality), measure);
     // Scripted keys go through the window's own event queue, as a player's would.
     qd::InputInjector inject(*window);
     FlightRecorders recorders(app, options, [&inject](std::string_view key, bool down) { inject.Key(key, down); });

@@ -125,7 +125,9 @@ void FirstFrameInProcess(benchmark::State& state) {
 }
 BENCHMARK(FirstFrameInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The game binary's own measure, from the process's launch to its first frame on screen.
+// The game binary's own measure, from the process's launch to its first frame on screen. Its
+// profile is fresh every time, so the level is given: the first start's measure of the machine
+// would otherwise run every time too.
 void StartupOfTheBinary(benchmark::State& state) {
     std::string error;
     if (!Display(error)) {
@@ -137,8 +139,8 @@ void StartupOfTheBinary(benchmark::State& state) {
     double sum = 0;
     for (auto _ : state) {
         fs::remove_all(profile);
-        const std::string command =
-            game.string() + " --map Field --seconds 0.05 --verbose --profile " + profile.string() + " 2>&1";
+        const std::string command = game.string() + " --map Field --seconds 0.05 --quality low --verbose --profile " +
+                                    profile.string() + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         double ms = -1;
         std::array<char, 512> line{};

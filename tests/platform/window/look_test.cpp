@@ -7,6 +7,8 @@
 
 #include "WindowFixture.h"
 #include "content/GameContent.h"
+#include "content/runner/QualityWarmUp.h"
+#include "content/runner/WindowQuality.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Rigidbody.h"
@@ -17,8 +19,11 @@
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/render/gl/Matrix4.h"
 #include "platform/store/Preferences.h"
+#include "profile/GraphicsQuality.h"
 #include "profile/PrefKeys.h"
 #include "scene/Game.h"
+#include "support/RunQuadrift.h"
+#include "support/TempFolder.h"
 
 using namespace qd;
 using namespace qd::testing_window;
@@ -150,4 +155,44 @@ TEST_F(Look, TheDronesShadowLiesUnderItAndMovesWithIt) {
             }
         }
     }
+}
+
+// The first start in a window has no level yet: it measures the machine once, keeps what it
+// found and draws at it. What it finds depends on the machine, so only its being a level is
+// checked here.
+TEST_F(Look, TheFirstStartMeasuresTheMachineAndKeepsALevel) {
+    Open();
+    RegisterGame(*app, std::string(QD_SOURCE_DIR) + "/content");
+    int measured = 0;
+    const WindowQuality quality(*app, runner->Renderer(), std::nullopt, [&] {
+        ++measured;
+        return MeasureQuality(*app, runner->Renderer(), 1280, 720, [&] { window->Swap(); });
+    });
+    EXPECT_EQ(measured, 1);
+    const std::optional<RenderQuality> stored = GraphicsQuality::Stored(app->GetPreferences());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(runner->Renderer().Look().quality, *stored);
+    // The scene drawn next is the game's: the warm-up's own is gone.
+    ASSERT_TRUE(app->LoadScene("Field"));
+    Frames(2);
+}
+
+// The game without a window draws nothing and measures nothing; a screenshot is the same picture
+// on every machine, so it measures nothing either. Neither leaves a level behind.
+TEST_F(Look, OnlyAWindowForPlayingMeasuresTheMachine) {
+    qd::testing::TempFolder folder("quadrift-look");
+    const std::string profile = " --profile " + (folder.Path() / "profile").string();
+    using qd::testing::Quadrift;
+    ASSERT_EQ(Quadrift("--headless --seconds 0.2" + profile).code, 0);
+    ASSERT_EQ(Quadrift("--map Field --seconds 0.2 --screenshot " + (folder.Path() / "a.png").string() + profile).code,
+              0);
+    const auto absent = Quadrift("prefs" + profile + " get GraphicsQuality");
+    EXPECT_NE(absent.code, 0) << absent.out;
+    ASSERT_EQ(Quadrift("--map Field --seconds 0.2" + profile).code, 0);
+    const auto kept = Quadrift("prefs" + profile + " get GraphicsQuality");
+    EXPECT_EQ(kept.code, 0) << kept.out;
+    // --quality is for this run only; a stored level is never measured again.
+    ASSERT_EQ(Quadrift("prefs" + profile + " set GraphicsQuality int 1").code, 0);
+    ASSERT_EQ(Quadrift("--map Field --seconds 0.2 --quality high" + profile).code, 0);
+    EXPECT_EQ(Quadrift("prefs" + profile + " get GraphicsQuality").out, "1\n");
 }
