@@ -38,8 +38,10 @@ constexpr int kChaseSet = 1;
 class Look : public WindowTest {
 protected:
     void Fly(const std::string& map) {
-        Open();
-        RegisterGame(*app, std::string(QD_SOURCE_DIR) + "/content");
+        if (!window) {
+            Open();
+            RegisterGame(*app, std::string(QD_SOURCE_DIR) + "/content");
+        }
         app->GetPreferences().SetInt(PrefKeys::SystemStarted, 2);
         app->GetPreferences().SetInt(PrefKeys::SetupWizardPage, -1);
         ASSERT_TRUE(app->LoadScene(map));
@@ -122,6 +124,26 @@ int DarkerPixels(const Texture& bare, const Texture& seen, Vector2 at) {
     return n;
 }
 
+// How much neighbouring pixels of a rect differ on average: the grain a ground's texture gives.
+float Grain(const Texture& picture, Rect area) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height); ++y)
+        for (int x = static_cast<int>(area.x); x + 1 < static_cast<int>(area.x + area.width); ++x) {
+            sum += std::fabs(Luma(picture.GetPixel(x, y)) - Luma(picture.GetPixel(x + 1, y)));
+            ++n;
+        }
+    return n ? static_cast<float>(sum / n) : 0.0f;
+}
+
+bool Same(const Texture& a, const Texture& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (!Near(a.GetPixel(x, y), b.GetPixel(x, y), 0.5f / 255.0f)) return false;
+    return true;
+}
+
 const char* Name(RenderQuality q) {
     return q == RenderQuality::Low ? "low" : q == RenderQuality::Medium ? "medium" : "high";
 }
@@ -195,4 +217,30 @@ TEST_F(Look, OnlyAWindowForPlayingMeasuresTheMachine) {
     ASSERT_EQ(Quadrift("prefs" + profile + " set GraphicsQuality int 1").code, 0);
     ASSERT_EQ(Quadrift("--map Field --seconds 0.2 --quality high" + profile).code, 0);
     EXPECT_EQ(Quadrift("prefs" + profile + " get GraphicsQuality").out, "1\n");
+}
+
+// Every map from its pad and from 30 m, at each level. High gives the ground a grain of its own
+// where low has flat colour; and drawing the lit levels leaves the plain look as it was.
+TEST_F(Look, EveryMapFromItsPadAndFromAboveAtEachLevel) {
+    for (const char* map : {"Field", "Forest", "Canyon", "Lakes", "Hills"}) {
+        Fly(map);
+        for (const float up : {0.0f, 30.0f}) {
+            HoldDrone(up);
+            const auto low = Picture(RenderQuality::Low);
+            const auto medium = Picture(RenderQuality::Medium);
+            const auto high = Picture(RenderQuality::High);
+            const auto lowAgain = Picture(RenderQuality::Low);
+            ASSERT_TRUE(low && medium && high && lowAgain);
+            const std::string name = std::string(map) + (up > 0.0f ? "_30m_" : "_pad_");
+            Keep(*low, name + "low");
+            Keep(*medium, name + "medium");
+            Keep(*high, name + "high");
+            EXPECT_TRUE(Same(*low, *lowAgain)) << name;
+            if (up == 0.0f) {
+                // The ground right below the view, beside the drone.
+                const Rect ground{80, 20, 360, 120};
+                EXPECT_GT(Grain(*high, ground), 1.5f * Grain(*low, ground) + 0.002f) << name;
+            }
+        }
+    }
 }
