@@ -138,11 +138,6 @@ bool SceneDrawer::Initialize(std::string& error) {
         error = "OpenGL reported an error while setting up the renderer";
         return false;
     }
-    // Without the lit levels every level draws the plain look.
-    std::string lookError;
-    lookReady_ = InitializeLook(lookError) && gl_.GetError() == GL_NO_ERROR;
-    int stale = 0;
-    while (gl_.GetError() != GL_NO_ERROR && ++stale < 8) continue;
     ready_ = true;
     return true;
 }
@@ -231,6 +226,20 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
     triangles_ = 0;
     if (!ready_ || width <= 0 || height <= 0) return;
     scene_ = &scene;
+    // The lit levels are made the first time one is asked for, so that the plain look starts as
+    // quickly as it always did. Without them every level draws the plain look.
+    if (look_.quality != RenderQuality::Low && !lookTried_) {
+        lookTried_ = true;
+        // An error left by the user interface's drawing is not the lit levels' own.
+        for (int stale = 0; stale < 8 && gl_.GetError() != GL_NO_ERROR; ++stale) continue;
+        std::string why;
+        lookReady_ = InitializeLook(why);
+        if (gl_.GetError() != GL_NO_ERROR) {
+            lookReady_ = false;
+            why = "OpenGL reported an error";
+        }
+        if (!lookReady_) scene.GetApp().GetLog().Warning("drawing the plain look only: " + why);
+    }
     items_.clear();
     partedItems_.clear();
     water_.clear();

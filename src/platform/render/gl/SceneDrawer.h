@@ -96,8 +96,8 @@ private:
     void DrawEach(const std::vector<MeshItem>& items, const std::vector<int>& visible, std::size_t firstInstance,
                   const Frustum& frustum);
     void UploadStream(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes);
-    // The lit levels above the plain look (SceneDrawerLook.cpp). False leaves the plain look,
-    // which is always ready.
+    // The lit levels above the plain look (SceneDrawerLook.cpp), made on first use. False leaves
+    // the plain look, which is always ready.
     bool InitializeLook(std::string& error);
     void ReleaseLook();
     // The sun's cascades around this camera, and their casters' instances pushed after the
@@ -163,7 +163,7 @@ private:
         int viewProjection, eye, shadow0, shadow1, normalOffset, sunTo, sunLight, skyLight, groundLight, specular,
             translucent, ground, grassy, shore, shadowTexel, shadowMap, detail;
     };
-    bool lookReady_ = false;
+    bool lookTried_ = false, lookReady_ = false;
     GlProgram shaded_[2], shadowProgram_;
     ShadedLocations su_[2]{};
     int shadowLight_ = -1;
