@@ -3,8 +3,8 @@
 // GLSL 3.30 of the lit levels above the plain look: the sun's light and shadows, a sky light,
 // the ground's detail, all worked out in linear light and written out in sRGB. They share the
 // atmosphere's text with the plain programs, so that fogged geometry still melts into the sky.
-// Defines switch the finer work on: CASCADES (a second, farther shadow cascade), SOFT (four
-// filtered lookups instead of one), GROUND (the ground's detail texture).
+// Defines switch the finer work on: CASCADES (a second, farther shadow cascade), GROUND (the
+// ground's kinds and their detail texture).
 namespace qd::shaders {
 
 inline constexpr const char* kShadedVertex = R"(
@@ -131,7 +131,7 @@ out vec4 oColour;
 float Sunlit() {
 #ifdef CASCADES
     vec2 near = abs(vShadow0.xy - vec2(0.25, 0.5)) * vec2(4.0, 2.0);
-    if (max(near.x, near.y) < 0.97) return texture(uShadowMap, vShadow0);
+    if (max(near.x, near.y) < 0.97) return textureLod(uShadowMap, vShadow0, 0.0);
     vec3 c = vShadow1;
     vec2 edge = abs(c.xy - vec2(0.75, 0.5)) * vec2(4.0, 2.0);
 #else
@@ -140,7 +140,7 @@ float Sunlit() {
 #endif
     float far = max(edge.x, edge.y);
     if (far >= 1.0) return 1.0;
-    return mix(texture(uShadowMap, c), 1.0, smoothstep(0.8, 1.0, far));
+    return mix(textureLod(uShadowMap, c, 0.0), 1.0, smoothstep(0.8, 1.0, far));
 }
 
 void main() {

@@ -65,7 +65,7 @@ std::string Source(const char* defines, const char* body) {
 }  // namespace
 
 bool SceneDrawer::InitializeLook(std::string& error) {
-    const char* defines[2] = {"", "#define CASCADES\n#define SOFT\n#define GROUND\n"};
+    const char* defines[2] = {"", "#define CASCADES\n#define GROUND\n"};
     const char* names[2] = {"shaded medium", "shaded high"};
     for (int i = 0; i < 2; ++i) {
         if (!shaded_[i].Build(gl_, names[i], Source(defines[i], shaders::kShadedVertex),
