@@ -118,3 +118,12 @@ TEST_F(Quality, TheSettingsWindowStoresTheLevelAndTheRendererFollows) {
         }
     }
 }
+
+TEST_F(Quality, TheSettingsWindowShowsTheFramesASecond) {
+    Start();
+    Frames(1);
+    scene().Find("Settings Window")->SetActive(true);
+    Seconds(1.0f);  // 60 frames a game second, each 1/60 s of the clock
+    const Text* rate = scene().Find("Frame Rate")->GetComponent<Text>();
+    EXPECT_EQ(rate->GetText(), "60 fps");
+}

@@ -5,6 +5,7 @@
 #include "content/screens/UiBuilder.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
+#include "settings/FrameRateLabel.h"
 #include "settings/QualityChoice.h"
 
 namespace qd {
@@ -17,9 +18,9 @@ void BuildViewPage(UiBuilder& ui, GameObject& page) {
     const Ref<QualityChoice> choiceRef(choice);
     constexpr Str kLevels[] = {Str::QualityLow, Str::QualityMedium, Str::QualityHigh};
     for (int i = 0; i < 3; ++i) {
-        const float from = 0.28f + 0.24f * static_cast<float>(i);
+        const float from = 0.27f + 0.19f * static_cast<float>(i);
         GameObject& button =
-            ui.Element("Quality " + std::to_string(i), row, {from, 0}, {from + 0.22f, 1}, {0, 0}, {0, 0});
+            ui.Element("Quality " + std::to_string(i), row, {from, 0}, {from + 0.17f, 1}, {0, 0}, {0, 0});
         const auto level = static_cast<RenderQuality>(i);
         ui.ButtonWith(button, [choiceRef, level] {
             if (choiceRef) choiceRef->Choose(level);
@@ -27,6 +28,8 @@ void BuildViewPage(UiBuilder& ui, GameObject& page) {
         choice.buttons[static_cast<std::size_t>(i)] = *button.GetComponent<Image>();
         choice.captions[static_cast<std::size_t>(i)] = ui.Caption(button, kLevels[i], 17);
     }
+    GameObject& rate = ui.Element("Frame Rate", row, {0.84f, 0}, {1, 1}, {0, 0}, {0, 0});
+    rate.AddComponent<FrameRateLabel>().label = ui.Label(rate, "", 16, TextAnchor::MiddleRight);
 }
 
 }  // namespace qd

@@ -6,7 +6,7 @@ class GameObject;
 class UiBuilder;
 
 // The settings of what the window draws, filling `page` from its top: the quality level, a
-// caption and a button for each level.
+// caption and a button for each level, and beside them the frames a second drawn.
 void BuildViewPage(UiBuilder& ui, GameObject& page);
 
 }  // namespace qd
