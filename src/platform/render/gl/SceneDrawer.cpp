@@ -226,6 +226,7 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
     triangles_ = 0;
     if (!ready_ || width <= 0 || height <= 0) return;
     scene_ = &scene;
+    ++frame_;
     // The lit levels are made the first time one is asked for, so that the plain look starts as
     // quickly as it always did. Without them every level draws the plain look.
     if (look_.quality != RenderQuality::Low && !lookTried_) {
@@ -528,6 +529,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
         DrawShadows();
         gl_.Viewport(x0, y0, w, h);
         gl_.Enable(GL_SCISSOR_TEST);
+        gl_.Scissor(x0, y0, w, h);
     }
 
     // Opaque: models, then the ground.

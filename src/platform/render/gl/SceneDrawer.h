@@ -176,6 +176,10 @@ private:
     std::vector<int> shadowParted_[ShadowMap::kMostCascades];
     std::size_t shadowPartedFirst_[ShadowMap::kMostCascades]{};
     std::vector<int> shadowVisible_;
+    bool drawCascade_[ShadowMap::kMostCascades]{};
+    long long frame_ = 0, farDrawnFrame_ = -2;
+    const void* farScene_ = nullptr;
+    double farLoadTime_ = -1.0;
     float shore_ = -1e6f;
     float grassy_ = 1.0f;
     int drawCalls_ = 0;

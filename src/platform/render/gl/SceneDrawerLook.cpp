@@ -130,7 +130,25 @@ void SceneDrawer::PushShadowCasters(const CameraItem& item) {
     const ShadowMap& map = shadows_[high ? 1 : 0];
     const CascadeFit* fits = high ? kHighFit : kMediumFit;
     const Vector3 forward = item.rotation * Vector3::Forward();
+    // With one camera the far cascade is drawn every other frame and read as it was between:
+    // what it shades lies far off, where a frame's lag cannot be seen. A new scene, level or
+    // a second camera draws it afresh.
+    const bool keepFar = high && cameras_.size() == 1 && farDrawnFrame_ + 1 == frame_ && farScene_ == lastScene_ &&
+                         farLoadTime_ == lastLoadTime_;
+    if (!high) {
+        farDrawnFrame_ = -2;
+    } else if (!keepFar) {
+        farDrawnFrame_ = frame_;
+        farScene_ = lastScene_;
+        farLoadTime_ = lastLoadTime_;
+    }
     for (int k = 0; k < map.Cascades(); ++k) {
+        drawCascade_[k] = !(keepFar && k == 1);
+        if (!drawCascade_[k]) {
+            shadowBatches_[k].clear();
+            shadowParted_[k].clear();
+            continue;
+        }
         const Vector3 centre = item.position + forward * fits[k].ahead;
         cascades_[k] =
             ShadowMap::Fit(centre, fits[k].radius, kCasterDepth, sun_.towards, map.Size(), k, map.Cascades());
@@ -170,7 +188,8 @@ void SceneDrawer::DrawShadows() {
     shadowProgram_.Use();
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (int k = 0; k < map.Cascades(); ++k) {
-        map.Begin(k, k == 0);
+        if (!drawCascade_[k]) continue;
+        map.Begin(k);
         gl_.UniformMatrix4fv(shadowLight_, 1, GL_FALSE, cascades_[k].lightViewProjection.m);
         DrawBatches(shadowBatches_[k]);
         DrawEach(partedItems_, shadowParted_[k], shadowPartedFirst_[k], Frustum(cascades_[k].lightViewProjection));

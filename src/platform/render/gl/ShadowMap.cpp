@@ -79,13 +79,13 @@ ShadowMap::Cascade ShadowMap::Fit(Vector3 centre, float radius, float depth, Vec
     return out;
 }
 
-void ShadowMap::Begin(int index, bool clear) {
+void ShadowMap::Begin(int index) {
     gl_->BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    if (clear) {
-        gl_->Viewport(0, 0, size_ * cascades_, size_);
-        gl_->Clear(GL_DEPTH_BUFFER_BIT);
-    }
     gl_->Viewport(index * size_, 0, size_, size_);
+    gl_->Enable(GL_SCISSOR_TEST);
+    gl_->Scissor(index * size_, 0, size_, size_);
+    gl_->Clear(GL_DEPTH_BUFFER_BIT);
+    gl_->Disable(GL_SCISSOR_TEST);
 }
 
 }  // namespace qd

@@ -38,9 +38,9 @@ public:
     static Cascade Fit(Vector3 centre, float radius, float depth, Vector3 towardsSun, int size, int index,
                        int cascades);
 
-    // Binds the framebuffer with its viewport on cascade `index`; the first call of a frame
-    // clears the whole atlas.
-    void Begin(int index, bool clear);
+    // Binds the framebuffer with its viewport on cascade `index`, cleared; the other cascades
+    // keep what they hold.
+    void Begin(int index);
 
 private:
     const GlApi* gl_ = nullptr;
