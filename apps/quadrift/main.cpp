@@ -29,8 +29,10 @@
 #include "content/runner/InputScript.h"
 #include "content/runner/LapCommand.h"
 #include "content/runner/PrefsCommand.h"
+#include "content/runner/QualityWarmUp.h"
 #include "content/runner/ScriptedKeys.h"
 #include "content/runner/Telemetry.h"
+#include "content/runner/WindowQuality.h"
 #include "controls/ScriptedFingers.h"
 #include "flight/DroneChoice.h"
 #include "platform/audio/AudioDevice.h"
@@ -51,6 +53,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowConfig.h"
 #include "platform/window/WindowRunner.h"
+#include "profile/GraphicsQuality.h"
 #include "replay/ReplayFile.h"
 #include "replay/ReplayShelf.h"
 #include "server/EmbeddedLocalServer.h"
@@ -89,6 +92,7 @@ struct Options {
     std::string window = "1280x720";
     bool fullscreen = false;
     std::string screenshot;
+    std::string quality;  // empty: the stored level
     bool secondsGiven = false;
     // Replays.
     std::string replay;
@@ -224,6 +228,14 @@ int RunWindow(qd::App& app, const Options& options) {
         std::fprintf(stderr, "quadrift: %s\n", error.c_str());
         return 1;
     }
+    // A screenshot is the same picture on every machine: it measures nothing and stores nothing.
+    std::function<qd::RenderQuality()> measure;
+    if (options.screenshot.empty())
+        measure = [&] {
+            return qd::MeasureQuality(app, runner.Renderer(), window->FramebufferWidth(), window->FramebufferHeight(),
+                                      [&] { window->Swap(); });
+        };
+    const qd::WindowQuality quality(app, runner.Renderer(), qd::GraphicsQuality::Parse(options.quality), measure);
     // Scripted keys go through the window's own event queue, as a player's would.
     qd::InputInjector inject(*window);
     FlightRecorders recorders(app, options, [&inject](std::string_view key, bool down) { inject.Key(key, down); });
@@ -500,6 +512,13 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", options.screenshot,
                    "Run --seconds of game time in fixed frames of 1/--fps s, save a PNG of the window, and exit")
         ->excludes(headless);
+    cli.add_option("--quality", options.quality,
+                   "How much the window draws for this run, low, medium or high (default: the stored level, at "
+                   "first the highest the machine holds at 60 fps)")
+        ->check([](const std::string& text) {
+            return qd::GraphicsQuality::Parse(text) ? std::string() : "expected low, medium or high, not " + text;
+        })
+        ->excludes(headless);
     CLI::Option* bots = cli.add_option("--bots", options.bots,
                                        "Fly N bot pilots in battles, in real time, until interrupted or for --seconds")
                             ->check(CLI::Range(1, kMostBots));
@@ -509,7 +528,7 @@ int main(int argc, char** argv) {
     cli.add_flag("--race", options.race, "The bots race online on the map's first course instead of joining battles")
         ->needs(bots);
     for (const char* player : {"--window", "--fullscreen", "--screenshot", "--vr", "--region-stats", "--input",
-                               "--telemetry", "--list-maps", "--drone", "--replay", "--keep-replay"})
+                               "--telemetry", "--list-maps", "--drone", "--replay", "--keep-replay", "--quality"})
         bots->excludes(cli.get_option(player));
     for (const char* flight : {"--map", "--vr", "--region-stats", "--input"}) replay->excludes(cli.get_option(flight));
     CLI::App* prefs = cli.add_subcommand(

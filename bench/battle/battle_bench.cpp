@@ -10,6 +10,7 @@
 #include "battle/combat/Shooting.h"
 #include "battle/combat/Weapon.h"
 #include "platform/net/ClientTransport.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowRunner.h"
 #include "support/VirtualDisplay.h"
@@ -196,7 +197,10 @@ void BM_WindowFrameInARoomOfEight(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    double game = 0.0, drawing = 0.0;
+    qd::RenderLook look;
+    look.quality = static_cast<qd::RenderQuality>(state.range(0));
+    runner->Renderer().SetLook(look);
+    double game = 0.0, drawing = 0.0, scene = 0.0, total = 0.0;
     BattleSeen seen;
     for (auto _ : state) {
         state.PauseTiming();
@@ -206,15 +210,21 @@ void BM_WindowFrameInARoomOfEight(benchmark::State& state) {
         runner->Step(BattleNet::kFrame);
         game += runner->LastFrame().game;
         drawing += runner->LastFrame().drawing;
+        total += runner->LastFrame().total;
+        scene += runner->Renderer().LastStats().cpuMilliseconds;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["game_ms"] = game / n;
     state.counters["drawing_ms"] = drawing / n;
+    // The scene's drawing as the CPU spends it, the rasteriser's own work aside.
+    state.counters["draw_cpu_ms"] = scene / n;
+    state.counters["fps"] = total > 0.0 ? 1000.0 * n / total : 0.0;
     seen.Report(state);
 }
 
 }  // namespace
 
-BENCHMARK(BM_WindowFrameInARoomOfEight)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// At each quality level: 0 low, 1 medium, 2 high.
+BENCHMARK(BM_WindowFrameInARoomOfEight)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_GameFrameInARoomOfEight)->Unit(benchmark::kMicrosecond)->Iterations(60 * 600);
 BENCHMARK(BM_BytesOfOneClientInARoomOfEight)->Unit(benchmark::kMillisecond)->Iterations(1);

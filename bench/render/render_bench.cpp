@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/GameContent.h"
@@ -90,7 +91,8 @@ struct MapRig {
 
 // One drawn frame of a map, waited for with glFinish: what a frame costs the machine, CPU and
 // rasteriser together. cpu_ms is the renderer's own CPU time inside Render.
-void DrawMap(benchmark::State& state, const std::string& map, int cameraSet) {
+void DrawMap(benchmark::State& state, const std::string& map, int cameraSet,
+             qd::RenderQuality quality = qd::RenderQuality::Low) {
     MapRig& rig = MapRig::Get();
     if (!rig.ok) {
         state.SkipWithError(("no display: " + rig.error).c_str());
@@ -98,6 +100,9 @@ void DrawMap(benchmark::State& state, const std::string& map, int cameraSet) {
     }
     qd::Scene& scene = rig.Open(map);
     rig.UseCameraSet(cameraSet);
+    qd::RenderLook look;
+    look.quality = quality;
+    rig.renderer->SetLook(look);
     double cpu = 0.0;
     long long allocated = 0;
     for (auto _ : state) {
@@ -140,7 +145,8 @@ BENCHMARK(BM_FieldOnBoardCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_FieldChaseCamera)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_FieldFrameWithSimulation)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Every map from the fixed, the chase and the on-board camera, named Map/<map>/<camera>.
+// Every map from the fixed, the chase and the on-board camera, named Map/<map>/<camera>, at the
+// plain look; the chase and on-board cameras again at the lit levels, Map/<map>/<camera>/<level>.
 const bool kEveryMap = [] {
     std::vector<std::string> names;
     {
@@ -155,6 +161,15 @@ const bool kEveryMap = [] {
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime()
                 ->MinTime(1.0);
+            if (set == 0) continue;
+            for (const auto& [level, quality] :
+                 {std::pair{"medium", qd::RenderQuality::Medium}, std::pair{"high", qd::RenderQuality::High}})
+                benchmark::RegisterBenchmark(
+                    ("BM_Map/" + name + "/" + cameras[set] + "/" + level).c_str(),
+                    [name, set, q = quality](benchmark::State& state) { DrawMap(state, name, set, q); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime()
+                    ->MinTime(1.0);
         }
     }
     return true;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/GameContent.h"
@@ -64,9 +65,12 @@ bool OpenOrSkip(benchmark::State& state, WindowedGame& game, const std::string& 
     return false;
 }
 
-void MapFrame(benchmark::State& state, const std::string& map) {
+void MapFrame(benchmark::State& state, const std::string& map, qd::RenderQuality quality) {
     WindowedGame game;
     if (!OpenOrSkip(state, game, map)) return;
+    qd::RenderLook look;
+    look.quality = quality;
+    game.runner->Renderer().SetLook(look);
     // The drone in the air, drifting forward and turning, so the view keeps changing.
     qd::ScriptedFingers fingers;
     game.app->AddHook(qd::FramePhase::Events, [&](qd::Scene* scene) {
@@ -74,9 +78,10 @@ void MapFrame(benchmark::State& state, const std::string& map) {
     });
     for (int i = 0; i < 120; ++i) game.runner->Step(kFrame);
 
-    double gameMs = 0, drawingMs = 0, interfaceMs = 0, totalMs = 0, worstMs = 0;
+    double gameMs = 0, drawingMs = 0, interfaceMs = 0, totalMs = 0, worstMs = 0, sceneCpuMs = 0;
     for (auto _ : state) {
         game.runner->Step(kFrame);
+        sceneCpuMs += game.runner->Renderer().LastStats().cpuMilliseconds;
         const auto& t = game.runner->LastFrame();
         gameMs += t.game;
         drawingMs += t.drawing;
@@ -88,6 +93,8 @@ void MapFrame(benchmark::State& state, const std::string& map) {
     state.counters["game_ms"] = gameMs / n;
     state.counters["drawing_ms"] = drawingMs / n;
     state.counters["ui_ms"] = interfaceMs / n;
+    // The scene's drawing as the CPU spends it, the rasteriser's own work aside.
+    state.counters["draw_cpu_ms"] = sceneCpuMs / n;
     state.counters["frame_ms"] = totalMs / n;
     state.counters["worst_ms"] = worstMs;
     state.counters["fps"] = 1000.0 * n / totalMs;
@@ -118,7 +125,9 @@ void FirstFrameInProcess(benchmark::State& state) {
 }
 BENCHMARK(FirstFrameInProcess)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The game binary's own measure, from the process's launch to its first frame on screen.
+// The game binary's own measure, from the process's launch to its first frame on screen. Its
+// profile is fresh every time, so the level is given: the first start's measure of the machine
+// would otherwise run every time too.
 void StartupOfTheBinary(benchmark::State& state) {
     std::string error;
     if (!Display(error)) {
@@ -130,8 +139,8 @@ void StartupOfTheBinary(benchmark::State& state) {
     double sum = 0;
     for (auto _ : state) {
         fs::remove_all(profile);
-        const std::string command =
-            game.string() + " --map Field --seconds 0.05 --verbose --profile " + profile.string() + " 2>&1";
+        const std::string command = game.string() + " --map Field --seconds 0.05 --quality low --verbose --profile " +
+                                    profile.string() + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         double ms = -1;
         std::array<char, 512> line{};
@@ -169,17 +178,22 @@ void MapPicture(benchmark::State& state, const std::string& map) {
 
 const bool kMapsRegistered = [] {
     qd::App probe;
+    const std::pair<const char*, qd::RenderQuality> levels[] = {
+        {"", qd::RenderQuality::Low}, {"/medium", qd::RenderQuality::Medium}, {"/high", qd::RenderQuality::High}};
     for (const std::string& map : qd::RegisterGame(probe, kContent)) {
-        benchmark::RegisterBenchmark(("MapFrame/" + map).c_str(), MapFrame, map)
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(3.0);
+        // MapFrame/<map> is the plain look, as it always was; the lit levels have their own names.
+        for (const auto& [suffix, quality] : levels)
+            benchmark::RegisterBenchmark(("MapFrame/" + map + suffix).c_str(), MapFrame, map, quality)
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(3.0);
         benchmark::RegisterBenchmark(("MapPicture/" + map).c_str(), MapPicture, map)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2.0);
     }
     // The menu, and the VR variant on Field with its two eyes.
     for (const char* scene : {"Menu", "_Drone_VR"})
-        benchmark::RegisterBenchmark((std::string("MapFrame/") + scene).c_str(), MapFrame, std::string(scene))
+        benchmark::RegisterBenchmark((std::string("MapFrame/") + scene).c_str(), MapFrame, std::string(scene),
+                                     qd::RenderQuality::Low)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(3.0);
     return true;

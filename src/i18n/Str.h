@@ -195,6 +195,10 @@ enum class Str {
     ReplayWatch,
     FieldOfView,
     WideLens,
+    GraphicsQuality,
+    QualityLow,
+    QualityMedium,
+    QualityHigh,
 };
 
 }  // namespace qd

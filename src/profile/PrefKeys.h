@@ -70,6 +70,9 @@ inline constexpr std::string_view ShowFrameRate = "ShowFrameRate";  // int, 1 sh
 // degrees, 90 to 130) and the wide lens (int, 1 bends the picture, anything else leaves it flat).
 inline constexpr std::string_view SliderFieldOfView = "SliderFieldOfView";
 inline constexpr std::string_view ToggleLens = "ToggleLens";
+// int, 0 low, 1 medium, 2 high: how much the window draws. Absent (or damaged) until the first
+// start in a window has measured what the machine holds.
+inline constexpr std::string_view GraphicsQuality = "GraphicsQuality";
 
 // Run, prompt and usage keys.
 inline constexpr std::string_view SystemStarted = "SystemStarted";  // int: absent, 1 defaults stored, 2 set up

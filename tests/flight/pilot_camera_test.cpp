@@ -34,7 +34,7 @@ protected:
         scene().Find("Settings Button")->GetComponent<Button>()->onClick();
         Frames(1);
         EXPECT_FALSE(scene().Find("Camera Page")->IsActiveInHierarchy());
-        scene().Find("Settings Tab Camera")->GetComponent<Button>()->onClick();
+        scene().Find("Settings Tab Graphics")->GetComponent<Button>()->onClick();
         Frames(1);
         EXPECT_TRUE(scene().Find("Camera Page")->IsActiveInHierarchy());
     }

@@ -81,7 +81,7 @@ TEST_P(TextsFit, EveryTextOfEveryScreenFitsItsBox) {
     courses().SelectTrack(0);
     for (const char* name : {"Settings Window", "Guide 0", "Pause Menu", "ChooseTracks", "RateObject", "SelectMode",
                              "Calibration Page", "ZeroTheTrottle", "Keyboard Hint", "Setup Wizard", "Keys Waiting",
-                             "Settings Page Sound", "Frame Rate", "Settings Page Rates", "Settings Page Camera"})
+                             "Settings Page Sound", "Frame Rate", "Settings Page Rates", "Settings Page Graphics"})
         scene().Find(name)->SetActive(true);
     Frames(2);  // the labels translate themselves as they are first shown
     int checked = 0;

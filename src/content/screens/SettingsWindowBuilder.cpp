@@ -13,6 +13,7 @@
 #include "content/screens/SettingsRowBuilder.h"
 #include "content/screens/SoundDisplayPageBuilder.h"
 #include "content/screens/UiBuilder.h"
+#include "content/screens/ViewPageBuilder.h"
 #include "controls/KeyBindingRows.h"
 #include "flight/AcroDroneToggle.h"
 #include "platform/core/GameObject.h"
@@ -195,12 +196,18 @@ struct PageEntry {
 
 void BuildAcroRatesPage(UiBuilder& ui, GameObject& page, SettingsPageContext&) { BuildRatesPage(ui, page); }
 
-// The pilot's camera in a column on the left, as the other pages' rows stand.
-void BuildPilotCameraPage(UiBuilder& ui, GameObject& page, SettingsPageContext& context) {
-    GameObject& rows = ui.Element("Camera Page", page, {0, 1}, {0.62f, 1}, {0, -4}, {0, 90}, {0.5f, 1});
-    BuildCameraPage(ui, rows);
-    AddLayout(OrientationLayout::Of(context.canvas), rows, {{0, 1}, {0.62f, 1}, {0, -4}, {0, 90}, {0.5f, 1}},
-              {{0, 1}, {1, 1}, {0, -4}, {-30, 90}, {0.5f, 1}});
+// What the window draws and the pilot's camera, in a column on the left as the other pages' rows
+// stand: the quality level, then the field of view and the lens.
+void BuildGraphicsPage(UiBuilder& ui, GameObject& page, SettingsPageContext& context) {
+    OrientationLayout& layouts = OrientationLayout::Of(context.canvas);
+    GameObject& view = ui.Element("View Page", page, {0, 1}, {0.62f, 1}, {0, -14}, {-20, 28}, {0.5f, 1});
+    BuildViewPage(ui, view);
+    AddLayout(layouts, view, {{0, 1}, {0.62f, 1}, {0, -14}, {-20, 28}, {0.5f, 1}},
+              {{0, 1}, {1, 1}, {0, -14}, {-50, 28}, {0.5f, 1}});
+    GameObject& camera = ui.Element("Camera Page", page, {0, 1}, {0.62f, 1}, {0, -50}, {0, 90}, {0.5f, 1});
+    BuildCameraPage(ui, camera);
+    AddLayout(layouts, camera, {{0, 1}, {0.62f, 1}, {0, -50}, {0, 90}, {0.5f, 1}},
+              {{0, 1}, {1, 1}, {0, -50}, {-30, 90}, {0.5f, 1}});
 }
 
 // The window's pages in the order of their tabs. A page is one entry here and a function that
@@ -209,7 +216,7 @@ constexpr PageEntry kPages[] = {
     {"Flight", Str::FlightPage, &BuildFlightPage},
     {"Sound", Str::SoundAndDisplayPage, &BuildSoundDisplayPage},
     {"Rates", Str::AcroRatesTitle, &BuildAcroRatesPage},
-    {"Camera", Str::Camera, &BuildPilotCameraPage},
+    {"Graphics", Str::GraphicsQuality, &BuildGraphicsPage},
 };
 
 // Each page under its tab: a page fills the window below the strip, with the presets drawn over

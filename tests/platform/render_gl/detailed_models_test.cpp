@@ -148,8 +148,13 @@ TEST_F(QualityModels, DetailedAboveLowPlainAtLow) {
         return renderer->LastStats().triangles;
     };
     const int low = drawn(RenderQuality::Low);
-    EXPECT_EQ(drawn(RenderQuality::Medium) - low, rich - plain);
-    EXPECT_EQ(drawn(RenderQuality::High) - low, rich - plain);
+    // Above Low the gate is also drawn into the sun's shadow map, once a cascade: what comes on
+    // top of the swap of models is whole detailed gates.
+    for (const RenderQuality q : {RenderQuality::Medium, RenderQuality::High}) {
+        const int more = drawn(q) - low;
+        EXPECT_GE(more, rich - plain) << static_cast<int>(q);
+        EXPECT_EQ((more - (rich - plain)) % rich, 0) << static_cast<int>(q);
+    }
     EXPECT_EQ(drawn(RenderQuality::Low), low);
 }
 

@@ -74,8 +74,9 @@ TEST_F(Screenshot, TheFirstScreenShowsSkyGroundSticksAndInstruments) {
 }
 
 TEST_F(Screenshot, BadWindowOptionsAreRefusedInOneLine) {
-    for (const char* options : {"--window 0x5", "--window 1280", "--window 99999x720", "--window axb",
-                                "--headless --window 800x600", "--headless --screenshot x.png"}) {
+    for (const char* options :
+         {"--window 0x5", "--window 1280", "--window 99999x720", "--window axb", "--headless --window 800x600",
+          "--headless --screenshot x.png", "--quality ultra", "--headless --quality high", "--bots 2 --quality low"}) {
         const RunResult run = Quadrift(std::string(options) + " " + Profile());
         EXPECT_EQ(run.code, 2) << options;
         EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << options << ": " << run.out;

@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, FrameRateOn,
 TEST_F(SettingsWindow, TheCameraPageWidensAndBendsThePilotsLens) {
     Start();
     Click("Settings Button");
-    Click("Settings Tab Camera");
+    Click("Settings Tab Graphics");
     ASSERT_TRUE(scene().Find("Camera Page")->IsActiveInHierarchy());
     Slider& view = *scene().Find("Field Of View Slider")->GetComponent<Slider>();
     const Rect track = view.GetGameObject().GetComponent<RectTransform>()->GetScreenRect();

@@ -87,7 +87,9 @@ namespace qd {
     X(PFNGLUNIFORM2FPROC, Uniform2f, glUniform2f)                                                                \
     X(PFNGLUNIFORM3FPROC, Uniform3f, glUniform3f)                                                                \
     X(PFNGLUNIFORM4FPROC, Uniform4f, glUniform4f)                                                                \
-    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, glUniformMatrix4fv)
+    X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, glUniformMatrix4fv)                                           \
+    X(PFNGLDRAWBUFFERPROC, DrawBuffer, glDrawBuffer)                                                             \
+    X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)
 
 class GlApi {
 public:

@@ -34,6 +34,10 @@ void GlRenderer::Render(Scene& scene, int framebufferWidth, int framebufferHeigh
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+void GlRenderer::Finish() {
+    if (const auto finish = reinterpret_cast<PFNGLFINISHPROC>(SDL_GL_GetProcAddress("glFinish"))) finish();
+}
+
 std::vector<std::uint8_t> GlRenderer::ReadPixels(int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const auto readPixels = reinterpret_cast<PFNGLREADPIXELSPROC>(SDL_GL_GetProcAddress("glReadPixels"));

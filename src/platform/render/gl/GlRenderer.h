@@ -39,6 +39,10 @@ public:
     };
     const Stats& LastStats() const { return stats_; }
 
+    // Waits until everything drawn so far is in the framebuffer: what a frame's drawing costs
+    // the machine, rasteriser and all, is only known after it.
+    static void Finish();
+
     // RGBA8 rows from the top, for screenshots (reads the back buffer after Render).
     static std::vector<std::uint8_t> ReadPixels(int width, int height);
 

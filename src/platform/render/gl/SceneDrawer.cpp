@@ -117,6 +117,7 @@ Color MaterialColour(const MeshRenderer& r, std::size_t i) {
 
 SceneDrawer::~SceneDrawer() {
     if (!ready_) return;
+    ReleaseLook();
     meshes_.clear();
     skyDome_.Release();
     sunPatch_.Release();
@@ -267,6 +268,21 @@ void SceneDrawer::Render(Scene& scene, int width, int height, int& drawCalls, in
     triangles_ = 0;
     if (!ready_ || width <= 0 || height <= 0) return;
     scene_ = &scene;
+    ++frame_;
+    // The lit levels are made the first time one is asked for, so that the plain look starts as
+    // quickly as it always did. Without them every level draws the plain look.
+    if (look_.quality != RenderQuality::Low && !lookTried_) {
+        lookTried_ = true;
+        // An error left by the user interface's drawing is not the lit levels' own.
+        for (int stale = 0; stale < 8 && gl_.GetError() != GL_NO_ERROR; ++stale) continue;
+        std::string why;
+        lookReady_ = InitializeLook(why);
+        if (gl_.GetError() != GL_NO_ERROR) {
+            lookReady_ = false;
+            why = "OpenGL reported an error";
+        }
+        if (!lookReady_) scene.GetApp().GetLog().Warning("drawing the plain look only: " + why);
+    }
     items_.clear();
     partedItems_.clear();
     water_.clear();
@@ -541,6 +557,7 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     const Vector3 eye = item.position;
     const Vector3 right = item.rotation * Vector3::Right();
     const Vector3 up = item.rotation * Vector3::Up();
+    const bool shaded = Shaded();
 
     gl_.Viewport(x0, y0, w, h);
     gl_.Enable(GL_SCISSOR_TEST);
@@ -572,8 +589,15 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     PushEach(water_, camera, frustum, visibleWater_);
     const std::size_t translucentFirst = instances_.size();
     PushTranslucent(camera, frustum, eye);
+    if (shaded) PushShadowCasters(item);
     if (!instances_.empty())
         UploadStream(instanceBuffer_, instanceCapacity_, instances_.data(), instances_.size() * sizeof(InstanceData));
+    if (shaded) {
+        DrawShadows();
+        gl_.Viewport(x0, y0, w, h);
+        gl_.Enable(GL_SCISSOR_TEST);
+        gl_.Scissor(x0, y0, w, h);
+    }
 
     // Opaque: models, then the ground.
     gl_.Enable(GL_DEPTH_TEST);
@@ -582,8 +606,13 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     gl_.CullFace(GL_BACK);
     gl_.Disable(GL_BLEND);
     gl_.Disable(GL_STENCIL_TEST);
-    UseLit(viewProjection, eye, false);
+    if (shaded) {
+        UseShaded(viewProjection, eye, false, false);
+    } else {
+        UseLit(viewProjection, eye, false);
+    }
     DrawBatches(opaqueBatches_);
+    if (shaded) UseShaded(viewProjection, eye, false, true);
     DrawEach(partedItems_, visibleParted_, partedFirst, frustum);
 
     // Outlines: the back of a widened hull shows around the object's edge only.
@@ -633,7 +662,11 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     }
     if (!visibleTranslucent_.empty()) {
         gl_.Enable(GL_CULL_FACE);
-        UseLit(viewProjection, eye, true);
+        if (shaded) {
+            UseShaded(viewProjection, eye, true, false);
+        } else {
+            UseLit(viewProjection, eye, true);
+        }
         DrawEach(translucent_, visibleTranslucent_, translucentFirst, frustum);
         gl_.Disable(GL_CULL_FACE);
     }

@@ -12,6 +12,7 @@
 #include "platform/render/DebugLines.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderLook.h"
+#include "platform/render/SunLight.h"
 #include "platform/render/gl/FrameTarget.h"
 #include "platform/render/gl/GlApi.h"
 #include "platform/render/gl/GlProgram.h"
@@ -19,6 +20,7 @@
 #include "platform/render/gl/Matrix4.h"
 #include "platform/render/gl/OutlineIndex.h"
 #include "platform/render/gl/ParticleEffects.h"
+#include "platform/render/gl/ShadowMap.h"
 #include "platform/render/gl/SpriteVertex.h"
 
 namespace qd {
@@ -96,6 +98,16 @@ private:
     void DrawEach(const std::vector<MeshItem>& items, const std::vector<int>& visible, std::size_t firstInstance,
                   const Frustum& frustum);
     void UploadStream(unsigned buffer, std::size_t& capacity, const void* data, std::size_t bytes);
+    // The lit levels above the plain look (SceneDrawerLook.cpp), made on first use. False leaves
+    // the plain look, which is always ready.
+    bool InitializeLook(std::string& error);
+    void ReleaseLook();
+    // The sun's cascades around this camera, and their casters' instances pushed after the
+    // camera's own; drawn into the shadow map once the instances are uploaded.
+    void PushShadowCasters(const CameraItem& camera);
+    void DrawShadows();
+    void UseShaded(const Matrix4& viewProjection, Vector3 eye, bool translucent, bool ground);
+    bool Shaded() const { return look_.quality != RenderQuality::Low && lookReady_; }
     void BuildSprites(Vector3 eye, Vector3 right, Vector3 up);
     // From Medium up the sky has clouds and a colour that follows the sun, and the water has
     // ripples, glitter and its shore; High adds four samples a pixel on edges. Set up at start,
@@ -177,6 +189,30 @@ private:
     std::vector<InstanceData> instances_;
     std::vector<Batch> opaqueBatches_, outlineBatches_;
     std::vector<SpriteVertex> sprites_;
+    // The lit levels: [0] medium, [1] high.
+    struct ShadedLocations {
+        int viewProjection, eye, shadow0, shadow1, normalOffset, sunTo, sunLight, skyLight, groundLight, specular,
+            translucent, ground, grassy, shore, shadowTexel, shadowMap, detail;
+    };
+    bool lookTried_ = false, lookReady_ = false;
+    GlProgram shaded_[2], shadowProgram_;
+    ShadedLocations su_[2]{};
+    int shadowLight_ = -1;
+    ShadowMap shadows_[2];
+    unsigned detailTexture_ = 0;
+    SunLight sun_ = SunLight::Default();
+    std::string sunScene_;
+    ShadowMap::Cascade cascades_[ShadowMap::kMostCascades];
+    std::vector<Batch> shadowBatches_[ShadowMap::kMostCascades];
+    std::vector<int> shadowParted_[ShadowMap::kMostCascades];
+    std::size_t shadowPartedFirst_[ShadowMap::kMostCascades]{};
+    std::vector<int> shadowVisible_;
+    bool drawCascade_[ShadowMap::kMostCascades]{};
+    long long frame_ = 0, farDrawnFrame_ = -2;
+    const void* farScene_ = nullptr;
+    double farLoadTime_ = -1.0;
+    float shore_ = -1e6f;
+    float grassy_ = 1.0f;
     int drawCalls_ = 0;
     long long triangles_ = 0;
     bool reportedError_ = false;
