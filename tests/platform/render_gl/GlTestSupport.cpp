@@ -88,11 +88,11 @@ void RenderTest::SetUp() {
     ASSERT_NE(renderer, nullptr) << why;
 }
 
-Scene& RenderTest::Build(const std::function<void(Scene&)>& build) {
+Scene& RenderTest::Build(const std::function<void(Scene&)>& build, const std::string& name) {
     builder_ = build;
-    app.RegisterScene("Test", [this](Scene& s) { builder_(s); });
+    app.RegisterScene(name, [this](Scene& s) { builder_(s); });
     const Scene* before = app.GetActiveScene();
-    app.LoadScene("Test");
+    app.LoadScene(name);
     // A scene replaces the current one at the end of a frame.
     if (before) app.RunFrame(1.0f / 60.0f);
     return *app.GetActiveScene();

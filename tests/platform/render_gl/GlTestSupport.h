@@ -59,8 +59,8 @@ class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override;
 
-    // A new scene filled by `build`.
-    Scene& Build(const std::function<void(Scene&)>& build);
+    // A new scene filled by `build`, under a map's name where what is drawn depends on it.
+    Scene& Build(const std::function<void(Scene&)>& build, const std::string& name = "Test");
     Picture Draw(int width = 160, int height = 120);
     void Frames(int n);
 

@@ -8,6 +8,7 @@
 #include "GlTestSupport.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderLook.h"
+#include "platform/render/SunLight.h"
 #include "platform/render/gl/ShaderSources.h"
 
 using namespace qd;
@@ -61,6 +62,26 @@ INSTANTIATE_TEST_SUITE_P(Render, SkyLook,
                          [](const ::testing::TestParamInfo<RenderQuality>& c) { return LevelName(c.param); });
 
 class SkyDetail : public SkyLook {};
+
+// Above Low the sky's sun is the map's own, the one the shadows fall from: on Canyon, where the
+// late sun stands low in the west, its glow is where that sun is and not where the plain look's is.
+TEST_F(SkyDetail, TheSunStandsWhereTheMapsLightComesFrom) {
+    const Vector3 canyon = SunLight::ForScene("Canyon").towards;
+    const auto looking = [&](Vector3 towards) {
+        Build(
+            [towards](Scene& s) {
+                CameraAt(s, {0, 1, 0}, Quaternion::LookRotation(towards)).GetComponent<Camera>()->fieldOfView = 40;
+            },
+            "Canyon");
+        return DrawAt(RenderQuality::High);
+    };
+    const Picture atTheMapsSun = looking(canyon);
+    Keep(atTheMapsSun, "sky-sun-Canyon-High");
+    const int centre = Brightness(atTheMapsSun.At(atTheMapsSun.width / 2, atTheMapsSun.height / 2));
+    EXPECT_GT(centre, 700);
+    const Picture atThePlainSun = looking(shaders::kSunDirection);
+    EXPECT_GT(centre, Brightness(atThePlainSun.At(atThePlainSun.width / 2, atThePlainSun.height / 2)) + 80);
+}
 
 // Above the horizon, away from the sun, the plain sky is a smooth gradient; from Medium on clouds break it up, and
 // they drift: the same view a minute later differs.

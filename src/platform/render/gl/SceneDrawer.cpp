@@ -50,8 +50,12 @@ std::string Source(const char* body) {
     return s;
 }
 
+// The detailed sky and water take the map's own sun, which the shaded meshes' light comes from,
+// as a uniform; the plain look keeps the one sun it has always had, built in.
 std::string DetailSource(const char* body) {
-    std::string s = Source(shaders::kSkyDetail);
+    std::string s = "#version 330 core\nuniform vec3 uSunDir;\n#define kSunDir uSunDir\n";
+    s += shaders::kAtmosphere;
+    s += shaders::kSkyDetail;
     s += body;
     return s;
 }
@@ -121,6 +125,7 @@ SceneDrawer::~SceneDrawer() {
     meshes_.clear();
     skyDome_.Release();
     sunPatch_.Release();
+    mapSunPatch_.Release();
     ReleaseDetail();
     if (instanceBuffer_) gl_.DeleteBuffers(1, &instanceBuffer_);
     if (spriteBuffer_) gl_.DeleteBuffers(1, &spriteBuffer_);
@@ -640,10 +645,11 @@ void SceneDrawer::DrawCamera(const CameraItem& item, int width, int height) {
     gl_.Enable(GL_BLEND);
     gl_.BlendFunc(GL_ONE, GL_ONE);
     gl_.Uniform1f(skySun, 1.0f);
-    gl_.BindVertexArray(sunPatch_.VertexArray());
-    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(sunPatch_.IndexCount()), GL_UNSIGNED_INT, nullptr);
+    const GpuMesh& glow = Detailed() ? MapSunPatch() : sunPatch_;
+    gl_.BindVertexArray(glow.VertexArray());
+    gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(glow.IndexCount()), GL_UNSIGNED_INT, nullptr);
     drawCalls_ += 2;
-    triangles_ += static_cast<long long>((skyDome_.IndexCount() + sunPatch_.IndexCount()) / 3);
+    triangles_ += static_cast<long long>((skyDome_.IndexCount() + glow.IndexCount()) / 3);
     gl_.DepthFunc(GL_LESS);
 
     // Translucent: water, then lines and particles, premultiplied.
@@ -695,6 +701,8 @@ bool SceneDrawer::InitializeDetail(std::string& error) {
         return false;
     d_.skyViewRotationProjection = skyDetail_.Uniform("uViewRotationProjection");
     d_.skySun = skyDetail_.Uniform("uSun");
+    d_.skySunDir = skyDetail_.Uniform("uSunDir");
+    d_.waterSunDir = waterDetail_.Uniform("uSunDir");
     d_.skyClouds = skyDetail_.Uniform("uClouds");
     d_.skyTime = skyDetail_.Uniform("uTime");
     d_.waterViewProjection = waterDetail_.Uniform("uViewProjection");
@@ -754,6 +762,17 @@ void SceneDrawer::ReleaseDetail() {
     cloudTexture_ = rippleTexture_ = lensBuffer_ = lensArray_ = 0;
 }
 
+const GpuMesh& SceneDrawer::MapSunPatch() {
+    const Vector3 to = sun_.towards;
+    if (mapSunPatch_.IndexCount() == 0 || to.x != mapSunPatchTowards_.x || to.y != mapSunPatchTowards_.y ||
+        to.z != mapSunPatchTowards_.z) {
+        mapSunPatch_.Release();
+        mapSunPatch_.Upload(gl_, ProceduralModels::SkyPatch(to, 20.0f), false);
+        mapSunPatchTowards_ = to;
+    }
+    return mapSunPatch_;
+}
+
 void SceneDrawer::UseSky(const Matrix4& viewRotationProjection) {
     if (!Detailed()) {
         sky_.Use();
@@ -762,6 +781,7 @@ void SceneDrawer::UseSky(const Matrix4& viewRotationProjection) {
     }
     skyDetail_.Use();
     gl_.UniformMatrix4fv(d_.skyViewRotationProjection, 1, GL_FALSE, viewRotationProjection.m);
+    gl_.Uniform3f(d_.skySunDir, sun_.towards.x, sun_.towards.y, sun_.towards.z);
     gl_.Uniform1f(d_.skyTime, static_cast<float>(std::fmod(time_, 10000.0)));
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, cloudTexture_);
@@ -782,6 +802,7 @@ void SceneDrawer::UseWater(const Matrix4& viewProjection, Vector3 eye, int x, in
     if (drawing_) drawing_->CopyDepth(x, y, w, h);
     waterDetail_.Use();
     gl_.UniformMatrix4fv(d_.waterViewProjection, 1, GL_FALSE, viewProjection.m);
+    gl_.Uniform3f(d_.waterSunDir, sun_.towards.x, sun_.towards.y, sun_.towards.z);
     gl_.Uniform3f(d_.waterEye, eye.x, eye.y, eye.z);
     gl_.Uniform1f(d_.waterTime, time);
     gl_.Uniform2f(d_.waterTargetSize, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_));

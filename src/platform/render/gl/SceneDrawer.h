@@ -115,6 +115,7 @@ private:
     bool InitializeDetail(std::string& error);
     void ReleaseDetail();
     bool Detailed() const { return look_.quality != RenderQuality::Low; }
+    const GpuMesh& MapSunPatch();
     void UseSky(const Matrix4& viewRotationProjection);
     void UseWater(const Matrix4& viewProjection, Vector3 eye, int x, int y, int w, int h, float nearPlane,
                   float farPlane);
@@ -138,6 +139,10 @@ private:
     std::unordered_map<const Mesh*, int> renderMeshIds_;
     GpuMesh skyDome_;
     GpuMesh sunPatch_;
+    // The glow round the map's own sun, which the levels above Low draw: made again when the sun
+    // moves.
+    GpuMesh mapSunPatch_;
+    Vector3 mapSunPatchTowards_;
 
     // Drawn into at Medium and up, or when a camera's lens bends its picture; null in `drawing_`
     // while the cameras draw straight into the window.
@@ -147,9 +152,9 @@ private:
     bool sawWater_ = false;
     GlProgram skyDetail_, waterDetail_, lens_;
     struct {
-        int skyViewRotationProjection, skySun, skyClouds, skyTime, waterViewProjection, waterEye, waterTime,
-            waterClouds, waterRipples, waterDepth, waterTargetSize, waterNearFar, waterHasDepth, lensPicture, lensRect,
-            lensAspect, lensStrength;
+        int skyViewRotationProjection, skySun, skySunDir, skyClouds, skyTime, waterSunDir, waterViewProjection,
+            waterEye, waterTime, waterClouds, waterRipples, waterDepth, waterTargetSize, waterNearFar, waterHasDepth,
+            lensPicture, lensRect, lensAspect, lensStrength;
     } d_{};
     unsigned cloudTexture_ = 0, rippleTexture_ = 0;
     unsigned lensArray_ = 0, lensBuffer_ = 0;
