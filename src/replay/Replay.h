@@ -54,8 +54,19 @@ struct ReplayEvent {
         Hit = 4,           // a: the drone hit (index into drones), b: its health after, tenths
         BattleStart = 5,   //
         BattleResult = 6,  // a: 0 won, 1 lost, 2 no winner
+        // A race's times are in hundredths of a second, the figures its displays show: a time
+        // kept finer would round again on the way to the screen, and not always alike.
+        RaceStart = 7,     // a: the race's laps, b: its racers
+        RaceOrder = 8,     // a: the player's place (0: none), b: racers still racing
+        RaceLap = 9,       // a: the player's lap under way
+        RaceGap = 10,      // a: hundredths behind the racer ahead (-1: none)
+        RaceOver = 11,     // a: the results that follow, one RaceResult each
+        RaceResult = 12,   // a: the pilot (index into pilots), b: total hundredths (-1: not finished)
+        RaceBestLap = 13,  // a: the pilot, b: the pilot's best lap, hundredths
     };
-    static constexpr std::uint8_t kLastKind = 6;
+    static constexpr std::uint8_t kLastKind = 13;
+    // The last kind the first files could hold.
+    static constexpr std::uint8_t kLastKindOfVersion1 = 6;
     std::int64_t timeUs = 0;
     Kind kind = Kind::Crash;
     std::int32_t a = 0;
@@ -74,6 +85,8 @@ struct Replay {
     std::int64_t lengthUs = 0;
     // What each other drone was called; samples and events name them by their place here.
     std::vector<std::string> drones;
+    // The pilots a race's results name, by their place here.
+    std::vector<std::string> pilots;
     std::vector<ReplayFrame> frames;
     std::vector<ReplaySample> samples;
     std::vector<ReplayEvent> events;

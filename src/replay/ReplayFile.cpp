@@ -124,6 +124,40 @@ private:
     ByteReader in_;
 };
 
+// A race's event holds what its displays can show: a place among the racers, a time, a pilot
+// the file names.
+void CheckRace(Reader& r, const ReplayEvent& e, std::size_t pilots) {
+    constexpr std::int32_t most = static_cast<std::int32_t>(Replay::kMostDrones);
+    const auto pilot = [&](std::int32_t p) { return p >= 0 && static_cast<std::size_t>(p) < pilots; };
+    switch (e.kind) {
+        case ReplayEvent::Kind::RaceStart:
+            r.Check(e.a >= 1 && e.a <= 1000 && e.b >= 0 && e.b <= most, "a race's start is damaged");
+            break;
+        case ReplayEvent::Kind::RaceOrder:
+            r.Check(e.a >= 0 && e.a <= most && e.b >= 0 && e.b <= most, "a race's order is damaged");
+            break;
+        case ReplayEvent::Kind::RaceLap:
+            r.Check(e.a >= 1 && e.a <= 1000, "a race's lap is damaged");
+            break;
+        case ReplayEvent::Kind::RaceGap:
+            r.Check(e.a >= -1, "a race's gap is damaged");
+            break;
+        case ReplayEvent::Kind::RaceOver:
+            r.Check(e.a >= 0 && static_cast<std::size_t>(e.a) <= pilots, "a race's results are damaged");
+            break;
+        case ReplayEvent::Kind::RaceResult:
+            r.Check(pilot(e.a), "a race's result names a pilot the file does not list");
+            r.Check(e.b >= -1, "a race's time is out of range");
+            break;
+        case ReplayEvent::Kind::RaceBestLap:
+            r.Check(pilot(e.a), "a race's best lap names a pilot the file does not list");
+            r.Check(e.b >= 0, "a race's time is out of range");
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> ReplayFile::Encode(const Replay& replay) {
@@ -141,6 +175,9 @@ std::vector<std::uint8_t> ReplayFile::Encode(const Replay& replay) {
     const std::size_t drones = std::min(replay.drones.size(), Replay::kMostDrones);
     w.U16(static_cast<std::uint16_t>(drones));
     for (std::size_t i = 0; i < drones; ++i) WriteName(w, replay.drones[i]);
+    const std::size_t pilots = std::min(replay.pilots.size(), Replay::kMostDrones);
+    w.U16(static_cast<std::uint16_t>(pilots));
+    for (std::size_t i = 0; i < pilots; ++i) WriteName(w, replay.pilots[i]);
 
     w.U32(static_cast<std::uint32_t>(replay.frames.size()));
     std::int64_t clock = 0;
@@ -228,6 +265,12 @@ Replay ReplayFile::Decode(std::span<const std::uint8_t> bytes) {
     r.Whole();
     r.Check(drones <= Replay::kMostDrones, "too many drones");
     for (std::size_t i = 0; i < drones; ++i) replay.drones.push_back(r.Name("a drone's name is damaged"));
+    // The first files named no pilots, and held no race's events.
+    const std::size_t pilots = version >= 2 ? in.U16() : 0;
+    r.Whole();
+    r.Check(pilots <= Replay::kMostDrones, "too many pilots");
+    for (std::size_t i = 0; i < pilots; ++i) replay.pilots.push_back(r.Name("a pilot's name is damaged"));
+    const std::uint8_t lastKind = version >= 2 ? ReplayEvent::kLastKind : ReplayEvent::kLastKindOfVersion1;
 
     // The smallest record of each kind: a frame of one-byte varints, a sample, an event.
     replay.frames.resize(r.Count(1 + 4 + 1 + 3 + 6 + 4));
@@ -271,10 +314,11 @@ Replay ReplayFile::Decode(std::span<const std::uint8_t> bytes) {
         const std::uint32_t a = in.VarU32();
         const std::uint32_t b = in.VarU32();
         r.Whole();
-        r.Check(kind >= 1 && kind <= ReplayEvent::kLastKind, "an event of an unknown kind");
+        r.Check(kind >= 1 && kind <= lastKind, "an event of an unknown kind");
         e.kind = static_cast<ReplayEvent::Kind>(kind);
         e.a = static_cast<std::int32_t>(UnZigZag(a));
         e.b = static_cast<std::int32_t>(UnZigZag(b));
+        CheckRace(r, e, pilots);
     }
     r.Check(in.AtEnd(), "the file goes on past its end");
     const std::int64_t latest = std::max({replay.frames.empty() ? 0 : replay.frames.back().timeUs,

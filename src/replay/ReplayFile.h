@@ -22,7 +22,7 @@ public:
 // frames, the other drones' samples and the events, each counted, and a checksum of it all.
 class ReplayFile {
 public:
-    static constexpr std::uint16_t kVersion = 1;
+    static constexpr std::uint16_t kVersion = 2;
     static constexpr const char* kExtension = ".qdreplay";
     // Far more than hours of flight among many drones: a bigger file is not one of ours.
     static constexpr std::uintmax_t kLargestFile = 512u * 1024u * 1024u;

@@ -83,6 +83,44 @@ void ReplayRecorder::RecordOthers(std::int64_t timeUs) {
     }
 }
 
+int ReplayRecorder::PilotIndex(const std::string& name) {
+    std::vector<std::string>& pilots = replay_->pilots;
+    const std::string shown = name.substr(0, Replay::kLongestName);
+    for (std::size_t i = 0; i < pilots.size(); ++i)
+        if (pilots[i] == shown) return static_cast<int>(i);
+    if (pilots.size() >= Replay::kMostDrones) return -1;
+    pilots.push_back(shown);
+    return static_cast<int>(pilots.size() - 1);
+}
+
+void ReplayRecorder::RecordRace(std::int64_t timeUs) {
+    const std::optional<RaceLine> line = raceLine ? raceLine() : std::nullopt;
+    if (line) {
+        using K = ReplayEvent::Kind;
+        const RaceLine was = raceShown_.value_or(RaceLine{0, 0, -1, -1, 0, -2});
+        if (!raceShown_) Event(timeUs, K::RaceStart, line->laps, line->racers);
+        if (line->place != was.place || line->racing != was.racing)
+            Event(timeUs, K::RaceOrder, line->place, line->racing);
+        if (line->lap != was.lap) Event(timeUs, K::RaceLap, line->lap);
+        if (line->gap != was.gap) Event(timeUs, K::RaceGap, line->gap);
+    }
+    raceShown_ = line;
+    const bool results = raceResultsShown && raceResultsShown();
+    if (results && !raceResults_ && raceResults) {
+        std::vector<RaceResult> rows = raceResults();
+        std::vector<std::pair<int, const RaceResult*>> named;
+        named.reserve(rows.size());
+        for (const RaceResult& r : rows)
+            if (const int pilot = PilotIndex(r.pilot); pilot >= 0) named.emplace_back(pilot, &r);
+        Event(timeUs, ReplayEvent::Kind::RaceOver, static_cast<std::int32_t>(named.size()));
+        for (const auto& [pilot, r] : named) {
+            Event(timeUs, ReplayEvent::Kind::RaceResult, pilot, r->total < 0 ? -1 : r->total);
+            if (r->best >= 0) Event(timeUs, ReplayEvent::Kind::RaceBestLap, pilot, r->best);
+        }
+    }
+    raceResults_ = results;
+}
+
 void ReplayRecorder::RecordEvents(std::int64_t timeUs) {
     Game* g = game.Get();
     if (!g) return;
@@ -111,6 +149,7 @@ void ReplayRecorder::RecordEvents(std::int64_t timeUs) {
     const int result = battleResult ? battleResult() : -1;
     if (result >= 0 && result != result_) Event(timeUs, ReplayEvent::Kind::BattleResult, result);
     result_ = result;
+    RecordRace(timeUs);
 
     if (!health) return;
     // A hit is health lost: it reaches this client by the owner's stream, whoever fired.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +19,9 @@ class GameObject;
 
 // Records the flight of the scene it is in, from the scene's first frame until it goes: each
 // frame the player's sticks and drone, fifteen times a second every other drone in sight, and
-// the laps, gates, crashes, hits and battle results as they happen. It only appends to buffers
-// that grow now and then; the file is written when the scene goes.
+// the laps, gates, crashes, hits, battle results and an online race's order and results as they
+// happen. It only appends to buffers that grow now and then; the file is written when the scene
+// goes.
 class ReplayRecorder : public Component {
 public:
     static constexpr double kSamplesPerSecond = 15.0;
@@ -36,6 +38,19 @@ public:
     std::function<int()> battleResult;
     std::function<bool()> battleUnderWay;
     std::function<float(const GameObject&)> health;
+    // What an online race's displays show, times in hundredths of a second (-1: none): the
+    // order line from the start to the results, and the results once they are up.
+    struct RaceLine {
+        int laps = 1, racers = 0, place = 0, racing = 0, lap = 1, gap = -1;
+        bool operator==(const RaceLine&) const = default;
+    };
+    struct RaceResult {
+        std::string pilot;
+        int total = -1, best = -1;
+    };
+    std::function<std::optional<RaceLine>()> raceLine;
+    std::function<bool()> raceResultsShown;
+    std::function<std::vector<RaceResult>()> raceResults;
     // The name a drone is listed under (its pilot's nickname); empty: its object's name.
     std::function<std::string(const GameObject&)> pilotName;
 
@@ -51,6 +66,8 @@ private:
     void RecordEvents(std::int64_t timeUs);
     void Event(std::int64_t timeUs, ReplayEvent::Kind kind, std::int32_t a = 0, std::int32_t b = 0);
     int DroneIndex(GameObject& drone);
+    void RecordRace(std::int64_t timeUs);
+    int PilotIndex(const std::string& name);
 
     std::shared_ptr<Replay> replay_ = std::make_shared<Replay>();
     std::string startedAt_;
@@ -69,6 +86,8 @@ private:
     bool crashed_ = false;
     bool battle_ = false;
     int result_ = -1;
+    std::optional<RaceLine> raceShown_;
+    bool raceResults_ = false;
 };
 
 }  // namespace qd

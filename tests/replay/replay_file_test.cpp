@@ -2,6 +2,7 @@
 
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -121,4 +122,93 @@ TEST(ReplayShelf, KeepsTheNewestTwentyAndEveryKeptOne) {
     const auto again = shelf.List();
     EXPECT_EQ(again[0].file.filename().string(), "20270102-120200.02-Canyon.qdreplay");
     EXPECT_EQ(again[1].file.filename().string(), "20270102-120200-Canyon.qdreplay");
+}
+
+namespace {
+
+// A race's standings and results as the file keeps them.
+Replay Race() {
+    Replay r = Battle();
+    r.pilots = {"Racer 1", "Racer 2", "Racer 3"};
+    using K = ReplayEvent::Kind;
+    r.events = {{100000, K::RaceStart, 3, 3},      {100000, K::RaceOrder, 3, 3},      {100000, K::RaceLap, 1, 0},
+                {100000, K::RaceGap, -1, 0},       {800000, K::RaceOrder, 1, 3},      {800000, K::RaceGap, 0, 0},
+                {900000, K::RaceLap, 2, 0},        {9000000, K::RaceOver, 3, 0},      {9000000, K::RaceResult, 1, 2510},
+                {9000000, K::RaceBestLap, 1, 790}, {9000000, K::RaceResult, 0, 2733}, {9000000, K::RaceResult, 2, -1}};
+    return r;
+}
+
+std::vector<std::uint8_t> Sealed(const Replay& r) { return ReplayFile::Encode(r); }
+
+std::string Fault(const std::vector<std::uint8_t>& bytes) {
+    try {
+        ReplayFile::Decode(bytes);
+    } catch (const qd::ReplayError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(ReplayFile, ARaceReadsBackTheSame) {
+    const Replay race = Race();
+    EXPECT_EQ(ReplayFile::Decode(Sealed(race)), race);
+}
+
+// A race's record that no race could have shown is refused with its fault, whole and sealed as
+// it is: the checksum guards against damage, not against a file made to look whole.
+TEST(ReplayFile, ADamagedRaceRecordIsRefused) {
+    using K = ReplayEvent::Kind;
+    struct Case {
+        const char* what;
+        ReplayEvent event;
+        const char* fault;
+    };
+    const std::vector<Case> cases = {
+        {"a result of a pilot not listed", {9000000, K::RaceResult, 3, 2510}, "names a pilot the file does not list"},
+        {"a result of a negative pilot", {9000000, K::RaceResult, -1, 2510}, "names a pilot the file does not list"},
+        {"a best lap of a pilot not listed", {9000000, K::RaceBestLap, 7, 790}, "names a pilot the file does not list"},
+        {"a best lap with no time", {9000000, K::RaceBestLap, 0, -1}, "a race's time is out of range"},
+        {"a time before the start", {9000000, K::RaceResult, 0, -5}, "a race's time is out of range"},
+        {"more results than pilots", {9000000, K::RaceOver, 4, 0}, "a race's results are damaged"},
+        {"a race of no laps", {100000, K::RaceStart, 0, 3}, "a race's start is damaged"},
+        {"a negative place", {100000, K::RaceOrder, -1, 3}, "a race's order is damaged"},
+        {"lap zero", {100000, K::RaceLap, 0, 0}, "a race's lap is damaged"},
+        {"a negative gap", {100000, K::RaceGap, -7, 0}, "a race's gap is damaged"},
+    };
+    for (const Case& c : cases) {
+        Replay r = Race();
+        r.events.push_back(c.event);
+        std::stable_sort(r.events.begin(), r.events.end(),
+                         [](const ReplayEvent& a, const ReplayEvent& b) { return a.timeUs < b.timeUs; });
+        EXPECT_NE(Fault(Sealed(r)).find(c.fault), std::string::npos) << c.what << ": " << Fault(Sealed(r));
+    }
+}
+
+// The first files, before races were recorded, list no pilots: they are read as they were,
+// and one that holds a race's event is no file of that version.
+TEST(ReplayFile, AFileOfTheFirstVersionIsStillRead) {
+    const Replay battle = Battle();
+    std::vector<std::uint8_t> bytes = Sealed(battle);
+    // The pilots' count, the two bytes after the drones' names, is what version 1 has not.
+    std::size_t at = 8 + 2 + 8;
+    for (const std::string* name : {&battle.map, &battle.drone, &battle.date}) at += 1 + name->size();
+    at += 8 + 2;
+    for (const std::string& name : battle.drones) at += 1 + name.size();
+    ASSERT_EQ(bytes[at], 0);
+    ASSERT_EQ(bytes[at + 1], 0);
+    auto first = [](std::vector<std::uint8_t> b, std::size_t pilotsAt) {
+        b.erase(b.begin() + static_cast<std::ptrdiff_t>(pilotsAt),
+                b.begin() + static_cast<std::ptrdiff_t>(pilotsAt) + 2);
+        b[8] = 1;
+        b[9] = 0;
+        ReplayFile::Seal(b);
+        return b;
+    };
+    EXPECT_EQ(ReplayFile::Decode(first(bytes, at)), battle);
+
+    Replay raced = battle;
+    raced.events.push_back({raced.lengthUs, ReplayEvent::Kind::RaceStart, 3, 4});
+    EXPECT_NE(Fault(first(Sealed(raced), at)).find("an event of an unknown kind"), std::string::npos);
 }

@@ -207,32 +207,51 @@ void RaceFlow::PutBackAtLastGate() {
     }
 }
 
-std::string RaceFlow::OrderLine() const {
+RaceFlow::Standing RaceFlow::Shown() const {
     if (!race_) return {};
     const RaceStandings& s = race_->Standings();
     const int me = race_->LocalActor();
-    std::string line = std::to_string(s.PlaceOf(me)) + "/" + std::to_string(s.RacingCount());
     const int passed = race_->GatesPassed();
-    const int lap = std::clamp(passed == 0 ? 1 : (passed - 1) / s.GatesPerLap() + 1, 1, s.Laps());
-    line += "   " + Filled(Filled(Word(Str::RaceLap), "{0}", std::to_string(lap)), "{1}", std::to_string(s.Laps()));
-    if (const auto gap = s.GapToAhead(me)) line += "   " + RaceCourse::FormatSplit(*gap);
+    return {s.PlaceOf(me), s.RacingCount(),
+            std::clamp(passed == 0 ? 1 : (passed - 1) / s.GatesPerLap() + 1, 1, s.Laps()), s.Laps(), s.GapToAhead(me)};
+}
+
+std::vector<RaceFlow::Result> RaceFlow::Results() const {
+    std::vector<Result> out;
+    if (!race_) return out;
+    const RaceStandings& s = race_->Standings();
+    for (const int actor : s.ResultOrder())
+        if (const RaceStandings::Racer* racer = s.Find(actor))
+            out.push_back({racer->name, s.TotalTime(actor), s.BestLap(actor)});
+    return out;
+}
+
+std::string RaceFlow::OrderLine() const { return race_ ? OrderLine(Shown(), runtimeStrings.Get()) : std::string(); }
+
+std::string RaceFlow::ResultsText() const { return ResultsText(Results(), runtimeStrings.Get()); }
+
+std::string RaceFlow::OrderLine(const Standing& standing, const RuntimeStrings* words) {
+    auto word = [words](Str entry) {
+        return words ? words->RequestTranslation(static_cast<int>(entry)) : std::string();
+    };
+    std::string line = std::to_string(standing.place) + "/" + std::to_string(standing.racing);
+    line += "   " + Filled(Filled(word(Str::RaceLap), "{0}", std::to_string(standing.lap)), "{1}",
+                           std::to_string(standing.laps));
+    if (standing.gap) line += "   " + RaceCourse::FormatSplit(*standing.gap);
     return line;
 }
 
-std::string RaceFlow::ResultsText() const {
-    if (!race_) return {};
-    const RaceStandings& s = race_->Standings();
+std::string RaceFlow::ResultsText(const std::vector<Result>& results, const RuntimeStrings* words) {
+    auto word = [words](Str entry) {
+        return words ? words->RequestTranslation(static_cast<int>(entry)) : std::string();
+    };
     std::string text;
     int place = 0;
-    for (const int actor : s.ResultOrder()) {
-        const RaceStandings::Racer* racer = s.Find(actor);
-        if (!racer) continue;
+    for (const Result& r : results) {
         if (!text.empty()) text += "\n";
-        text += std::to_string(++place) + ". " + racer->name + "   ";
-        const auto total = s.TotalTime(actor);
-        text += total ? RaceCourse::FormatTime(*total) : Word(Str::RaceDidNotFinish);
-        if (const auto best = s.BestLap(actor))
-            text += "   " + Filled(Word(Str::RaceBestLap), "{0}", RaceCourse::FormatTime(*best));
+        text += std::to_string(++place) + ". " + r.pilot + "   ";
+        text += r.total ? RaceCourse::FormatTime(*r.total) : word(Str::RaceDidNotFinish);
+        if (r.best) text += "   " + Filled(word(Str::RaceBestLap), "{0}", RaceCourse::FormatTime(*r.best));
     }
     return text;
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "battle/race/RaceRoom.h"
 #include "platform/core/Component.h"
@@ -60,9 +62,31 @@ public:
     // The race of the room this player is in, from the search to the results; null in free
     // flight.
     const RaceRoom* Race() const { return race_.get(); }
-    // What the order display shows.
+    // What the order display shows: the player's place among those racing, the lap and the
+    // gap to the one ahead.
+    struct Standing {
+        int place = 0;
+        int racing = 0;
+        int lap = 1;
+        int laps = 1;
+        std::optional<double> gap;
+    };
+    // A line of the results: a total time none for one who did not finish.
+    struct Result {
+        std::string pilot;
+        std::optional<double> total;
+        std::optional<double> best;
+    };
+    // From the lights going out to the results.
+    bool Racing() const { return race_ && started_ && !resultsShown_; }
+    bool ResultsShown() const { return race_ && resultsShown_; }
+    Standing Shown() const;
+    std::vector<Result> Results() const;
     std::string OrderLine() const;
     std::string ResultsText() const;
+    // The same lines for what a replay recorded.
+    static std::string OrderLine(const Standing& standing, const RuntimeStrings* words);
+    static std::string ResultsText(const std::vector<Result>& results, const RuntimeStrings* words);
 
     void OnJoinedRoom() override;
     void OnLeftRoom() override;
