@@ -52,8 +52,12 @@ void RaceReplayBoard::Update() {
                 standing.place = e.a;
                 standing.racing = e.b;
                 break;
-            case ReplayEvent::Kind::RaceLap: standing.lap = e.a; break;
-            case ReplayEvent::Kind::RaceGap: standing.gap = Seconds(e.a); break;
+            case ReplayEvent::Kind::RaceLap:
+                standing.lap = e.a;
+                break;
+            case ReplayEvent::Kind::RaceGap:
+                standing.gap = Seconds(e.a);
+                break;
             case ReplayEvent::Kind::RaceOver:
                 racing = false;
                 over = true;
@@ -68,7 +72,8 @@ void RaceReplayBoard::Update() {
             case ReplayEvent::Kind::RaceBestLap:
                 if (!results.empty() && e.a == lastPilot) results.back().best = Seconds(e.b);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     if (racing) Write(flow->RaceOrder, RaceFlow::OrderLine(standing, strings.Get()));

@@ -266,3 +266,51 @@ TEST_F(ReplayWindow, TheReplaysScreenListsKeepsDeletesAndPlays) {
 
 }  // namespace
 }  // namespace qd::testing
+
+namespace qd::testing {
+namespace {
+
+// A race of three watched again: its order line on the race's board while it ran, then its
+// results panel over the flight, without the button that would join another race.
+TEST_F(ReplayWindow, ARaceShowsItsOrderLineAndThenItsResults) {
+    Start("Field");
+    Steps(2);
+    const Vector3 pad = game().DroneLaunchingPads[0]->GetTransform().GetPosition();
+    auto race = std::make_shared<Replay>(Circling(pad));
+    race->pilots = {"Kestrel", "Merlin", "Swift"};
+    using K = ReplayEvent::Kind;
+    race->events = {
+        {1000000, K::RaceStart, 3, 3},      {1000000, K::RaceOrder, 3, 3},     {1000000, K::RaceLap, 1, 0},
+        {1000000, K::RaceGap, -1, 0},       {3000000, K::RaceOrder, 2, 3},     {3000000, K::RaceGap, 42, 0},
+        {4000000, K::RaceLap, 3, 0},        {6000000, K::RaceOver, 3, 0},      {6000000, K::RaceResult, 1, 4112},
+        {6000000, K::RaceBestLap, 1, 1290}, {6000000, K::RaceResult, 0, 4154}, {6000000, K::RaceBestLap, 0, 1301},
+        {6000000, K::RaceResult, 2, -1},    {6000000, K::RaceBestLap, 2, 1733}};
+    ReplayShelf::Of(app).playing = race;
+    app.LoadScene("Field");
+    Steps(270);
+    auto* player = scene().FindComponent<ReplayPlayer>();
+    ASSERT_TRUE(player);
+    const GameObject* board = scene().Find("RaceBoard");
+    const GameObject* results = scene().Find("RaceResults");
+    ASSERT_TRUE(board && results);
+    EXPECT_TRUE(board->IsActiveInHierarchy());
+    EXPECT_FALSE(results->IsActiveInHierarchy());
+    EXPECT_EQ(scene().Find("RaceOrder")->GetComponent<Text>()->GetText(), "2/3   Lap 3/3   +0.42");
+    const auto racing = Shot("replay-race-order.png");
+    ASSERT_TRUE(racing);
+
+    Steps(150);
+    EXPECT_FALSE(board->IsActiveInHierarchy());
+    ASSERT_TRUE(results->IsActiveInHierarchy());
+    EXPECT_FALSE(scene().Find("RaceResults PlayAgain")->IsActiveInHierarchy());
+    EXPECT_EQ(scene().Find("RaceResults Text")->GetComponent<Text>()->GetText(),
+              "1. Merlin   0:41.12   best lap 0:12.90\n"
+              "2. Kestrel   0:41.54   best lap 0:13.01\n"
+              "3. Swift   did not finish   best lap 0:17.33");
+    const auto over = Shot("replay-race-results.png");
+    ASSERT_TRUE(over);
+    EXPECT_GT(Apart(*racing, *over), 0.05f) << "the panel stands over the flight";
+}
+
+}  // namespace
+}  // namespace qd::testing
