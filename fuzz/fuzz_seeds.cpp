@@ -271,13 +271,15 @@ Bytes Raw(std::initializer_list<float> floats, std::int32_t health, std::uint8_t
     return bytes;
 }
 
-// A short flight with a bit of everything a replay holds: frames, two other drones, events.
+// A short flight with a bit of everything a replay holds: frames, two other drones, events, a
+// race's order and results.
 Bytes ReplaySeed() {
     qd::Replay r;
     r.map = "Field";
     r.drone = "Racing";
     r.date = "2027-01-02 18:30:00";
     r.drones = {"Bot 1", "Bot 2"};
+    r.pilots = {"Bot 1", "Bot 2"};
     for (int i = 1; i <= 30; ++i) {
         qd::ReplayFrame f;
         f.timeUs = i * 16667;
@@ -291,7 +293,15 @@ Bytes ReplaySeed() {
     }
     r.events = {{16667, qd::ReplayEvent::Kind::Gate, 0, 1200},
                 {50001, qd::ReplayEvent::Kind::Hit, 1, 750},
-                {400000, qd::ReplayEvent::Kind::BattleResult, 0, 0}};
+                {400000, qd::ReplayEvent::Kind::BattleResult, 0, 0},
+                {400000, qd::ReplayEvent::Kind::RaceStart, 3, 2},
+                {400000, qd::ReplayEvent::Kind::RaceOrder, 2, 2},
+                {400000, qd::ReplayEvent::Kind::RaceLap, 1, 0},
+                {400000, qd::ReplayEvent::Kind::RaceGap, 35, 0},
+                {450000, qd::ReplayEvent::Kind::RaceOver, 2, 0},
+                {450000, qd::ReplayEvent::Kind::RaceResult, 1, 3120},
+                {450000, qd::ReplayEvent::Kind::RaceBestLap, 1, 1010},
+                {450000, qd::ReplayEvent::Kind::RaceResult, 0, -1}};
     r.lengthUs = r.frames.back().timeUs;
     return qd::ReplayFile::Encode(r);
 }
