@@ -140,7 +140,8 @@ ReplayList& BuildReplaysScreen(UiBuilder& ui, GameObject& canvas, GameObject& fl
     list.next = next;
     list.page = &ui.Label(ui.Anchored("Replays Page", card, {0.5f, 0}, {0, 14}, {160, 40}), "", 18);
 
-    GameObject& open = ui.Anchored("Replays Button", flyingScreen, {1, 1}, {-380, -20}, {120, 42});
+    // Under the map menu's button: beside it, a lap time with its best ran under the button.
+    GameObject& open = ui.Anchored("Replays Button", flyingScreen, {1, 1}, {-250, -70}, {120, 42});
     ui.ButtonWith(open, [s] {
         if (s) s->SetActive(true);
     });
