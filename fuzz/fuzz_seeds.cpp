@@ -291,17 +291,13 @@ Bytes ReplaySeed() {
         r.frames.push_back(f);
         if (i % 4 == 0) r.samples.push_back({f.timeUs, static_cast<std::uint16_t>(i % 2), f.pose});
     }
-    r.events = {{16667, qd::ReplayEvent::Kind::Gate, 0, 1200},
-                {50001, qd::ReplayEvent::Kind::Hit, 1, 750},
-                {400000, qd::ReplayEvent::Kind::BattleResult, 0, 0},
-                {400000, qd::ReplayEvent::Kind::RaceStart, 3, 2},
-                {400000, qd::ReplayEvent::Kind::RaceOrder, 2, 2},
-                {400000, qd::ReplayEvent::Kind::RaceLap, 1, 0},
-                {400000, qd::ReplayEvent::Kind::RaceGap, 35, 0},
-                {450000, qd::ReplayEvent::Kind::RaceOver, 2, 0},
-                {450000, qd::ReplayEvent::Kind::RaceResult, 1, 3120},
-                {450000, qd::ReplayEvent::Kind::RaceBestLap, 1, 1010},
-                {450000, qd::ReplayEvent::Kind::RaceResult, 0, -1}};
+    r.events = {
+        {16667, qd::ReplayEvent::Kind::Gate, 0, 1200},        {50001, qd::ReplayEvent::Kind::Hit, 1, 750},
+        {400000, qd::ReplayEvent::Kind::BattleResult, 0, 0},  {400000, qd::ReplayEvent::Kind::RaceStart, 3, 2},
+        {400000, qd::ReplayEvent::Kind::RaceOrder, 2, 2},     {400000, qd::ReplayEvent::Kind::RaceLap, 1, 0},
+        {400000, qd::ReplayEvent::Kind::RaceGap, 35, 0},      {450000, qd::ReplayEvent::Kind::RaceOver, 2, 0},
+        {450000, qd::ReplayEvent::Kind::RaceResult, 1, 3120}, {450000, qd::ReplayEvent::Kind::RaceBestLap, 1, 1010},
+        {450000, qd::ReplayEvent::Kind::RaceResult, 0, -1}};
     r.lengthUs = r.frames.back().timeUs;
     return qd::ReplayFile::Encode(r);
 }
