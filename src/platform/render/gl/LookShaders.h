@@ -90,11 +90,11 @@ void main() {
     float facing = max(dot(n, uSunTo), 0.0);
     float s = max(dot(n, normalize(uSunTo + v)), 0.0) * step(0.0, dot(n, uSunTo));
     float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
-    float spec = uGround > 0.5 ? 0.04 * s8 : uSpecular * s32;
+    float shine = uGround > 0.5 ? 0.04 * s8 : uSpecular * s32;
     vec3 air = SkyColour(-v);
     float fog = Fog(dist);
     float clear = 1.0 - fog;
-    vSunlit = (linear * facing + vec3(spec)) * uSunLight * clear;
+    vSunlit = (linear * facing + vec3(shine)) * uSunLight * clear;
     vShade = linear * mix(uGroundLight, uSkyLight, n.y * 0.5 + 0.5) * clear;
     vAdded = (albedo * albedo * 1.6 + vec3(0.0025)) * (glow * clear) + air * air * fog;
     // Pushed off the surface along its normal, so that a face never shadows itself.

@@ -1,7 +1,6 @@
 #include "platform/render/gl/SceneDrawer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 
@@ -21,6 +20,7 @@
 #include "platform/render/gl/OutlineIndex.h"
 #include "platform/render/gl/ProceduralModels.h"
 #include "platform/render/gl/ShaderSources.h"
+#include "platform/render/gl/ShaderText.h"
 #include "platform/render/gl/SkyShaders.h"
 #include "platform/render/gl/SkyTextures.h"
 
@@ -32,23 +32,7 @@ namespace {
 // across a 720-pixel picture of 90 degrees.
 constexpr float kDebugLineHalfWidth = 0.003f;
 
-// GLSL wants a point whatever the locale says.
-std::string Number(float v) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    std::string s(text, end);
-    if (s.find_first_of(".e") == std::string::npos) s += ".0";
-    return s;
-}
-
-std::string Source(const char* body) {
-    const Vector3 sun = shaders::kSunDirection;
-    std::string s = "#version 330 core\n";
-    s += "const vec3 kSunDir = normalize(vec3(" + Number(sun.x) + ", " + Number(sun.y) + ", " + Number(sun.z) + "));\n";
-    s += shaders::kAtmosphere;
-    s += body;
-    return s;
-}
+std::string Source(const char* body) { return ShaderText("", body); }
 
 // The detailed sky and water take the map's own sun, which the shaded meshes' light comes from,
 // as a uniform; the plain look keeps the one sun it has always had, built in.

@@ -1,7 +1,6 @@
 // The lit levels of SceneDrawer: the sun's shadows and the shaded programs. The plain look in
 // SceneDrawer.cpp draws without any of this.
 #include <algorithm>
-#include <charconv>
 
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -10,6 +9,7 @@
 #include "platform/render/gl/LookShaders.h"
 #include "platform/render/gl/SceneDrawer.h"
 #include "platform/render/gl/ShaderSources.h"
+#include "platform/render/gl/ShaderText.h"
 
 namespace qd {
 
@@ -44,23 +44,7 @@ constexpr bool kGroundCasts[2][ShadowMap::kMostCascades] = {{false, false}, {fal
 // facing it as brightly once written out in sRGB.
 constexpr float kSunStrength = 1.7f;
 
-std::string Number(float v) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    std::string s(text, end);
-    if (s.find_first_of(".e") == std::string::npos) s += ".0";
-    return s;
-}
-
-std::string Source(const char* defines, const char* body) {
-    const Vector3 sun = shaders::kSunDirection;
-    std::string s = "#version 330 core\n";
-    s += defines;
-    s += "const vec3 kSunDir = normalize(vec3(" + Number(sun.x) + ", " + Number(sun.y) + ", " + Number(sun.z) + "));\n";
-    s += shaders::kAtmosphere;
-    s += body;
-    return s;
-}
+std::string Source(const char* defines, const char* body) { return ShaderText(defines, body); }
 
 }  // namespace
 
