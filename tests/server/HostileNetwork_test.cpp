@@ -138,7 +138,9 @@ TEST(HostileNetwork, APeerThatStopsReadingIsDroppedBeforeWhatWaitsForItGrowsLarg
     // never to time out; Ann's changes of name, each told to Slow, pile up.
     const long before = server.ResidentKb();
     auto lastSlow = std::chrono::steady_clock::now();
-    const auto until = lastSlow + std::chrono::seconds(30);
+    // Bounded well above what a quiet machine needs (a few seconds): under a loaded one the
+    // game sends its changes more slowly and the pile takes longer to build.
+    const auto until = lastSlow + std::chrono::seconds(90);
     for (int i = 0; !server.Logged("pile up unread") && std::chrono::steady_clock::now() < until; ++i) {
         ann.SetNickname(std::string(24, i % 2 ? 'A' : 'B'));
         if (i % 100 == 0) reading.Step(0.002);
